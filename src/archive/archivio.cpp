@@ -1,0 +1,119 @@
+#include "archivio.h"
+
+#include "ui/testo.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+QString ArchivioAnnuale::Percorso(const QString &cartella, const QString &anno)
+{
+    QString c = cartella;
+    if (!c.isEmpty() && !c.endsWith(QLatin1Char('/')))
+        c += QLatin1Char('/');
+    return c + testo::Trimmed(anno) + QStringLiteral(".eur");
+}
+
+bool ArchivioAnnuale::Apri(const QString &percorso)
+{
+    Chiudi();
+    m_file.setFileName(testo::Trimmed(percorso));
+    if (m_file.fileName().isEmpty())
+        return false;
+    if (QFileInfo::exists(m_file.fileName()))
+        return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+        return true;
+    // Another copy of the program may have created it meanwhile.
+    return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
+bool ArchivioAnnuale::ApriInLettura(const QString &percorso)
+{
+    Chiudi();
+    m_file.setFileName(testo::Trimmed(percorso));
+    return !m_file.fileName().isEmpty() && m_file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly);
+}
+
+bool ArchivioAnnuale::Chiudi()
+{
+    if (!m_file.isOpen())
+        return true;
+    bool ok = true;
+    if (m_file.openMode() & QIODevice::WriteOnly)
+        ok = m_file.flush();
+    m_file.close();
+    ok = ok && m_file.error() == QFileDevice::NoError;
+    m_file.unsetError();
+    return ok;
+}
+
+qint64 ArchivioAnnuale::Conta() const
+{
+    return m_file.isOpen() ? m_file.size() / TSchedaMovimento::kDimensione : 0;
+}
+
+bool ArchivioAnnuale::Posiziona(qint64 n)
+{
+    if (!m_file.isOpen() || n < 1 || n > Conta() + 1)
+        return false;
+    return m_file.seek((n - 1) * TSchedaMovimento::kDimensione);
+}
+
+bool ArchivioAnnuale::Leggi(TSchedaMovimento &scheda)
+{
+    if (!m_file.isOpen())
+        return false;
+    char buf[TSchedaMovimento::kDimensione];
+    if (m_file.read(buf, sizeof buf) != static_cast<qint64>(sizeof buf))
+        return false;
+    scheda = TSchedaMovimento::Decodifica(buf);
+    return true;
+}
+
+bool ArchivioAnnuale::Scrivi(const TSchedaMovimento &scheda)
+{
+    if (!m_file.isOpen() || !(m_file.openMode() & QIODevice::WriteOnly))
+        return false;
+    const QByteArray b = scheda.Codifica();
+    if (m_file.write(b) != b.size())
+        return false;
+    return m_file.flush();
+}
+
+qint64 ArchivioAnnuale::LeggiBlocco(char *buf, qint64 quante)
+{
+    if (!m_file.isOpen() || quante <= 0)
+        return 0;
+    const qint64 letti = m_file.read(buf, quante * TSchedaMovimento::kDimensione);
+    return letti < 0 ? 0 : letti / TSchedaMovimento::kDimensione;
+}
+
+qint64 ArchivioAnnuale::Posizione() const
+{
+    return m_file.isOpen() ? m_file.pos() / TSchedaMovimento::kDimensione : 0;
+}
+
+bool LeggiTutteLeSchede(const QString &percorso,
+                        const std::function<bool(const TSchedaMovimento &, qint64)> &fai,
+                        bool creaSeManca)
+{
+    ArchivioAnnuale a;
+    if (!(creaSeManca ? a.Apri(percorso) : a.ApriInLettura(percorso)))
+        return false;
+    const qint64 totale = a.Conta();
+    constexpr qint64 kPerBlocco = 512;
+    std::vector<char> buf(static_cast<size_t>(kPerBlocco * TSchedaMovimento::kDimensione));
+    qint64 n = 0;
+    while (n < totale) {
+        const qint64 quante = std::min(kPerBlocco, totale - n);
+        if (a.LeggiBlocco(buf.data(), quante) != quante)
+            return false;
+        for (qint64 i = 0; i < quante; ++i) {
+            ++n;
+            if (!fai(TSchedaMovimento::Decodifica(buf.data() + i * TSchedaMovimento::kDimensione), n))
+                return a.Chiudi();
+        }
+    }
+    return a.Chiudi();
+}

@@ -1,0 +1,57 @@
+#include "cp1252.h"
+
+#include <array>
+
+namespace cp1252 {
+namespace {
+
+// Bytes 80..9F; the others are the same as Latin-1.
+constexpr std::array<char16_t, 32> kAlti = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+int ByteDi(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kAlti[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+QString Decodifica(const char *data, qsizetype len)
+{
+    QString r(len, Qt::Uninitialized);
+    QChar *out = r.data();
+    for (qsizetype i = 0; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kAlti[b - 0x80] : char16_t(b));
+    }
+    return r;
+}
+
+QByteArray Codifica(const QString &s)
+{
+    QByteArray r(s.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const int b = ByteDi(s.at(i).unicode());
+        r[i] = static_cast<char>(b < 0 ? '?' : b);
+    }
+    return r;
+}
+
+bool Rappresentabile(const QString &s)
+{
+    for (QChar c : s)
+        if (ByteDi(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+} // namespace cp1252

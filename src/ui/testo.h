@@ -1,0 +1,16 @@
+#pragma once
+// Text rules shared by every screen and by the command-line tool.
+#include <QString>
+
+namespace testo {
+
+// Leading and trailing characters of code 32 or less removed.
+QString Trimmed(const QString &s);
+// Only the letters a..z become capitals; accented letters stay as they are.
+QString UpperAscii(const QString &s);
+// Only the letters A..Z become small letters (search and filter folding).
+QString LowerAscii(const QString &s);
+// Append blanks, then cut to exactly n characters.
+QString Fit(const QString &s, int n);
+
+} // namespace testo

@@ -1,0 +1,10 @@
+#include "tmisc.h"
+
+#include <QDesktopServices>
+
+void TMisc::Open(const QString &sCommand)
+{
+    const QUrl url = Indirizzo(sCommand);
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,24 @@
+#include "tmisc.h"
+
+#include "produttore.h"
+
+QString produttore::ComandoEmail()
+{
+    return QLatin1Char('"') + QStringLiteral("mailto:") + kEmail + QStringLiteral("?subject=")
+           + QStringLiteral("Software Finorda") + QStringLiteral("&body=")
+           + QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:")
+           + QLatin1Char('"');
+}
+
+QUrl TMisc::Indirizzo(const QString &sCommand)
+{
+    QString t = sCommand.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+        t = t.mid(1, t.size() - 2);
+    if (t.isEmpty())
+        return {};
+    if (t.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("://")))
+        return QUrl(t, QUrl::TolerantMode);
+    return QUrl::fromLocalFile(t);
+}

@@ -1,0 +1,232 @@
+#include "archive/archivio.h"
+#include "register/schedalogica.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace schedalogica;
+
+namespace {
+
+TSchedaMovimento Completa()
+{
+    TSchedaMovimento s = Vuota(QDate(2024, 5, 6));
+    s.Causale = "Affitto";
+    s.DataSca = "31/05/2024";
+    s.Pagatore = "Mario";
+    s.Beneficiario = "Luigi";
+    return s;
+}
+
+// An archive of n cards whose causale is "scheda k".
+QString ArchivioDi(const QTemporaryDir &d, int n)
+{
+    const QString p = d.filePath("2024.eur");
+    ArchivioAnnuale a;
+    if (!a.Apri(p))
+        return {};
+    for (int k = 1; k <= n; ++k) {
+        TSchedaMovimento s = Completa();
+        s.Causale = QString("  scheda %1 ").arg(k);
+        a.Posiziona(a.Conta() + 1);
+        a.Scrivi(s);
+    }
+    a.Chiudi();
+    return p;
+}
+
+} // namespace
+
+class TestSchedaLogica : public QObject
+{
+    Q_OBJECT
+private slots:
+    void blankCard()
+    {
+        const TSchedaMovimento s = Vuota(QDate(2025, 3, 5));
+        QCOMPARE(s.Data, QString("05/03/2025"));
+        QCOMPARE(s.Preavviso, QString("0"));
+        QCOMPARE(s.Importo, QString("0,00"));
+        QCOMPARE(ValoreFlag(s.Entrata), std::optional<bool>(true));
+        QCOMPARE(ValoreFlag(s.Uscita), std::optional<bool>(false));
+        QCOMPARE(ValoreFlag(s.Saldato), std::optional<bool>(false));
+        QVERIFY(s.Causale.isEmpty() && s.File01.isEmpty() && s.DataSca.isEmpty());
+    }
+    void flagTexts()
+    {
+        QCOMPARE(ValoreFlag(QString::fromUtf8(" Sì ")), std::optional<bool>(true));
+        QCOMPARE(ValoreFlag("No"), std::optional<bool>(false));
+        QVERIFY(!ValoreFlag("Si").has_value());
+        QVERIFY(!ValoreFlag("").has_value());
+    }
+    void duplicateKeepsDataButNotDatesSettledOrFiles()
+    {
+        TSchedaMovimento s = Completa();
+        s.Saldato = kSi;
+        s.File02 = "x.pdf";
+        s.Desc03 = "desc";
+        s.Importo = "10,00";
+        Duplica(s, QDate(2024, 12, 1));
+        QCOMPARE(s.Saldato, kNo);
+        QCOMPARE(s.Data, QString("01/12/2024"));
+        QVERIFY(s.DataSca.isEmpty() && s.File02.isEmpty() && s.Desc03.isEmpty());
+        QCOMPARE(s.Causale, QString("Affitto"));
+        QCOMPARE(s.Importo, QString("10,00"));
+        QCOMPARE(Controlla(s)->campo, QString("txtDataSca"));
+    }
+    void recordForTheArchive()
+    {
+        TSchedaMovimento s = Completa();
+        s.Causale = "  Affitto  ";
+        s.Importo = "123456789012,34";
+        TSchedaMovimento r = PerLArchivio(s, false, true, true);
+        QCOMPARE(r.Causale, QString("Affitto"));
+        QCOMPARE(r.ImportoSegnato, QString("-123456789012,3"));
+        QCOMPARE(r.Entrata, kNo);
+        QCOMPARE(r.Uscita, kSi);
+        QCOMPARE(r.Saldato, kSi);
+        r = PerLArchivio(s, true, false, false);
+        QCOMPARE(r.ImportoSegnato.left(1), QString("+"));
+        QCOMPARE(r.Saldato, kNo);
+    }
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QStringList>("svuota"); // fields emptied or set ("Campo=valore")
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("testo");
+        const int avviso = int(TipoMessaggio::Avviso);
+        QTest::newRow("no causale nor payer: causale first")
+            << QStringList{"Causale=", "Pagatore="} << "txtCausale" << avviso
+            << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare la causale del pagamento.");
+        QTest::newRow("blank causale") << QStringList{"Causale=   "} << "txtCausale" << avviso << QString();
+        QTest::newRow("no date") << QStringList{"Data="} << "txtData" << avviso
+            << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare la data di registrazione dell'operazione.");
+        QTest::newRow("date does not exist") << QStringList{"Data=29/02/2021", "DataSca="} << "txtData"
+            << int(TipoMessaggio::Semplice)
+            << QString::fromUtf8("Attenzione: la data 29/02/2021 non esiste.\n\r\n\rPer poter salvare la scheda è necessario indicare una data valida nel formato gg/mm/aaaa.");
+        QTest::newRow("no due date") << QStringList{"DataSca="} << "txtDataSca" << avviso
+            << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare la data di scadenza del pagamento.");
+        QTest::newRow("due date 31/04") << QStringList{"DataSca=31/04/2021"} << "txtDataSca"
+            << int(TipoMessaggio::Semplice)
+            << QString::fromUtf8("Attenzione: la data 31/04/2021 non esiste.\n\r\n\rPer poter salvare la scheda è necessario indicare una data valida nel formato gg/mm/aaaa.");
+        QTest::newRow("no notice") << QStringList{"Preavviso=", "Beneficiario="} << "txtPreavviso" << avviso
+            << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare il numero di giorni di preavviso della scadenza del pagamento.");
+        QTest::newRow("no payer") << QStringList{"Pagatore="} << "txtPagatore" << avviso
+            << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare il nome del pagatore.");
+        QTest::newRow("no payee") << QStringList{"Beneficiario="} << "txtBeneficiario" << avviso
+            << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare il nome del beneficiario.");
+        QTest::newRow("all there, amount zero") << QStringList{"Importo=0,00"} << QString() << 0 << QString();
+    }
+    void checksInOrder()
+    {
+        QFETCH(QStringList, svuota);
+        QFETCH(QString, campo);
+        QFETCH(int, tipo);
+        QFETCH(QString, testo);
+        TSchedaMovimento s = Completa();
+        for (const QString &c : svuota) {
+            const auto parti = c.split('=');
+            for (const CampoScheda &f : kCampiScheda)
+                if (parti[0] == f.nome)
+                    s.*f.membro = parti[1];
+        }
+        const auto r = Controlla(s);
+        if (campo.isEmpty()) {
+            QVERIFY(!r.has_value());
+            return;
+        }
+        QVERIFY(r.has_value());
+        QCOMPARE(r->campo, campo);
+        QCOMPARE(int(r->messaggio.tipo), tipo);
+        if (!testo.isEmpty())
+            QCOMPARE(r->messaggio.testo, testo);
+    }
+    void browsing_data()
+    {
+        QTest::addColumn<int>("schede");
+        QTest::addColumn<int>("comando");
+        QTest::addColumn<QString>("posizione");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<bool>("svuota");
+        using E = EsitoNavigazione;
+        const int primo = int(Comando::Primo), ultimo = int(Comando::Ultimo), avanti = int(Comando::Avanti),
+                  indietro = int(Comando::Indietro);
+        QTest::newRow("first of 3") << 3 << primo << "2" << int(E::Mostra) << 1 << false;
+        QTest::newRow("last of 3") << 3 << ultimo << "" << int(E::Mostra) << 3 << false;
+        QTest::newRow("next from new") << 3 << avanti << "" << int(E::Mostra) << 1 << false;
+        QTest::newRow("previous from new") << 3 << indietro << " " << int(E::Mostra) << 1 << false;
+        QTest::newRow("next") << 3 << avanti << "1" << int(E::Mostra) << 2 << false;
+        QTest::newRow("next on last") << 3 << avanti << "3" << int(E::Nulla) << 0 << false;
+        QTest::newRow("previous") << 3 << indietro << "3" << int(E::Mostra) << 2 << false;
+        QTest::newRow("previous on first") << 3 << indietro << "1" << int(E::Nulla) << 0 << false;
+        QTest::newRow("empty: first") << 0 << primo << "" << int(E::ArchivioVuoto) << 0 << false;
+        QTest::newRow("empty: last") << 0 << ultimo << "4" << int(E::ArchivioVuoto) << 0 << false;
+        QTest::newRow("empty: next empties") << 0 << avanti << "4" << int(E::ArchivioVuoto) << 0 << true;
+        QTest::newRow("empty: previous") << 0 << indietro << "" << int(E::ArchivioVuoto) << 0 << false;
+        QTest::newRow("empty: previous on 1") << 0 << indietro << "1" << int(E::Nulla) << 0 << false;
+    }
+    void browsing()
+    {
+        QFETCH(int, schede);
+        QFETCH(int, comando);
+        QFETCH(QString, posizione);
+        QFETCH(int, tipo);
+        QFETCH(int, numero);
+        QFETCH(bool, svuota);
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, schede);
+        const auto e = Naviga(p, Comando(comando), posizione);
+        QCOMPARE(int(e.tipo), tipo);
+        QCOMPARE(e.svuotaPosizione, svuota);
+        if (tipo == EsitoNavigazione::Mostra) {
+            QCOMPARE(e.numero, numero);
+            QCOMPARE(e.scheda.Causale, QString("scheda %1").arg(numero)); // trimmed for the screen
+        }
+    }
+    void browsingAMissingYearCreatesItsArchive()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2030.eur");
+        QCOMPARE(Naviga(p, Comando::Primo, "").tipo, EsitoNavigazione::ArchivioVuoto);
+        QVERIFY(QFile::exists(p));
+    }
+    void archiveFailures()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2024.eur");
+        QVERIFY(QDir().mkdir(p));
+        QCOMPARE(Naviga(p, Comando::Ultimo, "").tipo, EsitoNavigazione::ErroreArchivio);
+        QVERIFY(!Salva(p, Completa(), "").has_value());
+        QVERIFY(!VerificaAccesso(p));
+        QVERIFY(QFileInfo(p).isDir());
+    }
+    void saveAppendsThenOverwrites()
+    {
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, 0);
+        TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
+        QCOMPARE(Salva(p, r, "").value(), 1);
+        QCOMPARE(Salva(p, r, "").value(), 2);
+        r.Causale = "cambiata";
+        QCOMPARE(Salva(p, r, " 1 ").value(), 1);
+        QCOMPARE(QFileInfo(p).size(), 2 * 3414);
+        QCOMPARE(LeggiScheda(p, 1)->Causale, QString("cambiata"));
+        QCOMPARE(LeggiScheda(p, 2)->Causale, QString("Affitto"));
+    }
+    void saveOverACardThatIsNotThereFails()
+    {
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, 2);
+        const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
+        for (const char *pos : {"3", "7", "0", "-1", "abc"})
+            QVERIFY2(!Salva(p, r, pos).has_value(), pos);
+        QCOMPARE(QFileInfo(p).size(), 2 * 3414);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSchedaLogica)
+#include "test_schedalogica.moc"
