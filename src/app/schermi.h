@@ -1,0 +1,44 @@
+#pragma once
+// The six long-lived screens, created at start-up in this order and only ever
+// shown and hidden. A move between two of them shows the next one first and
+// then hides the current one.
+#include "ui/servizi.h"
+
+#include <QWidget>
+
+class TfrmPassword;
+class TfrmAvvio;
+class TfrmCambiaPassword;
+class TfrmMenuMovimenti;
+class TfrmMovimenti;
+class TfrmMenuBilancio;
+
+struct Schermi {
+    TfrmPassword *frmPassword = nullptr;
+    TfrmAvvio *frmAvvio = nullptr;
+    TfrmCambiaPassword *frmCambiaPassword = nullptr;
+    TfrmMenuMovimenti *frmMenuMovimenti = nullptr;
+    TfrmMovimenti *frmMovimenti = nullptr;
+    TfrmMenuBilancio *frmMenuBilancio = nullptr;
+};
+
+class SchermoDurevole : public QWidget
+{
+    Q_OBJECT
+public:
+    SchermoDurevole(Servizi &servizi, Schermi &schermi, bool massimizzato);
+    // Shows the screen the way it is meant to be seen (maximised or centred).
+    void Mostra();
+    // Shows `prossimo`, then hides this screen.
+    void PassaA(SchermoDurevole *prossimo);
+
+protected:
+    Servizi &m_servizi;
+    Schermi &m_schermi;
+
+private:
+    bool m_massimizzato;
+};
+
+// Ends the program: the event loop stops after the current event.
+void TerminaProgramma();

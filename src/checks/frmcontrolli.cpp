@@ -1,0 +1,125 @@
+#include "checks/codicefiscale.h"
+#include "checks/frmcodfisc.h"
+#include "checks/frmpartitaiva.h"
+#include "checks/partitaiva.h"
+#include "ui/convenzioni.h"
+#include "ui/formato.h"
+#include "ui/testo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace convenzioni;
+
+namespace {
+
+// The layout the two check screens share: title picture, instruction, field, buttons.
+void Componi(QDialog *d, int larghezza, const QString &immagine, const QString &istruzione, QLabel *&lblTitolo,
+             QLineEdit *&campo, const QString &nomeCampo, int massimo, QPushButton *&controlla, QPushButton *&chiudi)
+{
+    formato::ImpostaFormatiRegionali();
+    FinestraFissa(d, larghezza, 254);
+    new Immagine(d, QStringLiteral("imgLogo"), immagine, QRect(0, 0, larghezza, 60));
+    lblTitolo = Etichetta(d, QStringLiteral("lblTitolo"), istruzione, QRect(16, 70, larghezza - 32, 40),
+                          Carattere(QStringLiteral("Arial"), 15));
+    lblTitolo->setWordWrap(true);
+    campo = new QLineEdit(d);
+    campo->setObjectName(nomeCampo);
+    campo->setGeometry(16, 120, larghezza - 32, 46);
+    campo->setFont(Carattere(QStringLiteral("Courier New"), 27, true));
+    campo->setMaxLength(massimo);
+    campo->setAlignment(Qt::AlignCenter);
+    controlla = new QPushButton(QStringLiteral("Controlla"), d);
+    controlla->setObjectName(QStringLiteral("btnControlla"));
+    controlla->setGeometry(16, 196, 130, 38);
+    chiudi = new QPushButton(QStringLiteral("Chiudi"), d);
+    chiudi->setObjectName(QStringLiteral("btnChiudi"));
+    chiudi->setGeometry(larghezza - 146, 196, 130, 38);
+    controlla->setAutoDefault(true);
+    chiudi->setAutoDefault(true);
+    QWidget::setTabOrder(campo, controlla);
+    QWidget::setTabOrder(controlla, chiudi);
+}
+
+} // namespace
+
+TfrmCodFisc::TfrmCodFisc(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
+{
+    setObjectName(QStringLiteral("frmCodFisc"));
+    setWindowTitle(QStringLiteral(" Controllo codice fiscale"));
+    Componi(this, 478, QStringLiteral(":/img/titolo_codfisc.svg"),
+            QStringLiteral("Immettere il codice fiscale e premere il pulsante di controllo."), lblTitolo, txtCodFisc,
+            QStringLiteral("txtCodFisc"), 16, btnControlla, btnChiudi);
+    SfondoSfumato(this, QColor(0x2E, 0x8B, 0x57), Qt::white);
+    InvioVerso(txtCodFisc, btnControlla);
+    connect(txtCodFisc, &QLineEdit::textEdited, this, &TfrmCodFisc::txtCodFiscTyping);
+    connect(btnControlla, &QPushButton::clicked, this, &TfrmCodFisc::btnControllaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmCodFisc::btnChiudiClick);
+}
+
+void TfrmCodFisc::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentraSulloSchermo(this);
+    txtCodFisc->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmCodFisc::txtCodFiscTyping()
+{
+    const QString nuovo = testo::Trimmed(testo::UpperAscii(txtCodFisc->text()));
+    if (nuovo != txtCodFisc->text()) {
+        const int cursore = txtCodFisc->cursorPosition();
+        txtCodFisc->setText(nuovo);
+        txtCodFisc->setCursorPosition(std::min(cursore, int(nuovo.size())));
+    }
+}
+
+void TfrmCodFisc::btnControllaClick()
+{
+    const QString codice = testo::UpperAscii(txtCodFisc->text());
+    const Messaggio m = codicefiscale::Verdetto(codice);
+    m_servizi.dialoghi->Mostra(this, m);
+    if (codice.size() != 16) {
+        txtCodFisc->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    close();
+}
+
+void TfrmCodFisc::btnChiudiClick() { close(); }
+
+TfrmPartitaIva::TfrmPartitaIva(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
+{
+    setObjectName(QStringLiteral("frmPartitaIva"));
+    setWindowTitle(QStringLiteral(" Controllo partita IVA"));
+    Componi(this, 480, QStringLiteral(":/img/titolo_piva.svg"),
+            QStringLiteral("Immettere il numero di partita IVA e premere il pulsante di controllo."), lblTitolo,
+            txtPartitaIva, QStringLiteral("txtPartitaIva"), 11, btnControlla, btnChiudi);
+    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
+    // Digits only; Enter moves on to Controlla.
+    SoloCifre(txtPartitaIva, btnControlla);
+    connect(btnControlla, &QPushButton::clicked, this, &TfrmPartitaIva::btnControllaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmPartitaIva::btnChiudiClick);
+}
+
+void TfrmPartitaIva::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentraSulloSchermo(this);
+    txtPartitaIva->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPartitaIva::btnControllaClick()
+{
+    const QString numero = testo::UpperAscii(txtPartitaIva->text());
+    const Messaggio m = partitaiva::Verdetto(numero);
+    m_servizi.dialoghi->Mostra(this, m);
+    if (numero.size() != 11) {
+        txtPartitaIva->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    close();
+}
+
+void TfrmPartitaIva::btnChiudiClick() { close(); }

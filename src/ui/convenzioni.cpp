@@ -1,0 +1,336 @@
+#include "convenzioni.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSvgRenderer>
+
+namespace convenzioni {
+
+QFont Carattere(const QString &famiglia, int pixel, bool grassetto, bool sottolineato)
+{
+    QFont f(famiglia);
+    f.setPixelSize(pixel);
+    f.setBold(grassetto);
+    f.setUnderline(sottolineato);
+    return f;
+}
+
+void RegistraSostituti()
+{
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
+}
+
+void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso)
+{
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectMode);
+    g.setColorAt(0, alto);
+    g.setColorAt(1, basso);
+    QPalette p = w->palette();
+    p.setBrush(QPalette::Window, g);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void SfondoPieno(QWidget *w, const QColor &colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colore);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome)
+{
+    auto *griglia = new QGridLayout(finestra);
+    griglia->setContentsMargins(0, 0, 0, 0);
+    auto *pannello = new QWidget(finestra);
+    pannello->setObjectName(nome);
+    pannello->setFixedSize(larghezza, altezza);
+    griglia->addWidget(pannello, 0, 0, Qt::AlignCenter);
+    return pannello;
+}
+
+void FinestraFissa(QWidget *w, int larghezza, int altezza)
+{
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    w->setFixedSize(larghezza, altezza);
+}
+
+void CentraSulloSchermo(QWidget *w)
+{
+    QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    QRect r = w->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    w->move(r.topLeft());
+}
+
+QLabel *Etichetta(QWidget *padre, const QString &nome, const QString &testo, const QRect &r,
+                  const QFont &font, Qt::Alignment allineamento)
+{
+    auto *l = new QLabel(testo, padre);
+    l->setObjectName(nome);
+    l->setGeometry(r);
+    l->setFont(font);
+    l->setAlignment(allineamento);
+    return l;
+}
+
+QLabel *EtichettaNascosta(QWidget *padre, const QString &nome, const QString &testo)
+{
+    auto *l = new QLabel(testo, padre);
+    l->setObjectName(nome);
+    l->hide();
+    return l;
+}
+
+namespace {
+
+class Rettangolo : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient bordo(0, 0, 0, height());
+        bordo.setColorAt(0, QColor(255, 215, 0));
+        bordo.setColorAt(1, Qt::white);
+        p.setPen(QPen(QBrush(bordo), 2));
+        p.setBrush(QColor(255, 255, 0));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+};
+
+class Filtro : public QObject
+{
+public:
+    Filtro(QObject *padre, std::function<bool(QObject *, QEvent *)> f) : QObject(padre), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override { return m_f(o, e); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_f;
+};
+
+void Installa(QWidget *w, std::function<bool(QObject *, QEvent *)> f)
+{
+    w->installEventFilter(new Filtro(w, std::move(f)));
+}
+
+} // namespace
+
+QWidget *Evidenziazione(QWidget *controllo)
+{
+    auto *eff = new Rettangolo(controllo->parentWidget());
+    QString nome = controllo->objectName();
+    if (nome.startsWith(QLatin1String("txt")))
+        nome = nome.mid(3);
+    eff->setObjectName(QStringLiteral("eff") + nome);
+    eff->setGeometry(controllo->geometry().adjusted(-4, -4, 4, 4));
+    eff->stackUnder(controllo);
+    eff->hide();
+    SuFuoco(controllo, [eff](bool dentro) { eff->setVisible(dentro); });
+    return eff;
+}
+
+void SuTastoPremuto(QWidget *w, std::function<bool(QKeyEvent *)> gestore)
+{
+    Installa(w, [gestore](QObject *, QEvent *e) {
+        if (e->type() == QEvent::KeyPress)
+            return gestore(static_cast<QKeyEvent *>(e));
+        if (e->type() == QEvent::ShortcutOverride) {
+            // Keys that the field will see must not be taken by shortcuts.
+            return false;
+        }
+        return false;
+    });
+}
+
+void SuTastoRilasciato(QWidget *w, std::function<void(QKeyEvent *)> gestore)
+{
+    Installa(w, [gestore](QObject *, QEvent *e) {
+        if (e->type() == QEvent::KeyRelease)
+            gestore(static_cast<QKeyEvent *>(e));
+        return false;
+    });
+}
+
+void SuFuoco(QWidget *w, std::function<void(bool)> gestore)
+{
+    Installa(w, [gestore](QObject *, QEvent *e) {
+        if (e->type() == QEvent::FocusIn)
+            gestore(true);
+        else if (e->type() == QEvent::FocusOut)
+            gestore(false);
+        return false;
+    });
+}
+
+bool TastoInvio(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi)
+{
+    if (TastoInvio(e)) {
+        if (prossimo)
+            prossimo->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return false;
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (t.size() == 1 && e->modifiers().testFlag(Qt::ControlModifier) == false
+        && ((t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9')) || ammessi.contains(t.at(0))))
+        return false;
+    return true;
+}
+
+void SoloCifre(QWidget *campo, QWidget *prossimo, const QString &ammessi)
+{
+    QPointer<QWidget> p(prossimo);
+    SuTastoPremuto(campo, [p, ammessi](QKeyEvent *e) { return FiltroSoloCifre(e, p, ammessi); });
+}
+
+void InvioVerso(QWidget *da, QWidget *a)
+{
+    QPointer<QWidget> p(a);
+    SuTastoPremuto(da, [p](QKeyEvent *e) {
+        if (!TastoInvio(e))
+            return false;
+        if (p)
+            p->setFocus(Qt::OtherFocusReason);
+        return true;
+    });
+}
+
+RigaSuggerimenti::RigaSuggerimenti(QLabel *panInfo) : QObject(panInfo), m_pan(panInfo) {}
+
+void RigaSuggerimenti::Suggerimento(QWidget *controllo, const QString &testo)
+{
+    controllo->setProperty("suggerimento", testo);
+    controllo->setToolTip(QString());
+    controllo->installEventFilter(this);
+}
+
+void RigaSuggerimenti::Sfondo(QWidget *w)
+{
+    w->setMouseTracking(true);
+    w->setProperty("sfondo", true);
+    w->installEventFilter(this);
+}
+
+bool RigaSuggerimenti::eventFilter(QObject *o, QEvent *e)
+{
+    if (!m_pan)
+        return false;
+    if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove) {
+        const QVariant s = o->property("suggerimento");
+        if (s.isValid())
+            m_pan->setText(s.toString());
+        else if (o->property("sfondo").toBool() && e->type() == QEvent::MouseMove)
+            m_pan->setText(QString());
+    }
+    return false;
+}
+
+} // namespace convenzioni
+
+ImmagineComando::ImmagineComando(QWidget *padre, const QString &nome, const QString &svg, const QRect &r)
+    : QAbstractButton(padre), m_svg(new QSvgRenderer(svg, this))
+{
+    setObjectName(nome);
+    setGeometry(r);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ImmagineComando::ImpostaImmagine(const QString &svg)
+{
+    m_svg->load(svg);
+    update();
+}
+
+void ImmagineComando::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF r = rect();
+    if (isDown())
+        r.translate(1, 1);
+    m_svg->render(&p, r);
+}
+
+Immagine::Immagine(QWidget *padre, const QString &nome, const QString &svg, const QRect &r)
+    : QWidget(padre), m_svg(new QSvgRenderer(svg, this))
+{
+    setObjectName(nome);
+    setGeometry(r);
+}
+
+void Immagine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    m_svg->render(&p, QRectF(rect()));
+}
+
+const QColor Collegamento::kBlu = QColor::fromRgba(0xFF00008B);
+const QColor Collegamento::kArancio = QColor::fromRgba(0xFFFFA500);
+
+Collegamento::Collegamento(QWidget *padre, const QString &nome, const QString &testo, const QRect &r)
+    : QLabel(testo, padre)
+{
+    setObjectName(nome);
+    setGeometry(r);
+    setFont(convenzioni::Carattere(QStringLiteral("Tahoma"), 14, false, true));
+    setCursor(Qt::PointingHandCursor);
+    ImpostaColore(kBlu);
+}
+
+void Collegamento::ImpostaColore(const QColor &c)
+{
+    m_colore = c;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, c);
+    setPalette(p);
+}
+
+void Collegamento::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit premuto();
+}
+
+void Collegamento::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    emit rilasciato();
+    if (rect().contains(e->position().toPoint()))
+        emit cliccato();
+}

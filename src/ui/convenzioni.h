@@ -1,0 +1,139 @@
+#pragma once
+// What every screen shares: picture commands, highlight rectangles, key
+// filters, the hint line, gradient backgrounds, fixed centred panels and the
+// fonts named by the screens.
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QKeyEvent;
+class QSvgRenderer;
+
+namespace convenzioni {
+
+// Fonts by the names the screens give, in pixels as the screens measure them.
+QFont Carattere(const QString &famiglia, int pixel, bool grassetto = false, bool sottolineato = false);
+// Substitutes for the fonts the screens name (Verdana, Tahoma, Arial, Courier New).
+void RegistraSostituti();
+
+// A window background shading from one colour at the top to another at the bottom.
+void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso);
+void SfondoPieno(QWidget *w, const QColor &colore);
+
+// For maximised screens: a panel of fixed size kept centred in the window.
+QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome = QStringLiteral("panContenitore"));
+
+// Window of fixed size with a border and a caption but no title-bar buttons.
+void FinestraFissa(QWidget *w, int larghezza, int altezza);
+// Moves a window to the centre of its screen.
+void CentraSulloSchermo(QWidget *w);
+
+// A label with an objectName, text, font and place.
+QLabel *Etichetta(QWidget *padre, const QString &nome, const QString &testo, const QRect &r,
+                  const QFont &font, Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);
+
+// A hidden label that carries state between screens.
+QLabel *EtichettaNascosta(QWidget *padre, const QString &nome, const QString &testo = {});
+
+// The yellow highlight rectangle behind an input control, 4 units larger on
+// every side, visible exactly while the control has the focus. Its name is
+// "eff" followed by the control's name without "txt".
+QWidget *Evidenziazione(QWidget *controllo);
+
+// Calls `gestore` for every key pressed in w; when it returns true the key is
+// swallowed and does not reach w.
+void SuTastoPremuto(QWidget *w, std::function<bool(QKeyEvent *)> gestore);
+// Calls `gestore` for every key released in w.
+void SuTastoRilasciato(QWidget *w, std::function<void(QKeyEvent *)> gestore);
+// Calls `gestore` when w gains (true) or loses (false) the focus.
+void SuFuoco(QWidget *w, std::function<void(bool)> gestore);
+
+// Enter and Return.
+bool TastoInvio(const QKeyEvent *e);
+// The digits-only filter: Enter moves the focus to `prossimo`; Backspace,
+// Delete, Left and Right pass; "0".."9" and the characters of `ammessi` pass;
+// every other key (Tab, Home, End, shortcuts included) is swallowed. Returns
+// true when the key must be swallowed.
+bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi = {});
+// Installs the digits-only filter on a field.
+void SoloCifre(QWidget *campo, QWidget *prossimo, const QString &ammessi = {});
+// Enter moves the focus from `da` to `a`; other keys go on as usual.
+void InvioVerso(QWidget *da, QWidget *a);
+
+// The hint line: controls write their hint on it when the mouse moves over
+// them, the background clears it.
+class RigaSuggerimenti : public QObject
+{
+public:
+    explicit RigaSuggerimenti(QLabel *panInfo);
+    void Suggerimento(QWidget *controllo, const QString &testo);
+    void Sfondo(QWidget *w);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QPointer<QLabel> m_pan;
+};
+
+} // namespace convenzioni
+
+// A picture that acts as a button: drawn from SVG, hand-shaped pointer,
+// reacts to a click. It takes no keyboard focus.
+class ImmagineComando : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    ImmagineComando(QWidget *padre, const QString &nome, const QString &svg, const QRect &r);
+    void ImpostaImmagine(const QString &svg);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QSvgRenderer *m_svg;
+};
+
+// A picture that decorates and does not react.
+class Immagine : public QWidget
+{
+    Q_OBJECT
+public:
+    Immagine(QWidget *padre, const QString &nome, const QString &svg, const QRect &r);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QSvgRenderer *m_svg;
+};
+
+// A link text: dark blue at rest, orange while the mouse button is held on it.
+class Collegamento : public QLabel
+{
+    Q_OBJECT
+public:
+    static const QColor kBlu;
+    static const QColor kArancio;
+    Collegamento(QWidget *padre, const QString &nome, const QString &testo, const QRect &r);
+    void ImpostaColore(const QColor &c);
+    QColor Colore() const { return m_colore; }
+
+signals:
+    void premuto();
+    void rilasciato();
+    void cliccato();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    QColor m_colore;
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include "ui/frmguida.h"
+
+class TfrmInfo : public SchermoConCollegamento
+{
+    Q_OBJECT
+public:
+    TfrmInfo(Servizi &servizi, QWidget *padre);
+    Immagine *imgLogo;
+    ImmagineComando *imgEmail;
+
+protected:
+    void ApriCollegamento() override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include "ui/frmguida.h"
+
+class TfrmSplash : public SchermoConCollegamento
+{
+    Q_OBJECT
+public:
+    TfrmSplash(Servizi &servizi, QWidget *padre);
+    Immagine *imgLogo;
+    ImmagineComando *imgWeb;
+
+protected:
+    void ApriCollegamento() override;
+};

@@ -1,0 +1,82 @@
+#include "servizi.h"
+
+#include "tmisc.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+bool IDialoghi::Mostra(QWidget *padre, const Messaggio &m)
+{
+    switch (m.tipo) {
+    case TipoMessaggio::Avviso:
+        Avviso(padre, m.testo);
+        break;
+    case TipoMessaggio::Errore:
+        Errore(padre, m.testo);
+        break;
+    case TipoMessaggio::Informazione:
+        Informazione(padre, m.testo);
+        break;
+    case TipoMessaggio::Conferma:
+        return Conferma(padre, m.testo);
+    case TipoMessaggio::Semplice:
+        Semplice(padre, m.testo);
+        break;
+    }
+    return true;
+}
+
+namespace {
+
+QMessageBox::StandardButton Finestra(QWidget *padre, QMessageBox::Icon icona, const QString &titolo,
+                                     const QString &testo, QMessageBox::StandardButtons pulsanti)
+{
+    QMessageBox box(icona, titolo, testo, pulsanti, padre);
+    // Texts hold LF CR pairs; the dialog shows each as one line break.
+    QString t = testo;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    t.remove(QLatin1Char('\r'));
+    box.setText(t);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void DialoghiQt::Avviso(QWidget *padre, const QString &testo)
+{
+    Finestra(padre, QMessageBox::Warning, QStringLiteral("Attenzione"), testo, QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+void DialoghiQt::Errore(QWidget *padre, const QString &testo)
+{
+    Finestra(padre, QMessageBox::Critical, QStringLiteral("Errore"), testo, QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+void DialoghiQt::Informazione(QWidget *padre, const QString &testo)
+{
+    Finestra(padre, QMessageBox::Information, QStringLiteral("Informazione"), testo,
+             QMessageBox::Ok | QMessageBox::Cancel);
+}
+
+bool DialoghiQt::Conferma(QWidget *padre, const QString &testo)
+{
+    return Finestra(padre, QMessageBox::Question, QStringLiteral("Conferma"), testo,
+                    QMessageBox::Yes | QMessageBox::No)
+           != QMessageBox::No;
+}
+
+void DialoghiQt::Semplice(QWidget *padre, const QString &testo)
+{
+    Finestra(padre, QMessageBox::NoIcon, QStringLiteral("Finorda"), testo, QMessageBox::Ok);
+}
+
+void DialoghiQt::MostraModale(QDialog *schermo)
+{
+    schermo->exec();
+}
+
+void ShellDesktop::Apri(const QString &sCommand)
+{
+    TMisc::Open(sCommand);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The seams through which screens reach the outside world: message dialogs,
+// modal showing of dialog screens, the desktop shell, the clock and the
+// program folder. One object, handed to every screen at start-up.
+#include "messaggi.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+class IDialoghi
+{
+public:
+    virtual ~IDialoghi() = default;
+    // Warning, error and information dialogs offer OK and Annulla; either
+    // answer goes on the same way.
+    virtual void Avviso(QWidget *padre, const QString &testo) = 0;
+    virtual void Errore(QWidget *padre, const QString &testo) = 0;
+    virtual void Informazione(QWidget *padre, const QString &testo) = 0;
+    // Sì and No; false only for No.
+    virtual bool Conferma(QWidget *padre, const QString &testo) = 0;
+    // No icon, OK only.
+    virtual void Semplice(QWidget *padre, const QString &testo) = 0;
+    // Shows a dialog screen modally; returns when it has closed.
+    virtual void MostraModale(QDialog *schermo) = 0;
+
+    // Shows a message of the given kind (a confirmation answers true unless No).
+    bool Mostra(QWidget *padre, const Messaggio &m);
+};
+
+class IShell
+{
+public:
+    virtual ~IShell() = default;
+    // A document path or "mailto:" link in double quotes, or a web address.
+    virtual void Apri(const QString &sCommand) = 0;
+};
+
+class IOrologio
+{
+public:
+    virtual ~IOrologio() = default;
+    virtual QDate Oggi() const = 0;
+    virtual QDateTime Adesso() const = 0;
+};
+
+struct Servizi {
+    IDialoghi *dialoghi = nullptr;
+    IShell *shell = nullptr;
+    IOrologio *orologio = nullptr;
+    QString cartella; // the program folder, where everything is stored
+};
+
+// The real implementations.
+class DialoghiQt : public IDialoghi
+{
+public:
+    void Avviso(QWidget *padre, const QString &testo) override;
+    void Errore(QWidget *padre, const QString &testo) override;
+    void Informazione(QWidget *padre, const QString &testo) override;
+    bool Conferma(QWidget *padre, const QString &testo) override;
+    void Semplice(QWidget *padre, const QString &testo) override;
+    void MostraModale(QDialog *schermo) override;
+};
+
+class ShellDesktop : public IShell
+{
+public:
+    void Apri(const QString &sCommand) override;
+};
+
+class OrologioDiSistema : public IOrologio
+{
+public:
+    QDate Oggi() const override { return QDate::currentDate(); }
+    QDateTime Adesso() const override { return QDateTime::currentDateTime(); }
+};

@@ -1,0 +1,34 @@
+#include "testiguida.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace testiguida {
+
+QString Unisci(const QString &sorgente)
+{
+    QString s = sorgente;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList paragrafi;
+    for (const QString &p : s.split(QRegularExpression(QStringLiteral("\\n\\s*\\n")), Qt::SkipEmptyParts)) {
+        const QString t = p.simplified();
+        if (!t.isEmpty())
+            paragrafi << t;
+    }
+    return paragrafi.join(QStringLiteral("\r\n\r\n"));
+}
+
+namespace {
+QString Leggi(const QString &risorsa)
+{
+    QFile f(risorsa);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return Unisci(QString::fromUtf8(f.readAll()));
+}
+} // namespace
+
+QString Generale() { return Leggi(QStringLiteral(":/help/generale.txt")); }
+QString Registro() { return Leggi(QStringLiteral(":/help/registro.txt")); }
+
+} // namespace testiguida
