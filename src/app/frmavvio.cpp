@@ -60,9 +60,9 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
 
     imgInfo = new ImmagineComando(pan, QStringLiteral("imgInfo"), QStringLiteral(":/img/info.svg"), QRect(0, 0, 48, 48));
     imgGuida = new ImmagineComando(pan, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(912, 0, 48, 48));
-    Image1 = new Immagine(pan, QStringLiteral("Image1"), QStringLiteral(":/img/icona.svg"), QRect(160, 30, 80, 80));
-    icoTitolo01 = new Immagine(pan, QStringLiteral("icoTitolo01"), QStringLiteral(":/img/titolo.svg"), QRect(250, 25, 600, 90));
-    imgSottotitolo = new Immagine(pan, QStringLiteral("imgSottotitolo"), QStringLiteral(":/img/sottotitolo.svg"), QRect(180, 130, 600, 60));
+    Image1 = new Immagine(pan, QStringLiteral("Image1"), QStringLiteral(":/img/icona.svg"), QRect(452, 0, 56, 56));
+    icoTitolo01 = new Immagine(pan, QStringLiteral("icoTitolo01"), QStringLiteral(":/img/titolo.svg"), QRect(180, 60, 600, 90));
+    imgSottotitolo = new Immagine(pan, QStringLiteral("imgSottotitolo"), QStringLiteral(":/img/sottotitolo.svg"), QRect(180, 158, 600, 60));
     imgRegistro = new ImmagineComando(pan, QStringLiteral("imgRegistro"), QStringLiteral(":/img/registro.svg"), QRect(150, 230, 260, 200));
     btnRegistro = new ImmagineComando(pan, QStringLiteral("btnRegistro"), QStringLiteral(":/img/bar_registro.svg"), QRect(150, 445, 260, 44));
     imgPrimanota = new ImmagineComando(pan, QStringLiteral("imgPrimanota"), QStringLiteral(":/img/primanota.svg"), QRect(550, 230, 260, 200));

@@ -27,7 +27,10 @@ void SchermoDurevole::PassaA(SchermoDurevole *prossimo)
     hide();
 }
 
-void TerminaProgramma()
+void SchermoDurevole::TerminaProgramma()
 {
-    QCoreApplication::exit(0);
+    if (m_servizi.termina)
+        m_servizi.termina();
+    else
+        QCoreApplication::exit(0);
 }

@@ -31,6 +31,8 @@ public:
     void Mostra();
     // Shows `prossimo`, then hides this screen.
     void PassaA(SchermoDurevole *prossimo);
+    // Ends the program.
+    void TerminaProgramma();
 
 protected:
     Servizi &m_servizi;
@@ -39,6 +41,3 @@ protected:
 private:
     bool m_massimizzato;
 };
-
-// Ends the program: the event loop stops after the current event.
-void TerminaProgramma();

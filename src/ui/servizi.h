@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QWidget;
 
@@ -52,6 +54,8 @@ struct Servizi {
     IShell *shell = nullptr;
     IOrologio *orologio = nullptr;
     QString cartella; // the program folder, where everything is stored
+    // Ends the program (the event loop stops after the current event).
+    std::function<void()> termina;
 };
 
 // The real implementations.

@@ -1,0 +1,12 @@
+function(finorda_test_schermi name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE finorda_ui Qt6::Test)
+  target_compile_definitions(${name} PRIVATE FINORDA_PRIMO_FILE_PASSWORD="${CMAKE_SOURCE_DIR}/resources/unins000.dll")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+finorda_test_schermi(test_accesso ui/test_accesso.cpp)
+finorda_test_schermi(test_flusso ui/test_flusso.cpp)
+finorda_test_schermi(test_registro ui/test_registro.cpp)
+finorda_test_schermi(test_controlli_schermi ui/test_controlli_schermi.cpp)
