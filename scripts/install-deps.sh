@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-translations-l10n
   qt6-qpa-plugins libgl-dev
   fonts-liberation fonts-dejavu-core
+  libbenchmark-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -21,18 +21,18 @@ bool ArchivioAnnuale::Apri(const QString &percorso)
     if (m_file.fileName().isEmpty())
         return false;
     if (QFileInfo::exists(m_file.fileName()))
-        return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
-    if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+        return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
         return true;
     // Another copy of the program may have created it meanwhile.
-    return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
 }
 
 bool ArchivioAnnuale::ApriInLettura(const QString &percorso)
 {
     Chiudi();
     m_file.setFileName(testo::Trimmed(percorso));
-    return !m_file.fileName().isEmpty() && m_file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly);
+    return !m_file.fileName().isEmpty() && m_file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered);
 }
 
 bool ArchivioAnnuale::Chiudi()

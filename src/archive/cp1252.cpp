@@ -27,11 +27,16 @@ int ByteDi(char16_t u)
 
 QString Decodifica(const char *data, qsizetype len)
 {
-    QString r(len, Qt::Uninitialized);
-    QChar *out = r.data();
+    // Latin-1 for everything, then the few bytes 80..9F that differ.
+    QString r = QString::fromLatin1(data, len);
+    QChar *out = nullptr;
     for (qsizetype i = 0; i < len; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
-        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kAlti[b - 0x80] : char16_t(b));
+        if (b >= 0x80 && b < 0xA0) {
+            if (!out)
+                out = r.data();
+            out[i] = QChar(kAlti[b - 0x80]);
+        }
     }
     return r;
 }
