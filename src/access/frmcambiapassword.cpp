@@ -93,6 +93,14 @@ void TfrmCambiaPassword::showEvent(QShowEvent *e)
     txtPasswordOld->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmCambiaPassword::RifiutaNuova(const QString &messaggio)
+{
+    m_servizi.dialoghi->Semplice(this, messaggio);
+    txtPasswordNew->clear();
+    txtConferma->clear();
+    txtPasswordNew->setFocus(Qt::OtherFocusReason);
+}
+
 void TfrmCambiaPassword::cmdOKClick()
 {
     // 1. The stored password.
@@ -111,12 +119,8 @@ void TfrmCambiaPassword::cmdOKClick()
     }
     // 3. The confirmation, letter case included.
     if (testo::Trimmed(txtPasswordNew->text()) != testo::Trimmed(txtConferma->text())) {
-        m_servizi.dialoghi->Semplice(this, QStringLiteral(
-            "Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
-            "E' necessario reinserire entrambi i valori."));
-        txtPasswordNew->clear();
-        txtConferma->clear();
-        txtPasswordNew->setFocus(Qt::OtherFocusReason);
+        RifiutaNuova(QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
+                                    "E' necessario reinserire entrambi i valori."));
         return;
     }
     // 4-5. The limits, then the new stored form written to the file.
@@ -124,21 +128,14 @@ void TfrmCambiaPassword::cmdOKClick()
     case password::EsitoScrittura::Scritta:
         break;
     case password::EsitoScrittura::TroppoLunga:
-        m_servizi.dialoghi->Semplice(this, QStringLiteral(
-            "Attenzione: la nuova password non pu\u00F2 superare i 255 caratteri. "
-            "E' necessario reinserire entrambi i valori."));
-        txtPasswordNew->clear();
-        txtConferma->clear();
-        txtPasswordNew->setFocus(Qt::OtherFocusReason);
+        RifiutaNuova(QStringLiteral("Attenzione: la nuova password non pu\u00F2 superare i 255 caratteri. "
+                                    "E' necessario reinserire entrambi i valori."));
         return;
     case password::EsitoScrittura::CarattereNonAmmesso:
-        m_servizi.dialoghi->Semplice(this, QStringLiteral(
+        RifiutaNuova(QStringLiteral(
             "Attenzione: la nuova password contiene caratteri non ammessi. Sono ammessi le lettere, "
             "anche accentate, le cifre e i simboli della tastiera italiana, escluso il simbolo dell'euro. "
             "E' necessario reinserire entrambi i valori."));
-        txtPasswordNew->clear();
-        txtConferma->clear();
-        txtPasswordNew->setFocus(Qt::OtherFocusReason);
         return;
     case password::EsitoScrittura::ErroreScrittura:
         m_servizi.dialoghi->Semplice(this, kErroreModifica);

@@ -32,6 +32,8 @@ public slots:
     void AggiornaOK();
 
 protected:
+    // Tells why the new password is refused, empties it and its confirmation.
+    void RifiutaNuova(const QString &messaggio);
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 };
