@@ -479,9 +479,7 @@ void TfrmMovimenti::cmdDuplicaClick()
     for (QLabel *l : {lblFile01, lblFile02, lblFile03, lblDesc01, lblDesc02, lblDesc03})
         l->clear();
     lblPosizione->clear();
-    const bool accesso = schedalogica::VerificaAccesso(Archivio());
-    txtCausale->setFocus(Qt::OtherFocusReason);
-    if (accesso)
+    if (schedalogica::VerificaAccesso(Archivio(), [this] { txtCausale->setFocus(Qt::OtherFocusReason); }))
         m_servizi.dialoghi->Informazione(this, QStringLiteral(
             "E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
             "Al termine premere Salva per inserire la scheda in archivio."));
@@ -499,12 +497,15 @@ void TfrmMovimenti::cmdSalvaClick()
         return;
     }
     const bool nuova = testo::Trimmed(lblPosizione->text()).isEmpty();
-    const auto numero = schedalogica::Salva(Archivio(), RecordDalloSchermo(), lblPosizione->text());
-    if (!numero) {
+    const auto esito = schedalogica::Salva(Archivio(), RecordDalloSchermo(), lblPosizione->text());
+    // Once written, the card is in the archive even if closing fails, so that a
+    // later save overwrites it instead of appending it again.
+    if (esito.numero)
+        lblPosizione->setText(QString::number(*esito.numero));
+    if (!esito.riuscito) {
         m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
         return;
     }
-    lblPosizione->setText(QString::number(*numero));
     m_servizi.dialoghi->Informazione(this, nuova
         ? QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.")
         : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));

@@ -182,12 +182,12 @@ std::optional<TSchedaMovimento> LeggiScheda(const QString &percorso, qint64 n)
     return PerLoSchermo(r);
 }
 
-std::optional<qint64> Salva(const QString &percorso, const TSchedaMovimento &record,
-                            const QString &posizione)
+EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione)
 {
+    EsitoSalvataggio esito;
     ArchivioAnnuale a;
     if (!a.Apri(percorso))
-        return std::nullopt;
+        return esito;
     const QString pos = testo::Trimmed(posizione);
     qint64 n = a.Conta() + 1;
     if (!pos.isEmpty()) {
@@ -196,20 +196,23 @@ std::optional<qint64> Salva(const QString &percorso, const TSchedaMovimento &rec
         // Only a card that is in the archive is overwritten: writing past the
         // end would leave a gap of garbage cards.
         if (!numero || n < 1 || n > a.Conta())
-            return std::nullopt;
+            return esito;
     }
     if (!a.Posiziona(n) || !a.Scrivi(record))
-        return std::nullopt;
-    const qint64 dopo = a.Posizione();
-    if (!a.Chiudi())
-        return std::nullopt;
-    return dopo;
+        return esito;
+    esito.numero = a.Posizione();
+    esito.riuscito = a.Chiudi();
+    return esito;
 }
 
-bool VerificaAccesso(const QString &percorso)
+bool VerificaAccesso(const QString &percorso, const std::function<void()> &traIDue)
 {
     ArchivioAnnuale a;
-    return a.Apri(percorso) && a.Chiudi();
+    if (!a.Apri(percorso))
+        return false;
+    if (traIDue)
+        traIDue();
+    return a.Chiudi();
 }
 
 } // namespace schedalogica

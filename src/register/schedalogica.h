@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QString>
+
+#include <functional>
 #include <optional>
 
 namespace schedalogica {
@@ -63,11 +65,16 @@ EsitoNavigazione Naviga(const QString &percorso, Comando comando, const QString 
 std::optional<TSchedaMovimento> LeggiScheda(const QString &percorso, qint64 n);
 
 // Stores a card: over card n when `posizione` holds n (which must be in the
-// archive), else appended. Returns the card's number, nullopt on failure.
-std::optional<qint64> Salva(const QString &percorso, const TSchedaMovimento &record,
-                            const QString &posizione);
+// archive), else appended. `numero` is the card's number once it is written;
+// `riuscito` is false on any failure, closing included.
+struct EsitoSalvataggio {
+    std::optional<qint64> numero;
+    bool riuscito = false;
+};
+EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione);
 
-// Opens the archive (creating it when missing) and closes it again.
-bool VerificaAccesso(const QString &percorso);
+// Opens the archive (creating it when missing) and closes it again; `traIDue`
+// runs between the two, only when the archive opened.
+bool VerificaAccesso(const QString &percorso, const std::function<void()> &traIDue = {});
 
 } // namespace schedalogica

@@ -6,6 +6,7 @@
 #include "produttore.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -36,6 +37,14 @@ void SchermoConCollegamento::lnkWebClick()
 }
 
 void SchermoConCollegamento::btnChiudiClick() { close(); }
+
+void SchermoConCollegamento::keyPressEvent(QKeyEvent *e)
+{
+    // Only Chiudi closes these screens: Esc does nothing.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        return;
+    QDialog::keyPressEvent(e);
+}
 
 void SchermoConCollegamento::CollegaIcona(ImmagineComando *icona)
 {
@@ -119,14 +128,6 @@ TfrmInfo::TfrmInfo(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(se
     SfondoSfumato(this, Qt::black, Qt::white);
     QWidget *bianco = PannelloBianco(this, QRect(0, 0, 473, 150));
     imgLogo = new Immagine(bianco, QStringLiteral("imgLogo"), QStringLiteral(":/img/logo.svg"), QRect(56, 20, 360, 110));
-    auto *versione = Etichetta(this, QStringLiteral("lblVersione"),
-                               QStringLiteral("Finorda %1\nContabilit\u00E0 per piccole attivit\u00E0, associazioni e famiglie")
-                                   .arg(QStringLiteral(FINORDA_VERSIONE)),
-                               QRect(20, 170, 433, 60), Carattere(QStringLiteral("Tahoma"), 14, true),
-                               Qt::AlignCenter);
-    QPalette p = versione->palette();
-    p.setColor(QPalette::WindowText, Qt::white);
-    versione->setPalette(p);
     imgEmail = new ImmagineComando(this, QStringLiteral("imgEmail"), QStringLiteral(":/img/busta.svg"), QRect(20, 525, 32, 32));
     lnkWeb = new Collegamento(this, QStringLiteral("lnkWeb"), produttore::kEmail, QRect(60, 527, 260, 28));
     btnChiudi = Chiudi(this, QRect(343, 523, 110, 36));

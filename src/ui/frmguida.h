@@ -43,6 +43,7 @@ public slots:
     void btnChiudiClick();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;
     // What a click on the link or its icon opens.
     virtual void ApriCollegamento() = 0;
     void CollegaIcona(ImmagineComando *icona);

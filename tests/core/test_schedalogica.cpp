@@ -200,8 +200,11 @@ private slots:
         const QString p = d.filePath("2024.eur");
         QVERIFY(QDir().mkdir(p));
         QCOMPARE(Naviga(p, Comando::Ultimo, "").tipo, EsitoNavigazione::ErroreArchivio);
-        QVERIFY(!Salva(p, Completa(), "").has_value());
-        QVERIFY(!VerificaAccesso(p));
+        QVERIFY(!Salva(p, Completa(), "").riuscito);
+        QVERIFY(!Salva(p, Completa(), "").numero.has_value());
+        bool traIDue = false;
+        QVERIFY(!VerificaAccesso(p, [&] { traIDue = true; }));
+        QVERIFY(!traIDue); // nothing runs when the archive does not open
         QVERIFY(QFileInfo(p).isDir());
     }
     void saveAppendsThenOverwrites()
@@ -209,10 +212,12 @@ private slots:
         QTemporaryDir d;
         const QString p = ArchivioDi(d, 0);
         TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
-        QCOMPARE(Salva(p, r, "").value(), 1);
-        QCOMPARE(Salva(p, r, "").value(), 2);
+        QCOMPARE(Salva(p, r, "").numero.value(), 1);
+        QCOMPARE(Salva(p, r, "").numero.value(), 2);
         r.Causale = "cambiata";
-        QCOMPARE(Salva(p, r, " 1 ").value(), 1);
+        const auto e = Salva(p, r, " 1 ");
+        QVERIFY(e.riuscito);
+        QCOMPARE(e.numero.value(), 1);
         QCOMPARE(QFileInfo(p).size(), 2 * 3414);
         QCOMPARE(LeggiScheda(p, 1)->Causale, QString("cambiata"));
         QCOMPARE(LeggiScheda(p, 2)->Causale, QString("Affitto"));
@@ -223,7 +228,7 @@ private slots:
         const QString p = ArchivioDi(d, 2);
         const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
         for (const char *pos : {"3", "7", "0", "-1", "abc"})
-            QVERIFY2(!Salva(p, r, pos).has_value(), pos);
+            QVERIFY2(!Salva(p, r, pos).riuscito && !Salva(p, r, pos).numero, pos);
         QCOMPARE(QFileInfo(p).size(), 2 * 3414);
     }
 };

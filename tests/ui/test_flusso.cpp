@@ -143,6 +143,16 @@ private slots:
         QTest::mouseRelease(g.lnkWeb, Qt::LeftButton);
         QCOMPARE(g.lnkWeb->Colore(), QColor::fromRgba(0xFF00008B));
     }
+    void onlyChiudiClosesTheHelpScreens()
+    {
+        TfrmGuida g(b->app->servizi(), nullptr);
+        g.show();
+        QVERIFY(Banco::Attiva(&g));
+        QTest::keyClick(&g, Qt::Key_Escape);
+        QVERIFY(g.isVisible());
+        QTest::mouseClick(g.btnChiudi, Qt::LeftButton);
+        QVERIFY(!g.isVisible());
+    }
     void informationAndSplash()
     {
         Entra();

@@ -404,7 +404,9 @@ private slots:
         QTest::mouseClick(card()->cmdPrimo, Qt::LeftButton);
         QVERIFY(QFile::remove(Archivio()));
         QVERIFY(QDir().mkdir(Archivio()));
+        card()->txtNote->setFocus();
         QTest::mouseClick(card()->cmdDuplica, Qt::LeftButton);
+        QVERIFY(card()->txtNote->hasFocus()); // the archive did not open: the focus stays
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
         QVERIFY(b->dialoghi.Ultimo().testo.startsWith("Attenzione: il sistema non permette"));
         QVERIFY(card()->lblPosizione->text().isEmpty());
