@@ -154,10 +154,6 @@ void SuTastoPremuto(QWidget *w, std::function<bool(QKeyEvent *)> gestore)
     Installa(w, [gestore](QObject *, QEvent *e) {
         if (e->type() == QEvent::KeyPress)
             return gestore(static_cast<QKeyEvent *>(e));
-        if (e->type() == QEvent::ShortcutOverride) {
-            // Keys that the field will see must not be taken by shortcuts.
-            return false;
-        }
         return false;
     });
 }

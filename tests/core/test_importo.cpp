@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
+
 class TestImporto : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,62 @@ private slots:
         QFETCH(QString, result);
         QCOMPARE(importo::Normalizza(typed), result);
     }
+    // The rule worked out in exact integer arithmetic, apart from the
+    // floating-point unit: v x 100 is exact in a 64-bit mantissa (53 + 7 bits),
+    // adding 0.5 is rounded to 64 significant bits (to nearest, ties to even),
+    // then the fraction is dropped.
+    void agreesWithExactArithmetic()
+    {
+        auto *rng = QRandomGenerator::global();
+        int confrontati = 0;
+        for (int k = 0; k < 50000; ++k) {
+            QString t;
+            const int intere = int(rng->bounded(1, 13));
+            for (int i = 0; i < intere; ++i)
+                t += QChar('0' + rng->bounded(10));
+            const int decimali = int(rng->bounded(0, std::min(5, 15 - intere - 1) + 1));
+            if (decimali) {
+                t += ',';
+                for (int i = 0; i < decimali; ++i)
+                    t += QChar('0' + rng->bounded(10));
+            }
+            const double v = QString(t).replace(',', '.').toDouble();
+            int e = 0;
+            const double f = std::frexp(v, &e); // v = f * 2^e, 0.5 <= f < 1
+            const auto m = static_cast<unsigned __int128>(std::ldexp(f, 53)); // v = m * 2^(e-53)
+            e -= 53;
+            unsigned __int128 centesimi;
+            if (v == 0) {
+                centesimi = 0;
+            } else if (e >= 0) {
+                centesimi = (m * 100) << e;
+            } else {
+                if (-e - 1 > 120)
+                    continue; // below a cent by far: not a typed amount
+                // (m*100 + 2^(-e-1)) * 2^e, rounded to 64 significant bits.
+                unsigned __int128 n = m * 100 + (static_cast<unsigned __int128>(1) << (-e - 1));
+                int bit = 0;
+                for (unsigned __int128 x = n; x; x >>= 1)
+                    ++bit;
+                if (bit > 64) {
+                    const int via = bit - 64;
+                    const unsigned __int128 resto = n & ((static_cast<unsigned __int128>(1) << via) - 1);
+                    const unsigned __int128 meta = static_cast<unsigned __int128>(1) << (via - 1);
+                    n >>= via;
+                    if (resto > meta || (resto == meta && (n & 1)))
+                        ++n;
+                    n <<= via;
+                }
+                centesimi = n >> (-e);
+            }
+            const auto c = static_cast<unsigned long long>(centesimi);
+            const QString atteso = QString("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QChar('0'));
+            QVERIFY2(importo::Normalizza(t) == atteso, qPrintable(t + " -> " + importo::Normalizza(t) + " / " + atteso));
+            ++confrontati;
+        }
+        QVERIFY(confrontati > 40000);
+    }
+
     // Typed amounts (digits and at most one comma, up to 15 characters) always
     // become an amount of two decimals within half a cent, and an amount
     // already normalised stays as it is.

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 class TestFlusso : public QObject
@@ -142,6 +143,20 @@ private slots:
         QCOMPARE(g.lnkWeb->Colore(), QColor::fromRgba(0xFFFFA500));
         QTest::mouseRelease(g.lnkWeb, Qt::LeftButton);
         QCOMPARE(g.lnkWeb->Colore(), QColor::fromRgba(0xFF00008B));
+    }
+    void withoutADisplayTheProgramSaysSo()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(v);
+        p.setProcessEnvironment(env);
+        p.start(FINORDA_PROGRAMMA, {});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains("DISPLAY") && err.contains("xvfb-run"), qPrintable(err));
     }
     void onlyChiudiClosesTheHelpScreens()
     {
