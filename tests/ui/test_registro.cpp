@@ -455,6 +455,15 @@ private slots:
             QVERIFY2(!card()->findChild<QWidget *>(QString("eff") + (da + 3))->isVisible(), da);
         }
         QVERIFY(b->dialoghi.modali.isEmpty());
+        // Tab and a click move the highlight too.
+        card()->txtPagatore->setFocus();
+        QTest::keyClick(card()->txtPagatore, Qt::Key_Tab);
+        QVERIFY(card()->txtRecapitoPag->hasFocus());
+        QVERIFY(card()->findChild<QWidget *>("effRecapitoPag")->isVisible());
+        QVERIFY(!card()->findChild<QWidget *>("effPagatore")->isVisible());
+        QTest::mouseClick(card()->txtNote, Qt::LeftButton);
+        QVERIFY(card()->findChild<QWidget *>("effNote")->isVisible());
+        QVERIFY(!card()->findChild<QWidget *>("effRecapitoPag")->isVisible());
     }
     void digitsOnlyFields()
     {
@@ -572,6 +581,9 @@ private slots:
         QMouseEvent muovi(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(card()->findChild<QWidget *>("shpPagatore"), &muovi);
         QCOMPARE(card()->panInfo->text(), QString());
+        QApplication::sendEvent(card()->cmdNuovo, &entra);
+        QTest::mouseClick(card()->cmdNuovo, Qt::LeftButton); // the blank card leaves the hint line alone
+        QCOMPARE(card()->panInfo->text(), QString("Predispone la schermata per l'inserimento di una nuova scheda."));
     }
     void checkButtonsOpenTheRightCheck()
     {
