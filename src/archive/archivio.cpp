@@ -2,7 +2,13 @@
 
 #include "ui/testo.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -35,6 +41,25 @@ bool ArchivioAnnuale::ApriInLettura(const QString &percorso)
     return !m_file.fileName().isEmpty() && m_file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered);
 }
 
+bool ArchivioAnnuale::Riserva(int attesaMs)
+{
+    if (!m_file.isOpen())
+        return false;
+    if (m_riservato)
+        return true;
+    QElapsedTimer t;
+    t.start();
+    while (::flock(m_file.handle(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true; // a file system without locks: go on as before
+        if (t.elapsed() >= attesaMs)
+            return false;
+        QThread::msleep(20);
+    }
+    m_riservato = true;
+    return true;
+}
+
 bool ArchivioAnnuale::Chiudi()
 {
     if (!m_file.isOpen())
@@ -42,6 +67,12 @@ bool ArchivioAnnuale::Chiudi()
     bool ok = true;
     if (m_file.openMode() & QIODevice::WriteOnly)
         ok = m_file.flush();
+    // A saved card reaches the disk before the user is told it is saved.
+    if (m_scritto)
+        ok = ::fdatasync(m_file.handle()) == 0 && ok;
+    if (m_riservato)
+        ::flock(m_file.handle(), LOCK_UN);
+    m_scritto = m_riservato = false;
     m_file.close();
     ok = ok && m_file.error() == QFileDevice::NoError;
     m_file.unsetError();
@@ -76,6 +107,7 @@ bool ArchivioAnnuale::Scrivi(const TSchedaMovimento &scheda)
     if (!m_file.isOpen() || !(m_file.openMode() & QIODevice::WriteOnly))
         return false;
     const QByteArray b = scheda.Codifica();
+    m_scritto = true;
     if (m_file.write(b) != b.size())
         return false;
     return m_file.flush();

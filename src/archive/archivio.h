@@ -24,6 +24,10 @@ public:
     bool Apri(const QString &percorso);
     // Opens an existing archive for reading only; a missing one is not created.
     bool ApriInLettura(const QString &percorso);
+    // Takes the archive for this copy of the program alone while it writes, so
+    // that two copies saving at the same moment never append over each other.
+    // Gives up after `attesaMs` milliseconds. Released by Chiudi.
+    bool Riserva(int attesaMs = 3000);
     // Closes; false when pending data could not be written.
     bool Chiudi();
     bool Aperto() const { return m_file.isOpen(); }
@@ -45,6 +49,8 @@ public:
 
 private:
     QFile m_file;
+    bool m_scritto = false;
+    bool m_riservato = false;
 };
 
 // Reads every card from the first to the last, streaming through a buffer.

@@ -182,11 +182,14 @@ std::optional<TSchedaMovimento> LeggiScheda(const QString &percorso, qint64 n)
     return PerLoSchermo(r);
 }
 
+int attesaRiserva = 3000;
+
 EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione)
 {
     EsitoSalvataggio esito;
     ArchivioAnnuale a;
-    if (!a.Apri(percorso))
+    // The end of the archive is read only once the archive is ours.
+    if (!a.Apri(percorso) || !a.Riserva(attesaRiserva))
         return esito;
     const QString pos = testo::Trimmed(posizione);
     qint64 n = a.Conta() + 1;

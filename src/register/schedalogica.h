@@ -71,6 +71,8 @@ struct EsitoSalvataggio {
     std::optional<qint64> numero;
     bool riuscito = false;
 };
+// How long a save waits for another copy of the program that is saving, in ms.
+extern int attesaRiserva;
 EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione);
 
 // Opens the archive (creating it when missing) and closes it again; `traIDue`

@@ -222,6 +222,24 @@ private slots:
         QCOMPARE(LeggiScheda(p, 1)->Causale, QString("cambiata"));
         QCOMPARE(LeggiScheda(p, 2)->Causale, QString("Affitto"));
     }
+    void twoCopiesSavingAtOnceNeverAppendOverEachOther()
+    {
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, 1);
+        ArchivioAnnuale altraCopia; // another copy of the program, in the middle of its save
+        QVERIFY(altraCopia.Apri(p));
+        QVERIFY(altraCopia.Riserva());
+        attesaRiserva = 100;
+        const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
+        const auto bloccato = Salva(p, r, "");
+        QVERIFY(!bloccato.riuscito && !bloccato.numero);
+        QVERIFY(altraCopia.Posiziona(altraCopia.Conta() + 1));
+        QVERIFY(altraCopia.Scrivi(r));
+        QVERIFY(altraCopia.Chiudi());
+        QCOMPARE(Salva(p, r, "").numero.value(), 3); // after the other copy's card, not over it
+        attesaRiserva = 3000;
+        QCOMPARE(QFileInfo(p).size(), 3 * 3414);
+    }
     void saveOverACardThatIsNotThereFails()
     {
         QTemporaryDir d;
