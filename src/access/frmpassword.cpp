@@ -21,8 +21,7 @@ TfrmPassword::TfrmPassword(Servizi &servizi, Schermi &schermi) : SchermoDurevole
     FinestraFissa(this, 388, 405);
     SfondoSfumato(this, Qt::white, QColor(0xD6, 0xE2, 0xEE));
 
-    auto *logo = new Immagine(this, QStringLiteral("imgLogo"), QStringLiteral(":/img/logo.svg"), QRect(14, 24, 360, 110));
-    Q_UNUSED(logo);
+    new Immagine(this, QStringLiteral("imgLogo"), QStringLiteral(":/img/logo.svg"), QRect(14, 24, 360, 110));
     lblRigo05 = Etichetta(this, QStringLiteral("lblRigo05"), QStringLiteral("Immetti la password e premi OK."),
                           QRect(24, 172, 340, 24), Carattere(QStringLiteral("Verdana"), 14));
     txtPassword = new QLineEdit(this);

@@ -48,10 +48,14 @@ bool Valido(const QString &codice)
     return controllo && codice.at(15) == *controllo;
 }
 
+bool Definitivo(const QString &testoCampo) { return testoCampo.size() == 16; }
+
+QString FormaDigitata(const QString &testoCampo) { return testo::Trimmed(testo::UpperAscii(testoCampo)); }
+
 Messaggio Verdetto(const QString &testoCampo)
 {
     const QString codice = testo::UpperAscii(testoCampo);
-    if (codice.size() != 16)
+    if (!Definitivo(codice))
         return {TipoMessaggio::Avviso,
                 QStringLiteral("Attenzione: il codice fiscale deve essere composto da 16 caratteri alfanumerici.")};
     if (Valido(codice))

@@ -17,6 +17,11 @@ bool Valido(const QString &codice);
 
 // The verdict the check screen shows for the text of its field.
 Messaggio Verdetto(const QString &testoCampo);
+// A text of 16 characters gets a verdict, after which the check screen closes;
+// any other length only gets the length warning.
+bool Definitivo(const QString &testoCampo);
+// The field while it is typed in: capitals (a..z only), no blanks at the ends.
+QString FormaDigitata(const QString &testoCampo);
 
 // The card's codice fiscale holds only digits: the partita IVA check applies.
 bool SoloCifre(const QString &codice);

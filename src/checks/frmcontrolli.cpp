@@ -42,6 +42,17 @@ void Componi(QDialog *d, int larghezza, const QString &immagine, const QString &
     QWidget::setTabOrder(controlla, chiudi);
 }
 
+// Shows the verdict; a final one closes the screen, the length warning sends
+// the user back to the field.
+void MostraVerdetto(QDialog *d, Servizi &servizi, const Messaggio &m, bool definitivo, QLineEdit *campo)
+{
+    servizi.dialoghi->Mostra(d, m);
+    if (definitivo)
+        d->close();
+    else
+        campo->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 TfrmCodFisc::TfrmCodFisc(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
@@ -67,24 +78,13 @@ void TfrmCodFisc::showEvent(QShowEvent *e)
 
 void TfrmCodFisc::txtCodFiscTyping()
 {
-    const QString nuovo = testo::Trimmed(testo::UpperAscii(txtCodFisc->text()));
-    if (nuovo != txtCodFisc->text()) {
-        const int cursore = txtCodFisc->cursorPosition();
-        txtCodFisc->setText(nuovo);
-        txtCodFisc->setCursorPosition(std::min(cursore, int(nuovo.size())));
-    }
+    RiscriviMentreSiDigita(txtCodFisc, codicefiscale::FormaDigitata(txtCodFisc->text()));
 }
 
 void TfrmCodFisc::btnControllaClick()
 {
     const QString codice = testo::UpperAscii(txtCodFisc->text());
-    const Messaggio m = codicefiscale::Verdetto(codice);
-    m_servizi.dialoghi->Mostra(this, m);
-    if (codice.size() != 16) {
-        txtCodFisc->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    close();
+    MostraVerdetto(this, m_servizi, codicefiscale::Verdetto(codice), codicefiscale::Definitivo(codice), txtCodFisc);
 }
 
 void TfrmCodFisc::btnChiudiClick() { close(); }
@@ -113,13 +113,7 @@ void TfrmPartitaIva::showEvent(QShowEvent *e)
 void TfrmPartitaIva::btnControllaClick()
 {
     const QString numero = testo::UpperAscii(txtPartitaIva->text());
-    const Messaggio m = partitaiva::Verdetto(numero);
-    m_servizi.dialoghi->Mostra(this, m);
-    if (numero.size() != 11) {
-        txtPartitaIva->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    close();
+    MostraVerdetto(this, m_servizi, partitaiva::Verdetto(numero), partitaiva::Definitivo(numero), txtPartitaIva);
 }
 
 void TfrmPartitaIva::btnChiudiClick() { close(); }

@@ -63,12 +63,14 @@ QString Ufficio(const QString &codice)
     return kUffici.value(codice);
 }
 
+bool Definitivo(const QString &testoCampo) { return testoCampo.size() == 11; }
+
 Messaggio Verdetto(const QString &testoCampo, bool *valido)
 {
     const QString numero = testo::UpperAscii(testoCampo);
     if (valido)
         *valido = false;
-    if (numero.size() != 11)
+    if (!Definitivo(numero))
         return {TipoMessaggio::Avviso,
                 QStringLiteral("Attenzione: la partita IVA deve essere composta da 11 caratteri numerici.")};
     if (!Valida(numero))

@@ -15,5 +15,8 @@ QString Ufficio(const QString &codice);
 // The verdict the check screen shows for the text of its field; `valido`
 // tells whether the number passed.
 Messaggio Verdetto(const QString &testoCampo, bool *valido = nullptr);
+// A text of 11 characters gets a verdict, after which the check screen closes;
+// any other length only gets the length warning.
+bool Definitivo(const QString &testoCampo);
 
 } // namespace partitaiva

@@ -519,25 +519,12 @@ void TfrmMovimenti::optEntrataClick() { ImpostaEtichettaImporto(true); }
 
 void TfrmMovimenti::optUscitaClick() { ImpostaEtichettaImporto(false); }
 
-namespace {
-// Replaces the text while typing, keeping the cursor where it was in what is left.
-void Riscrivi(QLineEdit *t, const QString &nuovo)
-{
-    if (t->text() == nuovo)
-        return;
-    const int cursore = t->cursorPosition();
-    const int tolti = int(t->text().size() - nuovo.size());
-    t->setText(nuovo);
-    t->setCursorPosition(std::clamp(cursore - tolti, 0, int(nuovo.size())));
-}
-} // namespace
-
 void TfrmMovimenti::txtCodFiscTyping()
 {
-    Riscrivi(txtCodFisc, testo::Trimmed(testo::UpperAscii(txtCodFisc->text())));
+    RiscriviMentreSiDigita(txtCodFisc, codicefiscale::FormaDigitata(txtCodFisc->text()));
 }
 
-void TfrmMovimenti::txtEmailTyping() { Riscrivi(txtEmail, testo::Trimmed(txtEmail->text())); }
+void TfrmMovimenti::txtEmailTyping() { RiscriviMentreSiDigita(txtEmail, testo::Trimmed(txtEmail->text())); }
 
 void TfrmMovimenti::sndEmailClick()
 {

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace convenzioni {
 
 QFont Carattere(const QString &famiglia, int pixel, bool grassetto, bool sottolineato)
@@ -222,6 +224,16 @@ void InvioVerso(QWidget *da, QWidget *a)
             p->setFocus(Qt::OtherFocusReason);
         return true;
     });
+}
+
+void RiscriviMentreSiDigita(QLineEdit *campo, const QString &nuovo)
+{
+    if (campo->text() == nuovo)
+        return;
+    const int cursore = campo->cursorPosition();
+    const int tolti = int(campo->text().size() - nuovo.size());
+    campo->setText(nuovo);
+    campo->setCursorPosition(std::clamp(cursore - tolti, 0, int(nuovo.size())));
 }
 
 RigaSuggerimenti::RigaSuggerimenti(QLabel *panInfo) : QObject(panInfo), m_pan(panInfo) {}

@@ -66,6 +66,10 @@ void SoloCifre(QWidget *campo, QWidget *prossimo, const QString &ammessi = {});
 // Enter moves the focus from `da` to `a`; other keys go on as usual.
 void InvioVerso(QWidget *da, QWidget *a);
 
+// Replaces a field's text while the user types, keeping the cursor where it
+// was in what is left.
+void RiscriviMentreSiDigita(QLineEdit *campo, const QString &nuovo);
+
 // The hint line: controls write their hint on it when the mouse moves over
 // them, the background clears it.
 class RigaSuggerimenti : public QObject
