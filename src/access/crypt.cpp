@@ -1,4 +1,4 @@
-#include "crypt.h"
+#include "access/crypt.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "inifile.h"
+#include "access/inifile.h"
 
 #include "archive/cp1252.h"
 

@@ -1,8 +1,8 @@
-#include "password.h"
+#include "access/password.h"
 
-#include "crypt.h"
-#include "inifile.h"
-#include "ui/testo.h"
+#include "access/crypt.h"
+#include "access/inifile.h"
+#include "base/testo.h"
 
 #include <QDir>
 
@@ -14,19 +14,14 @@ const QString kChiave = QStringLiteral("Valore");
 constexpr int kLunghezzaMassima = 255;
 } // namespace
 
-QString PercorsoFile(const QString &cartellaProgramma)
-{
-    return QDir(cartellaProgramma).filePath(kNomeFile);
-}
-
 QString FormaMemorizzata(const QString &digitata)
 {
     return testo::Trimmed(testo::UpperAscii(digitata));
 }
 
-std::optional<QString> LeggiMemorizzata(const QString &cartellaProgramma)
+std::optional<QString> LeggiMemorizzata(const CartellaProgramma &cartella)
 {
-    const QString valore = ini::Leggi(PercorsoFile(cartellaProgramma), kSezione, kChiave);
+    const QString valore = ini::Leggi(cartella.FilePassword(), kSezione, kChiave);
     const auto chiaro = DecodePassword(valore);
     if (!chiaro)
         return std::nullopt;
@@ -44,13 +39,13 @@ EsitoScrittura VerificaLimiti(const QString &digitata)
     return EsitoScrittura::Scritta;
 }
 
-EsitoScrittura Scrivi(const QString &cartellaProgramma, const QString &digitata)
+EsitoScrittura Scrivi(const CartellaProgramma &cartella, const QString &digitata)
 {
     const EsitoScrittura limiti = VerificaLimiti(digitata);
     if (limiti != EsitoScrittura::Scritta)
         return limiti;
     const QString valore = testo::Trimmed(EncodePassword(FormaMemorizzata(digitata)));
-    return ini::Scrivi(PercorsoFile(cartellaProgramma), kSezione, kChiave, valore)
+    return ini::Scrivi(cartella.FilePassword(), kSezione, kChiave, valore)
                ? EsitoScrittura::Scritta
                : EsitoScrittura::ErroreScrittura;
 }

@@ -1,22 +1,21 @@
 #pragma once
 // The password file "unins000.dll" in the program folder: key "Valore" of
 // section "Accesso", holding the scrambled stored password.
+#include "base/cartella.h"
+
 #include <QString>
 #include <optional>
 
 namespace password {
 
-inline const QString kNomeFile = QStringLiteral("unins000.dll");
 inline const QString kPasswordIniziale = QStringLiteral("chiaveingresso");
-
-QString PercorsoFile(const QString &cartellaProgramma);
 
 // What is compared with the stored password: upper case (a..z only), trimmed.
 QString FormaMemorizzata(const QString &digitata);
 
 // The stored password (unscrambled, trimmed); empty when the file, section or
 // key is missing; nullopt when the value is not made of hexadecimal pairs.
-std::optional<QString> LeggiMemorizzata(const QString &cartellaProgramma);
+std::optional<QString> LeggiMemorizzata(const CartellaProgramma &cartella);
 
 enum class EsitoScrittura { Scritta, TroppoLunga, CarattereNonAmmesso, ErroreScrittura };
 
@@ -25,6 +24,6 @@ enum class EsitoScrittura { Scritta, TroppoLunga, CarattereNonAmmesso, ErroreScr
 EsitoScrittura VerificaLimiti(const QString &digitata);
 
 // Checks the limits, then writes the stored form of the new password.
-EsitoScrittura Scrivi(const QString &cartellaProgramma, const QString &digitata);
+EsitoScrittura Scrivi(const CartellaProgramma &cartella, const QString &digitata);
 
 } // namespace password

@@ -1,6 +1,6 @@
-#include "archivio.h"
+#include "archive/archivio.h"
 
-#include "ui/testo.h"
+#include "base/testo.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -11,14 +11,6 @@
 #include <unistd.h>
 
 #include <vector>
-
-QString ArchivioAnnuale::Percorso(const QString &cartella, const QString &anno)
-{
-    QString c = cartella;
-    if (!c.isEmpty() && !c.endsWith(QLatin1Char('/')))
-        c += QLatin1Char('/');
-    return c + testo::Trimmed(anno) + QStringLiteral(".eur");
-}
 
 bool ArchivioAnnuale::Apri(const QString &percorso)
 {

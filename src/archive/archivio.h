@@ -1,7 +1,7 @@
 #pragma once
 // The annual archive "<anno>.eur": cards of TSchedaMovimento back to back, no
 // header. Every operation opens the file, works and closes it again.
-#include "scheda.h"
+#include "archive/scheda.h"
 
 #include <QFile>
 #include <QString>
@@ -15,9 +15,6 @@ public:
     ~ArchivioAnnuale() { Chiudi(); }
     ArchivioAnnuale(const ArchivioAnnuale &) = delete;
     ArchivioAnnuale &operator=(const ArchivioAnnuale &) = delete;
-
-    // The archive of a year: folder of the program, trimmed year text, ".eur".
-    static QString Percorso(const QString &cartella, const QString &anno);
 
     // Opens for reading and writing; a missing file is created empty. An
     // existing file that cannot be opened is never replaced.

@@ -1,4 +1,4 @@
-#include "cp1252.h"
+#include "archive/cp1252.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "scheda.h"
+#include "archive/scheda.h"
 
-#include "cp1252.h"
+#include "archive/cp1252.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "codicefiscale.h"
+#include "checks/codicefiscale.h"
 
-#include "ui/testo.h"
+#include "base/testo.h"
 
 #include <array>
 

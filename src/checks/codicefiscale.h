@@ -1,6 +1,6 @@
 #pragma once
 // The control character of an Italian codice fiscale.
-#include "ui/messaggi.h"
+#include "base/messaggi.h"
 
 #include <QString>
 #include <optional>

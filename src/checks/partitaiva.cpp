@@ -1,6 +1,6 @@
-#include "partitaiva.h"
+#include "checks/partitaiva.h"
 
-#include "ui/testo.h"
+#include "base/testo.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The check digit of an Italian partita IVA and the office that issued it.
-#include "ui/messaggi.h"
+#include "base/messaggi.h"
 
 #include <QString>
 

@@ -1,10 +1,12 @@
-#include "comandi.h"
+#include "cli/comandi.h"
+
+#include "base/cartella.h"
 
 #include "archive/archivio.h"
 #include "checks/codicefiscale.h"
 #include "checks/partitaiva.h"
 #include "register/importo.h"
-#include "ui/testo.h"
+#include "base/testo.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -27,18 +29,12 @@ int Uso(QTextStream &err)
     return 2;
 }
 
-bool AnnoValido(const QString &anno)
-{
-    static const QRegularExpression re(QStringLiteral("^\\d{4}$"));
-    return re.match(anno).hasMatch();
-}
-
 // Opens the archive of a year for reading; a missing one counts as empty and
 // is not created. Returns false, with a message, when it cannot be read.
 bool ApriAnno(ArchivioAnnuale &a, const QString &cartella, const QString &anno, bool *manca,
               QTextStream &err)
 {
-    const QString percorso = ArchivioAnnuale::Percorso(cartella, anno);
+    const QString percorso = *CartellaProgramma(cartella).Archivio(anno);
     *manca = !QFileInfo::exists(percorso);
     if (*manca)
         return true;
@@ -75,14 +71,14 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
     const QString comando = a.takeFirst();
     int esito = 0;
 
-    if (comando == QLatin1String("conta") && a.size() == 1 && AnnoValido(a[0])) {
+    if (comando == QLatin1String("conta") && a.size() == 1 && anno::Valido(a[0])) {
         ArchivioAnnuale arch;
         bool manca = false;
         if (!ApriAnno(arch, cartella, a[0], &manca, err))
             esito = 1;
         else
             out << (manca ? 0 : arch.Conta()) << "\n";
-    } else if (comando == QLatin1String("scheda") && a.size() == 2 && AnnoValido(a[0])) {
+    } else if (comando == QLatin1String("scheda") && a.size() == 2 && anno::Valido(a[0])) {
         bool numero = false;
         const qint64 n = a[1].toLongLong(&numero);
         if (!numero)

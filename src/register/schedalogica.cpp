@@ -1,8 +1,8 @@
-#include "schedalogica.h"
+#include "register/schedalogica.h"
 
 #include "archive/archivio.h"
-#include "ui/formato.h"
-#include "ui/testo.h"
+#include "base/formato.h"
+#include "base/testo.h"
 
 namespace schedalogica {
 

@@ -3,7 +3,7 @@
 // card, the duplicate, the checks before saving, the record built on saving,
 // browsing and storing in the annual archive.
 #include "archive/scheda.h"
-#include "ui/messaggi.h"
+#include "base/messaggi.h"
 
 #include <QDate>
 #include <QString>

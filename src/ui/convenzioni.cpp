@@ -1,4 +1,4 @@
-#include "convenzioni.h"
+#include "ui/convenzioni.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
-#include "frmguida.h"
+#include "ui/frmguida.h"
 
-#include "frminfo.h"
-#include "frmsplash.h"
-#include "convenzioni.h"
-#include "produttore.h"
+#include "ui/frminfo.h"
+#include "ui/frmsplash.h"
+#include "ui/convenzioni.h"
+#include "base/produttore.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -116,7 +116,7 @@ TfrmGuida::TfrmGuida(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(
 
 void TfrmGuida::ApriCollegamento()
 {
-    m_servizi.shell->Apri(QLatin1Char('"') + QDir(m_servizi.cartella).filePath(QStringLiteral("Guida.pdf"))
+    m_servizi.shell->Apri(QLatin1Char('"') + m_servizi.cartella.Guida()
                           + QLatin1Char('"'));
 }
 

@@ -1,6 +1,6 @@
-#include "servizi.h"
+#include "ui/servizi.h"
 
-#include "tmisc.h"
+#include "ui/tmisc.h"
 
 #include <QDialog>
 #include <QMessageBox>

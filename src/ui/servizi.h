@@ -2,7 +2,8 @@
 // The seams through which screens reach the outside world: message dialogs,
 // modal showing of dialog screens, the desktop shell, the clock and the
 // program folder. One object, handed to every screen at start-up.
-#include "messaggi.h"
+#include "base/cartella.h"
+#include "base/messaggi.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,7 +54,7 @@ struct Servizi {
     IDialoghi *dialoghi = nullptr;
     IShell *shell = nullptr;
     IOrologio *orologio = nullptr;
-    QString cartella; // the program folder, where everything is stored
+    CartellaProgramma cartella; // where everything is stored
     // Ends the program (the event loop stops after the current event).
     std::function<void()> termina;
 };

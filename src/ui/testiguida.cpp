@@ -1,4 +1,4 @@
-#include "testiguida.h"
+#include "ui/testiguida.h"
 
 #include <QFile>
 #include <QRegularExpression>

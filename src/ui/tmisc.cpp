@@ -1,4 +1,4 @@
-#include "tmisc.h"
+#include "ui/tmisc.h"
 
 #include <QDesktopServices>
 

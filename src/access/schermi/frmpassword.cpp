@@ -1,0 +1,109 @@
+#include "access/schermi/frmpassword.h"
+
+#include "access/schermi/frmcambiapassword.h"
+#include "access/password.h"
+#include "app/schermi/frmavvio.h"
+#include "ui/convenzioni.h"
+#include "base/testo.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace convenzioni;
+
+TfrmPassword::TfrmPassword(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servizi, schermi, false)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral(" Finorda - Autenticazione"));
+    FinestraFissa(this, 388, 405);
+    SfondoSfumato(this, Qt::white, QColor(0xD6, 0xE2, 0xEE));
+
+    new Immagine(this, QStringLiteral("imgLogo"), QStringLiteral(":/img/logo.svg"), QRect(14, 24, 360, 110));
+    lblRigo05 = Etichetta(this, QStringLiteral("lblRigo05"), QStringLiteral("Immetti la password e premi OK."),
+                          QRect(24, 172, 340, 24), Carattere(QStringLiteral("Verdana"), 14));
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setFont(Carattere(QStringLiteral("Verdana"), 14 * 4 / 3, true));
+    txtPassword->setGeometry(24, 206, 250, 38);
+    effPassword = Evidenziazione(txtPassword);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(290, 206, 74, 38);
+    cmdOK->setEnabled(false);
+    cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
+    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    cmdEsci->setGeometry(24, 345, 120, 36);
+    btnCambiaPassword = new QPushButton(QStringLiteral("Cambia password"), this);
+    btnCambiaPassword->setObjectName(QStringLiteral("btnCambiaPassword"));
+    btnCambiaPassword->setGeometry(214, 345, 150, 36);
+    for (QPushButton *b : {cmdOK, cmdEsci, btnCambiaPassword})
+        b->setAutoDefault(true);
+    lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"));
+    setTabOrder(txtPassword, cmdOK);
+    setTabOrder(cmdOK, cmdEsci);
+    setTabOrder(cmdEsci, btnCambiaPassword);
+
+    connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::txtPasswordChange);
+    SuTastoRilasciato(txtPassword, [this](QKeyEvent *) { txtPasswordChange(); });
+    SuTastoPremuto(txtPassword, [this](QKeyEvent *e) {
+        if (TastoInvio(e) && !testo::Trimmed(txtPassword->text()).isEmpty()) {
+            cmdOKClick();
+            return true;
+        }
+        return false;
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+}
+
+void TfrmPassword::txtPasswordChange()
+{
+    cmdOK->setEnabled(!testo::Trimmed(txtPassword->text()).isEmpty());
+}
+
+void TfrmPassword::cmdOKClick()
+{
+    const auto memorizzata = password::LeggiMemorizzata(m_servizi.cartella);
+    if (!memorizzata) {
+        m_servizi.dialoghi->Semplice(this, QStringLiteral(
+            "Attenzione: si \u00E8 verificato un errore durante la procedura di lettura della password. "
+            "Si consiglia di reinstallare il software."));
+        return;
+    }
+    lblMemory->setText(*memorizzata);
+    if (password::FormaMemorizzata(txtPassword->text()) == testo::Trimmed(lblMemory->text())) {
+        PassaA(m_schermi.frmAvvio);
+        return;
+    }
+    m_servizi.dialoghi->Semplice(this, QStringLiteral("Attenzione: password errata."));
+    txtPassword->clear();
+    txtPassword->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPassword::cmdEsciClick()
+{
+    close();
+}
+
+void TfrmPassword::btnCambiaPasswordClick()
+{
+    PassaA(m_schermi.frmCambiaPassword);
+}
+
+void TfrmPassword::showEvent(QShowEvent *e)
+{
+    SchermoDurevole::showEvent(e);
+    activateWindow();
+    txtPassword->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmPassword::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    TerminaProgramma();
+}

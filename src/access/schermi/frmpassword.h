@@ -1,0 +1,32 @@
+#pragma once
+// The login screen, the program's main window: closing it ends the program.
+#include "app/schermi/schermi.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfrmPassword : public SchermoDurevole
+{
+    Q_OBJECT
+public:
+    TfrmPassword(Servizi &servizi, Schermi &schermi);
+
+    QLabel *lblRigo05;
+    QWidget *effPassword;
+    QLineEdit *txtPassword;
+    QPushButton *cmdOK;
+    QPushButton *cmdEsci;
+    QPushButton *btnCambiaPassword;
+    QLabel *lblMemory;
+
+public slots:
+    void cmdOKClick();
+    void cmdEsciClick();
+    void btnCambiaPasswordClick();
+    void txtPasswordChange();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+};

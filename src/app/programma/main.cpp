@@ -1,0 +1,46 @@
+// Finorda: bookkeeping for small firms, associations and families.
+#include "app/schermi/applicazione.h"
+#include "ui/convenzioni.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool DisplayDisponibile()
+{
+    const auto vuota = [](const char *v) { const char *s = std::getenv(v); return !s || !*s; };
+    return !(vuota("DISPLAY") && vuota("WAYLAND_DISPLAY") && vuota("QT_QPA_PLATFORM"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!DisplayDisponibile()) {
+        std::fprintf(stderr,
+                     "Finorda: nessuno schermo grafico disponibile (DISPLAY non impostato).\n"
+                     "Avviare il programma da una sessione grafica del desktop, oppure su uno schermo\n"
+                     "virtuale, per esempio: xvfb-run -a make run\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Finorda"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/icona.svg")));
+    convenzioni::RegistraSostituti();
+    QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtbase);
+
+    DialoghiQt dialoghi;
+    ShellDesktop shell;
+    OrologioDiSistema orologio;
+    Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, QApplication::applicationDirPath()});
+    finorda.Avvia();
+    return app.exec();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The start menu: the movement register, the primanota, help, information,
+// the maker's pages and the exit.
+#include "app/schermi/schermi.h"
+
+class ImmagineComando;
+class Immagine;
+
+class TfrmAvvio : public SchermoDurevole
+{
+    Q_OBJECT
+public:
+    TfrmAvvio(Servizi &servizi, Schermi &schermi);
+
+    Immagine *icoTitolo01;
+    Immagine *Image1;
+    Immagine *imgSottotitolo;
+    ImmagineComando *imgRegistro;
+    ImmagineComando *btnRegistro;
+    ImmagineComando *imgPrimanota;
+    ImmagineComando *btnPrimanota;
+    ImmagineComando *imgInfo;
+    ImmagineComando *imgGuida;
+    ImmagineComando *imgCopyright;
+    ImmagineComando *imgSito;
+    ImmagineComando *imgEsci;
+
+public slots:
+    void imgRegistroClick();
+    void imgPrimanotaClick();
+    void imgInfoClick();
+    void imgGuidaClick();
+    void imgCopyrightClick();
+    void imgSitoClick();
+    void imgEsciClick();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+};

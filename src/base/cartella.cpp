@@ -1,0 +1,45 @@
+#include "base/cartella.h"
+
+bool anno::Valido(const QString &testo)
+{
+    if (testo.size() != 4)
+        return false;
+    for (const QChar c : testo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString CartellaProgramma::File(const QString &nome) const
+{
+    QString c = m_radice;
+    if (!c.isEmpty() && !c.endsWith(QLatin1Char('/')))
+        c += QLatin1Char('/');
+    return c + nome;
+}
+
+std::optional<QString> CartellaProgramma::Archivio(const QString &a) const
+{
+    if (!anno::Valido(a))
+        return std::nullopt;
+    return File(a + QStringLiteral(".eur"));
+}
+
+QString CartellaProgramma::FilePassword() const { return File(QStringLiteral("unins000.dll")); }
+QString CartellaProgramma::Allegati() const { return File(QStringLiteral("Documenti_Allegati")); }
+QString CartellaProgramma::Esportazione() const { return File(QStringLiteral("Movimenti.xls")); }
+QString CartellaProgramma::Guida() const { return File(QStringLiteral("Guida.pdf")); }
+
+bool CartellaProgramma::NomeSemplice(const QString &nome)
+{
+    return !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..")
+           && !nome.contains(QLatin1Char('/')) && !nome.contains(QLatin1Char('\\'))
+           && !nome.contains(QChar(0));
+}
+
+std::optional<QString> CartellaProgramma::Allegato(const QString &nome) const
+{
+    if (!NomeSemplice(nome))
+        return std::nullopt;
+    return Allegati() + QLatin1Char('/') + nome;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The program folder: everything Finorda stores lies in it. Every path of the
+// folder is named here, and nowhere else.
+#include <QString>
+
+#include <optional>
+
+namespace anno {
+
+// A year as the program takes it: exactly four digits "0".."9", nothing around.
+bool Valido(const QString &testo);
+
+} // namespace anno
+
+class CartellaProgramma
+{
+public:
+    CartellaProgramma() = default;
+    // Implicit on purpose: a folder path is a program folder.
+    CartellaProgramma(const QString &radice) : m_radice(radice) {}
+
+    QString Radice() const { return m_radice; }
+
+    // The annual archive "<anno>.eur" of a year; nullopt unless the year is
+    // four digits, so a year text can never lead outside the folder.
+    std::optional<QString> Archivio(const QString &anno) const;
+    // The password file.
+    QString FilePassword() const;
+    // The folder of attached documents.
+    QString Allegati() const;
+    // An attached document by its name; nullopt unless the name is a bare file
+    // name (no "/" or "\", not "." or "..", not empty).
+    std::optional<QString> Allegato(const QString &nome) const;
+    // The spreadsheet export.
+    QString Esportazione() const;
+    // The user guide.
+    QString Guida() const;
+
+    static bool NomeSemplice(const QString &nome);
+
+private:
+    QString File(const QString &nome) const;
+    QString m_radice;
+};

@@ -1,0 +1,580 @@
+#include "register/schermi/frmmovimenti.h"
+
+#include "app/schermi/frmavvio.h"
+#include "checks/codicefiscale.h"
+#include "checks/schermi/frmcodfisc.h"
+#include "checks/schermi/frmpartitaiva.h"
+#include "register/schermi/frmcalendario.h"
+#include "register/importo.h"
+#include "ui/convenzioni.h"
+#include "base/formato.h"
+#include "ui/frmguida.h"
+#include "ui/testiguida.h"
+#include "base/testo.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace convenzioni;
+
+namespace {
+
+const QColor kSezione = QColor::fromRgba(0xFFD6E2EE);
+const QColor kBarraSuggerimenti = QColor::fromRgba(0xFF3030DD);
+const QString kPronto = QStringLiteral("Pronto per archiviare una nuova scheda...");
+const QString kSuggerimentoData = QStringLiteral(
+    "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.");
+
+QFont FontEtichetta() { return Carattere(QStringLiteral("Verdana"), 13); }
+QFont FontCampo() { return Carattere(QStringLiteral("Verdana"), 13, true); }
+
+QLineEdit *Campo(QWidget *padre, const QString &nome, const QRect &r, int massimo)
+{
+    auto *t = new QLineEdit(padre);
+    t->setObjectName(nome);
+    t->setGeometry(r);
+    t->setFont(FontCampo());
+    t->setMaxLength(massimo);
+    return t;
+}
+
+QLabel *Didascalia(QWidget *padre, const QString &nome, const QString &testo, const QRect &r)
+{
+    return Etichetta(padre, nome, testo, r, FontEtichetta(), Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QWidget *Sezione(QWidget *padre, const QString &nome, const QRect &r, const QString &immagine)
+{
+    auto *s = new QWidget(padre);
+    s->setObjectName(nome);
+    s->setGeometry(r);
+    SfondoPieno(s, kSezione);
+    auto *fondo = new QWidget(s);
+    fondo->setObjectName(QStringLiteral("bkg") + nome.mid(3));
+    fondo->setGeometry(6, (r.height() - 72) / 2, 72, 72);
+    SfondoPieno(fondo, Qt::white);
+    new Immagine(fondo, QStringLiteral("ico") + nome.mid(3), immagine, QRect(4, 4, 64, 64));
+    return s;
+}
+
+} // namespace
+
+TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servizi, schermi, true)
+{
+    formato::ImpostaFormatiRegionali();
+    setObjectName(QStringLiteral("frmMovimenti"));
+    setWindowTitle(QStringLiteral(" Finorda - Registro movimenti"));
+    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
+    QWidget *pan = PannelloCentrato(this, 995, 692);
+
+    // 1. The row of commands, in white boxes.
+    struct Gruppo {
+        QList<ImmagineComando **> comandi;
+        bool posizione = false;
+    };
+    const QList<Gruppo> gruppi = {
+        {{&cmdNuovo, &cmdDuplica, &cmdSalva, &cmdTrova}},
+        {{&cmdFile}},
+        {{&cmdStampa}},
+        {{&cmdPrimo, &cmdIndietro, &cmdAvanti, &cmdUltimo}, true},
+        {{&cmdEsporta, &cmdScadenze}},
+        {{&cmdGuida, &cmdEsci}},
+    };
+    const QStringList nomi = {"cmdNuovo", "cmdDuplica", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
+                              "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta",
+                              "cmdScadenze", "cmdGuida", "cmdEsci"};
+    const QStringList immagini = {"cmd_nuovo", "cmd_duplica", "cmd_salva", "cmd_trova", "cmd_file",
+                                  "cmd_stampa", "cmd_primo", "cmd_indietro", "cmd_avanti", "cmd_ultimo",
+                                  "cmd_esporta", "cmd_scadenze", "cmd_guida", "cmd_esci"};
+    constexpr int kPasso = 52, kLarghezzaPosizione = 64;
+    int larghezzaTotale = 0;
+    for (const Gruppo &g : gruppi)
+        larghezzaTotale += int(g.comandi.size()) * kPasso + 6 + (g.posizione ? kLarghezzaPosizione : 0);
+    const int spazio = (995 - larghezzaTotale) / int(gruppi.size() - 1);
+    int x = 0, indice = 0;
+    for (int gi = 0; gi < gruppi.size(); ++gi) {
+        const Gruppo &g = gruppi[gi];
+        const int larghezza = int(g.comandi.size()) * kPasso + 6 + (g.posizione ? kLarghezzaPosizione : 0);
+        auto *box = new QWidget(pan);
+        box->setObjectName(QStringLiteral("shpComandi%1").arg(gi + 1));
+        box->setGeometry(x, 0, larghezza, 60);
+        SfondoPieno(box, Qt::white);
+        int cx = 5;
+        for (int ci = 0; ci < g.comandi.size(); ++ci) {
+            if (g.posizione && ci == 2) {
+                lblPosizione = Etichetta(box, QStringLiteral("lblPosizione"), QString(),
+                                         QRect(cx, 6, kLarghezzaPosizione, 48),
+                                         Carattere(QStringLiteral("Verdana"), 18, true), Qt::AlignCenter);
+                cx += kLarghezzaPosizione;
+            }
+            *g.comandi[ci] = new ImmagineComando(box, nomi[indice], QStringLiteral(":/img/%1.svg").arg(immagini[indice]),
+                                                 QRect(cx, 6, 48, 48));
+            cx += kPasso;
+            ++indice;
+        }
+        x += larghezza + spazio;
+    }
+
+    // 2. Movement.
+    QWidget *mov = Sezione(pan, QStringLiteral("shpMovimento"), QRect(0, 68, 995, 152), QStringLiteral(":/img/sez_movimento.svg"));
+    Didascalia(mov, QStringLiteral("lblTipoMovimento"), QStringLiteral("Tipo movimento:"), QRect(78, 8, 156, 28));
+    auto *panTipo = new QWidget(mov);
+    panTipo->setObjectName(QStringLiteral("panTipoMovimento"));
+    panTipo->setGeometry(240, 6, 230, 32);
+    optEntrata = new QRadioButton(QStringLiteral("Entrata"), panTipo);
+    optEntrata->setObjectName(QStringLiteral("optEntrata"));
+    optEntrata->setGeometry(4, 4, 100, 24);
+    optUscita = new QRadioButton(QStringLiteral("Uscita"), panTipo);
+    optUscita->setObjectName(QStringLiteral("optUscita"));
+    optUscita->setGeometry(114, 4, 100, 24);
+    for (QRadioButton *o : {optEntrata, optUscita})
+        o->setFont(FontCampo());
+    optEntrata->setChecked(true);
+    Didascalia(mov, QStringLiteral("lblData"), QStringLiteral("Data operazione:"), QRect(560, 8, 170, 28));
+    txtData = Campo(mov, QStringLiteral("txtData"), QRect(740, 8, 130, 28), 10);
+    impData = new ImmagineComando(mov, QStringLiteral("impData"), QStringLiteral(":/img/cancella.svg"), QRect(878, 10, 24, 24));
+    Didascalia(mov, QStringLiteral("lblCausale"), QStringLiteral("Causale:"), QRect(78, 44, 156, 28));
+    txtCausale = Campo(mov, QStringLiteral("txtCausale"), QRect(240, 44, 745, 28), 250);
+    Didascalia(mov, QStringLiteral("lblPromemoria"), QStringLiteral("Promemoria:"), QRect(78, 80, 156, 28));
+    txtPromemoria = Campo(mov, QStringLiteral("txtPromemoria"), QRect(240, 80, 745, 28), 250);
+    Didascalia(mov, QStringLiteral("lblDataSca"), QStringLiteral("Data scadenza:"), QRect(78, 116, 156, 28));
+    txtDataSca = Campo(mov, QStringLiteral("txtDataSca"), QRect(240, 116, 130, 28), 10);
+    impDataSca = new ImmagineComando(mov, QStringLiteral("impDataSca"), QStringLiteral(":/img/cancella.svg"), QRect(378, 118, 24, 24));
+    Didascalia(mov, QStringLiteral("lblAvvisa"), QStringLiteral("Avvisa n."), QRect(420, 116, 96, 28));
+    txtPreavviso = Campo(mov, QStringLiteral("txtPreavviso"), QRect(524, 116, 54, 28), 3);
+    Etichetta(mov, QStringLiteral("lblGiorni"), QStringLiteral("giorni prima della scadenza."), QRect(588, 116, 300, 28), FontEtichetta());
+    for (QLineEdit *t : {txtData, txtDataSca, txtPreavviso})
+        t->setAlignment(Qt::AlignCenter);
+    txtData->setReadOnly(true);
+    txtDataSca->setReadOnly(true);
+
+    // 3. The amount band.
+    auto *banda = new QWidget(pan);
+    banda->setObjectName(QStringLiteral("shpImporto"));
+    banda->setGeometry(0, 226, 995, 58);
+    {
+        QLinearGradient g(0, 0, 1, 0);
+        g.setCoordinateMode(QGradient::ObjectMode);
+        g.setColorAt(0, kSezione);
+        g.setColorAt(1, Qt::white);
+        QPalette p = banda->palette();
+        p.setBrush(QPalette::Window, g);
+        banda->setPalette(p);
+        banda->setAutoFillBackground(true);
+    }
+    lblImporto = Etichetta(banda, QStringLiteral("lblImporto"), QString(), QRect(40, 8, 414, 42),
+                           Carattere(QStringLiteral("Verdana"), 19, true), Qt::AlignRight | Qt::AlignVCenter);
+    txtImporto = Campo(banda, QStringLiteral("txtImporto"), QRect(464, 7, 260, 44), 15);
+    txtImporto->setFont(Carattere(QStringLiteral("Verdana"), 24, true));
+    txtImporto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // 4. Payer.
+    QWidget *pag = Sezione(pan, QStringLiteral("shpPagatore"), QRect(0, 290, 995, 116), QStringLiteral(":/img/sez_pagatore.svg"));
+    Didascalia(pag, QStringLiteral("lblPagatore"), QStringLiteral("Pagatore:"), QRect(78, 8, 156, 28));
+    txtPagatore = Campo(pag, QStringLiteral("txtPagatore"), QRect(240, 8, 300, 28), 50);
+    Didascalia(pag, QStringLiteral("lblRecapitoPag"), QStringLiteral("Recapito:"), QRect(548, 8, 122, 28));
+    txtRecapitoPag = Campo(pag, QStringLiteral("txtRecapitoPag"), QRect(676, 8, 309, 28), 50);
+    Didascalia(pag, QStringLiteral("lblCodFisc"), QStringLiteral("Codice fiscale:"), QRect(78, 44, 156, 28));
+    txtCodFisc = Campo(pag, QStringLiteral("txtCodFisc"), QRect(240, 44, 262, 28), 16);
+    chkCodFisc = new ImmagineComando(pag, QStringLiteral("chkCodFisc"), QStringLiteral(":/img/controlla.svg"), QRect(510, 46, 24, 24));
+    Didascalia(pag, QStringLiteral("lblPartitaIva"), QStringLiteral("Partita IVA:"), QRect(548, 44, 122, 28));
+    txtPartitaIva = Campo(pag, QStringLiteral("txtPartitaIva"), QRect(676, 44, 170, 28), 11);
+    chkIva = new ImmagineComando(pag, QStringLiteral("chkIva"), QStringLiteral(":/img/controlla.svg"), QRect(854, 46, 24, 24));
+    Didascalia(pag, QStringLiteral("lblCategoria"), QStringLiteral("Categoria:"), QRect(78, 80, 156, 28));
+    txtCategoria = Campo(pag, QStringLiteral("txtCategoria"), QRect(240, 80, 300, 28), 50);
+    Didascalia(pag, QStringLiteral("lblEmail"), QStringLiteral("E-mail:"), QRect(548, 80, 122, 28));
+    txtEmail = Campo(pag, QStringLiteral("txtEmail"), QRect(676, 80, 277, 28), 50);
+    sndEmail = new ImmagineComando(pag, QStringLiteral("sndEmail"), QStringLiteral(":/img/email.svg"), QRect(961, 82, 24, 24));
+
+    // 5. Payment.
+    QWidget *pgm = Sezione(pan, QStringLiteral("shpPagamento"), QRect(0, 412, 995, 116), QStringLiteral(":/img/sez_pagamento.svg"));
+    Didascalia(pgm, QStringLiteral("lblPagamento"), QStringLiteral("Modalit\u00E0 pagamento:"), QRect(72, 8, 162, 28));
+    txtPagamento = Campo(pgm, QStringLiteral("txtPagamento"), QRect(240, 8, 745, 28), 150);
+    Didascalia(pgm, QStringLiteral("lblBeneficiario"), QStringLiteral("Beneficiario:"), QRect(78, 44, 156, 28));
+    txtBeneficiario = Campo(pgm, QStringLiteral("txtBeneficiario"), QRect(240, 44, 300, 28), 50);
+    Didascalia(pgm, QStringLiteral("lblRecapitoBen"), QStringLiteral("Recapito:"), QRect(548, 44, 122, 28));
+    txtRecapitoBen = Campo(pgm, QStringLiteral("txtRecapitoBen"), QRect(676, 44, 309, 28), 50);
+    Didascalia(pgm, QStringLiteral("lblRicevuta"), QStringLiteral("CRO / Ricevuta n."), QRect(78, 80, 156, 28));
+    txtRicevuta = Campo(pgm, QStringLiteral("txtRicevuta"), QRect(240, 80, 745, 28), 250);
+
+    // 6. Closing.
+    QWidget *chi = Sezione(pan, QStringLiteral("shpChiusura"), QRect(0, 534, 995, 116), QStringLiteral(":/img/sez_chiusura.svg"));
+    Didascalia(chi, QStringLiteral("lblNote"), QStringLiteral("Note:"), QRect(78, 8, 156, 28));
+    txtNote = Campo(chi, QStringLiteral("txtNote"), QRect(240, 8, 745, 28), 250);
+    Didascalia(chi, QStringLiteral("lblTariffa"), QStringLiteral("Tariffa applicata:"), QRect(78, 44, 156, 28));
+    txtTariffa = Campo(chi, QStringLiteral("txtTariffa"), QRect(240, 44, 745, 28), 250);
+    new Immagine(chi, QStringLiteral("icoSaldato"), QStringLiteral(":/img/saldato.svg"), QRect(240, 82, 24, 24));
+    chkSaldato = new QCheckBox(QStringLiteral("Saldato"), chi);
+    chkSaldato->setObjectName(QStringLiteral("chkSaldato"));
+    chkSaldato->setGeometry(272, 80, 200, 28);
+    chkSaldato->setFont(FontCampo());
+
+    // 7. The hint line.
+    panInfo = Etichetta(pan, QStringLiteral("panInfo"), kPronto, QRect(0, 656, 995, 36),
+                        Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
+    SfondoPieno(panInfo, kBarraSuggerimenti);
+    {
+        QPalette p = panInfo->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        panInfo->setPalette(p);
+        panInfo->setIndent(12);
+    }
+
+    // Hidden state.
+    lblFile = EtichettaNascosta(this, QStringLiteral("lblFile"));
+    lblFile01 = EtichettaNascosta(this, QStringLiteral("lblFile01"), QStringLiteral("File01"));
+    lblFile02 = EtichettaNascosta(this, QStringLiteral("lblFile02"), QStringLiteral("File02"));
+    lblFile03 = EtichettaNascosta(this, QStringLiteral("lblFile03"), QStringLiteral("File03"));
+    lblDesc01 = EtichettaNascosta(this, QStringLiteral("lblDesc01"), QStringLiteral("Desc01"));
+    lblDesc02 = EtichettaNascosta(this, QStringLiteral("lblDesc02"), QStringLiteral("Desc02"));
+    lblDesc03 = EtichettaNascosta(this, QStringLiteral("lblDesc03"), QStringLiteral("Desc03"));
+    btnCents = new QPushButton(this);
+    btnCents->setObjectName(QStringLiteral("btnCents"));
+    btnCents->hide();
+
+    // Tab order: from the type of movement down to "Saldato".
+    const QList<QWidget *> ordine = {optEntrata, optUscita, txtData, txtCausale, txtPromemoria, txtDataSca,
+                                     txtPreavviso, txtImporto, txtPagatore, txtRecapitoPag, txtCodFisc,
+                                     txtPartitaIva, txtCategoria, txtEmail, txtPagamento, txtBeneficiario,
+                                     txtRecapitoBen, txtRicevuta, txtNote, txtTariffa, chkSaldato};
+    for (int i = 0; i + 1 < ordine.size(); ++i)
+        setTabOrder(ordine[i], ordine[i + 1]);
+
+    // Field behaviours.
+    SuFuoco(txtImporto, [this](bool dentro) {
+        if (!dentro)
+            txtImportoExit();
+    });
+    for (QLineEdit *t : findChildren<QLineEdit *>())
+        Evidenziazione(t);
+    SoloCifre(txtImporto, txtPagatore, QStringLiteral(","));
+    SoloCifre(txtPreavviso, txtImporto);
+    SoloCifre(txtPartitaIva, txtCategoria);
+    const QList<QPair<QLineEdit *, QLineEdit *>> catena = {
+        {txtCausale, txtPromemoria}, {txtPromemoria, txtDataSca}, {txtPagatore, txtRecapitoPag},
+        {txtRecapitoPag, txtCodFisc}, {txtCodFisc, txtPartitaIva}, {txtCategoria, txtEmail},
+        {txtEmail, txtPagamento}, {txtPagamento, txtBeneficiario}, {txtBeneficiario, txtRecapitoBen},
+        {txtRecapitoBen, txtRicevuta}, {txtRicevuta, txtNote}, {txtNote, txtTariffa}, {txtTariffa, txtData},
+    };
+    for (const auto &[da, a] : catena)
+        InvioVerso(da, a);
+    auto tastiData = [this](QLineEdit *campo, const QString &memoria) {
+        SuTastoPremuto(campo, [this, campo, memoria](QKeyEvent *e) {
+            switch (e->key()) {
+            case Qt::Key_Backspace:
+            case Qt::Key_Delete:
+                campo->clear();
+                return true;
+            // Moving on with Tab and pressing a modifier alone do not open the calendar.
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Meta:
+                return false;
+            default:
+                ApriCalendario(memoria);
+                return true;
+            }
+        });
+    };
+    tastiData(txtData, QStringLiteral("movimenti_data"));
+    tastiData(txtDataSca, QStringLiteral("movimenti_scadenza"));
+    connect(txtCodFisc, &QLineEdit::textEdited, this, &TfrmMovimenti::txtCodFiscTyping);
+    connect(txtEmail, &QLineEdit::textEdited, this, &TfrmMovimenti::txtEmailTyping);
+    connect(optEntrata, &QRadioButton::clicked, this, &TfrmMovimenti::optEntrataClick);
+    connect(optUscita, &QRadioButton::clicked, this, &TfrmMovimenti::optUscitaClick);
+    connect(btnCents, &QPushButton::clicked, this, &TfrmMovimenti::btnCentsClick);
+
+    // Commands.
+    connect(cmdNuovo, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdNuovoClick);
+    connect(cmdDuplica, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdDuplicaClick);
+    connect(cmdSalva, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdSalvaClick);
+    connect(cmdPrimo, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdPrimoClick);
+    connect(cmdIndietro, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdIndietroClick);
+    connect(cmdAvanti, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdAvantiClick);
+    connect(cmdUltimo, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdUltimoClick);
+    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdGuidaClick);
+    connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsciClick);
+    connect(impData, &QAbstractButton::clicked, this, &TfrmMovimenti::impDataClick);
+    connect(impDataSca, &QAbstractButton::clicked, this, &TfrmMovimenti::impDataScaClick);
+    connect(sndEmail, &QAbstractButton::clicked, this, &TfrmMovimenti::sndEmailClick);
+    connect(chkCodFisc, &QAbstractButton::clicked, this, &TfrmMovimenti::chkCodFiscClick);
+    connect(chkIva, &QAbstractButton::clicked, this, &TfrmMovimenti::chkIvaClick);
+
+    // The hint line.
+    m_suggerimenti = new RigaSuggerimenti(panInfo);
+    const QList<QPair<QWidget *, QString>> suggerimenti = {
+        {cmdNuovo, QStringLiteral("Predispone la schermata per l'inserimento di una nuova scheda.")},
+        {cmdDuplica, QStringLiteral("Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.")},
+        {cmdSalva, QStringLiteral("Salva la scheda corrente in archivio.")},
+        {cmdTrova, QStringLiteral("Trova una scheda in archivio.")},
+        {cmdFile, QStringLiteral("Allega file alla scheda corrente.")},
+        {cmdStampa, QStringLiteral("Stampa la scheda corrente.")},
+        {cmdPrimo, QStringLiteral("Visualizza la prima scheda in archivio.")},
+        {cmdIndietro, QStringLiteral("Visualizza la scheda precedente in archivio.")},
+        {cmdAvanti, QStringLiteral("Visualizza la scheda successiva in archivio.")},
+        {cmdUltimo, QStringLiteral("Visualizza l'ultima scheda in archivio.")},
+        {cmdEsporta, QStringLiteral("Esporta le schede in archivio in un file di Microsoft Excel.")},
+        {cmdScadenze, QStringLiteral("Visualizza il riepilogo dei pagamenti in scadenza o scaduti e non saldati.")},
+        {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
+        {cmdEsci, QStringLiteral("Esci da questa schermata di lavoro.")},
+        {optEntrata, QStringLiteral("Spunta questa casella per registrare un importo in entrata.")},
+        {optUscita, QStringLiteral("Spunta questa casella per registrare un importo in uscita.")},
+        {txtData, kSuggerimentoData},
+        {impData, QStringLiteral("Cancella la data.")},
+        {txtDataSca, kSuggerimentoData},
+        {impDataSca, QStringLiteral("Cancella la data.")},
+        {chkCodFisc, QStringLiteral("Controlla il codice fiscale.")},
+        {chkIva, QStringLiteral("Controlla il numero di partita IVA.")},
+        {sndEmail, QStringLiteral("Invia una e-mail all'indirizzo indicato.")},
+        {chkSaldato, QStringLiteral("Spunta questa casella per indicare che il pagamento \u00E8 stato saldato.")},
+    };
+    for (const auto &[w, s] : suggerimenti)
+        m_suggerimenti->Suggerimento(w, s);
+    QList<QWidget *> sfondi = {this, pan, mov, banda, pag, pgm, chi, panTipo};
+    for (QWidget *w : pan->findChildren<QWidget *>())
+        if (w->objectName().startsWith(QLatin1String("shpComandi")) || w->objectName().startsWith(QLatin1String("bkg")))
+            sfondi << w;
+    for (QWidget *w : sfondi)
+        m_suggerimenti->Sfondo(w);
+
+    SchedaVuota();
+}
+
+QString TfrmMovimenti::Archivio() const { return testo::Trimmed(lblFile->text()); }
+
+void TfrmMovimenti::ImpostaEtichettaImporto(bool entrata)
+{
+    lblImporto->setText(schedalogica::EtichettaImporto(entrata));
+    QPalette p = lblImporto->palette();
+    p.setColor(QPalette::WindowText, entrata ? QColor(Qt::black) : QColor(255, 0, 0));
+    lblImporto->setPalette(p);
+}
+
+void TfrmMovimenti::MostraScheda(const TSchedaMovimento &s)
+{
+    for (const CampoScheda &c : kCampiScheda) {
+        if (!c.controllo)
+            continue;
+        const QString nome = QString::fromLatin1(c.controllo);
+        if (auto *t = findChild<QLineEdit *>(nome))
+            t->setText(s.*c.membro);
+        else if (auto *l = findChild<QLabel *>(nome))
+            l->setText(s.*c.membro);
+    }
+    // The two options are set one by one, as the record says.
+    optEntrata->setAutoExclusive(false);
+    optUscita->setAutoExclusive(false);
+    if (const auto entrata = schedalogica::ValoreFlag(s.Entrata)) {
+        optEntrata->setChecked(*entrata);
+        ImpostaEtichettaImporto(*entrata);
+    }
+    if (const auto uscita = schedalogica::ValoreFlag(s.Uscita))
+        optUscita->setChecked(*uscita);
+    optEntrata->setAutoExclusive(true);
+    optUscita->setAutoExclusive(true);
+    if (const auto saldato = schedalogica::ValoreFlag(s.Saldato))
+        chkSaldato->setChecked(*saldato);
+}
+
+TSchedaMovimento TfrmMovimenti::SchedaDalloSchermo() const
+{
+    TSchedaMovimento s;
+    for (const CampoScheda &c : kCampiScheda) {
+        if (!c.controllo)
+            continue;
+        const QString nome = QString::fromLatin1(c.controllo);
+        if (auto *t = findChild<QLineEdit *>(nome))
+            s.*c.membro = testo::Trimmed(t->text());
+        else if (auto *l = findChild<QLabel *>(nome))
+            s.*c.membro = testo::Trimmed(l->text());
+    }
+    s.Entrata = schedalogica::TestoFlag(optEntrata->isChecked());
+    s.Uscita = schedalogica::TestoFlag(optUscita->isChecked());
+    s.Saldato = schedalogica::TestoFlag(chkSaldato->isChecked());
+    return s;
+}
+
+TSchedaMovimento TfrmMovimenti::RecordDalloSchermo() const
+{
+    return schedalogica::PerLArchivio(SchedaDalloSchermo(), optEntrata->isChecked(), optUscita->isChecked(),
+                                      chkSaldato->isChecked());
+}
+
+void TfrmMovimenti::SchedaVuota()
+{
+    MostraScheda(schedalogica::Vuota(m_servizi.orologio->Oggi()));
+    optEntrata->setChecked(true);
+    ImpostaEtichettaImporto(true);
+    lblPosizione->clear();
+    txtCausale->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMovimenti::showEvent(QShowEvent *e)
+{
+    SchermoDurevole::showEvent(e);
+    if (e->spontaneous())
+        return; // the window coming back from being minimised keeps its card
+    SchedaVuota();
+    activateWindow();
+    txtCausale->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMovimenti::closeEvent(QCloseEvent *e)
+{
+    m_schermi.frmAvvio->Mostra();
+    e->accept();
+}
+
+void TfrmMovimenti::Naviga(schedalogica::Comando comando)
+{
+    using E = schedalogica::EsitoNavigazione;
+    const E esito = schedalogica::Naviga(Archivio(), comando, lblPosizione->text());
+    switch (esito.tipo) {
+    case E::Mostra:
+        MostraScheda(esito.scheda);
+        lblPosizione->setText(QString::number(esito.numero));
+        break;
+    case E::ArchivioVuoto:
+        if (esito.svuotaPosizione)
+            lblPosizione->clear();
+        m_servizi.dialoghi->Informazione(this, schedalogica::kArchivioVuoto);
+        break;
+    case E::Nulla:
+        break;
+    case E::ErroreArchivio:
+        m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
+        break;
+    }
+}
+
+void TfrmMovimenti::cmdPrimoClick() { Naviga(schedalogica::Comando::Primo); }
+void TfrmMovimenti::cmdIndietroClick() { Naviga(schedalogica::Comando::Indietro); }
+void TfrmMovimenti::cmdAvantiClick() { Naviga(schedalogica::Comando::Avanti); }
+void TfrmMovimenti::cmdUltimoClick() { Naviga(schedalogica::Comando::Ultimo); }
+
+void TfrmMovimenti::cmdNuovoClick() { SchedaVuota(); }
+
+void TfrmMovimenti::cmdDuplicaClick()
+{
+    if (testo::Trimmed(lblPosizione->text()).isEmpty()) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral(
+            "Attenzione: la duplicazione di una scheda pu\u00F2 avvenire soltanto dopo che questa \u00E8 stata inserita in archivio."));
+        return;
+    }
+    TSchedaMovimento s = SchedaDalloSchermo();
+    schedalogica::Duplica(s, m_servizi.orologio->Oggi());
+    chkSaldato->setChecked(false);
+    txtData->setText(s.Data);
+    txtDataSca->setText(s.DataSca);
+    for (QLabel *l : {lblFile01, lblFile02, lblFile03, lblDesc01, lblDesc02, lblDesc03})
+        l->clear();
+    lblPosizione->clear();
+    if (schedalogica::VerificaAccesso(Archivio(), [this] { txtCausale->setFocus(Qt::OtherFocusReason); }))
+        m_servizi.dialoghi->Informazione(this, QStringLiteral(
+            "E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+            "Al termine premere Salva per inserire la scheda in archivio."));
+    else
+        m_servizi.dialoghi->Avviso(this, schedalogica::kMessaggioAccesso);
+}
+
+void TfrmMovimenti::cmdSalvaClick()
+{
+    btnCents->click();
+    if (const auto rifiuto = schedalogica::Controlla(SchedaDalloSchermo())) {
+        m_servizi.dialoghi->Mostra(this, rifiuto->messaggio);
+        if (auto *campo = findChild<QWidget *>(rifiuto->campo))
+            campo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool nuova = testo::Trimmed(lblPosizione->text()).isEmpty();
+    const auto esito = schedalogica::Salva(Archivio(), RecordDalloSchermo(), lblPosizione->text());
+    // Once written, the card is in the archive even if closing fails, so that a
+    // later save overwrites it instead of appending it again.
+    if (esito.numero)
+        lblPosizione->setText(QString::number(*esito.numero));
+    if (!esito.riuscito) {
+        m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
+        return;
+    }
+    m_servizi.dialoghi->Informazione(this, nuova
+        ? QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.")
+        : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+}
+
+void TfrmMovimenti::btnCentsClick() { txtImporto->setText(importo::Normalizza(txtImporto->text())); }
+
+void TfrmMovimenti::txtImportoExit() { btnCentsClick(); }
+
+void TfrmMovimenti::optEntrataClick() { ImpostaEtichettaImporto(true); }
+
+void TfrmMovimenti::optUscitaClick() { ImpostaEtichettaImporto(false); }
+
+void TfrmMovimenti::txtCodFiscTyping()
+{
+    RiscriviMentreSiDigita(txtCodFisc, codicefiscale::FormaDigitata(txtCodFisc->text()));
+}
+
+void TfrmMovimenti::txtEmailTyping() { RiscriviMentreSiDigita(txtEmail, testo::Trimmed(txtEmail->text())); }
+
+void TfrmMovimenti::sndEmailClick()
+{
+    const QString indirizzo = testo::Trimmed(txtEmail->text());
+    if (indirizzo.isEmpty()) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare l'indirizzo e-mail del tesserato."));
+        txtEmail->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_servizi.shell->Apri(QStringLiteral("\"mailto:") + indirizzo + QLatin1Char('"'));
+}
+
+void TfrmMovimenti::impDataClick() { txtData->clear(); }
+
+void TfrmMovimenti::impDataScaClick() { txtDataSca->clear(); }
+
+void TfrmMovimenti::ApriCalendario(const QString &memoria)
+{
+    TfrmCalendario frm(m_servizi, this, this);
+    frm.lblMemory->setText(memoria);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmMovimenti::cmdGuidaClick()
+{
+    TfrmGuida frm(m_servizi, this);
+    frm.lblTitolo->setText(testiguida::kTitoloRegistro);
+    frm.txtGuida->setPlainText(testiguida::Registro());
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmMovimenti::cmdEsciClick() { close(); }
+
+void TfrmMovimenti::chkCodFiscClick()
+{
+    const QString codice = testo::Trimmed(txtCodFisc->text());
+    if (codicefiscale::SoloCifre(codice)) {
+        TfrmPartitaIva frm(m_servizi, this);
+        frm.txtPartitaIva->setText(codice);
+        m_servizi.dialoghi->MostraModale(&frm);
+        return;
+    }
+    TfrmCodFisc frm(m_servizi, this);
+    frm.txtCodFisc->setText(codice);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmMovimenti::chkIvaClick()
+{
+    TfrmPartitaIva frm(m_servizi, this);
+    frm.txtPartitaIva->setText(testo::Trimmed(txtPartitaIva->text()));
+    m_servizi.dialoghi->MostraModale(&frm);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The movement card: one card of the open year's archive at a time, browsed,
+// created, duplicated and saved.
+#include "app/schermi/schermi.h"
+#include "archive/scheda.h"
+#include "register/schedalogica.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class ImmagineComando;
+namespace convenzioni { class RigaSuggerimenti; }
+
+class TfrmMovimenti : public SchermoDurevole
+{
+    Q_OBJECT
+public:
+    TfrmMovimenti(Servizi &servizi, Schermi &schermi);
+
+    // Commands.
+    ImmagineComando *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdPrimo,
+        *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdGuida, *cmdEsci;
+    QLabel *lblPosizione;
+    // The card.
+    QRadioButton *optEntrata, *optUscita;
+    QLineEdit *txtData, *txtCausale, *txtPromemoria, *txtDataSca, *txtPreavviso, *txtImporto,
+        *txtPagatore, *txtRecapitoPag, *txtCodFisc, *txtPartitaIva, *txtCategoria, *txtEmail,
+        *txtPagamento, *txtBeneficiario, *txtRecapitoBen, *txtRicevuta, *txtNote, *txtTariffa;
+    ImmagineComando *impData, *impDataSca, *chkCodFisc, *chkIva, *sndEmail;
+    QLabel *lblImporto;
+    QCheckBox *chkSaldato;
+    QLabel *panInfo;
+    // Hidden state.
+    QLabel *lblFile, *lblFile01, *lblFile02, *lblFile03, *lblDesc01, *lblDesc02, *lblDesc03;
+    QPushButton *btnCents;
+
+    // Puts a card (already trimmed for the screen) into the controls; flags
+    // other than "Sì" and "No" leave their control as it was.
+    void MostraScheda(const TSchedaMovimento &scheda);
+    // The texts of the controls, as the card shows them.
+    TSchedaMovimento SchedaDalloSchermo() const;
+    // The record that saving writes.
+    TSchedaMovimento RecordDalloSchermo() const;
+
+public slots:
+    void cmdNuovoClick();
+    void cmdDuplicaClick();
+    void cmdSalvaClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+    void btnCentsClick();
+    void txtImportoExit();
+    void optEntrataClick();
+    void optUscitaClick();
+    void txtCodFiscTyping();
+    void txtEmailTyping();
+    void sndEmailClick();
+    void impDataClick();
+    void impDataScaClick();
+    void chkCodFiscClick();
+    void chkIvaClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void SchedaVuota();
+    void Naviga(schedalogica::Comando comando);
+    void ImpostaEtichettaImporto(bool entrata);
+    void ApriCalendario(const QString &memoria);
+    QString Archivio() const;
+    convenzioni::RigaSuggerimenti *m_suggerimenti;
+};

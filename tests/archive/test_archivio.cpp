@@ -1,0 +1,205 @@
+#include "archive/archivio.h"
+#include "archive/cp1252.h"
+#include "base/cartella.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "archivi.h"
+
+using namespace archivi;
+
+class TestArchivio : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cp1252RoundTripsEveryByte()
+    {
+        QByteArray tutti;
+        for (int i = 0; i < 256; ++i)
+            tutti += char(i);
+        const QString s = cp1252::Decodifica(tutti);
+        QCOMPARE(s.size(), 256);
+        QCOMPARE(s.at(0x80), QChar(0x20AC));
+        QCOMPARE(s.at(0x9F), QChar(0x0178));
+        QCOMPARE(s.at(0xE0), QChar(0xE0));
+        QCOMPARE(cp1252::Codifica(s), tutti);
+    }
+    void cp1252UnrepresentableBecomesQuestionMark()
+    {
+        QCOMPARE(cp1252::Codifica(QString::fromUtf8("a\u0101\u4E2Db")), QByteArray("a??b"));
+        QVERIFY(!cp1252::Rappresentabile(QString::fromUtf8("\u0101")));
+        QVERIFY(cp1252::Rappresentabile(QString::fromUtf8("€àè")));
+    }
+    void layoutMatchesTheRecord()
+    {
+        QCOMPARE(int(kCampiScheda.size()), 28);
+        int offset = 0;
+        for (const CampoScheda &c : kCampiScheda) {
+            QCOMPARE(c.offset, offset);
+            offset += c.capacita + 1;
+        }
+        QCOMPARE(offset, 3414);
+        QCOMPARE(QByteArray(kCampiScheda[11].nome), QByteArray("CodFisc"));
+        QCOMPARE(kCampiScheda[11].offset, 668);
+        QCOMPARE(kCampiScheda[21].offset, 1905);
+    }
+    void flagsHaveTheirBytes()
+    {
+        TSchedaMovimento s;
+        s.Entrata = kSi;
+        s.Uscita = kNo;
+        const QByteArray b = s.Codifica();
+        QCOMPARE(b.size(), 3414);
+        QCOMPARE(b.left(6), QByteArray("\x02S\xEC\x02No", 6));
+    }
+    void readsANativeRecordWithFiller()
+    {
+        const auto valori = ValoriEsempio(1);
+        const QByteArray r = RecordNativo(valori, '\xCC');
+        QCOMPARE(r.size(), 3414);
+        const TSchedaMovimento s = TSchedaMovimento::Decodifica(r.constData());
+        for (int i = 0; i < 28; ++i)
+            QCOMPARE(s.*kCampiScheda[i].membro, cp1252::Decodifica(valori[i]));
+        QCOMPARE(s.Causale, QString::fromUtf8("Affitto à è é ì ò ù € 1"));
+        QCOMPARE(s.Promemoria, QString("  promemoria  ")); // decoding keeps blanks; the card trims
+    }
+    void damagedLengthByteStopsAtCapacity()
+    {
+        QByteArray r = RecordNativo(ValoriEsempio(1), 'x');
+        r[6] = char(200);   // Data holds 10
+        r[3163] = char(255); // Desc03, the last field, holds 250
+        const TSchedaMovimento s = TSchedaMovimento::Decodifica(r.constData());
+        QCOMPARE(s.Data, QString("07/03/2021"));
+        QCOMPARE(s.Desc03.size(), 250);
+        QVERIFY(s.Desc03.startsWith("fine"));
+    }
+    void longTextsAreCutToCapacity()
+    {
+        TSchedaMovimento s;
+        s.Desc01 = QString(300, 'd');
+        s.ImportoSegnato = "+123456789012,34";
+        const TSchedaMovimento t = TSchedaMovimento::Decodifica(s.Codifica().constData());
+        QCOMPARE(t.Desc01, QString(250, 'd'));
+        QCOMPARE(t.ImportoSegnato, QString("+123456789012,3"));
+        QCOMPARE(t.Desc02, QString()); // neighbour untouched
+    }
+    void missingArchiveIsCreatedEmpty()
+    {
+        QTemporaryDir d;
+        const QString p = *CartellaProgramma(d.path()).Archivio("2024");
+        QCOMPARE(p, d.path() + "/2024.eur");
+        ArchivioAnnuale a;
+        QVERIFY(a.Apri(p));
+        QCOMPARE(a.Conta(), 0);
+        QVERIFY(a.FineFile());
+        QVERIFY(a.Chiudi());
+        QVERIFY(QFile::exists(p));
+        QCOMPARE(QFileInfo(p).size(), 0);
+    }
+    void appendOverwritePositionAndEnd()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2021.eur");
+        ArchivioAnnuale a;
+        QVERIFY(a.Apri(p));
+        for (int i = 1; i <= 3; ++i) {
+            TSchedaMovimento s;
+            s.Causale = QString("scheda %1").arg(i);
+            QVERIFY(a.Posiziona(a.Conta() + 1));
+            QVERIFY(a.Scrivi(s));
+            QCOMPARE(a.Posizione(), i);
+        }
+        QCOMPARE(a.Conta(), 3);
+        TSchedaMovimento nuova;
+        nuova.Causale = "seconda bis";
+        QVERIFY(a.Posiziona(2));
+        QVERIFY(a.Scrivi(nuova));
+        QCOMPARE(a.Posizione(), 2);
+        QCOMPARE(a.Conta(), 3);
+        QVERIFY(!a.Posiziona(0));
+        QVERIFY(!a.Posiziona(5)); // past the end: never leaves a gap
+        QVERIFY(a.Posiziona(1));
+        QStringList causali;
+        TSchedaMovimento s;
+        while (!a.FineFile()) {
+            QVERIFY(a.Leggi(s));
+            causali << s.Causale;
+        }
+        QCOMPARE(causali, QStringList({"scheda 1", "seconda bis", "scheda 3"}));
+        QVERIFY(!a.Leggi(s));
+        QVERIFY(a.Chiudi());
+        QCOMPARE(QFileInfo(p).size(), 3 * 3414);
+    }
+    void partialTrailingRecordIsNotACard()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2020.eur");
+        QVERIFY(ScriviFile(p, RecordNativo(ValoriEsempio(1), 0) + RecordNativo(ValoriEsempio(2), 0) + QByteArray(100, 'z')));
+        ArchivioAnnuale a;
+        QVERIFY(a.Apri(p));
+        QCOMPARE(a.Conta(), 2);
+        QVERIFY(a.Posiziona(3)); // the end is after the whole cards
+        QVERIFY(!a.Posiziona(4));
+    }
+    void unusableArchiveIsNeverReplaced()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2022.eur");
+        QVERIFY(QDir().mkdir(p)); // a folder where the file should be
+        ArchivioAnnuale a;
+        QVERIFY(!a.Apri(p));
+        QVERIFY(QFileInfo(p).isDir());
+        QVERIFY(!LeggiTutteLeSchede(p, [](const TSchedaMovimento &, qint64) { return true; }));
+    }
+    void scanStreamsEveryCardInOrder()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2023.eur");
+        QByteArray tutto;
+        const int n = 1300; // more than two buffers
+        for (int i = 1; i <= n; ++i)
+            tutto += RecordNativo(ValoriEsempio(i), '\x7F');
+        QVERIFY(ScriviFile(p, tutto));
+        qint64 visti = 0;
+        bool inOrdine = true;
+        QVERIFY(LeggiTutteLeSchede(p, [&](const TSchedaMovimento &s, qint64 k) {
+            ++visti;
+            inOrdine = inOrdine && k == visti && s.Causale.endsWith(" " + QString::number(k));
+            return true;
+        }));
+        QCOMPARE(visti, n);
+        QVERIFY(inOrdine);
+        visti = 0;
+        QVERIFY(LeggiTutteLeSchede(p, [&](const TSchedaMovimento &, qint64 k) { visti = k; return k < 10; }));
+        QCOMPARE(visti, 10);
+    }
+    void scanOfMissingArchiveWithoutCreating()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("1999.eur");
+        QVERIFY(!LeggiTutteLeSchede(p, [](const TSchedaMovimento &, qint64) { return true; }, false));
+        QVERIFY(!QFile::exists(p));
+    }
+    void randomRecordsRoundTrip()
+    {
+        auto *rng = QRandomGenerator::global();
+        for (int k = 0; k < 200; ++k) {
+            TSchedaMovimento s;
+            for (const CampoScheda &c : kCampiScheda) {
+                QByteArray b;
+                const int len = int(rng->bounded(c.capacita + 1));
+                for (int i = 0; i < len; ++i)
+                    b += char(rng->bounded(256));
+                s.*c.membro = cp1252::Decodifica(b);
+            }
+            QCOMPARE(TSchedaMovimento::Decodifica(s.Codifica().constData()), s);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestArchivio)
+#include "test_archivio.moc"

@@ -1,0 +1,89 @@
+#include "base/formato.h"
+#include "base/testo.h"
+#include "base/indirizzo.h"
+#include "base/produttore.h"
+
+#include <QTest>
+
+class TestTesto : public QObject
+{
+    Q_OBJECT
+private slots:
+    void trimmed_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("blanks") << "  abc  " << "abc";
+        QTest::newRow("controls") << QString("\t\r\n\x01x y\x1f ") << "x y";
+        QTest::newRow("nbsp stays") << QString::fromUtf8("\u00A0a\u00A0") << QString::fromUtf8("\u00A0a\u00A0");
+        QTest::newRow("only blanks") << "   " << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void trimmed()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(testo::Trimmed(in), out);
+    }
+    void caseFoldingTouchesAsciiLettersOnly()
+    {
+        QCOMPARE(testo::UpperAscii(QString::fromUtf8("abz àèé ABC 1-x")), QString::fromUtf8("ABZ àèé ABC 1-X"));
+        QCOMPARE(testo::LowerAscii(QString::fromUtf8("ABZ ÀÈÉ abc")), QString::fromUtf8("abz ÀÈÉ abc"));
+    }
+    void fitPadsThenCuts()
+    {
+        QCOMPARE(testo::Fit("ab", 4), QString("ab  "));
+        QCOMPARE(testo::Fit("abcdef", 4), QString("abcd"));
+        QCOMPARE(testo::Fit("", 2), QString("  "));
+    }
+    void dates_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("normal") << "07/03/2021" << true;
+        QTest::newRow("leap day") << "29/02/2020" << true;
+        QTest::newRow("no leap") << "29/02/2021" << false;
+        QTest::newRow("april 31") << "31/04/2021" << false;
+        QTest::newRow("month 13") << "01/13/2021" << false;
+        QTest::newRow("day 0") << "00/01/2021" << false;
+        QTest::newRow("short day") << "1/2/2021" << true;
+        QTest::newRow("two-digit year") << "01/02/21" << false;
+        QTest::newRow("text") << "oggi" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dashes") << "01-02-2021" << false;
+    }
+    void dates()
+    {
+        QFETCH(QString, in);
+        QFETCH(bool, valid);
+        QCOMPARE(formato::LeggiData(in).has_value(), valid);
+    }
+    void dateTextHasTwoDigitDayAndMonth()
+    {
+        QCOMPARE(formato::TestoData(QDate(2025, 3, 5)), QString("05/03/2025"));
+        QCOMPARE(formato::LeggiData("05/03/2025").value(), QDate(2025, 3, 5));
+    }
+    void shellTextsBecomeUrls()
+    {
+        QCOMPARE(indirizzo::PerDesktop("\"/opt/Finorda/Guida.pdf\""), QUrl::fromLocalFile("/opt/Finorda/Guida.pdf"));
+        QCOMPARE(indirizzo::PerDesktop("\"/a b/c d.pdf\"").toLocalFile(), QString("/a b/c d.pdf"));
+        QCOMPARE(indirizzo::PerDesktop("https://www.example.it").toString(), QString("https://www.example.it"));
+        const QUrl m = indirizzo::PerDesktop("\"mailto:mario@example.it\"");
+        QCOMPARE(m.scheme(), QString("mailto"));
+        QCOMPARE(m.path(), QString("mario@example.it"));
+        QVERIFY(!indirizzo::PerDesktop("").isValid());
+    }
+    void makerEmailLinkIsNotEncoded()
+    {
+        const QString c = produttore::ComandoEmail();
+        QCOMPARE(c, "\"mailto:" + produttore::kEmail
+                        + "?subject=Software Finorda&body=Salve, desidererei avere le seguenti "
+                          "informazioni sul software in oggetto:\"");
+        const QUrl u = indirizzo::PerDesktop(c);
+        QCOMPARE(u.scheme(), QString("mailto"));
+        QVERIFY(u.query(QUrl::FullyDecoded).contains("subject=Software Finorda"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestTesto)
+#include "test_testo.moc"

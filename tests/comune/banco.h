@@ -1,0 +1,97 @@
+#pragma once
+// Test bench for the screens: fake dialogs, shell and clock, a temporary
+// program folder holding the first password file, and the running program.
+#include "access/schermi/frmcambiapassword.h"
+#include "access/schermi/frmpassword.h"
+#include "app/schermi/applicazione.h"
+#include "app/schermi/frmavvio.h"
+#include "balance/schermi/frmmenubilancio.h"
+#include "register/schermi/frmmenumovimenti.h"
+#include "register/schermi/frmmovimenti.h"
+#include "ui/convenzioni.h"
+#include "ui/servizi.h"
+
+#include "archivi.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+struct Detto {
+    QString tipo; // "avviso", "errore", "informazione", "conferma", "semplice"
+    QString testo;
+};
+
+class DialoghiFinti : public IDialoghi
+{
+public:
+    QList<Detto> detti;
+    QStringList modali;                        // objectName of every dialog screen shown
+    std::function<void(QDialog *)> suModale;   // drives a dialog screen in place of the user
+    QList<bool> risposte;                      // answers to confirmations, in order
+
+    void Avviso(QWidget *, const QString &t) override { detti << Detto{"avviso", t}; }
+    void Errore(QWidget *, const QString &t) override { detti << Detto{"errore", t}; }
+    void Informazione(QWidget *, const QString &t) override { detti << Detto{"informazione", t}; }
+    bool Conferma(QWidget *, const QString &t) override
+    {
+        detti << Detto{"conferma", t};
+        return risposte.isEmpty() ? true : risposte.takeFirst();
+    }
+    void Semplice(QWidget *, const QString &t) override { detti << Detto{"semplice", t}; }
+    void MostraModale(QDialog *d) override
+    {
+        modali << d->objectName();
+        if (suModale)
+            suModale(d);
+    }
+    Detto Ultimo() const { return detti.isEmpty() ? Detto{} : detti.last(); }
+};
+
+class ShellFinta : public IShell
+{
+public:
+    QStringList aperti;
+    void Apri(const QString &s) override { aperti << s; }
+};
+
+class OrologioFisso : public IOrologio
+{
+public:
+    QDate oggi{2025, 3, 5};
+    QDate Oggi() const override { return oggi; }
+    QDateTime Adesso() const override { return QDateTime(oggi, QTime(10, 30)); }
+};
+
+struct Banco {
+    QTemporaryDir cartella;
+    DialoghiFinti dialoghi;
+    ShellFinta shell;
+    OrologioFisso orologio;
+    int terminato = 0;
+    std::unique_ptr<Applicazione> app;
+
+    Banco()
+    {
+        QFile::copy(FINORDA_PRIMO_FILE_PASSWORD, cartella.filePath("unins000.dll"));
+        Servizi s{&dialoghi, &shell, &orologio, cartella.path(), [this] { ++terminato; }};
+        app = std::make_unique<Applicazione>(s);
+    }
+    Schermi &schermi() { return app->schermi(); }
+    QString File(const QString &nome) const { return cartella.filePath(nome); }
+
+    // Shows a screen and makes it the active window, so that focus works.
+    static bool Attiva(QWidget *w)
+    {
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+};
+
+using archivi::LeggiFile;

@@ -1,6 +1,0 @@
-finorda_test_con(test_accesso finorda_ui ui/test_accesso.cpp)
-finorda_test_con(test_flusso finorda_ui ui/test_flusso.cpp)
-finorda_test_con(test_registro finorda_ui ui/test_registro.cpp)
-finorda_test_con(test_controlli_schermi finorda_ui ui/test_controlli_schermi.cpp)
-target_compile_definitions(test_flusso PRIVATE FINORDA_PROGRAMMA="$<TARGET_FILE:finorda>")
-add_dependencies(test_flusso finorda)
