@@ -105,6 +105,11 @@ bool ArchivioAnnuale::Scrivi(const TSchedaMovimento &scheda)
     return m_file.flush();
 }
 
+bool ArchivioAnnuale::Tronca(qint64 schede)
+{
+    return m_file.isOpen() && m_file.resize(schede * TSchedaMovimento::kDimensione);
+}
+
 qint64 ArchivioAnnuale::LeggiBlocco(char *buf, qint64 quante)
 {
     if (!m_file.isOpen() || quante <= 0)

@@ -38,6 +38,8 @@ public:
     // Writes the whole card at the current position (over a card, or appended
     // at the end) and moves on by one.
     bool Scrivi(const TSchedaMovimento &scheda);
+    // Cuts the archive back to its first `schede` cards.
+    bool Tronca(qint64 schede);
     // Reads up to `quante` whole cards as raw bytes into buf; returns how many.
     qint64 LeggiBlocco(char *buf, qint64 quante);
     // Whole cards before the current position.

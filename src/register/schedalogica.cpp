@@ -182,17 +182,52 @@ std::optional<TSchedaMovimento> LeggiScheda(const QString &percorso, qint64 n)
     return PerLoSchermo(r);
 }
 
-int attesaRiserva = 3000;
+const QString kMessaggioOccupato = QStringLiteral(
+    "Attenzione: l'archivio \u00E8 in uso da parte di un'altra copia del programma.\n\r\n\r"
+    "Attendere qualche istante e riprovare.");
 
-EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione)
+std::optional<Messaggio> RifiutoDuplicazione(const QString &posizione)
+{
+    if (!testo::Trimmed(posizione).isEmpty())
+        return std::nullopt;
+    return Messaggio{TipoMessaggio::Avviso, QStringLiteral(
+        "Attenzione: la duplicazione di una scheda pu\u00F2 avvenire soltanto dopo che questa \u00E8 stata inserita in archivio.")};
+}
+
+Messaggio MessaggioDuplicazione()
+{
+    return {TipoMessaggio::Informazione, QStringLiteral(
+        "E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+        "Al termine premere Salva per inserire la scheda in archivio.")};
+}
+
+Messaggio MessaggioSalvataggio(const EsitoSalvataggio &esito)
+{
+    if (esito.occupato)
+        return {TipoMessaggio::Errore, kMessaggioOccupato};
+    if (!esito.riuscito)
+        return {TipoMessaggio::Errore, kMessaggioAccesso};
+    return {TipoMessaggio::Informazione, esito.nuova
+        ? QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.")
+        : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")};
+}
+
+EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione,
+                       int attesaMs)
 {
     EsitoSalvataggio esito;
     ArchivioAnnuale a;
-    // The end of the archive is read only once the archive is ours.
-    if (!a.Apri(percorso) || !a.Riserva(attesaRiserva))
+    if (!a.Apri(percorso))
         return esito;
+    // The end of the archive is read only once the archive is ours.
+    if (!a.Riserva(attesaMs)) {
+        esito.occupato = true;
+        return esito;
+    }
     const QString pos = testo::Trimmed(posizione);
-    qint64 n = a.Conta() + 1;
+    esito.nuova = pos.isEmpty();
+    const qint64 prima = a.Conta();
+    qint64 n = prima + 1;
     if (!pos.isEmpty()) {
         bool numero = false;
         n = pos.toLongLong(&numero);
@@ -201,8 +236,15 @@ EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, 
         if (!numero || n < 1 || n > a.Conta())
             return esito;
     }
-    if (!a.Posiziona(n) || !a.Scrivi(record))
+    if (!a.Posiziona(n))
         return esito;
+    if (!a.Scrivi(record)) {
+        // A card that could not be appended whole (a full disk) is cut away,
+        // so no half card stays at the end of the archive.
+        if (esito.nuova)
+            a.Tronca(prima);
+        return esito;
+    }
     esito.numero = a.Posizione();
     esito.riuscito = a.Chiudi();
     return esito;

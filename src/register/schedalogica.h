@@ -28,6 +28,10 @@ TSchedaMovimento Vuota(const QDate &oggi);
 // Turns an archived card into a new one that keeps its data: not settled,
 // today's date, no due date, no attachments.
 void Duplica(TSchedaMovimento &scheda, const QDate &oggi);
+// Only a card that is in the archive (a card number on screen) is duplicated.
+std::optional<Messaggio> RifiutoDuplicazione(const QString &posizione);
+// Told once the duplicate is ready on screen.
+Messaggio MessaggioDuplicazione();
 
 // The record saved for the card on screen: texts trimmed, flags from the two
 // options and the check box, the signed amount built from the option.
@@ -70,10 +74,17 @@ std::optional<TSchedaMovimento> LeggiScheda(const QString &percorso, qint64 n);
 struct EsitoSalvataggio {
     std::optional<qint64> numero;
     bool riuscito = false;
+    bool nuova = false;   // appended rather than written over a card
+    bool occupato = false; // another copy of the program held the archive past the wait
 };
-// How long a save waits for another copy of the program that is saving, in ms.
-extern int attesaRiserva;
-EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione);
+// How long a save waits by default for another copy of the program that is saving, in ms.
+inline constexpr int kAttesaRiserva = 3000;
+EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione,
+                       int attesaMs = kAttesaRiserva);
+// What the user is told after a save: inserted, saved, busy or the access message.
+Messaggio MessaggioSalvataggio(const EsitoSalvataggio &esito);
+// Told when another copy of the program keeps the archive busy.
+extern const QString kMessaggioOccupato;
 
 // Opens the archive (creating it when missing) and closes it again; `traIDue`
 // runs between the two, only when the archive opened.

@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace schedalogica;
 
 namespace {
@@ -229,16 +234,61 @@ private slots:
         ArchivioAnnuale altraCopia; // another copy of the program, in the middle of its save
         QVERIFY(altraCopia.Apri(p));
         QVERIFY(altraCopia.Riserva());
-        attesaRiserva = 100;
         const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
-        const auto bloccato = Salva(p, r, "");
+        const auto bloccato = Salva(p, r, "", 100);
         QVERIFY(!bloccato.riuscito && !bloccato.numero);
+        QVERIFY(bloccato.occupato);
+        QCOMPARE(MessaggioSalvataggio(bloccato).testo, kMessaggioOccupato);
         QVERIFY(altraCopia.Posiziona(altraCopia.Conta() + 1));
         QVERIFY(altraCopia.Scrivi(r));
         QVERIFY(altraCopia.Chiudi());
         QCOMPARE(Salva(p, r, "").numero.value(), 3); // after the other copy's card, not over it
-        attesaRiserva = 3000;
         QCOMPARE(QFileInfo(p).size(), 3 * 3414);
+    }
+    void messagesAfterSaving()
+    {
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, 1);
+        const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
+        const auto inserita = Salva(p, r, "");
+        QVERIFY(inserita.nuova);
+        QCOMPARE(MessaggioSalvataggio(inserita).tipo, TipoMessaggio::Informazione);
+        QCOMPARE(MessaggioSalvataggio(inserita).testo, QString("La scheda corrente \u00E8 stata inserita in archivio."));
+        const auto salvata = Salva(p, r, " 1 ");
+        QVERIFY(salvata.riuscito && !salvata.nuova);
+        QCOMPARE(MessaggioSalvataggio(salvata).testo,
+                 QString("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+        const auto fallita = Salva(p, r, "9");
+        QCOMPARE(MessaggioSalvataggio(fallita).tipo, TipoMessaggio::Errore);
+        QCOMPARE(MessaggioSalvataggio(fallita).testo, kMessaggioAccesso);
+    }
+    void aFailedAppendLeavesNoHalfCard()
+    {
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, 2);
+        // A child process whose files may not grow past 2.5 cards: the disk is
+        // full in the middle of the third card.
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{2 * 3414 + 1700, 2 * 3414 + 1700};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            const auto esito = Salva(p, PerLArchivio(Completa(), true, false, false), "");
+            ::_exit(esito.riuscito || esito.numero ? 1 : 0);
+        }
+        int stato = 0;
+        QCOMPARE(::waitpid(figlio, &stato, 0), figlio);
+        QVERIFY(WIFEXITED(stato));
+        QCOMPARE(WEXITSTATUS(stato), 0);
+        QCOMPARE(QFileInfo(p).size(), 2 * 3414);
+        QCOMPARE(LeggiScheda(p, 2)->Causale, QString("scheda 2"));
+    }
+    void duplicationNeedsASavedCard()
+    {
+        QVERIFY(RifiutoDuplicazione("").has_value());
+        QVERIFY(RifiutoDuplicazione("   ").has_value());
+        QCOMPARE(RifiutoDuplicazione("")->tipo, TipoMessaggio::Avviso);
+        QVERIFY(!RifiutoDuplicazione("3").has_value());
     }
     void saveOverACardThatIsNotThereFails()
     {

@@ -466,23 +466,16 @@ void TfrmMovimenti::cmdNuovoClick() { SchedaVuota(); }
 
 void TfrmMovimenti::cmdDuplicaClick()
 {
-    if (testo::Trimmed(lblPosizione->text()).isEmpty()) {
-        m_servizi.dialoghi->Avviso(this, QStringLiteral(
-            "Attenzione: la duplicazione di una scheda pu\u00F2 avvenire soltanto dopo che questa \u00E8 stata inserita in archivio."));
+    if (const auto rifiuto = schedalogica::RifiutoDuplicazione(lblPosizione->text())) {
+        m_servizi.dialoghi->Mostra(this, *rifiuto);
         return;
     }
     TSchedaMovimento s = SchedaDalloSchermo();
     schedalogica::Duplica(s, m_servizi.orologio->Oggi());
-    chkSaldato->setChecked(false);
-    txtData->setText(s.Data);
-    txtDataSca->setText(s.DataSca);
-    for (QLabel *l : {lblFile01, lblFile02, lblFile03, lblDesc01, lblDesc02, lblDesc03})
-        l->clear();
+    MostraScheda(s);
     lblPosizione->clear();
     if (schedalogica::VerificaAccesso(Archivio(), [this] { txtCausale->setFocus(Qt::OtherFocusReason); }))
-        m_servizi.dialoghi->Informazione(this, QStringLiteral(
-            "E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
-            "Al termine premere Salva per inserire la scheda in archivio."));
+        m_servizi.dialoghi->Mostra(this, schedalogica::MessaggioDuplicazione());
     else
         m_servizi.dialoghi->Avviso(this, schedalogica::kMessaggioAccesso);
 }
@@ -496,19 +489,12 @@ void TfrmMovimenti::cmdSalvaClick()
             campo->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const bool nuova = testo::Trimmed(lblPosizione->text()).isEmpty();
     const auto esito = schedalogica::Salva(Archivio(), RecordDalloSchermo(), lblPosizione->text());
     // Once written, the card is in the archive even if closing fails, so that a
     // later save overwrites it instead of appending it again.
     if (esito.numero)
         lblPosizione->setText(QString::number(*esito.numero));
-    if (!esito.riuscito) {
-        m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
-        return;
-    }
-    m_servizi.dialoghi->Informazione(this, nuova
-        ? QStringLiteral("La scheda corrente \u00E8 stata inserita in archivio.")
-        : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    m_servizi.dialoghi->Mostra(this, schedalogica::MessaggioSalvataggio(esito));
 }
 
 void TfrmMovimenti::btnCentsClick() { txtImporto->setText(importo::Normalizza(txtImporto->text())); }
