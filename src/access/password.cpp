@@ -28,6 +28,16 @@ std::optional<QString> LeggiMemorizzata(const CartellaProgramma &cartella)
     return testo::Trimmed(*chiaro);
 }
 
+bool Corrisponde(const QString &digitata, const QString &memorizzata)
+{
+    return FormaMemorizzata(digitata) == testo::Trimmed(memorizzata);
+}
+
+bool ConfermaValida(const QString &nuova, const QString &conferma)
+{
+    return testo::Trimmed(nuova) == testo::Trimmed(conferma);
+}
+
 EsitoScrittura VerificaLimiti(const QString &digitata)
 {
     const QString forma = FormaMemorizzata(digitata);

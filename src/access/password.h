@@ -13,6 +13,12 @@ inline const QString kPasswordIniziale = QStringLiteral("chiaveingresso");
 // What is compared with the stored password: upper case (a..z only), trimmed.
 QString FormaMemorizzata(const QString &digitata);
 
+// A typed password opens the program when its stored form equals the stored
+// password (trimmed).
+bool Corrisponde(const QString &digitata, const QString &memorizzata);
+// The new password and its confirmation agree: trimmed, letter case included.
+bool ConfermaValida(const QString &nuova, const QString &conferma);
+
 // The stored password (unscrambled, trimmed); empty when the file, section or
 // key is missing; nullopt when the value is not made of hexadecimal pairs.
 std::optional<QString> LeggiMemorizzata(const CartellaProgramma &cartella);

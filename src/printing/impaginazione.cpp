@@ -88,7 +88,8 @@ private:
                 if (i < 0 || i >= m.NumeroRighe())
                     continue;
                 const double cima = m.posizione.top() + i * passo;
-                if (cima < taglio - kEps && cima + passo > taglio + kEps && cima >= da - kEps) {
+                const bool stampata = cima + passo <= m.posizione.bottom() + kEps;
+                if (stampata && cima >= da - kEps && cima < taglio - kEps && cima + passo > taglio + kEps) {
                     taglio = cima;
                     spostato = true;
                 }

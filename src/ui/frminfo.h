@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/frmguida.h"
+#include "ui/schermoconcollegamento.h"
 
 class TfrmInfo : public SchermoConCollegamento
 {

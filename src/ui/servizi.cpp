@@ -2,8 +2,14 @@
 
 #include "ui/tmisc.h"
 
+#include "printing/impaginazione.h"
+#include "printing/report.h"
+
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 bool IDialoghi::Mostra(QWidget *padre, const Messaggio &m)
 {
@@ -79,4 +85,21 @@ void DialoghiQt::MostraModale(QDialog *schermo)
 void ShellDesktop::Apri(const QString &sCommand)
 {
     TMisc::Open(sCommand);
+}
+
+bool StampaConDialogo::Stampa(QWidget *padre, const stampa::Documento &documento, const QDateTime &adesso)
+{
+    QPrinter stampante(QPrinter::HighResolution);
+    // The dialog opens on the paper and orientation of the report.
+    stampante.setPageLayout(stampa::LayoutPagina(stampa::Impagina(documento, adesso)));
+    QPrintDialog dialogo(&stampante, padre);
+    dialogo.setWindowTitle(QStringLiteral("Stampa"));
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    return stampa::StampaSuStampante(documento, stampante, adesso);
+}
+
+QString ScegliFileDiSistema::Apri(QWidget *padre, const QString &titolo, const QString &filtro)
+{
+    return QFileDialog::getOpenFileName(padre, titolo, QString(), filtro);
 }

@@ -13,6 +13,7 @@
 
 class QDialog;
 class QWidget;
+namespace stampa { struct Documento; }
 
 class IDialoghi
 {
@@ -50,6 +51,25 @@ public:
     virtual QDateTime Adesso() const = 0;
 };
 
+// Where a report goes: in the program, the system print dialog (printer,
+// copies, pages, print to a PDF file) and then the chosen printer.
+class IStampa
+{
+public:
+    virtual ~IStampa() = default;
+    // False when the user cancels the dialog: nothing is printed.
+    virtual bool Stampa(QWidget *padre, const stampa::Documento &documento, const QDateTime &adesso) = 0;
+};
+
+// The system's open-file dialog.
+class IScegliFile
+{
+public:
+    virtual ~IScegliFile() = default;
+    // The chosen file's full path; empty when the dialog is cancelled.
+    virtual QString Apri(QWidget *padre, const QString &titolo, const QString &filtro) = 0;
+};
+
 struct Servizi {
     IDialoghi *dialoghi = nullptr;
     IShell *shell = nullptr;
@@ -57,6 +77,8 @@ struct Servizi {
     CartellaProgramma cartella; // where everything is stored
     // Ends the program (the event loop stops after the current event).
     std::function<void()> termina;
+    IStampa *stampa = nullptr;
+    IScegliFile *scegliFile = nullptr;
 };
 
 // The real implementations.
@@ -75,6 +97,18 @@ class ShellDesktop : public IShell
 {
 public:
     void Apri(const QString &sCommand) override;
+};
+
+class StampaConDialogo : public IStampa
+{
+public:
+    bool Stampa(QWidget *padre, const stampa::Documento &documento, const QDateTime &adesso) override;
+};
+
+class ScegliFileDiSistema : public IScegliFile
+{
+public:
+    QString Apri(QWidget *padre, const QString &titolo, const QString &filtro) override;
 };
 
 class OrologioDiSistema : public IOrologio

@@ -73,6 +73,30 @@ private slots:
         QCOMPARE(password::FormaMemorizzata("  chiaveIngresso \t"), QString("CHIAVEINGRESSO"));
         QCOMPARE(password::FormaMemorizzata(QString::fromUtf8("àbc")), QString::fromUtf8("àBC"));
     }
+    void comparisons_data()
+    {
+        QTest::addColumn<QString>("digitata");
+        QTest::addColumn<QString>("memorizzata");
+        QTest::addColumn<bool>("corrisponde");
+        QTest::newRow("case of a-z ignored") << "ChiaveIngresso" << "CHIAVEINGRESSO" << true;
+        QTest::newRow("blanks around") << "  chiave " << " CHIAVE\t" << true;
+        QTest::newRow("accented letters keep their case") << QString::fromUtf8("\u00E0bc") << QString::fromUtf8("\u00C0BC") << false;
+        QTest::newRow("inner blank counts") << "chi ave" << "CHIAVE" << false;
+        QTest::newRow("empty against empty") << "  " << "" << true;
+    }
+    void comparisons()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(QString, memorizzata);
+        QFETCH(bool, corrisponde);
+        QCOMPARE(password::Corrisponde(digitata, memorizzata), corrisponde);
+    }
+    void confirmationKeepsLetterCase()
+    {
+        QVERIFY(password::ConfermaValida(" Nuova ", "Nuova"));
+        QVERIFY(!password::ConfermaValida("Nuova", "nuova"));
+        QVERIFY(!password::ConfermaValida("Nuova", "Nuova2"));
+    }
     void iniReadsKeyOfSectionOnly()
     {
         QTemporaryDir d;

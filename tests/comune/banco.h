@@ -9,6 +9,8 @@
 #include "register/schermi/frmmenumovimenti.h"
 #include "register/schermi/frmmovimenti.h"
 #include "ui/convenzioni.h"
+#include "printing/impaginazione.h"
+#include "printing/report.h"
 #include "ui/servizi.h"
 
 #include "archivi.h"
@@ -68,18 +70,52 @@ public:
     QDateTime Adesso() const override { return QDateTime(oggi, QTime(10, 30)); }
 };
 
+// The print dialog: records every document handed over; answers as told.
+class StampaFinta : public IStampa
+{
+public:
+    QList<stampa::Documento> stampati;
+    QList<stampa::Impaginazione> pagine; // each document as laid out on paper
+    bool annulla = false;               // the user cancels the dialog
+    int dialoghi = 0;
+    bool Stampa(QWidget *, const stampa::Documento &d, const QDateTime &adesso) override
+    {
+        ++dialoghi;
+        if (annulla)
+            return false;
+        stampati << d;
+        pagine << stampa::Impagina(d, adesso);
+        return true;
+    }
+};
+
+// The open-file dialog: hands back the scripted answers in order, then cancels.
+class ScegliFileFinto : public IScegliFile
+{
+public:
+    QStringList risposte;
+    QList<QPair<QString, QString>> chiesti; // title and filter of every dialog
+    QString Apri(QWidget *, const QString &titolo, const QString &filtro) override
+    {
+        chiesti << qMakePair(titolo, filtro);
+        return risposte.isEmpty() ? QString() : risposte.takeFirst();
+    }
+};
+
 struct Banco {
     QTemporaryDir cartella;
     DialoghiFinti dialoghi;
     ShellFinta shell;
     OrologioFisso orologio;
+    StampaFinta stampa;
+    ScegliFileFinto scegliFile;
     int terminato = 0;
     std::unique_ptr<Applicazione> app;
 
     Banco()
     {
         QFile::copy(FINORDA_PRIMO_FILE_PASSWORD, cartella.filePath("unins000.dll"));
-        Servizi s{&dialoghi, &shell, &orologio, cartella.path(), [this] { ++terminato; }};
+        Servizi s{&dialoghi, &shell, &orologio, cartella.path(), [this] { ++terminato; }, &stampa, &scegliFile};
         app = std::make_unique<Applicazione>(s);
     }
     Schermi &schermi() { return app->schermi(); }

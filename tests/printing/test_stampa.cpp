@@ -54,9 +54,8 @@ double PassoElenco()
 // How many list lines the first page holds under the title, by the template's measures.
 int RighePrimaPagina()
 {
-    const Documento d = ModelloElenco();
-    Documento copia = d;
-    const double spazio = d.AreaStampabile().height() - copia.TrovaBanda(QStringLiteral("ReportTitle"))->altezza;
+    Documento d = ModelloElenco();
+    const double spazio = d.AreaStampabile().height() - d.TrovaBanda(QStringLiteral("ReportTitle"))->altezza;
     return int(std::floor(spazio / PassoElenco() + kTolleranza));
 }
 
@@ -79,12 +78,12 @@ QString ControllaElenco(const Impaginazione &imp, const QString &titolo, const Q
             if (!Dentro(Ingombro(e), area))
                 return QStringLiteral("%1 outside the printable area on page %2").arg(e.oggetto).arg(n + 1);
 
-        const QList<Elemento> titolo = Elementi(p, QStringLiteral("txtTitolo"), Elemento::Testo);
+        const QList<Elemento> testata = Elementi(p, QStringLiteral("txtTitolo"), Elemento::Testo);
         const QList<Elemento> sfondo = Elementi(p, QStringLiteral("txtTitolo"), Elemento::Riquadro);
-        if (n == 0 && (titolo.size() != 1 || titolo[0].testo != titolo || sfondo.size() != 1
+        if (n == 0 && (testata.size() != 1 || testata[0].testo != titolo || sfondo.size() != 1
                        || std::abs(sfondo[0].rettangolo.top() - (area.top() + 1)) > kTolleranza))
             return QStringLiteral("title missing or misplaced on page 1");
-        if (n > 0 && !(titolo.isEmpty() && sfondo.isEmpty()))
+        if (n > 0 && !(testata.isEmpty() && sfondo.isEmpty()))
             return QStringLiteral("title repeated on page %1").arg(n + 1);
 
         // Lines follow each other at the memo's pitch, and a page is left only
@@ -93,7 +92,7 @@ QString ControllaElenco(const Impaginazione &imp, const QString &titolo, const Q
         for (qsizetype i = 1; i < linee.size(); ++i)
             if (std::abs(linee[i].rettangolo.top() - linee[i - 1].rettangolo.top() - PassoElenco()) > kTolleranza)
                 return QStringLiteral("uneven line pitch on page %1").arg(n + 1);
-        const bool altreDopo = Testi(imp, corpo).size() > 0 && n + 1 < imp.pagine.size()
+        const bool altreDopo = n + 1 < imp.pagine.size()
             && !Elementi(imp.pagine[n + 1], corpo, Elemento::Testo).isEmpty();
         if (altreDopo && (linee.isEmpty() || linee.last().rettangolo.bottom() + PassoElenco() <= area.bottom()))
             return QStringLiteral("page %1 left before it was full").arg(n + 1);
@@ -109,9 +108,15 @@ QString ControllaElenco(const Impaginazione &imp, const QString &titolo, const Q
     const QList<Elemento> linee = Elementi(ultima, corpo, Elemento::Testo);
     if (!linee.isEmpty() && piede[0].taglio.top() < linee.last().rettangolo.bottom() - kTolleranza)
         return QStringLiteral("footer above the data");
-    if (linee.isEmpty() && imp.pagine.size() > 1
-        && Elementi(imp.pagine[imp.pagine.size() - 2], corpo, Elemento::Testo).isEmpty())
-        return QStringLiteral("footer pushed past a page without data");
+    if (linee.isEmpty() && imp.pagine.size() > 1) {
+        // Alone on its page: only because it did not fit under the last lines.
+        const QList<Elemento> prima = Elementi(imp.pagine[imp.pagine.size() - 2], corpo, Elemento::Testo);
+        if (prima.isEmpty())
+            return QStringLiteral("footer pushed past a page without data");
+        const double sottoDati = 10 * 25.4 / 96, altezzaCalce = 8;
+        if (prima.last().rettangolo.bottom() + sottoDati + altezzaCalce <= area.bottom() - kTolleranza)
+            return QStringLiteral("footer moved to a new page though it fitted");
+    }
     return {};
 }
 
@@ -176,9 +181,7 @@ private slots:
         m.ImpostaTesto(testo);
         QCOMPARE(m.righe, righe);
         QCOMPARE(m.NumeroRighe(), righe.size());
-        Memo copia;
-        copia.ImpostaTesto(m.Testo());
-        QCOMPARE(copia.righe, m.righe.size() == 1 && m.righe[0].isEmpty() ? QStringList() : m.righe);
+        QCOMPARE(m.Testo(), righe.join(u'\n'));
     }
 
     void heights()
@@ -355,6 +358,7 @@ private slots:
     // template's fonts, at the template's size, weight and colours.
     void fonts_data()
     {
+        QTest::addColumn<bool>("elenco");
         QTest::addColumn<QString>("oggetto");
         QTest::addColumn<QString>("famiglia");
         QTest::addColumn<double>("punti");
@@ -363,30 +367,28 @@ private slots:
         QTest::addColumn<int>("allineamento");
         const QColor nero(Qt::black), bianco(Qt::white);
         const int s = int(Allineamento::Sinistra), c = int(Allineamento::Centro);
-        QTest::newRow("card title") << "titArcataSup" << "Liberation Sans" << 9.0 << false << nero << c;
-        QTest::newRow("card caption") << "Memo14" << "Liberation Sans" << 7.0 << false << nero << s;
-        QTest::newRow("card value") << "txtTipo" << "Liberation Sans" << 7.0 << false << nero << s;
-        QTest::newRow("card footer") << "txtCalce" << "Liberation Sans" << 8.0 << false << nero << c;
-        QTest::newRow("list title") << "txtTitolo" << "DejaVu Sans" << 9.0 << true << bianco << c;
-        QTest::newRow("list body") << "txtRiepilogo" << "Liberation Mono" << 8.0 << false << nero << s;
-        QTest::newRow("list footer") << "txtPagina" << "DejaVu Sans" << 8.0 << true << bianco << c;
+        QTest::newRow("card title") << false << "titArcataSup" << "Liberation Sans" << 9.0 << false << nero << c;
+        QTest::newRow("card caption") << false << "Memo14" << "Liberation Sans" << 7.0 << false << nero << s;
+        QTest::newRow("card value") << false << "txtTipo" << "Liberation Sans" << 7.0 << false << nero << s;
+        QTest::newRow("card footer") << false << "txtCalce" << "Liberation Sans" << 8.0 << false << nero << c;
+        QTest::newRow("list title") << true << "txtTitolo" << "DejaVu Sans" << 9.0 << true << bianco << c;
+        QTest::newRow("list body") << true << "txtRiepilogo" << "Liberation Mono" << 8.0 << false << nero << s;
+        QTest::newRow("list footer") << true << "txtPagina" << "DejaVu Sans" << 8.0 << true << bianco << c;
     }
     void fonts()
     {
+        QFETCH(bool, elenco);
         QFETCH(QString, oggetto);
         QFETCH(QString, famiglia);
         QFETCH(double, punti);
         QFETCH(bool, grassetto);
         QFETCH(QColor, colore);
         QFETCH(int, allineamento);
-        Documento d = oggetto.startsWith(QLatin1String("txtTitolo")) || oggetto == QLatin1String("txtRiepilogo")
-                || oggetto == QLatin1String("txtPagina")
-            ? ModelloElenco()
-            : ModelloScheda();
-        if (Memo *m = d.TrovaMemo(oggetto); m->NumeroRighe() == 0)
-            m->ImpostaTesto(QStringLiteral("x"));
-        if (Banda *b = d.TrovaBanda(QStringLiteral("MasterData")))
+        Documento d = elenco ? ModelloElenco() : ModelloScheda();
+        if (elenco)
             PreparaElenco(d, QStringLiteral("T"), {QStringLiteral("riga")});
+        else if (Memo *m = d.TrovaMemo(oggetto); m->NumeroRighe() == 0)
+            m->ImpostaTesto(QStringLiteral("x"));
         const QList<Elemento> e = Elementi(Impagina(d, kAdesso).pagine[0], oggetto, Elemento::Testo);
         QCOMPARE(e.size(), 1);
         QCOMPARE(e[0].famiglia, famiglia);
@@ -577,7 +579,7 @@ private slots:
         QVERIFY(pdf.trimmed().endsWith("%%EOF"));
         QCOMPARE(PaginePdf(pdf), Impagina(d, kAdesso).pagine.size());
         const QSizeF foglio = FoglioPdf(pdf);
-        QVERIFY2(std::abs(qMax(foglio.width(), foglio.height()) - 297 / 25.4 * 72) < 1, qPrintable(QString::fromLatin1(pdf.left(2000))));
+        QVERIFY(std::abs(qMax(foglio.width(), foglio.height()) - 297 / 25.4 * 72) < 1);
         QVERIFY(std::abs(qMin(foglio.width(), foglio.height()) - 210 / 25.4 * 72) < 1);
         QCOMPARE(foglio.width() > foglio.height(), orizzontale);
     }

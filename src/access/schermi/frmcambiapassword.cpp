@@ -111,14 +111,14 @@ void TfrmCambiaPassword::cmdOKClick()
     }
     lblMemory->setText(*memorizzata);
     // 2. The old password.
-    if (password::FormaMemorizzata(txtPasswordOld->text()) != testo::Trimmed(lblMemory->text())) {
+    if (!password::Corrisponde(txtPasswordOld->text(), lblMemory->text())) {
         m_servizi.dialoghi->Semplice(this, QStringLiteral("Attenzione: vecchia password errata."));
         txtPasswordOld->clear();
         txtPasswordOld->setFocus(Qt::OtherFocusReason);
         return;
     }
     // 3. The confirmation, letter case included.
-    if (testo::Trimmed(txtPasswordNew->text()) != testo::Trimmed(txtConferma->text())) {
+    if (!password::ConfermaValida(txtPasswordNew->text(), txtConferma->text())) {
         RifiutaNuova(QStringLiteral("Attenzione: la nuova password non \u00E8 stata confermata correttamente. "
                                     "E' necessario reinserire entrambi i valori."));
         return;

@@ -76,7 +76,7 @@ void TfrmPassword::cmdOKClick()
         return;
     }
     lblMemory->setText(*memorizzata);
-    if (password::FormaMemorizzata(txtPassword->text()) == testo::Trimmed(lblMemory->text())) {
+    if (password::Corrisponde(txtPassword->text(), lblMemory->text())) {
         PassaA(m_schermi.frmAvvio);
         return;
     }

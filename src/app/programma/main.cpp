@@ -40,7 +40,10 @@ int main(int argc, char *argv[])
     DialoghiQt dialoghi;
     ShellDesktop shell;
     OrologioDiSistema orologio;
-    Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, QApplication::applicationDirPath()});
+    StampaConDialogo stampa;
+    ScegliFileDiSistema scegliFile;
+    Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, QApplication::applicationDirPath(), {},
+                                 &stampa, &scegliFile});
     finorda.Avvia();
     return app.exec();
 }

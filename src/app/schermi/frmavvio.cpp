@@ -100,10 +100,7 @@ void TfrmAvvio::imgInfoClick()
 
 void TfrmAvvio::imgGuidaClick()
 {
-    TfrmGuida frm(m_servizi, this);
-    frm.lblTitolo->setText(testiguida::kTitoloGenerale);
-    frm.txtGuida->setPlainText(testiguida::Generale());
-    m_servizi.dialoghi->MostraModale(&frm);
+    TfrmGuida::Mostra(m_servizi, this, testiguida::kTitoloGenerale, testiguida::Generale());
 }
 
 void TfrmAvvio::imgCopyrightClick()

@@ -100,10 +100,7 @@ void TfrmMenuMovimenti::imgEsciClick() { close(); }
 
 void TfrmMenuMovimenti::imgGuidaClick()
 {
-    TfrmGuida frm(m_servizi, this);
-    frm.lblTitolo->setText(testiguida::kTitoloRegistro);
-    frm.txtGuida->setPlainText(testiguida::Registro());
-    m_servizi.dialoghi->MostraModale(&frm);
+    TfrmGuida::Mostra(m_servizi, this, testiguida::kTitoloRegistro, testiguida::Registro());
 }
 
 void TfrmMenuMovimenti::closeEvent(QCloseEvent *e)

@@ -536,10 +536,7 @@ void TfrmMovimenti::ApriCalendario(const QString &memoria)
 
 void TfrmMovimenti::cmdGuidaClick()
 {
-    TfrmGuida frm(m_servizi, this);
-    frm.lblTitolo->setText(testiguida::kTitoloRegistro);
-    frm.txtGuida->setPlainText(testiguida::Registro());
-    m_servizi.dialoghi->MostraModale(&frm);
+    TfrmGuida::Mostra(m_servizi, this, testiguida::kTitoloRegistro, testiguida::Registro());
 }
 
 void TfrmMovimenti::cmdEsciClick() { close(); }

@@ -1,0 +1,69 @@
+#include "ui/schermoconcollegamento.h"
+
+#include "ui/convenzioni.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+using namespace convenzioni;
+
+SchermoConCollegamento::SchermoConCollegamento(Servizi &servizi, QWidget *padre)
+    : QDialog(padre), m_servizi(servizi)
+{
+}
+
+void SchermoConCollegamento::lnkWebMouseDown() { lnkWeb->ImpostaColore(Collegamento::kArancio); }
+
+void SchermoConCollegamento::lnkWebMouseUp() { lnkWeb->ImpostaColore(Collegamento::kBlu); }
+
+void SchermoConCollegamento::lnkWebClick()
+{
+    lnkWeb->ImpostaColore(Collegamento::kBlu);
+    ApriCollegamento();
+}
+
+void SchermoConCollegamento::btnChiudiClick() { close(); }
+
+void SchermoConCollegamento::keyPressEvent(QKeyEvent *e)
+{
+    // Only Chiudi closes these screens: Esc does nothing.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+void SchermoConCollegamento::CollegaIcona(ImmagineComando *icona)
+{
+    connect(lnkWeb, &Collegamento::premuto, this, &SchermoConCollegamento::lnkWebMouseDown);
+    connect(lnkWeb, &Collegamento::rilasciato, this, &SchermoConCollegamento::lnkWebMouseUp);
+    connect(lnkWeb, &Collegamento::cliccato, this, &SchermoConCollegamento::lnkWebClick);
+    connect(icona, &QAbstractButton::pressed, this, &SchermoConCollegamento::lnkWebMouseDown);
+    connect(icona, &QAbstractButton::released, this, &SchermoConCollegamento::lnkWebMouseUp);
+    connect(icona, &QAbstractButton::clicked, this, &SchermoConCollegamento::lnkWebClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &SchermoConCollegamento::btnChiudiClick);
+}
+
+void SchermoConCollegamento::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_centraSulloSchermo)
+        CentraSulloSchermo(this);
+}
+
+QPushButton *SchermoConCollegamento::Chiudi(QWidget *padre, const QRect &r)
+{
+    auto *b = new QPushButton(QStringLiteral("Chiudi"), padre);
+    b->setObjectName(QStringLiteral("btnChiudi"));
+    b->setGeometry(r);
+    b->setAutoDefault(true);
+    return b;
+}
+
+QWidget *SchermoConCollegamento::PannelloBianco(QWidget *padre, const QRect &r)
+{
+    auto *w = new QWidget(padre);
+    w->setObjectName(QStringLiteral("panLogo"));
+    w->setGeometry(r);
+    SfondoPieno(w, Qt::white);
+    return w;
+}
