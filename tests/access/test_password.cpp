@@ -55,7 +55,11 @@ private slots:
     }
     void roundTripWithinTheLimits()
     {
-        auto *rng = QRandomGenerator::global();
+        // A fixed seed, printed so that a failure can be reproduced.
+        const quint32 seme = 20261204;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator generatore(seme);
+        auto *rng = &generatore;
         static const QRegularExpression hex("^([0-9A-F]{2})*$");
         for (int k = 0; k < 500; ++k) {
             QString p;

@@ -186,7 +186,11 @@ private slots:
     }
     void randomRecordsRoundTrip()
     {
-        auto *rng = QRandomGenerator::global();
+        // A fixed seed, printed so that a failure can be reproduced.
+        const quint32 seme = 20261207;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator generatore(seme);
+        auto *rng = &generatore;
         for (int k = 0; k < 200; ++k) {
             TSchedaMovimento s;
             for (const CampoScheda &c : kCampiScheda) {

@@ -75,7 +75,11 @@ private slots:
     }
     void codiceFiscaleAgreesWithThePublishedRule()
     {
-        auto *rng = QRandomGenerator::global();
+        // A fixed seed, printed so that a failure can be reproduced.
+        const quint32 seme = 20261202;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator generatore(seme);
+        auto *rng = &generatore;
         for (int k = 0; k < 20000; ++k) {
             QString c;
             for (int i = 0; i < 15; ++i)
@@ -123,7 +127,11 @@ private slots:
     }
     void partitaIvaAgreesWithThePublishedRule()
     {
-        auto *rng = QRandomGenerator::global();
+        // A fixed seed, printed so that a failure can be reproduced.
+        const quint32 seme = 20261203;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator generatore(seme);
+        auto *rng = &generatore;
         for (int k = 0; k < 20000; ++k) {
             QString n;
             for (int i = 0; i < 11; ++i)

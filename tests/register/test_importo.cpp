@@ -39,7 +39,11 @@ private slots:
     // then the fraction is dropped.
     void agreesWithExactArithmetic()
     {
-        auto *rng = QRandomGenerator::global();
+        // A fixed seed, printed so that a failure can be reproduced.
+        const quint32 seme = 20261205;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator generatore(seme);
+        auto *rng = &generatore;
         int confrontati = 0;
         for (int k = 0; k < 50000; ++k) {
             QString t;
@@ -95,7 +99,11 @@ private slots:
     void typedAmountsKeepTheirShape()
     {
         static const QRegularExpression forma("^(0|[1-9]\\d*),\\d\\d$");
-        auto *rng = QRandomGenerator::global();
+        // A fixed seed, printed so that a failure can be reproduced.
+        const quint32 seme = 20261206;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator generatore(seme);
+        auto *rng = &generatore;
         for (int k = 0; k < 20000; ++k) {
             const int intere = int(rng->bounded(1, 11));
             const int decimali = int(rng->bounded(0, 5));
