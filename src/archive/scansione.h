@@ -1,0 +1,91 @@
+#pragma once
+// The raw scan of an annual archive: every record in file order, straight from
+// a reused read buffer, its fields handed out as byte views (Windows-1252,
+// length byte clamped to the capacity). Nothing is decoded unless asked for,
+// so a scan of a hundred thousand cards costs little more than reading them.
+#include "archive/scheda.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// The 28 fields in record order.
+enum class Campo : int {
+    Entrata, Uscita, Data, Causale, Promemoria, DataSca, Preavviso, Importo, ImportoSegnato,
+    Pagatore, RecapitoPag, CodFisc, PartitaIva, Categoria, Email, Pagamento, Beneficiario,
+    RecapitoBen, Ricevuta, Note, Tariffa, Saldato, File01, File02, File03, Desc01, Desc02, Desc03
+};
+
+namespace scansione {
+
+// Capacity of each field, in record order; the offsets follow from them.
+inline constexpr std::array<int, 28> kCapacita = {2, 2, 10, 250, 250, 10, 3, 15, 15, 50, 50, 16, 11, 50,
+                                                  50, 250, 50, 50, 250, 250, 250, 2, 250, 250, 250, 250,
+                                                  250, 250};
+inline constexpr std::array<int, 28> kOffset = [] {
+    std::array<int, 28> o{};
+    int p = 0;
+    for (int i = 0; i < 28; ++i) {
+        o[i] = p;
+        p += kCapacita[i] + 1;
+    }
+    return o;
+}();
+static_assert(kOffset[27] + kCapacita[27] + 1 == TSchedaMovimento::kDimensione);
+
+// Records read per call: about 1 MiB.
+inline constexpr int kSchedePerLettura = (1 << 20) / TSchedaMovimento::kDimensione;
+
+// Bytes 0..32 are the blanks and control characters that trimming removes.
+inline QByteArrayView Rifila(QByteArrayView v)
+{
+    const char *b = v.data();
+    const char *e = b + v.size();
+    while (b < e && static_cast<unsigned char>(*b) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(e[-1]) <= 32)
+        --e;
+    return QByteArrayView(b, e - b);
+}
+
+} // namespace scansione
+
+class RecordGrezzo
+{
+public:
+    qint64 numero = 0;           // the card's number, from 1
+    const char *dati = nullptr;  // TSchedaMovimento::kDimensione bytes
+
+    // The field's bytes as the record holds them, the length byte clamped to the capacity.
+    QByteArrayView Intero(Campo c) const
+    {
+        const int i = static_cast<int>(c);
+        const char *p = dati + scansione::kOffset[i];
+        int len = static_cast<unsigned char>(*p);
+        if (len > scansione::kCapacita[i])
+            len = scansione::kCapacita[i];
+        return QByteArrayView(p + 1, len);
+    }
+    // The same, trimmed of bytes 0..32 at both ends: the value as a card shows it.
+    QByteArrayView Valore(Campo c) const { return scansione::Rifila(Intero(c)); }
+    // The whole card decoded (untrimmed, as TSchedaMovimento::Decodifica gives it).
+    TSchedaMovimento Scheda() const { return TSchedaMovimento::Decodifica(dati); }
+};
+
+// Reads every record in file order; `fai` returns false to stop early.
+// The archive is opened as the frame opens it: for reading and writing, a
+// missing file created empty when `creaSeManca`; otherwise it is opened for
+// reading only and a missing file is an empty archive, not created. Only a
+// regular file is opened (a FIFO or a device is refused without blocking), and
+// an existing file that cannot be opened is never replaced. `totale`, when
+// given, receives the number of whole cards as soon as the file is open.
+// Returns false when the archive cannot be opened, read or closed.
+bool ScandisciArchivio(const QString &percorso, const std::function<bool(const RecordGrezzo &)> &fai,
+                       bool creaSeManca = true, qint64 *totale = nullptr);
+
+// Reads the raw bytes of card n (from 1) into `dati`, opening the archive the
+// same way. False when the archive cannot be opened or has no card n.
+bool LeggiRecordGrezzo(const QString &percorso, qint64 n, QByteArray &dati, bool creaSeManca = true);
