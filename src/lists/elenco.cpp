@@ -254,6 +254,47 @@ std::optional<TSchedaMovimento> SchedaDellaRiga(const QString &percorso, const R
     return schedalogica::PerLoSchermo(g.Scheda());
 }
 
+std::optional<QDate> Data(QByteArrayView v)
+{
+    int parti[3] = {0, 0, 0};
+    int cifre[3] = {0, 0, 0};
+    int k = 0;
+    for (char c : v) {
+        if (c == '/') {
+            if (++k > 2)
+                return std::nullopt;
+        } else if (c >= '0' && c <= '9') {
+            parti[k] = parti[k] * 10 + (c - '0');
+            if (++cifre[k] > 4)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (k != 2 || cifre[0] < 1 || cifre[0] > 2 || cifre[1] < 1 || cifre[1] > 2 || cifre[2] != 4 || parti[2] < 1)
+        return std::nullopt;
+    if (!QDate::isValid(parti[2], parti[1], parti[0]))
+        return std::nullopt;
+    return QDate(parti[2], parti[1], parti[0]);
+}
+
+std::optional<int> Intero(QByteArrayView v)
+{
+    qsizetype i = 0;
+    bool negativo = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        negativo = v[i++] == '-';
+    if (i == v.size() || v.size() - i > 9)
+        return std::nullopt;
+    int n = 0;
+    for (; i < v.size(); ++i) {
+        if (v[i] < '0' || v[i] > '9')
+            return std::nullopt;
+        n = n * 10 + (v[i] - '0');
+    }
+    return negativo ? -n : n;
+}
+
 QString Visibile(const QString &s)
 {
     QString r;

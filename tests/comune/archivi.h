@@ -4,7 +4,9 @@
 // natively would write them.
 #include <QByteArray>
 #include <QFile>
+#include <QDate>
 #include <QList>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <array>
@@ -73,6 +75,44 @@ inline QList<QByteArray> ValoriEsempio(int n)
       << "Roma" << "CRO 123" << "note" << "tariffa" << "No" << "a.pdf" << "b.pdf" << "" << "Contratto" << ""
       << "fine";
     return v;
+}
+
+// A varied card for random tests: causali, names and notes drawn from short
+// lists with capitals, blanks and accented letters, dates around `oggi`, signed
+// amounts in cents, settled or not; now and then a text with & < > or a
+// control character, and fields padded with blanks as another program might
+// leave them.
+inline QByteArray RecordCasuale(QRandomGenerator &g, const QDate &oggi)
+{
+    const auto scegli = [&](const QList<QByteArray> &l) { return l[g.bounded(int(l.size()))]; };
+    const auto data = [&](int da, int a) { return oggi.addDays(g.bounded(da, a + 1)).toString("dd/MM/yyyy").toLatin1(); };
+    const QList<QByteArray> causali = {"Affitto", "affitto ufficio", "AFFITTO", "Aff\xECtto", "Luce", "luce e gas",
+                                       "Bollette", "Caff\xE8 & Co.", "Quota <soci>", " Stipendio", "\x80 rimborso",
+                                       "Manutenzione caldaia", "Zucchero", "_varie", "\xC8 tutto"};
+    const QList<QByteArray> nomi = {"Rossi", "Mario ROSSI", "Bianchi", "Nicol\xF2 Verdi", "", "  Neri  ",
+                                    "Societ\xE0 \x93" "Alfa\x94", "Rossi & Figli", "gialli\tsrl"};
+    const bool entrata = g.bounded(2) == 0;
+    const qint64 centesimi = g.bounded(1, 2000000);
+    const QByteArray importo = QByteArray::number(centesimi / 100) + "," + QByteArray::number(centesimi % 100).rightJustified(2, '0');
+    const int preavviso = g.bounded(0, 16);
+    return Record({{"Entrata", entrata ? "S\xEC" : "No"},
+                   {"Uscita", entrata ? "No" : "S\xEC"},
+                   {"Data", data(-200, 60)},
+                   {"Causale", scegli(causali)},
+                   {"Promemoria", scegli({"", "rata 1/03/", "ROSSI chiede", "nota \xE8"})},
+                   {"DataSca", data(-40, 40)},
+                   {"Preavviso", g.bounded(10) == 0 ? " " + QByteArray::number(preavviso) : QByteArray::number(preavviso)},
+                   {"Importo", importo},
+                   {"ImportoSegnato", (entrata ? "+" : "-") + importo},
+                   {"Pagatore", scegli(nomi)},
+                   {"Categoria", scegli({"Casa", "casa", "Ufficio", ""})},
+                   {"Beneficiario", scegli(nomi)},
+                   {"Ricevuta", scegli({"CRO 123", "cro 77", "", "Ricevuta n. 5"})},
+                   {"Note", scegli({"", "urgente", "Urgente!", "</table>", "vedi \xE8"})},
+                   {"Tariffa", scegli({"", "T1", "t2"})},
+                   {"PartitaIva", "01234560587"},
+                   {"Saldato", scegli({"No", "No", "S\xEC", "no", " No "})}},
+                  char(g.bounded(256)));
 }
 
 inline bool ScriviFile(const QString &p, const QByteArray &b)

@@ -143,4 +143,90 @@ inline QStringList Scadenze(const QList<Scheda> &schede, const QDate &oggi)
     return Ordinate(righe);
 }
 
+// Finding movements: filters in the order Data, DataSca, Causale,
+// Promemoria, Pagatore, Categoria, Beneficiario, Ricevuta, Tariffa, Note.
+inline QStringList Trova(const QList<Scheda> &schede, const QStringList &filtri)
+{
+    static const char *const campi[10] = {"Data",     "DataSca",      "Causale",  "Promemoria", "Pagatore",
+                                          "Categoria", "Beneficiario", "Ricevuta", "Tariffa",    "Note"};
+    int richiesti = 0;
+    for (const QString &f : filtri)
+        richiesti += Rifila(f).isEmpty() ? 0 : 1;
+    QStringList righe;
+    for (const Scheda &s : schede) {
+        int punti = 0;
+        for (int i = 0; i < 10; ++i) {
+            const QString f = filtri.value(i);
+            if (!f.isEmpty() && Minuscole(s.value(QString::fromLatin1(campi[i]))).contains(Minuscole(f)))
+                ++punti;
+        }
+        if (punti >= richiesti)
+            righe << RigaScadenza(s);
+    }
+    return Ordinate(righe);
+}
+
+// Windows-1252 encoding, the inverse of Decodifica; "?" for the rest.
+inline QByteArray Codifica(const QString &s)
+{
+    static const QMap<char16_t, char> inversa = [] {
+        QMap<char16_t, char> m;
+        for (int i = 0; i < 256; ++i)
+            m[Decodifica(QByteArray(1, char(i))).at(0).unicode()] = char(i);
+        return m;
+    }();
+    QByteArray b;
+    for (QChar c : s)
+        b += inversa.value(c.unicode(), '?');
+    return b;
+}
+
+// The export document of a list of grid rows (each 20 cells, columns 1 to 20).
+inline QByteArray Documento(const QList<QStringList> &righe)
+{
+    QStringList pezzi = {
+        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
+        "xmlns=\"http://www.w3.org/TR/REC-html40\">",
+        "<head>", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+        "<!--[if gte mso 9]><xml>", "<x:ExcelWorkbook>", "<x:ExcelWorksheets>", "<x:ExcelWorksheet>",
+        "<x:Name>Riepilogo annuale movimenti</x:Name>", "<x:WorksheetOptions>", "<x:Selected/>", "<x:Panes>",
+        "<x:Pane>", "<x:Number>1</x:Number>", "<x:ActiveRow>3</x:ActiveRow>", "</x:Pane>", "</x:Panes>",
+        "<x:ProtectContents>False</x:ProtectContents>", "<x:ProtectObjects>False</x:ProtectObjects>",
+        "<x:ProtectScenarios>False</x:ProtectScenarios>", "</x:WorksheetOptions>", "</x:ExcelWorksheet>",
+        "</x:ExcelWorksheets>", "</x:ExcelWorkbook>", "</xml><![endif]-->", "</head>", "<body>", "<table x:str>",
+        "<tr>"};
+    const QList<QPair<QString, int>> intestazioni = {
+        {"Tipo movimento", 150}, {"Data operazione", 180}, {"Causale", 300}, {"Promemoria", 300},
+        {"Data scadenza", 180}, {"Giorni preavviso", 150}, {"Importo in euro", 150}, {"Pagatore", 250},
+        {"Recapito", 250}, {"Codice fiscale", 200}, {"Partita IVA", 180}, {"Categoria", 250}, {"E-mail", 250},
+        {QString::fromUtf8("Modalità pagamento"), 250}, {"Beneficiario", 250}, {"Recapito", 250},
+        {"CRO o Ricevuta n.", 250}, {"Note", 300}, {"Tariffa applicata", 250}, {"Saldato", 120}};
+    for (const auto &[t, w] : intestazioni)
+        pezzi << QString("<td style=\"text-align: left; font-weight: bold;\" width=%1>%2</td>").arg(w).arg(t);
+    pezzi << "</tr>";
+    for (const QStringList &r : righe) {
+        pezzi << "<tr>";
+        for (const QString &c : r) {
+            QString t = Rifila(c);
+            t.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
+            pezzi << "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">" + t + "</td>";
+        }
+        pezzi << "</tr>";
+    }
+    pezzi << "</table>" << "</body>" << "</html>";
+    return Codifica(pezzi.join(QString()));
+}
+
+// The grid row of a card, columns 1 to 20.
+inline QStringList RigaGriglia(const Scheda &s)
+{
+    const QString e = V(s, "Entrata");
+    QStringList r{e == QString::fromUtf8("Sì") ? "Entrata" : e == "No" ? "Uscita" : ""};
+    for (const char *c : {"Data", "Causale", "Promemoria", "DataSca", "Preavviso", "ImportoSegnato", "Pagatore",
+                          "RecapitoPag", "CodFisc", "PartitaIva", "Categoria", "Email", "Pagamento", "Beneficiario",
+                          "RecapitoBen", "Ricevuta", "Note", "Tariffa", "Saldato"})
+        r << V(s, c);
+    return r;
+}
+
 } // namespace modello
