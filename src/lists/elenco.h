@@ -50,6 +50,10 @@ int Rango(unsigned char byte);
 // when none was, if nothing matches).
 qsizetype Cerca(const Righe &righe, qsizetype selezionata, const QString &digitata, QString &ricordata);
 
+// Said when the user searches an empty list.
+inline const QString kRicercaNonApplicabile =
+    QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
+
 // True when the key (already folded A..Z to small letters) occurs in `testo`
 // folded the same way. An empty key never occurs.
 bool Contiene(QByteArrayView testo, QByteArrayView chiave);

@@ -229,4 +229,99 @@ inline QStringList RigaGriglia(const Scheda &s)
     return r;
 }
 
+// The primanota, step by step as the rules tell it.
+struct Primanota {
+    QStringList righe;
+    QString entrate, uscite, bilancio, intervallo;
+    bool completo = true;
+};
+
+// The five completion steps of a total, then " €".
+inline QString CompletaTotale(QString t)
+{
+    if (!t.contains(','))
+        t += ",00";
+    if (Rifila(t) == ",")
+        t = "0,00";
+    if (t.startsWith(','))
+        t = "0" + Rifila(t);
+    if (t.endsWith(','))
+        t = Rifila(t) + "00";
+    if (t.size() >= 2 && t[t.size() - 2] == ',' && t.back() >= '0' && t.back() <= '9')
+        t = Rifila(t) + "0";
+    return Rifila(t) + QString::fromUtf8(" €");
+}
+
+// General format of a sum, for the ordinary range of amounts: 15 significant
+// digits, no trailing zeros, comma.
+inline QString Generale(double x)
+{
+    return QString::number(x, 'g', 15).replace('.', ',');
+}
+
+inline Primanota CalcolaPrimanota(const QList<Scheda> &schede, const QString &causale, const QDate &dal,
+                                  const QDate &al)
+{
+    Primanota p;
+    const bool filtro = !Rifila(causale).isEmpty();
+    double entrate = 0, uscite = 0, bilancio = 0;
+    for (const Scheda &s : schede) {
+        if (filtro && !Minuscole(s.value("Causale")).contains(Minuscole(causale)))
+            continue;
+        const auto d = Data(V(s, "Data"));
+        if (!d) {
+            p.completo = false;
+            break;
+        }
+        if (*d < dal || *d > al)
+            continue;
+        const QString segnato = V(s, "ImportoSegnato");
+        const QString tipo = segnato.startsWith('+') ? "ENTRATA  " : segnato.startsWith('-') ? "USCITA   " : "";
+        p.righe << (tipo.isEmpty() ? QString()
+                                   : tipo + Colonna(V(s, "Causale"), 40) + "  Data: " + Colonna(V(s, "Data"), 10)
+                           + "  Da: " + Colonna(V(s, "Pagatore"), 28) + "  A: " + Colonna(V(s, "Beneficiario"), 28)
+                           + "  Importo: " + segnato);
+        // The amount: sign, digits, comma and decimals; exactly to long double.
+        QString numero = segnato;
+        bool forma = !numero.isEmpty() && !numero.contains('.');
+        numero.replace(',', '.');
+        int cifre = 0;
+        for (int i = 0; i < numero.size(); ++i) {
+            const QChar c = numero[i];
+            if (c.isDigit())
+                ++cifre;
+            else if (!((c == '+' || c == '-') && i == 0) && c != '.')
+                forma = false;
+        }
+        if (!forma || cifre == 0 || numero.count('.') > 1) {
+            p.completo = false;
+            break;
+        }
+        const long double v = std::strtold(numero.toLatin1().constData(), nullptr);
+        if (tipo.startsWith('E'))
+            entrate = double((long double)entrate + v);
+        else if (tipo.startsWith('U'))
+            uscite = double((long double)uscite + v);
+        bilancio = double((long double)bilancio + v);
+    }
+    if (!p.completo) {
+        p.entrate = p.uscite = p.bilancio = "0,00";
+        p.intervallo = "Dal gg/mm/aaaa al gg/mm/aaaa";
+        return p;
+    }
+    p.entrate = CompletaTotale(Generale(entrate));
+    p.uscite = CompletaTotale(Generale(uscite));
+    p.bilancio = CompletaTotale(Generale(bilancio));
+    p.intervallo = "Dal   " + dal.toString("dd/MM/yyyy") + "   al   " + al.toString("dd/MM/yyyy");
+    return p;
+}
+
+inline QStringList StampaPrimanota(const Primanota &p)
+{
+    return p.righe + QStringList{"- - - - - - - - - - - - - - - -", "INTERVALLO SELEZIONATO :      " + p.intervallo,
+                                 "TOTALE ENTRATE :              " + p.entrate,
+                                 "TOTALE USCITE :               " + p.uscite,
+                                 "BILANCIO ENTRATE E USCITE :   " + p.bilancio};
+}
+
 } // namespace modello

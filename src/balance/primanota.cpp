@@ -1,0 +1,186 @@
+#include "balance/primanota.h"
+
+#include "base/formato.h"
+#include "base/testo.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace primanota {
+
+const QString kTestoGuida = QStringLiteral(
+    "La primanota elenca i movimenti in entrata e in uscita dell'anno solare scelto, nell'ordine in cui le "
+    "schede sono state salvate in archivio, e ne calcola tre totali: il totale delle entrate, il totale delle "
+    "uscite e il bilancio tra le entrate e le uscite."
+    "\r\n\r\n"
+    "Per ottenerla, indicare l'anno e scegliere dagli elenchi a cascata il giorno e il mese di inizio e di fine "
+    "dell'intervallo, poi premere il pulsante Visualizza riepilogo. Indicando una causale, anche solo una o pi\u00F9 "
+    "parole consecutive, si ottengono i soli movimenti la cui causale le contiene; lasciando vuoto il campo "
+    "della causale si ottiene lo storico di tutti i movimenti dell'intervallo."
+    "\r\n\r\n"
+    "Ogni riga riporta il tipo di movimento (ENTRATA o USCITA), la causale, la data dell'operazione, il "
+    "pagatore, il beneficiario e l'importo con il suo segno. Per cercare una voce, immettere una o pi\u00F9 parole "
+    "nel campo di ricerca e premere Trova; premendo di nuovo Trova si passa alla voce successiva."
+    "\r\n\r\n"
+    "Il pulsante Stampa primanota stampa l'elenco completo, seguito dall'intervallo selezionato, dal totale "
+    "delle entrate, dal totale delle uscite e dal bilancio.");
+
+QByteArray RigaPrimanota(const RecordGrezzo &r)
+{
+    const QByteArrayView importo = r.Valore(Campo::ImportoSegnato);
+    const char *tipo = nullptr;
+    if (importo.startsWith('+'))
+        tipo = "ENTRATA  ";
+    else if (importo.startsWith('-'))
+        tipo = "USCITA   ";
+    else
+        return QByteArray();
+    QByteArray riga;
+    riga.reserve(9 + 40 + 8 + 10 + 6 + 28 + 5 + 28 + 11 + importo.size());
+    riga.append(tipo);
+    elenco::AccodaAdattato(riga, r.Valore(Campo::Causale), 40);
+    riga.append("  Data: ");
+    elenco::AccodaAdattato(riga, r.Valore(Campo::Data), 10);
+    riga.append("  Da: ");
+    elenco::AccodaAdattato(riga, r.Valore(Campo::Pagatore), 28);
+    riga.append("  A: ");
+    elenco::AccodaAdattato(riga, r.Valore(Campo::Beneficiario), 28);
+    riga.append("  Importo: ");
+    riga.append(importo.data(), importo.size());
+    return riga;
+}
+
+std::optional<long double> Importo(QByteArrayView testo)
+{
+    const QByteArrayView t = scansione::Rifila(testo);
+    // Checked against the form first; then the text, with "." in place of
+    // ",", goes to the C library's exact conversion in the "C" locale.
+    char buf[64];
+    if (t.isEmpty() || t.size() >= qsizetype(sizeof buf))
+        return std::nullopt;
+    qsizetype i = 0;
+    qsizetype k = 0;
+    if (t[i] == '+' || t[i] == '-')
+        buf[k++] = t[i++];
+    int cifre = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++cifre)
+        buf[k++] = t[i];
+    if (i < t.size() && t[i] == ',') {
+        buf[k++] = '.';
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++cifre)
+            buf[k++] = t[i];
+    }
+    if (cifre == 0)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        buf[k++] = t[i++];
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            buf[k++] = t[i++];
+        int esponente = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++esponente)
+            buf[k++] = t[i];
+        if (esponente == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    buf[k] = '\0';
+    static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    const long double v = ::strtold_l(buf, nullptr, c);
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString Completa(const QString &testoGenerale)
+{
+    QString t = testoGenerale;
+    if (!t.contains(QLatin1Char(',')))
+        t += QStringLiteral(",00");
+    if (testo::Trimmed(t) == QStringLiteral(","))
+        t = QStringLiteral("0,00");
+    if (t.startsWith(QLatin1Char(',')))
+        t = QLatin1Char('0') + testo::Trimmed(t);
+    if (t.endsWith(QLatin1Char(',')))
+        t = testo::Trimmed(t) + QStringLiteral("00");
+    if (t.size() >= 2 && t.at(t.size() - 2) == QLatin1Char(',') && t.back().isDigit())
+        t = testo::Trimmed(t) + QLatin1Char('0');
+    return testo::Trimmed(t) + QStringLiteral(" \u20AC");
+}
+
+Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, const QDate &dal, const QDate &al,
+                     bool creaSeManca)
+{
+    Risultato ris;
+    const QString filtro = testo::Trimmed(causaleDigitata);
+    const bool conFiltro = !filtro.isEmpty();
+    ris.tipologia = conFiltro ? filtro : kTipologiaVuota;
+    // A filter that Windows-1252 cannot hold occurs in no causale.
+    const std::optional<QByteArray> chiave = elenco::Chiave(causaleDigitata);
+    const qint64 primo = dal.toJulianDay();
+    const qint64 ultimo = al.toJulianDay();
+    double entrate = 0, uscite = 0, bilancio = 0;
+    bool interrotto = false;
+
+    ris.letto = ScandisciArchivio(
+        percorso,
+        [&](const RecordGrezzo &r) {
+            if (conFiltro && !(chiave && elenco::Contiene(r.Intero(Campo::Causale), *chiave)))
+                return true;
+            const std::optional<QDate> data = elenco::Data(r.Valore(Campo::Data));
+            if (!data) {
+                interrotto = true;
+                return false;
+            }
+            const qint64 giorno = data->toJulianDay();
+            if (giorno < primo || giorno > ultimo)
+                return true;
+            ris.righe.push_back({RigaPrimanota(r), r.numero});
+            const QByteArrayView segnato = r.Valore(Campo::ImportoSegnato);
+            const std::optional<long double> importo = Importo(r.Intero(Campo::ImportoSegnato));
+            if (!importo) {
+                interrotto = true;
+                return false;
+            }
+            if (segnato.startsWith('+')) {
+                entrate = Somma(entrate, *importo);
+            } else if (segnato.startsWith('-')) {
+                uscite = Somma(uscite, *importo);
+            }
+            bilancio = Somma(bilancio, *importo);
+            return true;
+        },
+        creaSeManca);
+
+    ris.completo = ris.letto && !interrotto;
+    if (!ris.completo) {
+        ris.totEntrate = ris.totUscite = ris.bilancio = kTotaleIniziale;
+        ris.intervallo = kIntervalloIniziale;
+        return ris;
+    }
+    // A label that no card touched keeps its "0,00"; a sum of zero reads "0":
+    // both complete to "0,00 €".
+    ris.totEntrate = Completa(formato::Generale(entrate));
+    ris.totUscite = Completa(formato::Generale(uscite));
+    ris.bilancio = Completa(formato::Generale(bilancio));
+    ris.intervallo = QStringLiteral("Dal   ") + formato::TestoData(dal) + QStringLiteral("   al   ")
+        + formato::TestoData(al);
+    return ris;
+}
+
+QStringList RigheStampa(const Risultato &r)
+{
+    QStringList l = elenco::Testi(r.righe);
+    l << kSeparatore << kDidascaliaIntervallo + testo::Trimmed(r.intervallo)
+      << kDidascaliaEntrate + testo::Trimmed(r.totEntrate) << kDidascaliaUscite + testo::Trimmed(r.totUscite)
+      << kDidascaliaBilancio + testo::Trimmed(r.bilancio);
+    return l;
+}
+
+QString Titolo(const Risultato &r)
+{
+    return QStringLiteral("PRIMANOTA E BILANCIO - Causale :  ") + testo::Trimmed(r.tipologia);
+}
+
+} // namespace primanota
