@@ -92,7 +92,7 @@ private slots:
         QTest::mouseClick(s().frmAvvio->btnPrimanota, Qt::LeftButton);
         QVERIFY(s().frmMenuBilancio->isVisible());
         QVERIFY(!s().frmAvvio->isVisible());
-        QTest::mouseClick(s().frmMenuBilancio->cmdEsci, Qt::LeftButton);
+        QTest::mouseClick(s().frmMenuBilancio->btnEsci, Qt::LeftButton);
         QVERIFY(s().frmAvvio->isVisible());
     }
     void startMenuEndsTheProgram()

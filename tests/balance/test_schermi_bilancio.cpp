@@ -139,7 +139,8 @@ private slots:
             << "Attenzione: la data 29/02/2014 di fine intervallo non esiste.\n\r\n\r" + nonEsiste << "semplice" << "txtGiornoFine";
         QTest::newRow("end before start") << "2014" << QStringList{"10", "Marzo", "09", "Marzo"}
             << "Attenzione: la data di fine intervallo (09/03/2014) non pu\u00F2 essere anteriore a quella di inizio intervallo (10/03/2014).\n\r\n\r"
-               "Per poter visualizzare il riepilogo \u00E8 necessario indicare un intervallo di tempo valido." << "semplice" << "";
+               "Per poter visualizzare il riepilogo \u00E8 necessario indicare un intervallo di tempo valido." << "semplice"
+            << "btnVisualizza"; // the focus stays where the click left it
     }
     void theStepsOfTheQuery()
     {
@@ -158,7 +159,7 @@ private slots:
         QCOMPARE(b->dialoghi.Ultimo().tipo, tipo);
         QVERIFY(!q()->lblAttendere->isVisible());
         QVERIFY(b->dialoghi.modali.isEmpty());
-        QWidget *atteso = fuoco.isEmpty() ? q()->txtTipologia : q()->findChild<QWidget *>(fuoco);
+        QWidget *atteso = q()->findChild<QWidget *>(fuoco);
         QVERIFY2(atteso && (atteso->hasFocus() || atteso->isAncestorOf(QApplication::focusWidget())),
                  qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none"));
     }

@@ -49,8 +49,9 @@ public:
     void MostraModale(QDialog *d) override
     {
         modali << d->objectName();
-        if (suModale)
-            suModale(d);
+        // A copy, so that a driver may set the driver of a dialog it opens.
+        if (const auto guida = suModale)
+            guida(d);
     }
     Detto Ultimo() const { return detti.isEmpty() ? Detto{} : detti.last(); }
 };

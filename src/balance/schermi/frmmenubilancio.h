@@ -1,10 +1,13 @@
 #pragma once
-// The primanota and balance query: the year, the interval and the causale of
+// The primanota and balance query: the year, the causale and the interval of
 // the primanota list.
 #include "app/schermi/schermi.h"
 
+class QComboBox;
+class QGroupBox;
 class QLabel;
-class ImmagineComando;
+class QLineEdit;
+class QPushButton;
 
 class TfrmMenuBilancio : public SchermoDurevole
 {
@@ -12,14 +15,29 @@ class TfrmMenuBilancio : public SchermoDurevole
 public:
     TfrmMenuBilancio(Servizi &servizi, Schermi &schermi);
 
-    QLabel *lblFile;
-    QLabel *lblDataInizio;
-    QLabel *lblDataFine;
-    ImmagineComando *cmdEsci;
+    QLabel *lblCampo01, *lblCampo02, *lblCampo03;
+    QLabel *titAnno, *titTipologia;
+    QLineEdit *txtAnno, *txtTipologia;
+    QGroupBox *grpDataInizio, *grpDataFine;
+    QLabel *titGiornoInizio, *titMeseInizio, *titGiornoFine, *titMeseFine;
+    QComboBox *txtGiornoInizio, *txtMeseInizio, *txtGiornoFine, *txtMeseFine;
+    QLabel *lblAnnoInizio, *lblAnnoFine;
+    QLabel *lblAttendere;
+    QPushButton *btnEsci, *btnVisualizza;
+    // Hidden: the interval and the archive that the primanota list reads.
+    QLabel *lblDataInizio, *lblDataFine, *lblFile;
 
 public slots:
-    void cmdEsciClick();
+    void FormShow();
+    void btnEsciClick();
+    void txtAnnoKeyUp();
+    void txtAnnoExit();
+    void txtGiornoExit(QComboBox *campo);
+    void txtMeseExit(QComboBox *campo);
+    void btnVisualizzaMouseDown();
+    void btnVisualizzaClick();
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 };

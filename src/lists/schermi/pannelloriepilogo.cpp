@@ -45,13 +45,14 @@ SchedaSelezionata(const ListaRighe *lista, const QString &percorso,
 
 } // namespace azionielenco
 
-PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const QSize &d) : QWidget(padre)
+PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const QSize &d, const QString &logo)
+    : QWidget(padre)
 {
     setObjectName(nome);
     setGeometry(QRect(QPoint(0, 0), d));
     const int w = d.width();
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
-    imgLogo = new Immagine(this, QStringLiteral("imgLogo"), QStringLiteral(":/img/titolo_riepilogo.svg"), QRect(0, 0, w, 64));
+    imgLogo = new Immagine(this, QStringLiteral("imgLogo"), logo, QRect(0, 0, w, 64));
     lblRigo01 = Etichetta(this, QStringLiteral("lblRigo01"),
                           QStringLiteral("Immettere una o pi\u00F9 parole consecutive presenti nella scheda in elenco da cercare e premere il pulsante Trova."),
                           QRect(20, 74, w - 40, 20), testo);

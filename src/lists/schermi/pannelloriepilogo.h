@@ -37,7 +37,7 @@ class PannelloRiepilogo : public QWidget
 {
     Q_OBJECT
 public:
-    PannelloRiepilogo(QWidget *padre, const QString &nome, const QSize &dimensione);
+    PannelloRiepilogo(QWidget *padre, const QString &nome, const QSize &dimensione, const QString &logo);
 
     Immagine *imgLogo;
     QLabel *lblRigo01, *lblRigo02;

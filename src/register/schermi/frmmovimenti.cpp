@@ -8,6 +8,10 @@
 #include "register/importo.h"
 #include "ui/convenzioni.h"
 #include "base/formato.h"
+#include "register/schermi/frmstampamovimento.h"
+#include "search/schermi/frmexpmovimenti.h"
+#include "search/schermi/frmsospesimov.h"
+#include "search/schermi/frmtrovamovimenti.h"
 #include "ui/frmguida.h"
 #include "ui/testiguida.h"
 #include "base/testo.h"
@@ -309,6 +313,10 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(sndEmail, &QAbstractButton::clicked, this, &TfrmMovimenti::sndEmailClick);
     connect(chkCodFisc, &QAbstractButton::clicked, this, &TfrmMovimenti::chkCodFiscClick);
     connect(chkIva, &QAbstractButton::clicked, this, &TfrmMovimenti::chkIvaClick);
+    connect(cmdStampa, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
+    connect(cmdTrova, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdTrovaClick);
+    connect(cmdScadenze, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdScadenzeClick);
+    connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
 
     // The hint line.
     m_suggerimenti = new RigaSuggerimenti(panInfo);
@@ -527,37 +535,29 @@ void TfrmMovimenti::impDataClick() { txtData->clear(); }
 
 void TfrmMovimenti::impDataScaClick() { txtDataSca->clear(); }
 
-void TfrmMovimenti::ApriCalendario(const QString &memoria)
+// The dialog screens opened from the command row: a new one each time, shown
+// modally and destroyed when it closes.
+void TfrmMovimenti::cmdStampaClick()
 {
-    TfrmCalendario frm(m_servizi, this, this);
-    frm.lblMemory->setText(memoria);
+    TfrmStampaMovimento frm(m_servizi, this);
     m_servizi.dialoghi->MostraModale(&frm);
 }
 
-void TfrmMovimenti::cmdGuidaClick()
+void TfrmMovimenti::cmdTrovaClick()
 {
-    TfrmGuida::Mostra(m_servizi, this, testiguida::kTitoloRegistro, testiguida::Registro());
-}
-
-void TfrmMovimenti::cmdEsciClick() { close(); }
-
-void TfrmMovimenti::chkCodFiscClick()
-{
-    const QString codice = testo::Trimmed(txtCodFisc->text());
-    if (codicefiscale::SoloCifre(codice)) {
-        TfrmPartitaIva frm(m_servizi, this);
-        frm.txtPartitaIva->setText(codice);
-        m_servizi.dialoghi->MostraModale(&frm);
-        return;
-    }
-    TfrmCodFisc frm(m_servizi, this);
-    frm.txtCodFisc->setText(codice);
+    TfrmTrovaMovimenti frm(m_servizi, this);
+    frm.lblMemory->setText(QStringLiteral("movimenti"));
     m_servizi.dialoghi->MostraModale(&frm);
 }
 
-void TfrmMovimenti::chkIvaClick()
+void TfrmMovimenti::cmdScadenzeClick()
 {
-    TfrmPartitaIva frm(m_servizi, this);
-    frm.txtPartitaIva->setText(testo::Trimmed(txtPartitaIva->text()));
+    TfrmSospesiMov frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmMovimenti::cmdEsportaClick()
+{
+    TfrmExpMovimenti frm(m_servizi, this);
     m_servizi.dialoghi->MostraModale(&frm);
 }

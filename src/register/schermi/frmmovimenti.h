@@ -65,6 +65,10 @@ public slots:
     void impDataScaClick();
     void chkCodFiscClick();
     void chkIvaClick();
+    void cmdStampaClick();
+    void cmdTrovaClick();
+    void cmdScadenzeClick();
+    void cmdEsportaClick();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -1,0 +1,174 @@
+#include "balance/schermi/frmbilancio.h"
+
+#include "balance/primanota.h"
+#include "balance/schermi/frmmenubilancio.h"
+#include "base/formato.h"
+#include "base/testo.h"
+#include "lists/schermi/modelloelenco.h"
+#include "lists/schermi/pannelloriepilogo.h"
+#include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace convenzioni;
+
+QString TfrmBilancio::ricordata;
+
+namespace {
+
+void Colora(QLabel *l, const QColor &c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+const QColor kMarrone(0x80, 0x00, 0x00);
+const QColor kRossoScuro(0x8B, 0x00, 0x00);
+
+} // namespace
+
+TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
+    : QDialog(interrogazione), m_servizi(servizi), m_interrogazione(interrogazione)
+{
+    formato::ImpostaFormatiRegionali();
+    setObjectName(QStringLiteral("frmBilancio"));
+    setWindowTitle(QStringLiteral(" Finorda - Primanota e Bilancio"));
+    setWindowFlags(Qt::Window);
+    setWindowState(Qt::WindowMaximized);
+    SfondoSfumato(this, QColor(0x2E, 0x8B, 0x57), Qt::white);
+    QWidget *pan = PannelloCentrato(this, 1000, 660);
+
+    const QFont grassetto = Carattere(QStringLiteral("Verdana"), 16, true);
+    const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
+    auto *barra = new QWidget(pan);
+    barra->setObjectName(QStringLiteral("shpTitolo"));
+    barra->setGeometry(0, 0, 1000, 44);
+    SfondoPieno(barra, QColor(0x2F, 0x4F, 0x4F));
+    lblTipologia = Etichetta(barra, QStringLiteral("lblTipologia"), primanota::kTitoloIniziale,
+                             QRect(16, 0, 380, 44), grassetto);
+    Colora(lblTipologia, Qt::white);
+    titTipologia = Etichetta(pan, QStringLiteral("titTipologia"), QStringLiteral("- - -"), QRect(16, 52, 900, 28), grassetto);
+    Colora(titTipologia, kMarrone);
+    imgGuida = new ImmagineComando(barra, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(950, 4, 36, 36));
+    infIntervallo = Etichetta(pan, QStringLiteral("infIntervallo"), QStringLiteral("Intervallo selezionato :"),
+                              QRect(16, 84, 300, 28), grassetto);
+    lblIntervallo = Etichetta(pan, QStringLiteral("lblIntervallo"), primanota::kIntervalloIniziale,
+                              QRect(500, 84, 484, 28), grassetto, Qt::AlignRight | Qt::AlignVCenter);
+    Colora(lblIntervallo, kMarrone);
+    lblRigo01 = Etichetta(pan, QStringLiteral("lblRigo01"),
+                          QStringLiteral("Immettere una o pi\u00F9 parole consecutive presenti nella scheda in elenco da cercare e premere il pulsante Trova."),
+                          QRect(16, 120, 968, 20), testo);
+    lblRigo02 = Etichetta(pan, QStringLiteral("lblRigo02"),
+                          QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa chiave di ricerca, fare di nuovo clic su Trova."),
+                          QRect(16, 140, 968, 20), testo);
+    txtTrova = new QLineEdit(pan);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setGeometry(16, 168, 600, 32);
+    txtTrova->setFont(Carattere(QStringLiteral("Verdana"), 16, true));
+    btnTrova = new QPushButton(QStringLiteral("Trova"), pan);
+    btnTrova->setObjectName(QStringLiteral("btnTrova"));
+    btnTrova->setGeometry(626, 167, 110, 34);
+    lstRecords = new ListaRighe(pan);
+    lstRecords->setGeometry(16, 210, 968, 300);
+
+    const auto totale = [&](const QString &nomeTit, const QString &testoTit, const QString &nome, int y) {
+        auto *t = Etichetta(pan, nomeTit, testoTit, QRect(460, y, 330, 28), grassetto, Qt::AlignRight | Qt::AlignVCenter);
+        auto *l = Etichetta(pan, nome, QStringLiteral("0,00"), QRect(800, y, 184, 28), grassetto,
+                            Qt::AlignRight | Qt::AlignVCenter);
+        return std::make_pair(t, l);
+    };
+    std::tie(titTotEntrate, lblTotEntrate) = totale(QStringLiteral("titTotEntrate"), QStringLiteral("TOTALE ENTRATE :"),
+                                                    QStringLiteral("lblTotEntrate"), 520);
+    std::tie(titTotUscite, lblTotUscite) = totale(QStringLiteral("titTotUscite"), QStringLiteral("TOTALE USCITE :"),
+                                                  QStringLiteral("lblTotUscite"), 552);
+    std::tie(infTotKmPercorsi, lblBilancio) = totale(QStringLiteral("infTotKmPercorsi"), QStringLiteral("BILANCIO ENTRATE E USCITE :"),
+                                                     QStringLiteral("lblBilancio"), 584);
+    Colora(titTotUscite, kRossoScuro);
+    Colora(lblTotUscite, kRossoScuro);
+    btnStampa = new QPushButton(QStringLiteral("Stampa primanota"), pan);
+    btnStampa->setObjectName(QStringLiteral("btnStampa"));
+    btnStampa->setGeometry(16, 612, 200, 38);
+    btnEsci = new QPushButton(QStringLiteral("Esci"), pan);
+    btnEsci->setObjectName(QStringLiteral("btnEsci"));
+    btnEsci->setGeometry(226, 612, 130, 38);
+    for (QPushButton *b : {btnTrova, btnStampa, btnEsci})
+        b->setAutoDefault(true);
+    lblConta = EtichettaNascosta(this, QStringLiteral("lblConta"), QStringLiteral("0"));
+    setTabOrder(txtTrova, btnTrova);
+    setTabOrder(btnTrova, lstRecords);
+    setTabOrder(lstRecords, btnStampa);
+    setTabOrder(btnStampa, btnEsci);
+
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmBilancio::btnTrovaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmBilancio::btnStampaClick);
+    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBilancio::imgGuidaClick);
+    connect(btnEsci, &QPushButton::clicked, this, &TfrmBilancio::btnEsciClick);
+}
+
+void TfrmBilancio::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous() && !m_costruita)
+        FormShow();
+}
+
+void TfrmBilancio::FormShow()
+{
+    m_costruita = true;
+    const QString causale = m_interrogazione->txtTipologia->text(); // as typed
+    lblConta->setText(testo::Trimmed(causale).isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+    const auto dal = formato::LeggiData(testo::Trimmed(m_interrogazione->lblDataInizio->text()));
+    const auto al = formato::LeggiData(testo::Trimmed(m_interrogazione->lblDataFine->text()));
+    primanota::Risultato r = primanota::Costruisci(causale, testo::Trimmed(m_interrogazione->lblFile->text()),
+                                                   dal.value_or(QDate()), al.value_or(QDate()));
+    titTipologia->setText(r.tipologia);
+    lblTotEntrate->setText(r.totEntrate);
+    lblTotUscite->setText(r.totUscite);
+    lblBilancio->setText(r.bilancio);
+    lstRecords->Modello()->Imposta(std::move(r.righe));
+    if (r.completo) {
+        lblIntervallo->setText(r.intervallo);
+        txtTrova->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TfrmBilancio::btnTrovaClick() { azionielenco::Cerca(m_servizi, this, lstRecords, txtTrova, ricordata); }
+
+void TfrmBilancio::btnStampaClick()
+{
+    const elenco::Righe &righe = lstRecords->Modello()->Righe();
+    if (righe.empty()) {
+        m_servizi.dialoghi->Avviso(this, primanota::kStampaVuota);
+        return;
+    }
+    if (!m_servizi.dialoghi->Conferma(this, primanota::kConfermaStampa))
+        return;
+    // The body holds the lines and the summary as the labels show them.
+    primanota::Risultato r;
+    r.righe = righe;
+    r.intervallo = lblIntervallo->text();
+    r.totEntrate = lblTotEntrate->text();
+    r.totUscite = lblTotUscite->text();
+    r.bilancio = lblBilancio->text();
+    r.tipologia = titTipologia->text();
+    azionielenco::Stampa(m_servizi, this, primanota::Titolo(r), primanota::RigheStampa(r));
+}
+
+void TfrmBilancio::imgGuidaClick()
+{
+    TfrmGuida::Mostra(m_servizi, this, primanota::kTitoloGuida, primanota::kTestoGuida);
+}
+
+void TfrmBilancio::btnEsciClick() { close(); }
+
+void TfrmBilancio::closeEvent(QCloseEvent *e)
+{
+    lstRecords->Modello()->Svuota();
+    m_interrogazione->lblAttendere->hide();
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,126 @@
+#include "search/schermi/frmexpmovimenti.h"
+
+#include "base/formato.h"
+#include "base/testo.h"
+#include "register/schermi/frmmovimenti.h"
+#include "search/esporta.h"
+#include "search/schermi/modellogriglia.h"
+#include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QShowEvent>
+#include <QTableView>
+
+using namespace convenzioni;
+
+TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, TfrmMovimenti *scheda)
+    : QDialog(scheda), m_servizi(servizi), m_scheda(scheda), m_modello(new ModelloGriglia(this))
+{
+    formato::ImpostaFormatiRegionali();
+    setObjectName(QStringLiteral("frmExpMovimenti"));
+    setWindowTitle(esporta::kDidascalia);
+    FinestraFissa(this, 862, 560);
+    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
+
+    auto *banda = new QWidget(this);
+    banda->setObjectName(QStringLiteral("panIcone"));
+    banda->setGeometry(0, 0, 862, 76);
+    SfondoPieno(banda, Qt::white);
+    imgLogo = new Immagine(banda, QStringLiteral("imgLogo"), QStringLiteral(":/img/titolo_esporta.svg"), QRect(0, 6, 520, 64));
+    icoHand = new Immagine(banda, QStringLiteral("icoHand"), QStringLiteral(":/img/mano.svg"), QRect(560, 16, 44, 44));
+    cmdEsporta = new ImmagineComando(banda, QStringLiteral("cmdEsporta"), QStringLiteral(":/img/excel.svg"), QRect(610, 8, 60, 60));
+    cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(720, 14, 48, 48));
+    cmdEsci = new ImmagineComando(banda, QStringLiteral("cmdEsci"), QStringLiteral(":/img/cmd_esci.svg"), QRect(790, 14, 48, 48));
+
+    grdRecords = new QTableView(this);
+    grdRecords->setObjectName(QStringLiteral("grdRecords"));
+    grdRecords->setGeometry(10, 86, 842, 430);
+    grdRecords->setModel(m_modello);
+    grdRecords->setAlternatingRowColors(true);
+    grdRecords->verticalHeader()->hide();
+    grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdRecords->verticalHeader()->setDefaultSectionSize(21);
+    grdRecords->horizontalHeader()->setHighlightSections(false);
+    grdRecords->setWordWrap(false);
+    grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRecords->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                | QAbstractItemView::AnyKeyPressed);
+    grdRecords->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    for (int c = 0; c < esporta::kNumeroColonne; ++c)
+        grdRecords->setColumnWidth(c, esporta::kColonne[size_t(c)].larghezza);
+
+    panInfo = Etichetta(this, QStringLiteral("panInfo"), esporta::kSuggerimentoIniziale, QRect(0, 524, 862, 36),
+                        Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
+    panInfo->setAutoFillBackground(true);
+    QPalette p = panInfo->palette();
+    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
+    p.setColor(QPalette::WindowText, Qt::white);
+    panInfo->setPalette(p);
+    panInfo->setIndent(12);
+
+    m_suggerimenti = new RigaSuggerimenti(panInfo);
+    m_suggerimenti->Suggerimento(cmdEsporta, esporta::kSuggerimentoEsporta);
+    m_suggerimenti->Suggerimento(cmdGuida, esporta::kSuggerimentoGuida);
+    m_suggerimenti->Suggerimento(cmdEsci, esporta::kSuggerimentoEsci);
+    for (QWidget *w : {static_cast<QWidget *>(this), banda, static_cast<QWidget *>(grdRecords),
+                       grdRecords->viewport(), static_cast<QWidget *>(panInfo)})
+        m_suggerimenti->Sfondo(w);
+
+    connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaClick);
+    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdGuidaClick);
+    connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsciClick);
+}
+
+void TfrmExpMovimenti::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentraSulloSchermo(this);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmExpMovimenti::FormShow()
+{
+    esporta::Griglia g;
+    // A failure ends the filling silently; the rows filled so far stay.
+    esporta::Carica(testo::Trimmed(m_scheda->lblFile->text()), g);
+    m_modello->Imposta(std::move(g));
+}
+
+void TfrmExpMovimenti::cmdEsportaClick()
+{
+    if (!m_servizi.dialoghi->Conferma(this, esporta::kDomandaEsporta))
+        return;
+    const QString file = m_servizi.cartella.Esportazione();
+    const qsizetype righe = m_modello->Griglia().Righe();
+    QProgressDialog avanzamento(esporta::kAvanzamento, esporta::kAnnullaAvanzamento, 0, int(righe), this);
+    avanzamento.setWindowTitle(esporta::kDidascalia);
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(700);
+    const bool scritto = esporta::ScriviFile(m_modello->Griglia(), m_modello->Modifiche(), file,
+                                             [&avanzamento](qsizetype fatte) {
+                                                 avanzamento.setValue(int(fatte));
+                                                 return !avanzamento.wasCanceled();
+                                             });
+    const bool annullato = avanzamento.wasCanceled();
+    avanzamento.reset();
+    if (annullato)
+        return; // stopped by the user: the old file, if any, stays as it was
+    if (!scritto) {
+        m_servizi.dialoghi->Semplice(this, esporta::kErrore);
+        return;
+    }
+    if (m_servizi.dialoghi->Conferma(this, esporta::kDomandaApri))
+        m_servizi.shell->Apri(QLatin1Char('"') + file + QLatin1Char('"'));
+}
+
+void TfrmExpMovimenti::cmdGuidaClick()
+{
+    TfrmGuida::Mostra(m_servizi, this, esporta::kTitoloGuida, esporta::kTestoGuida);
+}
+
+void TfrmExpMovimenti::cmdEsciClick() { close(); }

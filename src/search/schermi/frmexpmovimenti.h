@@ -1,0 +1,42 @@
+#pragma once
+// The export of the open year to "Movimenti.xls": the cards in a grid, then
+// the spreadsheet document written from it.
+#include "ui/servizi.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableView;
+class Immagine;
+class ImmagineComando;
+class ModelloGriglia;
+class TfrmMovimenti;
+namespace convenzioni { class RigaSuggerimenti; }
+
+class TfrmExpMovimenti : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmExpMovimenti(Servizi &servizi, TfrmMovimenti *scheda);
+
+    Immagine *imgLogo, *icoHand;
+    ImmagineComando *cmdEsporta, *cmdGuida, *cmdEsci;
+    QTableView *grdRecords;
+    QLabel *panInfo;
+    ModelloGriglia *Modello() const { return m_modello; }
+
+public slots:
+    void FormShow();
+    void cmdEsportaClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    Servizi &m_servizi;
+    TfrmMovimenti *m_scheda;
+    ModelloGriglia *m_modello;
+    convenzioni::RigaSuggerimenti *m_suggerimenti;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The summary of payments due or overdue and not settled.
+#include "ui/servizi.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Immagine;
+class ListaRighe;
+class PannelloRiepilogo;
+class TfrmMovimenti;
+
+class TfrmSospesiMov : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmSospesiMov(Servizi &servizi, TfrmMovimenti *scheda);
+
+    Immagine *imgLogo;
+    QLabel *lblRigo01, *lblRigo02, *lblRigo03;
+    Immagine *imgLente;
+    QLineEdit *txtTrova;
+    QPushButton *btnTrova;
+    ListaRighe *lstRecords;
+    QPushButton *btnChiudi, *btnStampa;
+
+    // The remembered search text, one for the screen class.
+    static QString ricordata;
+
+public slots:
+    void FormShow();
+    void btnTrovaClick();
+    void lstRecordsDblClick();
+    void btnStampaClick();
+    void btnChiudiClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QString Archivio() const;
+    Servizi &m_servizi;
+    TfrmMovimenti *m_scheda;
+    PannelloRiepilogo *m_pannello;
+};

@@ -1,0 +1,201 @@
+#include "search/schermi/frmtrovamovimenti.h"
+
+#include "base/formato.h"
+#include "base/testo.h"
+#include "lists/schermi/modelloelenco.h"
+#include "lists/schermi/pannelloriepilogo.h"
+#include "register/schedalogica.h"
+#include "register/schermi/frmmovimenti.h"
+#include "search/trova.h"
+#include "ui/convenzioni.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace convenzioni;
+
+QString TfrmTrovaMovimenti::ricordata;
+
+TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, TfrmMovimenti *scheda)
+    : QDialog(scheda), m_servizi(servizi), m_scheda(scheda)
+{
+    formato::ImpostaFormatiRegionali();
+    setObjectName(QStringLiteral("frmTrovaMovimenti"));
+    setWindowTitle(QStringLiteral(" Trova movimenti in archivio"));
+    FinestraFissa(this, 862, 560);
+    SfondoSfumato(this, Qt::black, Qt::white);
+
+    // The filter panel.
+    panAvvio = new QWidget(this);
+    panAvvio->setObjectName(QStringLiteral("panAvvio"));
+    panAvvio->setGeometry(0, 0, 862, 560);
+    imgSpiega = new Immagine(panAvvio, QStringLiteral("imgSpiega"), QStringLiteral(":/img/titolo_trova.svg"), QRect(0, 0, 862, 64));
+    const QFont istruzione = Carattere(QStringLiteral("Verdana"), 13);
+    lblRigo04 = Etichetta(panAvvio, QStringLiteral("lblRigo04"),
+                          QStringLiteral("Immettere nei campi prescelti una o pi\u00F9 parole consecutive presenti nelle schede da trovare e premere il pulsante Cerca."),
+                          QRect(20, 72, 822, 20), istruzione);
+    lblRigo05 = Etichetta(panAvvio, QStringLiteral("lblRigo05"), QStringLiteral("Lasciare in bianco tutti gli altri campi."),
+                          QRect(20, 92, 822, 20), istruzione);
+    lblRigo06 = Etichetta(panAvvio, QStringLiteral("lblRigo06"),
+                          QStringLiteral("Per ogni ricerca \u00E8 possibile utilizzare uno o pi\u00F9 campi contemporaneamente."),
+                          QRect(20, 112, 822, 20), istruzione);
+    static const std::array<std::pair<const char *, const char *>, 10> kFiltri = {{
+        {"txtData", "Data operazione (gg/mm/aaaa):"},
+        {"txtDataSca", "Data scadenza (gg/mm/aaaa):"},
+        {"txtCausale", "Causale:"},
+        {"txtPromemoria", "Promemoria:"},
+        {"txtPagatore", "Pagatore:"},
+        {"txtCategoria", "Categoria:"},
+        {"txtBeneficiario", "Beneficiario:"},
+        {"txtRicevuta", "CRO / Ricevuta n."},
+        {"txtTariffa", "Tariffa applicata:"},
+        {"txtNote", "Note:"},
+    }};
+    std::array<QLineEdit *, 10> campi{};
+    for (int i = 0; i < 10; ++i) {
+        const int x = 100 + (i % 2) * 340, y = 146 + (i / 2) * 62;
+        lblCampo[size_t(i)] = Etichetta(panAvvio, QStringLiteral("lblCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                                        QString::fromUtf8(kFiltri[size_t(i)].second), QRect(x, y, 320, 20),
+                                        Carattere(QStringLiteral("Verdana"), 13));
+        auto *campo = new QLineEdit(panAvvio);
+        campo->setObjectName(QString::fromLatin1(kFiltri[size_t(i)].first));
+        campo->setGeometry(x, y + 22, 320, 30);
+        campo->setFont(Carattere(QStringLiteral("Verdana"), 13, true));
+        Evidenziazione(campo);
+        campi[size_t(i)] = campo;
+    }
+    txtData = campi[0]; txtDataSca = campi[1]; txtCausale = campi[2]; txtPromemoria = campi[3];
+    txtPagatore = campi[4]; txtCategoria = campi[5]; txtBeneficiario = campi[6]; txtRicevuta = campi[7];
+    txtTariffa = campi[8]; txtNote = campi[9];
+    for (int i = 0; i < 10; ++i) {
+        InvioVerso(campi[size_t(i)], campi[size_t((i + 1) % 10)]);
+        if (i > 0)
+            setTabOrder(campi[size_t(i - 1)], campi[size_t(i)]);
+    }
+    imgCliente = new Immagine(panAvvio, QStringLiteral("imgCliente"), QStringLiteral(":/img/sez_pagatore.svg"), QRect(24, 146, 56, 56));
+    icoDecoro01 = new Immagine(panAvvio, QStringLiteral("icoDecoro01"), QStringLiteral(":/img/cmd_trova.svg"), QRect(24, 270, 48, 48));
+    icoDecoro09 = new Immagine(panAvvio, QStringLiteral("icoDecoro09"), QStringLiteral(":/img/sez_movimento.svg"), QRect(782, 146, 56, 56));
+    lblAttendere = Etichetta(panAvvio, QStringLiteral("lblAttendere"), QStringLiteral("Ricerca schede in corso. Attendere..."),
+                             QRect(100, 470, 420, 24), Carattere(QStringLiteral("Verdana"), 13, true));
+    QPalette ciano = lblAttendere->palette();
+    ciano.setColor(QPalette::WindowText, QColor(0x00, 0x8B, 0x8B));
+    lblAttendere->setPalette(ciano);
+    lblAttendere->hide();
+    btnAnnulla = new QPushButton(QStringLiteral("Chiudi"), panAvvio);
+    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
+    btnAnnulla->setGeometry(602, 500, 110, 34);
+    btnCerca = new QPushButton(QStringLiteral("Cerca"), panAvvio);
+    btnCerca->setObjectName(QStringLiteral("btnCerca"));
+    btnCerca->setGeometry(722, 500, 110, 34);
+    btnAnnulla->setAutoDefault(true);
+    btnCerca->setAutoDefault(true);
+    setTabOrder(txtNote, btnAnnulla);
+    setTabOrder(btnAnnulla, btnCerca);
+    lblConta = EtichettaNascosta(this, QStringLiteral("lblConta"), QStringLiteral("0"));
+    lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"), QStringLiteral("lblMemory"));
+
+    // The result panel, hidden until a search ends.
+    panContainer = new PannelloRiepilogo(this, QStringLiteral("panContainer"), QSize(862, 560),
+                                         QStringLiteral(":/img/titolo_riepilogo.svg"));
+    imgLogo = panContainer->imgLogo;
+    lblRigo01 = panContainer->lblRigo01;
+    lblRigo02 = panContainer->lblRigo02;
+    lblRigo03 = panContainer->lblRigo03;
+    imgLente = panContainer->imgLente;
+    txtTrova = panContainer->txtTrova;
+    btnTrova = panContainer->btnTrova;
+    lstRecords = panContainer->lstRecords;
+    btnChiudi = panContainer->btnChiudi;
+    btnStampa = panContainer->btnStampa;
+    lblTrovate = Etichetta(panContainer, QStringLiteral("lblTrovate"), QStringLiteral("Il presente elenco contiene 0 schede."),
+                           QRect(20, 514, 560, 24), Carattere(QStringLiteral("Verdana"), 13, true));
+    lblTrovate->setPalette(ciano);
+    panContainer->hide();
+
+    connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaMovimenti::btnCercaMouseDown);
+    connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnCercaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnAnnullaClick);
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnTrovaClick);
+    connect(lstRecords, &ListaRighe::doppioClic, this, &TfrmTrovaMovimenti::lstRecordsDblClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnStampaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnChiudiClick);
+}
+
+std::array<QLineEdit *, 10> TfrmTrovaMovimenti::Filtri() const
+{
+    return {txtData, txtDataSca, txtCausale, txtPromemoria, txtPagatore,
+            txtCategoria, txtBeneficiario, txtRicevuta, txtTariffa, txtNote};
+}
+
+QString TfrmTrovaMovimenti::Archivio() const { return testo::Trimmed(m_scheda->lblFile->text()); }
+
+void TfrmTrovaMovimenti::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentraSulloSchermo(this);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmTrovaMovimenti::FormShow()
+{
+    ricordata.clear();
+    txtTrova->clear();
+    txtData->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTrovaMovimenti::btnCercaMouseDown() { lblAttendere->show(); }
+
+void TfrmTrovaMovimenti::btnCercaClick()
+{
+    trova::Filtri filtri;
+    const auto campi = Filtri();
+    for (size_t i = 0; i < campi.size(); ++i)
+        filtri[i] = campi[i]->text(); // as typed
+    lblConta->setText(QString::number(trova::Conta(filtri)));
+    elenco::Righe righe;
+    lstRecords->Modello()->Svuota();
+    if (!trova::Cerca(Archivio(), filtri, righe)) {
+        m_servizi.dialoghi->Semplice(this, schedalogica::kMessaggioAccesso);
+        return;
+    }
+    const qsizetype trovate = qsizetype(righe.size());
+    lstRecords->Modello()->Imposta(std::move(righe));
+    lstRecords->SelezionaPrima();
+    lblTrovate->setText(trova::TestoConteggio(trovate));
+    panContainer->show();
+    panAvvio->hide();
+    txtTrova->clear();
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTrovaMovimenti::btnTrovaClick() { azionielenco::Cerca(m_servizi, this, lstRecords, txtTrova, ricordata); }
+
+void TfrmTrovaMovimenti::lstRecordsDblClick()
+{
+    if (testo::Trimmed(lblMemory->text()) == QLatin1String("movimenti")) {
+        if (const auto scelta = azionielenco::SchedaSelezionata(lstRecords, Archivio(), elenco::RigaScadenza)) {
+            m_scheda->MostraScheda(scelta->first);
+            m_scheda->lblPosizione->setText(QString::number(scelta->second));
+        }
+    }
+    close();
+}
+
+void TfrmTrovaMovimenti::btnStampaClick()
+{
+    azionielenco::Stampa(m_servizi, this, trova::kTitolo, elenco::Testi(lstRecords->Modello()->Righe()));
+}
+
+void TfrmTrovaMovimenti::btnAnnullaClick() { close(); }
+
+void TfrmTrovaMovimenti::btnChiudiClick() { close(); }
+
+void TfrmTrovaMovimenti::closeEvent(QCloseEvent *e)
+{
+    lstRecords->Modello()->Svuota();
+    lblAttendere->hide();
+    QDialog::closeEvent(e);
+}
