@@ -1,10 +1,12 @@
 #include "access/inifile.h"
 
 #include "archive/cp1252.h"
+#include "base/fileregolare.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -18,7 +20,10 @@ struct Riga {
 
 std::vector<Riga> Righe(const QByteArray &dati)
 {
+    // Shared, not copied: a file of a million empty lines costs no allocation per line.
+    static const QByteArray kCrLf("\r\n"), kLf("\n"), kCr("\r");
     std::vector<Riga> r;
+    r.reserve(static_cast<size_t>(dati.count('\n')) + 1);
     qsizetype i = 0;
     while (i < dati.size()) {
         qsizetype j = i;
@@ -27,7 +32,7 @@ std::vector<Riga> Righe(const QByteArray &dati)
         Riga riga{dati.mid(i, j - i), {}};
         if (j < dati.size()) {
             const qsizetype k = (dati[j] == '\r' && j + 1 < dati.size() && dati[j + 1] == '\n') ? 2 : 1;
-            riga.fine = dati.mid(j, k);
+            riga.fine = k == 2 ? kCrLf : dati[j] == '\n' ? kLf : kCr;
             j += k;
         }
         r.push_back(riga);
@@ -36,11 +41,22 @@ std::vector<Riga> Righe(const QByteArray &dati)
     return r;
 }
 
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// Takes the byte-order mark off the front of the file's bytes and returns it.
+QByteArray TogliBom(QByteArray &dati)
+{
+    if (!dati.startsWith(kBom))
+        return {};
+    dati.remove(0, kBom.size());
+    return kBom;
+}
+
 QString Testo(const QByteArray &b) { return cp1252::Decodifica(b).trimmed(); }
 
-bool NomeSezione(const Riga &r, QString *nome)
+// The name of a "[name]" line, trimmed.
+bool NomeSezione(const QString &t, QString *nome)
 {
-    const QString t = Testo(r.testo);
     if (!t.startsWith(QLatin1Char('[')))
         return false;
     const qsizetype fine = t.indexOf(QLatin1Char(']'));
@@ -49,9 +65,8 @@ bool NomeSezione(const Riga &r, QString *nome)
 }
 
 // Key name of a "key=value" line, or empty.
-QString NomeChiave(const Riga &r)
+QString NomeChiave(const QString &t)
 {
-    const QString t = Testo(r.testo);
     if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
         return {};
     const qsizetype uguale = t.indexOf(QLatin1Char('='));
@@ -69,8 +84,13 @@ Posto Trova(const std::vector<Riga> &righe, const QString &sezione, const QStrin
     Posto p;
     bool dentro = false;
     for (int i = 0; i < static_cast<int>(righe.size()); ++i) {
+        if (righe[i].testo.isEmpty())
+            continue;
+        const QString t = Testo(righe[i].testo);
+        if (t.isEmpty())
+            continue;
         QString nome;
-        if (NomeSezione(righe[i], &nome)) {
+        if (NomeSezione(t, &nome)) {
             if (dentro)
                 break; // only the first section of that name counts
             dentro = nome.compare(sezione, Qt::CaseInsensitive) == 0;
@@ -80,9 +100,8 @@ Posto Trova(const std::vector<Riga> &righe, const QString &sezione, const QStrin
         }
         if (!dentro)
             continue;
-        if (!Testo(righe[i].testo).isEmpty())
-            p.ultima = i;
-        if (p.chiave < 0 && NomeChiave(righe[i]).compare(chiave, Qt::CaseInsensitive) == 0)
+        p.ultima = i;
+        if (p.chiave < 0 && NomeChiave(t).compare(chiave, Qt::CaseInsensitive) == 0)
             p.chiave = i;
     }
     return p;
@@ -90,15 +109,23 @@ Posto Trova(const std::vector<Riga> &righe, const QString &sezione, const QStrin
 
 } // namespace
 
-QString Leggi(const QString &percorso, const QString &sezione, const QString &chiave)
+std::optional<QString> Leggi(const QString &percorso, const QString &sezione, const QString &chiave)
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const auto righe = Righe(f.readAll());
+    QByteArray dati;
+    switch (fileregolare::LeggiTutto(percorso, kDimensioneMassima, dati)) {
+    case fileregolare::Lettura::Letta:
+        break;
+    case fileregolare::Lettura::TroppoGrande:
+        return std::nullopt;
+    case fileregolare::Lettura::Manca:
+    case fileregolare::Lettura::Illeggibile:
+        return QString();
+    }
+    TogliBom(dati);
+    const auto righe = Righe(dati);
     const Posto p = Trova(righe, sezione, chiave);
     if (p.chiave < 0)
-        return {};
+        return QString();
     const QString t = Testo(righe[static_cast<size_t>(p.chiave)].testo);
     QString v = t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed();
     if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
@@ -111,13 +138,18 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QString &chia
             const QString &valore)
 {
     QByteArray dati;
-    const QFileInfo info(percorso);
-    if (info.exists()) {
-        QFile f(percorso);
-        if (!info.isFile() || !info.isWritable() || !f.open(QIODevice::ReadOnly))
+    switch (fileregolare::LeggiTutto(percorso, kDimensioneMassima, dati)) {
+    case fileregolare::Lettura::Letta:
+        if (!QFileInfo(percorso).isWritable())
             return false;
-        dati = f.readAll();
+        break;
+    case fileregolare::Lettura::Manca:
+        break;
+    case fileregolare::Lettura::Illeggibile:
+    case fileregolare::Lettura::TroppoGrande:
+        return false;
     }
+    const QByteArray bom = TogliBom(dati);
     auto righe = Righe(dati);
     QByteArray eol = dati.contains("\r\n") || !dati.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
     const Posto p = Trova(righe, sezione, chiave);
@@ -138,18 +170,28 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QString &chia
         righe.push_back(Riga{cp1252::Codifica(QLatin1Char('[') + sezione + QLatin1Char(']')), eol});
         righe.push_back(Riga{nuovaChiave, eol});
     }
-    QByteArray out;
+    QByteArray out = bom;
     for (const Riga &r : righe)
         out += r.testo + r.fine;
+
+    // A new file beside the old one, which it replaces only once it is whole
+    // on disk. Never in place: a write cut off by a full disk would leave a
+    // cut-off file, and the password with it.
     QSaveFile f(percorso);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (f.write(out) != out.size()) {
+    if (f.write(out) != out.size() || !f.flush() || f.error() != QFileDevice::NoError
+        || ::fsync(f.handle()) != 0) {
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    if (!f.commit())
+        return false;
+    // The rename itself reaches the disk with the folder.
+    const QString vero = QFileInfo(percorso).canonicalFilePath(); // past any symbolic link
+    fileregolare::SincronizzaCartella(QFileInfo(vero.isEmpty() ? percorso : vero).absolutePath());
+    return true;
 }
 
 } // namespace ini

@@ -1,17 +1,29 @@
 #pragma once
 // Reading and writing one key of one section of a Windows INI text file.
 // Writing changes the value of that one line (or adds the section or key) and
-// leaves every other byte of the file as it was.
+// leaves every other byte of the file as it was. A UTF-8 byte-order mark at
+// the start of the file is no part of the first line, and stays where it is.
 #include <QString>
+
+#include <optional>
 
 namespace ini {
 
+// Far above any file the program reads: beyond it the file is not what the
+// program expects, and nothing past it is read.
+inline constexpr qint64 kDimensioneMassima = 1 << 20;
+
 // The value of key in section, trimmed; empty when the file, the section or
-// the key is missing or the file cannot be read. Names compare without case.
-QString Leggi(const QString &percorso, const QString &sezione, const QString &chiave);
+// the key is missing, or the file is not a regular file or cannot be read;
+// nullopt when the file is longer than kDimensioneMassima (a damaged file).
+// Names compare without case.
+std::optional<QString> Leggi(const QString &percorso, const QString &sezione, const QString &chiave);
 
 // Sets key in section to value, creating the file, the section or the key when
-// missing. False when the file cannot be written; the file is then unchanged.
+// missing. The new file takes the old one's place whole, on disk, or not at
+// all: false when it cannot be written, and the file is then byte for byte as
+// it was. A file that is not a regular file, is read-only or is longer than
+// kDimensioneMassima is never rewritten.
 bool Scrivi(const QString &percorso, const QString &sezione, const QString &chiave,
             const QString &valore);
 

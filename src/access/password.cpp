@@ -21,8 +21,10 @@ QString FormaMemorizzata(const QString &digitata)
 
 std::optional<QString> LeggiMemorizzata(const CartellaProgramma &cartella)
 {
-    const QString valore = ini::Leggi(cartella.FilePassword(), kSezione, kChiave);
-    const auto chiaro = DecodePassword(valore);
+    const auto valore = ini::Leggi(cartella.FilePassword(), kSezione, kChiave);
+    if (!valore)
+        return std::nullopt;
+    const auto chiaro = DecodePassword(*valore);
     if (!chiaro)
         return std::nullopt;
     return testo::Trimmed(*chiaro);

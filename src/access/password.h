@@ -20,7 +20,8 @@ bool Corrisponde(const QString &digitata, const QString &memorizzata);
 bool ConfermaValida(const QString &nuova, const QString &conferma);
 
 // The stored password (unscrambled, trimmed); empty when the file, section or
-// key is missing; nullopt when the value is not made of hexadecimal pairs.
+// key is missing or the file cannot be read; nullopt when the file is damaged:
+// longer than any password file, or a value not made of hexadecimal pairs.
 std::optional<QString> LeggiMemorizzata(const CartellaProgramma &cartella);
 
 enum class EsitoScrittura { Scritta, TroppoLunga, CarattereNonAmmesso, ErroreScrittura };

@@ -1,6 +1,9 @@
 #include "banco.h"
 
+#include "access/inifile.h"
 #include "access/password.h"
+
+#include "guasti.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -82,11 +85,20 @@ private slots:
         QTest::keyClick(login()->txtPassword, Qt::Key_Return);
         QCOMPARE(b->dialoghi.Ultimo().testo, QString("Attenzione: password errata."));
     }
+    void damagedPasswordFileIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::newRow("value not in hexadecimal pairs") << QByteArray("[Accesso]\r\nValore=ZZ\r\n");
+        QByteArray lungo = "[Accesso]\r\nValore=FF148D95127506EB5F3727862BBE\r\n";
+        lungo += QByteArray(ini::kDimensioneMassima, '\n');
+        QTest::newRow("longer than any password file") << lungo;
+    }
     void damagedPasswordFileIsReported()
     {
+        QFETCH(QByteArray, contenuto);
         QFile f(b->File("unins000.dll"));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[Accesso]\r\nValore=ZZ\r\n");
+        QCOMPARE(f.write(contenuto), contenuto.size());
         f.close();
         QTest::keyClicks(login()->txtPassword, "chiaveingresso");
         QTest::keyClick(login()->txtPassword, Qt::Key_Return);
@@ -219,6 +231,32 @@ private slots:
         QTest::keyClicks(login()->txtPassword, "nuova1");
         QTest::keyClick(login()->txtPassword, Qt::Key_Return);
         QVERIFY(b->schermi().frmAvvio->isVisible());
+    }
+    void changeOnAFullDiskKeepsTheOldPassword()
+    {
+        const QByteArray prima = LeggiFile(b->File("unins000.dll"));
+        QTest::mouseClick(login()->btnCambiaPassword, Qt::LeftButton);
+        QVERIFY(Banco::Attiva(cambia()));
+        QTest::keyClicks(cambia()->txtPasswordOld, "chiaveingresso");
+        QTest::keyClicks(cambia()->txtPasswordNew, "Nuova1");
+        QTest::keyClicks(cambia()->txtConferma, "Nuova1");
+        {
+            // The disk fills up after the first bytes of the new file.
+            guasti::DiscoPieno disco(20);
+            QTest::mouseClick(cambia()->cmdOK, Qt::LeftButton);
+        }
+        QCOMPARE(b->dialoghi.detti.size(), 1);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("semplice"));
+        QCOMPARE(b->dialoghi.Ultimo().testo,
+                 QString::fromUtf8("Attenzione: si è verificato un errore durante la procedura di modifica della "
+                                   "password. Si consiglia di reinstallare il software."));
+        QVERIFY(cambia()->isVisible());
+        QCOMPARE(cambia()->txtPasswordOld->text(), QString("chiaveingresso"));
+        QCOMPARE(cambia()->txtPasswordNew->text(), QString("Nuova1"));
+        QCOMPARE(cambia()->txtConferma->text(), QString("Nuova1"));
+        QCOMPARE(LeggiFile(b->File("unins000.dll")), prima);
+        QCOMPARE(QDir(b->cartella.path()).entryList(QDir::Files | QDir::Hidden).filter("unins000"),
+                 QStringList{"unins000.dll"});
     }
 
 private:
