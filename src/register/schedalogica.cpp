@@ -87,7 +87,21 @@ Rifiuto DataInesistente(const QString &data, const char *campo)
             QString::fromLatin1(campo)};
 }
 
+int Capacita(const char *nome)
+{
+    for (const CampoScheda &c : kCampiScheda)
+        if (qstrcmp(c.nome, nome) == 0)
+            return c.capacita;
+    return 0;
+}
+
 } // namespace
+
+bool ImportoEntraNellArchivio(const QString &importo)
+{
+    const QString t = testo::Trimmed(importo);
+    return t.size() <= Capacita("Importo") && t.size() + 1 <= Capacita("ImportoSegnato");
+}
 
 std::optional<Rifiuto> Controlla(const TSchedaMovimento &card)
 {
@@ -104,6 +118,14 @@ std::optional<Rifiuto> Controlla(const TSchedaMovimento &card)
         return DataInesistente(testo::Trimmed(card.DataSca), "txtDataSca");
     if (vuoto(card.Preavviso))
         return Manca("Attenzione: per salvare la scheda è necessario indicare il numero di giorni di preavviso della scadenza del pagamento.", "txtPreavviso");
+    if (!ImportoEntraNellArchivio(card.Importo)) {
+        // The signed amount is the longer of the two: a sign, the integer digits, a comma and two decimals.
+        const int cifre = Capacita("ImportoSegnato") - 4;
+        return Rifiuto{{TipoMessaggio::Avviso,
+                        QStringLiteral("Attenzione: l'importo indicato \u00E8 troppo grande per essere salvato in archivio. "
+                                       "E' possibile indicare al massimo %1 cifre prima della virgola.").arg(cifre)},
+                       QStringLiteral("txtImporto")};
+    }
     if (vuoto(card.Pagatore))
         return Manca("Attenzione: per salvare la scheda è necessario indicare il nome del pagatore.", "txtPagatore");
     if (vuoto(card.Beneficiario))

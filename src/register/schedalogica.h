@@ -41,6 +41,9 @@ struct Rifiuto {
     Messaggio messaggio;
     QString campo; // objectName of the field at fault
 };
+// True when the normalised amount, and the same amount with its sign, fit
+// their record fields whole: the archive never holds a cut amount.
+bool ImportoEntraNellArchivio(const QString &importo);
 // The checks before saving, in their order; the first that fails.
 std::optional<Rifiuto> Controlla(const TSchedaMovimento &card);
 

@@ -348,6 +348,48 @@ private slots:
         QVERIFY(!QFile::exists(Archivio()));
         QVERIFY(card()->lblPosizione->text().isEmpty());
     }
+    void amountThatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<bool>("uscita");
+        QTest::addColumn<QByteArray>("segnato"); // what the archive holds; empty when refused
+        QTest::newRow("11 digits, expense") << "99999999999,99" << true << QByteArray("-99999999999,99");
+        QTest::newRow("11 digits, income") << "12345678901" << false << QByteArray("+12345678901,00");
+        QTest::newRow("12 digits") << "123456789012" << false << QByteArray();
+        QTest::newRow("13 digits") << "1234567890123" << false << QByteArray();
+        QTest::newRow("fifteen nines, expense") << "999999999999999" << true << QByteArray();
+    }
+    void amountThatDoesNotFitIsRefused()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(bool, uscita);
+        QFETCH(QByteArray, segnato);
+        Apri();
+        Compila();
+        if (uscita)
+            card()->optUscita->click();
+        card()->txtImporto->setFocus();
+        card()->txtImporto->clear();
+        QTest::keyClicks(card()->txtImporto, digitato);
+        card()->txtPagatore->setFocus();
+        Salva();
+        QCOMPARE(b->dialoghi.detti.size(), 1);
+        if (segnato.isEmpty()) {
+            QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+            QCOMPARE(b->dialoghi.Ultimo().testo,
+                     QString::fromUtf8("Attenzione: l'importo indicato è troppo grande per essere salvato in archivio. "
+                                       "E' possibile indicare al massimo 11 cifre prima della virgola."));
+            QCOMPARE(QApplication::focusWidget(), card()->txtImporto);
+            QVERIFY(!QFile::exists(Archivio()));
+            QVERIFY(card()->lblPosizione->text().isEmpty());
+            return;
+        }
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        const QByteArray a = archivi::LeggiFile(Archivio());
+        QCOMPARE(CampoGrezzo(a, 1, "ImportoSegnato"), segnato);
+        QCOMPARE(CampoGrezzo(a, 1, "Importo"), segnato.mid(1));
+        QCOMPARE(card()->txtImporto->text(), QString::fromLatin1(segnato.mid(1)));
+    }
     void duplicate()
     {
         Apri();

@@ -123,7 +123,21 @@ private slots:
             << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare il nome del pagatore.");
         QTest::newRow("no payee") << QStringList{"Beneficiario="} << "txtBeneficiario" << avviso
             << QString::fromUtf8("Attenzione: per salvare la scheda è necessario indicare il nome del beneficiario.");
+        const QString troppoGrande = QString::fromUtf8(
+            "Attenzione: l'importo indicato è troppo grande per essere salvato in archivio. "
+            "E' possibile indicare al massimo 11 cifre prima della virgola.");
+        QTest::newRow("amount of 12 digits: the signed amount does not fit")
+            << QStringList{"Importo=123456789012,00"} << "txtImporto" << avviso << troppoGrande;
+        QTest::newRow("amount of 13 digits") << QStringList{"Importo=1234567890123,00"} << "txtImporto" << avviso
+                                             << troppoGrande;
+        QTest::newRow("fifteen nines") << QStringList{"Importo=999999999999999,00"} << "txtImporto" << avviso
+                                       << troppoGrande;
+        QTest::newRow("amount too large and no payer: amount first")
+            << QStringList{"Importo=1234567890123,00", "Pagatore="} << "txtImporto" << avviso << troppoGrande;
+        QTest::newRow("no notice and amount too large: notice first")
+            << QStringList{"Preavviso=", "Importo=1234567890123,00"} << "txtPreavviso" << avviso << QString();
         QTest::newRow("all there, amount zero") << QStringList{"Importo=0,00"} << QString() << 0 << QString();
+        QTest::newRow("all there, 11 digits") << QStringList{"Importo=99999999999,99"} << QString() << 0 << QString();
     }
     void checksInOrder()
     {
