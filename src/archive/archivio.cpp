@@ -1,5 +1,6 @@
 #include "archive/archivio.h"
 
+#include "base/fileregolare.h"
 #include "base/testo.h"
 
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,19 +20,31 @@ bool ArchivioAnnuale::Apri(const QString &percorso)
     m_file.setFileName(testo::Trimmed(percorso));
     if (m_file.fileName().isEmpty())
         return false;
-    if (QFileInfo::exists(m_file.fileName()))
-        return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
-    if (m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return true;
-    // Another copy of the program may have created it meanwhile.
-    return m_file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    int fd = fileregolare::Apri(m_file.fileName(), O_RDWR);
+    if (fd < 0 && errno == ENOENT) {
+        fd = fileregolare::Apri(m_file.fileName(), O_RDWR | O_CREAT | O_EXCL);
+        // Another copy of the program may have created it meanwhile.
+        if (fd < 0 && errno == EEXIST)
+            fd = fileregolare::Apri(m_file.fileName(), O_RDWR);
+    }
+    return Adotta(fd, QIODevice::ReadWrite);
 }
 
 bool ArchivioAnnuale::ApriInLettura(const QString &percorso)
 {
     Chiudi();
     m_file.setFileName(testo::Trimmed(percorso));
-    return !m_file.fileName().isEmpty() && m_file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    return !m_file.fileName().isEmpty() && Adotta(fileregolare::Apri(m_file.fileName(), O_RDONLY), QIODevice::ReadOnly);
+}
+
+bool ArchivioAnnuale::Adotta(int fd, QIODevice::OpenMode modo)
+{
+    if (fd < 0)
+        return false;
+    if (m_file.open(fd, modo | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
 }
 
 bool ArchivioAnnuale::Riserva(int attesaMs)

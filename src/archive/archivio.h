@@ -17,7 +17,8 @@ public:
     ArchivioAnnuale &operator=(const ArchivioAnnuale &) = delete;
 
     // Opens for reading and writing; a missing file is created empty. An
-    // existing file that cannot be opened is never replaced.
+    // existing file that cannot be opened is never replaced. Only a regular
+    // file is opened: a FIFO or a device in its place is refused at once.
     bool Apri(const QString &percorso);
     // Opens an existing archive for reading only; a missing one is not created.
     bool ApriInLettura(const QString &percorso);
@@ -47,6 +48,8 @@ public:
     bool FineFile() const { return Posizione() >= Conta(); }
 
 private:
+    // Takes over a descriptor from fileregolare::Apri (-1: failed).
+    bool Adotta(int fd, QIODevice::OpenMode modo);
     QFile m_file;
     bool m_scritto = false;
     bool m_riservato = false;

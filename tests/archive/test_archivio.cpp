@@ -9,6 +9,9 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "guasti.h"
+
+#include <sys/stat.h>
 
 using namespace archivi;
 
@@ -145,15 +148,50 @@ private slots:
         QVERIFY(a.Posiziona(3)); // the end is after the whole cards
         QVERIFY(!a.Posiziona(4));
     }
-    void unusableArchiveIsNeverReplaced()
+    // Only a regular file is an archive: anything else in its place is
+    // refused at once, by every way of opening, and left as it is. A child
+    // process runs the opening so that a hang fails the test.
+    void oddFilesAreRefusedWithoutWaiting_data()
     {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("archivio");
+        QTest::newRow("folder") << "cartella" << false;
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("link to a FIFO") << "link-fifo" << false;
+        QTest::newRow("link to an endless device") << "link-zero" << false;
+        QTest::newRow("link to an archive") << "link-archivio" << true;
+    }
+    void oddFilesAreRefusedWithoutWaiting()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(bool, archivio);
         QTemporaryDir d;
         const QString p = d.filePath("2022.eur");
-        QVERIFY(QDir().mkdir(p)); // a folder where the file should be
-        ArchivioAnnuale a;
-        QVERIFY(!a.Apri(p));
-        QVERIFY(QFileInfo(p).isDir());
-        QVERIFY(!LeggiTutteLeSchede(p, [](const TSchedaMovimento &, qint64) { return true; }));
+        const QString altro = d.filePath("altro");
+        if (tipo == "cartella")
+            QVERIFY(QDir().mkdir(p));
+        else if (tipo == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(p).constData(), 0666), 0);
+        else if (tipo == "link-fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(altro).constData(), 0666) == 0 && QFile::link(altro, p));
+        else if (tipo == "link-zero")
+            QVERIFY(QFile::link("/dev/zero", p));
+        else
+            QVERIFY(ScriviFile(altro, RecordNativo(ValoriEsempio(1))) && QFile::link(altro, p));
+        const QFileInfo prima(p);
+        const int esito = guasti::NelFiglio([&] {
+            const auto tutte = [](const TSchedaMovimento &, qint64) { return true; };
+            ArchivioAnnuale a;
+            const int aperture = int(a.Apri(p)) + int(a.ApriInLettura(p)) + int(LeggiTutteLeSchede(p, tutte))
+                                 + int(LeggiTutteLeSchede(p, tutte, false));
+            return aperture;
+        }, 5000);
+        QCOMPARE(esito, archivio ? 4 : 0);
+        const QFileInfo dopo(p);
+        QCOMPARE(dopo.isDir(), prima.isDir());
+        QCOMPARE(dopo.isSymLink(), prima.isSymLink());
+        QCOMPARE(dopo.symLinkTarget(), prima.symLinkTarget());
+        QCOMPARE(dopo.isFile(), archivio);
     }
     void scanStreamsEveryCardInOrder()
     {
