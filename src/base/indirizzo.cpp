@@ -15,4 +15,17 @@ QUrl PerDesktop(const QString &sCommand)
     return QUrl::fromLocalFile(t);
 }
 
+QString ComandoPosta(const QString &email)
+{
+    QString t = QStringLiteral("\"mailto:");
+    for (const QChar c : email) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u == 0x7F || u == u'?' || u == u'&' || u == u'#' || u == u'%' || u == u'"')
+            t += QLatin1Char('%') + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            t += c;
+    }
+    return t + QLatin1Char('"');
+}
+
 } // namespace indirizzo

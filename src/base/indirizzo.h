@@ -9,4 +9,11 @@ namespace indirizzo {
 // The URL for the text; invalid for an empty one.
 QUrl PerDesktop(const QString &sCommand);
 
+// The quoted "mailto:" text for an e-mail address taken from a card: the
+// address alone. The characters that would end it or start a part of their
+// own ("?", "&", "#", "%", the double quote, blanks and control characters)
+// are percent-encoded as part of it, so no header, body or attachment can
+// ride along with an address written into the archive.
+QString ComandoPosta(const QString &email);
+
 } // namespace indirizzo

@@ -73,6 +73,36 @@ private slots:
         QCOMPARE(m.path(), QString("mario@example.it"));
         QVERIFY(!indirizzo::PerDesktop("").isValid());
     }
+    // The card's e-mail button: whatever the archive holds, the link names one
+    // address and carries no header, body or attachment.
+    void cardEmailLinkCarriesTheAddressAlone_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("plain") << "anna@esempio.it" << "\"mailto:anna@esempio.it\"";
+        QTest::newRow("attachment") << "a@b.it?attach=/etc/passwd" << "\"mailto:a@b.it%3Fattach=/etc/passwd\"";
+        QTest::newRow("second parameter") << "a@b.it?subject=x&body=y" << "\"mailto:a@b.it%3Fsubject=x%26body=y\"";
+        QTest::newRow("ampersand alone") << "a@b.it&cc=c@d.it" << "\"mailto:a@b.it%26cc=c@d.it\"";
+        QTest::newRow("fragment") << "a@b.it#x" << "\"mailto:a@b.it%23x\"";
+        QTest::newRow("percent stays a percent") << "a@b.it%3Fattach=x" << "\"mailto:a@b.it%253Fattach=x\"";
+        QTest::newRow("blank inside") << "a b@c.it" << "\"mailto:a%20b@c.it\"";
+        QTest::newRow("tab and line feed") << "a\tb@c.it\n?x" << "\"mailto:a%09b@c.it%0A%3Fx\"";
+        QTest::newRow("double quote") << "a@b.it\" ?x" << "\"mailto:a@b.it%22%20%3Fx\"";
+        QTest::newRow("accented letters stay") << QString::fromUtf8("perch\u00E9@b.it") << QString::fromUtf8("\"mailto:perch\u00E9@b.it\"");
+    }
+    void cardEmailLinkCarriesTheAddressAlone()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, comando);
+        QCOMPARE(indirizzo::ComandoPosta(email), comando);
+        // What reaches the desktop: one address, nothing after it.
+        const QUrl u = indirizzo::PerDesktop(comando);
+        QVERIFY(u.isValid());
+        QCOMPARE(u.scheme(), QString("mailto"));
+        QCOMPARE(u.path(QUrl::FullyDecoded), email);
+        QVERIFY(!u.hasQuery());
+        QVERIFY(!u.hasFragment());
+    }
     void makerEmailLinkIsNotEncoded()
     {
         const QString c = produttore::ComandoEmail();

@@ -8,6 +8,7 @@
 #include "register/importo.h"
 #include "ui/convenzioni.h"
 #include "base/formato.h"
+#include "base/indirizzo.h"
 #include "register/schermi/frmstampamovimento.h"
 #include "search/schermi/frmexpmovimenti.h"
 #include "search/schermi/frmsospesimov.h"
@@ -522,13 +523,13 @@ void TfrmMovimenti::txtEmailTyping() { RiscriviMentreSiDigita(txtEmail, testo::T
 
 void TfrmMovimenti::sndEmailClick()
 {
-    const QString indirizzo = testo::Trimmed(txtEmail->text());
-    if (indirizzo.isEmpty()) {
+    const QString email = testo::Trimmed(txtEmail->text());
+    if (email.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare l'indirizzo e-mail del tesserato."));
         txtEmail->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_servizi.shell->Apri(QStringLiteral("\"mailto:") + indirizzo + QLatin1Char('"'));
+    m_servizi.shell->Apri(indirizzo::ComandoPosta(email));
 }
 
 void TfrmMovimenti::impDataClick() { txtData->clear(); }
