@@ -1,5 +1,6 @@
 #include "register/importo.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -126,6 +127,76 @@ private slots:
                 QCOMPARE(r, atteso);
             }
         }
+    }
+
+    // Reading is linear in the length of the text: a million characters take
+    // milliseconds, however the text ends.
+    void longLinesAreReadInOnePass_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("risultato");
+        const int n = 1000000;
+        QTest::newRow("digits then a letter") << QString(n, '1') + "a" << "0,00";
+        QTest::newRow("digits, comma, digits, letter") << QString(n / 2, '7') + "," + QString(n / 2, '7') + "x" << "0,00";
+        QTest::newRow("digits then a second comma") << QString(n, '3') + ",5,5" << "0,00";
+        QTest::newRow("digits then an empty exponent") << QString(n, '9') + "e" << "0,00";
+        QTest::newRow("too large for a number") << "1" + QString(n, '0') << "0,00";
+        QTest::newRow("leading zeros") << QString(n, '0') + "12,5" << "12,50";
+        QTest::newRow("a tiny fraction") << "0," + QString(n, '0') + "1" << "0,00";
+    }
+    void longLinesAreReadInOnePass()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, risultato);
+        QElapsedTimer t;
+        t.start();
+        const QString r = importo::Normalizza(testo);
+        const qint64 ms = t.elapsed();
+        qInfo("%lld characters in %lld ms", qint64(testo.size()), ms);
+        QCOMPARE(r, risultato);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    }
+
+    // The texts taken as numbers are those that the pattern below matches
+    // after trimming and strtod (C locale) reads whole with the comma made a
+    // point, and the value is the one strtod gives.
+    void sameTextsAsThePattern()
+    {
+        static const QRegularExpression forma(QStringLiteral("^\\+?(\\d+,?\\d*|,\\d+)([eE][+-]?\\d+)?$"));
+        const QList<QChar> alfabeto = {u'0', u'1', u'5', u'9', u',', u',', u'+', u'-', u'e', u'E', u' ', u'.',
+                                       u'a', u'\t', QChar(0x0663), QChar(0x00A0)};
+        // A fixed seed, printed so that a failure can be reproduced.
+        const quint32 seme = 20261213;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator rng(seme);
+        int numeri = 0;
+        for (int k = 0; k < 200000; ++k) {
+            QString t;
+            const int n = int(rng.bounded(9));
+            for (int i = 0; i < n; ++i)
+                t += alfabeto[int(rng.bounded(alfabeto.size()))];
+            std::optional<double> atteso;
+            QString r = t;
+            while (!r.isEmpty() && r.front().unicode() <= 32)
+                r.remove(0, 1);
+            while (!r.isEmpty() && r.back().unicode() <= 32)
+                r.chop(1);
+            if (forma.match(r).hasMatch()) {
+                const QByteArray c = r.toLatin1().replace(',', '.');
+                char *fine = nullptr;
+                const double v = std::strtod(c.constData(), &fine);
+                if (*fine == '\0' && std::isfinite(v))
+                    atteso = v;
+            }
+            const auto letto = importo::LeggiNumero(t);
+            QVERIFY2(letto.has_value() == atteso.has_value(), qPrintable("'" + t + "'"));
+            if (atteso) {
+                QCOMPARE(*letto, *atteso);
+                ++numeri;
+            }
+        }
+        qInfo("%d of the texts were numbers", numeri);
+        QVERIFY(numeri > 1000);
     }
 };
 
