@@ -5,6 +5,11 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "modello.h"
+
+#include <QRandomGenerator>
+
+#include <clocale>
 
 namespace {
 
@@ -13,15 +18,39 @@ struct Esito {
     QString out, err;
 };
 
-Esito Esegui(const QStringList &args, const QByteArray &ingresso = {})
+Esito Esegui(const QStringList &args, const QByteArray &ingresso = {}, QByteArray *grezzo = nullptr)
 {
     QProcess p;
     p.start(FINORDA_CLI, args);
     p.write(ingresso);
     p.closeWriteChannel();
     p.waitForFinished(20000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray uscita = p.readAllStandardOutput();
+    if (grezzo)
+        *grezzo = uscita;
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(uscita),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// What the tool prints for a list: every line made visible, one per line.
+QString Righe(const QStringList &l)
+{
+    QString s;
+    for (const QString &r : l)
+        s += modello::Visibile(r) + "\n";
+    return s;
+}
+
+const QDate kOggi(2024, 6, 15);
+
+// A year of varied cards, the same for every test.
+QByteArray ArchivioCasuale(quint32 seme, int schede)
+{
+    QRandomGenerator g(seme);
+    QByteArray tutto;
+    for (int i = 0; i < schede; ++i)
+        tutto += archivi::RecordCasuale(g, kOggi);
+    return tutto;
 }
 
 } // namespace
@@ -130,6 +159,263 @@ private slots:
         QCOMPARE(e.stato, 1);
         QVERIFY(!e.out.contains('\r'));
         QCOMPARE(Esegui({"piva", "123"}).stato, 1);
+    }
+
+    // ---- lists ----
+    void dueList()
+    {
+        const quint32 seme = 771;
+        const QByteArray tutto = ArchivioCasuale(seme, 400);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), tutto));
+        const Esito e = Esegui({"--cartella", d.path(), "scadenze", "2024", "--oggi", "15/06/2024"});
+        QCOMPARE(e.stato, 0);
+        const QStringList atteso = modello::Scadenze(modello::DaArchivio(tutto), kOggi);
+        QVERIFY2(atteso.size() > 30, qPrintable(QString("seme %1").arg(seme)));
+        QVERIFY2(e.out == Righe(atteso), qPrintable(QString("seme %1").arg(seme)));
+        QVERIFY(e.out.contains("\\t")); // a tab in a payer's name shows as \t
+        QCOMPARE(archivi::LeggiFile(d.filePath("2024.eur")), tutto);
+    }
+    void listCommandsOnMissingOrOddArchives_data()
+    {
+        QTest::addColumn<QStringList>("comando");
+        QTest::addColumn<QString>("vuoto"); // output for a missing archive
+        QTest::newRow("due") << QStringList{"scadenze", "2031", "--oggi", "1/1/2031"} << "";
+        QTest::newRow("find") << QStringList{"trova", "2031", "--causale", "x"}
+                              << "Il presente riepilogo contiene 0 schede.\n";
+        QTest::newRow("primanota") << QStringList{"primanota", "2031", "--dal", "01/01/2031", "--al", "31/12/2031"}
+                                   << QString::fromUtf8("- - - - - - - - - - - - - - - -\n"
+                                                        "INTERVALLO SELEZIONATO :      Dal   01/01/2031   al   31/12/2031\n"
+                                                        "TOTALE ENTRATE :              0,00 €\n"
+                                                        "TOTALE USCITE :               0,00 €\n"
+                                                        "BILANCIO ENTRATE E USCITE :   0,00 €\n");
+        QTest::newRow("export") << QStringList{"esporta", "2031", "-"}
+                                // read back as the tool's output is read: as UTF-8
+                                << QString::fromUtf8(modello::Documento(QList<QStringList>(10, QStringList(20))));
+    }
+    void listCommandsOnMissingOrOddArchives()
+    {
+        QFETCH(QStringList, comando);
+        QFETCH(QString, vuoto);
+        QTemporaryDir d;
+        // Missing: empty, not created.
+        Esito e = Esegui(QStringList{"--cartella", d.path()} + comando);
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, vuoto);
+        QVERIFY(!QFile::exists(d.filePath("2031.eur")));
+        // A folder that does not exist, or a folder in place of the archive: errors.
+        e = Esegui(QStringList{"--cartella", d.filePath("manca")} + comando);
+        QCOMPARE(e.stato, 1);
+        QVERIFY(!e.err.isEmpty());
+        QVERIFY(QDir(d.path()).mkdir("2031.eur"));
+        e = Esegui(QStringList{"--cartella", d.path()} + comando);
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains("2031.eur"));
+    }
+    void find_data()
+    {
+        QTest::addColumn<QStringList>("opzioni");
+        QTest::addColumn<QStringList>("filtri"); // in the order of the find screen
+        QTest::newRow("no filter") << QStringList{} << QStringList{};
+        QTest::newRow("payer and causale") << QStringList{"--pagatore", "rossi", "--causale", "affitto"}
+                                           << QStringList{"", "", "affitto", "", "rossi"};
+        QTest::newRow("leading blank kept") << QStringList{"--pagatore", " Rossi"}
+                                            << QStringList{"", "", "", "", " Rossi"};
+        QTest::newRow("capitals") << QStringList{"--beneficiario", "ROSSI"}
+                                  << QStringList{"", "", "", "", "", "", "ROSSI"};
+        QTest::newRow("accented") << QStringList{"--causale", QString::fromUtf8("è")}
+                                  << QStringList{"", "", QString::fromUtf8("è")};
+        QTest::newRow("march") << QStringList{"--data", "/03/"} << QStringList{"/03/"};
+        QTest::newRow("every filter")
+            << QStringList{"--data", "2024", "--scadenza", "/", "--causale", "a", "--promemoria", "", "--pagatore",
+                           "i", "--categoria", "a", "--beneficiario", "o", "--ricevuta", " ", "--tariffa", "t",
+                           "--note", "e"}
+            << QStringList{"2024", "/", "a", "", "i", "a", "o", " ", "t", "e"};
+        QTest::newRow("markup and euro") << QStringList{"--causale", "&", "--note", "<"}
+                                         << QStringList{"", "", "&", "", "", "", "", "", "", "<"};
+        QTest::newRow("euro sign") << QStringList{"--causale", QString::fromUtf8("€")}
+                                   << QStringList{"", "", QString::fromUtf8("€")};
+    }
+    void find()
+    {
+        QFETCH(QStringList, opzioni);
+        QFETCH(QStringList, filtri);
+        const quint32 seme = 772;
+        const QByteArray tutto = ArchivioCasuale(seme, 300);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), tutto));
+        const Esito e = Esegui(QStringList{"--cartella", d.path(), "trova", "2024"} + opzioni);
+        QCOMPARE(e.stato, 0);
+        const QStringList atteso = modello::Trova(modello::DaArchivio(tutto), filtri);
+        QVERIFY2(e.out == Righe(atteso) + QString("Il presente riepilogo contiene %1 schede.\n").arg(atteso.size()),
+                 qPrintable(QString("seme %1").arg(seme)));
+    }
+    void exportDocument()
+    {
+        const quint32 seme = 773;
+        const QByteArray tutto = ArchivioCasuale(seme, 200);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), tutto));
+        QList<QStringList> righe;
+        for (const auto &s : modello::DaArchivio(tutto))
+            righe << modello::RigaGriglia(s);
+        const QByteArray atteso = modello::Documento(righe);
+        QByteArray grezzo;
+        Esito e = Esegui({"--cartella", d.path(), "esporta", "2024", "-"}, {}, &grezzo);
+        QCOMPARE(e.stato, 0);
+        QVERIFY2(grezzo == atteso, qPrintable(QString("seme %1").arg(seme)));
+        // Into a file, replacing what was there.
+        const QString file = d.filePath("Movimenti.xls");
+        QVERIFY(archivi::ScriviFile(file, QByteArray(5000000, 'x')));
+        e = Esegui({"--cartella", d.path(), "esporta", "2024", file});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(archivi::LeggiFile(file), atteso);
+        // A folder in place of the file.
+        QVERIFY(QDir(d.path()).mkdir("cartella.xls"));
+        e = Esegui({"--cartella", d.path(), "esporta", "2024", d.filePath("cartella.xls")});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(!e.err.isEmpty());
+    }
+    void primanota_data()
+    {
+        QTest::addColumn<QString>("causale"); // null: not given
+        QTest::addColumn<QDate>("dal");
+        QTest::addColumn<QDate>("al");
+        QTest::newRow("three months") << QString() << QDate(2024, 3, 1) << QDate(2024, 5, 31);
+        QTest::newRow("one day") << QString() << QDate(2024, 6, 1) << QDate(2024, 6, 1);
+        QTest::newRow("a causale") << "affitto" << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+        QTest::newRow("causale in capitals") << "AFFITTO" << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+        QTest::newRow("leading blank") << " Stipendio" << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+        QTest::newRow("accented") << QString::fromUtf8("Affìtto") << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+        QTest::newRow("blanks only") << "   " << QDate(2024, 4, 10) << QDate(2024, 4, 20);
+    }
+    void primanota()
+    {
+        QFETCH(QString, causale);
+        QFETCH(QDate, dal);
+        QFETCH(QDate, al);
+        std::setlocale(LC_NUMERIC, "C");
+        const quint32 seme = 774;
+        QByteArray tutto = ArchivioCasuale(seme, 500);
+        QRandomGenerator g(seme);
+        for (int i = 0; i < 300; ++i) // cents that stress the sums
+            tutto += archivi::Record({{"Causale", "Affitto"}, {"Data", "01/06/2024"},
+                                      {"ImportoSegnato", (g.bounded(2) ? "+0," : "-0,") + QByteArray::number(g.bounded(10, 100))}});
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), tutto));
+        QStringList args{"--cartella", d.path(), "primanota", "2024", "--dal", dal.toString("dd/MM/yyyy"), "--al",
+                         al.toString("dd/MM/yyyy")};
+        if (!causale.isNull())
+            args << "--causale" << causale;
+        const Esito e = Esegui(args);
+        QCOMPARE(e.stato, 0);
+        const auto m = modello::CalcolaPrimanota(modello::DaArchivio(tutto), causale, dal, al);
+        QVERIFY2(e.out == Righe(modello::StampaPrimanota(m)), qPrintable(QString("seme %1").arg(seme)));
+        QVERIFY(e.out.count('\n') >= 5);
+    }
+    void primanotaChecksTheQuery_data()
+    {
+        QTest::addColumn<QStringList>("opzioni");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("31 April") << QStringList{"--dal", "31/04/2014", "--al", "30/05/2014"} << 1
+                                  << QString::fromUtf8("Attenzione: la data 31/04/2014 di inizio intervallo non esiste.\n\n"
+                                                       "Per poter visualizzare il riepilogo è necessario indicare una data valida.\n");
+        QTest::newRow("29 February 2014 at the end") << QStringList{"--dal", "01/02/2014", "--al", "29/02/2014"} << 1
+                                                     << QString::fromUtf8("Attenzione: la data 29/02/2014 di fine intervallo non esiste.\n\n"
+                                                                          "Per poter visualizzare il riepilogo è necessario indicare una data valida.\n");
+        QTest::newRow("end before start") << QStringList{"--dal", "10/03/2014", "--al", "09/03/2014"} << 1
+                                          << QString::fromUtf8("Attenzione: la data di fine intervallo (09/03/2014) non può essere "
+                                                               "anteriore a quella di inizio intervallo (10/03/2014).\n\n"
+                                                               "Per poter visualizzare il riepilogo è necessario indicare un "
+                                                               "intervallo di tempo valido.\n");
+        QTest::newRow("no day") << QStringList{"--dal", "x/03/2014", "--al", "09/03/2014"} << 1
+                                << "Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a cascata.\n";
+        QTest::newRow("month 13") << QStringList{"--dal", "01/03/2014", "--al", "09/13/2014"} << 1
+                                  << "Attenzione: indicare il mese di fine intervallo selezionandolo dall'elenco a cascata.\n";
+        QTest::newRow("another year") << QStringList{"--dal", "01/03/2013", "--al", "09/03/2014"} << 1 << "";
+        QTest::newRow("no end") << QStringList{"--dal", "01/03/2014"} << 2 << "";
+        QTest::newRow("unknown option") << QStringList{"--dal", "01/03/2014", "--al", "02/03/2014", "--x", "1"} << 2
+                                        << "";
+        QTest::newRow("printing not there yet")
+            << QStringList{"--dal", "01/03/2014", "--al", "02/03/2014", "--pdf", "p.pdf"} << 1
+            << "finorda-cli: stampa non disponibile\n";
+    }
+    void primanotaChecksTheQuery()
+    {
+        QFETCH(QStringList, opzioni);
+        QFETCH(int, stato);
+        QFETCH(QString, messaggio);
+        QTemporaryDir d;
+        const Esito e = Esegui(QStringList{"--cartella", d.path(), "primanota", "2014"} + opzioni);
+        QCOMPARE(e.stato, stato);
+        if (!messaggio.isEmpty())
+            QCOMPARE(e.err, messaggio);
+        QVERIFY(!e.err.isEmpty());
+        if (stato != 0)
+            QVERIFY(e.out.isEmpty());
+    }
+    void listUsage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("due without year") << QStringList{"scadenze"};
+        QTest::newRow("due with a bad today") << QStringList{"scadenze", "2024", "--oggi", "31/02/2024"};
+        QTest::newRow("due option without value") << QStringList{"scadenze", "2024", "--oggi"};
+        QTest::newRow("find unknown filter") << QStringList{"trova", "2024", "--importo", "5"};
+        QTest::newRow("find filter twice") << QStringList{"trova", "2024", "--note", "a", "--note", "b"};
+        QTest::newRow("export without file") << QStringList{"esporta", "2024"};
+        QTest::newRow("primanota year of two digits") << QStringList{"primanota", "24", "--dal", "1/1/2024", "--al", "2/1/2024"};
+        QTest::newRow("card with an unknown option") << QStringList{"scheda", "2024", "1", "--x", "y"};
+    }
+    void listUsage()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir d;
+        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args);
+        QCOMPARE(e.stato, 2);
+        QVERIFY(e.err.contains("Uso:"));
+    }
+    void printingHook_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("due") << QStringList{"scadenze", "2024", "--pdf", "x.pdf"};
+        QTest::newRow("find") << QStringList{"trova", "2024", "--pdf", "x.pdf"};
+        QTest::newRow("card") << QStringList{"scheda", "2024", "1", "--pdf", "x.pdf"};
+    }
+    void printingHook()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), archivi::Record({{"Causale", "x"}})));
+        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args);
+        QCOMPARE(e.stato, 1);
+        QCOMPARE(e.err, QString("finorda-cli: stampa non disponibile\n"));
+        QVERIFY(e.out.isEmpty());
+    }
+    void controlCharactersNeverReachTheTerminal()
+    {
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    archivi::Record({{"Causale", "a\nb\x1B[2J"}, {"Note", QByteArray("x\0y\r\x9D", 5)},
+                                                     {"DataSca", "01/01/2024"}, {"Preavviso", "0"}, {"Saldato", "No"}})));
+        Esito e = Esegui({"--cartella", d.path(), "scheda", "2024", "1"});
+        QCOMPARE(e.stato, 0);
+        QVERIFY(e.out.contains("Causale: a\\nb\\x1B[2J\n"));
+        QVERIFY(e.out.contains("Note: x\\x00y\\r\\x9D\n"));
+        e = Esegui({"--cartella", d.path(), "scadenze", "2024", "--oggi", "01/01/2024"});
+        QCOMPARE(e.out.count('\n'), 1);
+        QVERIFY(e.out.startsWith("a\\nb\\x1B[2J"));
+        QVERIFY(!e.out.contains(QChar(0x1B)));
+    }
+    void countInAFolderThatCannotBeRead()
+    {
+        QTemporaryDir d;
+        Esito e = Esegui({"--cartella", d.filePath("manca"), "conta", "2024"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(!e.err.isEmpty());
+        QVERIFY(archivi::ScriviFile(d.filePath("file"), "x"));
+        e = Esegui({"--cartella", d.filePath("file"), "conta", "2024"});
+        QCOMPARE(e.stato, 1);
     }
 };
 

@@ -93,6 +93,27 @@ inline QString RigaScadenza(const Scheda &s)
         + V(s, "ImportoSegnato");
 }
 
+// Control characters shown as escapes on a terminal: \n \r \t, the other
+// C0 controls, DEL and the C1 controls as \xHH.
+inline QString Visibile(const QString &s)
+{
+    QString r;
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (u == '\n')
+            r += "\\n";
+        else if (u == '\r')
+            r += "\\r";
+        else if (u == '\t')
+            r += "\\t";
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            r += QString("\\x%1").arg(u, 2, 16, QChar('0')).toUpper().replace("\\X", "\\x");
+        else
+            r += c;
+    }
+    return r;
+}
+
 // The list order: whole text by character code, a..z as capitals; stable.
 inline QStringList Ordinate(QStringList righe)
 {

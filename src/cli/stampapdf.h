@@ -1,0 +1,12 @@
+#pragma once
+// Printing for the --pdf option of the command-line tool: a list through the
+// list template, a card on the card form, into a PDF file without a display.
+#include "archive/scheda.h"
+
+#include <QString>
+#include <QStringList>
+
+// Returns the exit status: 0 printed, 1 failure (the message already on
+// standard error).
+int StampaPdf(const QString &titolo, const QStringList &righe, const QString &file);
+int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file);
