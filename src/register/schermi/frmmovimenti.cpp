@@ -536,6 +536,41 @@ void TfrmMovimenti::impDataClick() { txtData->clear(); }
 
 void TfrmMovimenti::impDataScaClick() { txtDataSca->clear(); }
 
+void TfrmMovimenti::ApriCalendario(const QString &memoria)
+{
+    TfrmCalendario frm(m_servizi, this, this);
+    frm.lblMemory->setText(memoria);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmMovimenti::cmdGuidaClick()
+{
+    TfrmGuida::Mostra(m_servizi, this, testiguida::kTitoloRegistro, testiguida::Registro());
+}
+
+void TfrmMovimenti::cmdEsciClick() { close(); }
+
+void TfrmMovimenti::chkCodFiscClick()
+{
+    const QString codice = testo::Trimmed(txtCodFisc->text());
+    if (codicefiscale::SoloCifre(codice)) {
+        TfrmPartitaIva frm(m_servizi, this);
+        frm.txtPartitaIva->setText(codice);
+        m_servizi.dialoghi->MostraModale(&frm);
+        return;
+    }
+    TfrmCodFisc frm(m_servizi, this);
+    frm.txtCodFisc->setText(codice);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmMovimenti::chkIvaClick()
+{
+    TfrmPartitaIva frm(m_servizi, this);
+    frm.txtPartitaIva->setText(testo::Trimmed(txtPartitaIva->text()));
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
 // The dialog screens opened from the command row: a new one each time, shown
 // modally and destroyed when it closes.
 void TfrmMovimenti::cmdStampaClick()
