@@ -1,5 +1,7 @@
 #include "ui/convenzioni.h"
 
+#include "archive/cp1252.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -135,6 +138,22 @@ void Installa(QWidget *w, std::function<bool(QObject *, QEvent *)> f)
     w->installEventFilter(new Filtro(w, std::move(f)));
 }
 
+// The rules of one field, checked on every change the user makes.
+class Regole : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    QList<std::function<bool(const QString &)>> regole;
+
+    State validate(QString &testo, int &) const override
+    {
+        for (const auto &r : regole)
+            if (!r(testo))
+                return Invalid;
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 QWidget *Evidenziazione(QWidget *controllo)
@@ -208,10 +227,31 @@ bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi)
     return true;
 }
 
+void AmmettiSolo(QLineEdit *campo, std::function<bool(const QString &)> regola)
+{
+    auto *regole = dynamic_cast<Regole *>(const_cast<QValidator *>(campo->validator()));
+    if (!regole) {
+        regole = new Regole(campo);
+        campo->setValidator(regole);
+    }
+    regole->regole << std::move(regola);
+}
+
+void SoloCaratteriArchivio(QLineEdit *campo)
+{
+    AmmettiSolo(campo, [](const QString &testo) { return cp1252::Rappresentabile(testo); });
+}
+
 void SoloCifre(QWidget *campo, QWidget *prossimo, const QString &ammessi)
 {
     QPointer<QWidget> p(prossimo);
     SuTastoPremuto(campo, [p, ammessi](QKeyEvent *e) { return FiltroSoloCifre(e, p, ammessi); });
+    if (auto *t = qobject_cast<QLineEdit *>(campo))
+        AmmettiSolo(t, [ammessi](const QString &testo) {
+            return std::all_of(testo.cbegin(), testo.cend(), [&](QChar c) {
+                return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || ammessi.contains(c);
+            });
+        });
 }
 
 void InvioVerso(QWidget *da, QWidget *a)

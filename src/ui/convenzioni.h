@@ -54,6 +54,15 @@ void SuTastoRilasciato(QWidget *w, std::function<void(QKeyEvent *)> gestore);
 // Calls `gestore` when w gains (true) or loses (false) the focus.
 void SuFuoco(QWidget *w, std::function<void(bool)> gestore);
 
+// What a field takes from the user, however the text arrives: typed, pasted
+// (context menu, Ctrl+V, Shift+Ins), dropped or composed by an input method.
+// Every rule of a field sees the whole new text; a change that one of them
+// refuses is undone and the field keeps what it held. Text the program puts
+// in the field itself is not checked.
+void AmmettiSolo(QLineEdit *campo, std::function<bool(const QString &)> regola);
+// Only characters that the annual archive can hold (Windows-1252).
+void SoloCaratteriArchivio(QLineEdit *campo);
+
 // Enter and Return.
 bool TastoInvio(const QKeyEvent *e);
 // The digits-only filter: Enter moves the focus to `prossimo`; Backspace,
@@ -61,7 +70,8 @@ bool TastoInvio(const QKeyEvent *e);
 // every other key (Tab, Home, End, shortcuts included) is swallowed. Returns
 // true when the key must be swallowed.
 bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi = {});
-// Installs the digits-only filter on a field.
+// Installs the digits-only filter on a field; on an edit field it also refuses
+// pasted, dropped or composed text holding anything but digits and `ammessi`.
 void SoloCifre(QWidget *campo, QWidget *prossimo, const QString &ammessi = {});
 // Enter moves the focus from `da` to `a`; other keys go on as usual.
 void InvioVerso(QWidget *da, QWidget *a);

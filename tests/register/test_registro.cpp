@@ -1,14 +1,19 @@
 #include "banco.h"
 
 #include "archive/archivio.h"
+#include "archive/cp1252.h"
 #include "register/schermi/frmcalendario.h"
 #include "ui/frmguida.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -66,6 +71,43 @@ class TestRegistro : public QObject
             QVERIFY(a.Scrivi(s));
         }
         QVERIFY(a.Chiudi());
+    }
+
+    // Puts text into a field the way a user can without typing it key by key.
+    static void Inserisci(QLineEdit *t, const QString &via, const QString &testo)
+    {
+        t->setFocus();
+        t->end(false);
+        if (via == "context menu") {
+            QApplication::clipboard()->setText(testo);
+            std::unique_ptr<QMenu> menu(t->createStandardContextMenu());
+            const QString incolla = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QAction *voce = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text().endsWith(incolla))
+                    voce = a;
+            QVERIFY(voce && voce->isEnabled());
+            voce->trigger();
+        } else if (via == "drop") {
+            QMimeData dati;
+            dati.setText(testo);
+            const QPoint punto(t->width() - 2, t->height() / 2);
+            QDragEnterEvent entra(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t, &entra);
+            QDragMoveEvent muove(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t, &muove);
+            QDropEvent lascia(QPointF(punto), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(t, &lascia);
+            QVERIFY(lascia.isAccepted());
+        } else if (via == "input method") {
+            QInputMethodEvent e;
+            e.setCommitString(testo);
+            QApplication::sendEvent(t, &e);
+        } else if (via == "key") {
+            QTest::sendKeyEvent(QTest::Click, t, Qt::Key_unknown, testo, Qt::NoModifier);
+        } else {
+            QFAIL(qPrintable(via));
+        }
     }
 
 private slots:
@@ -510,6 +552,88 @@ private slots:
         card()->txtImporto->clear();
         QTest::keyClicks(card()->txtImporto, "12,5a -");
         QCOMPARE(card()->txtImporto->text(), QString("12,5"));
+    }
+    void digitsOnlyFieldsRefuseOtherTextHoweverItArrives_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("risultato"); // the field held "7" before
+        QTest::newRow("notice, letters pasted") << "txtPreavviso" << "context menu" << "abc" << "7";
+        QTest::newRow("notice, letters dropped") << "txtPreavviso" << "drop" << "1a" << "7";
+        QTest::newRow("notice, input method") << "txtPreavviso" << "input method" << "x" << "7";
+        QTest::newRow("notice, digits pasted") << "txtPreavviso" << "context menu" << "12" << "712";
+        QTest::newRow("partita IVA, letter pasted") << "txtPartitaIva" << "context menu" << "0123A" << "7";
+        QTest::newRow("partita IVA, blank dropped") << "txtPartitaIva" << "drop" << " 01" << "7";
+        QTest::newRow("partita IVA, digits dropped") << "txtPartitaIva" << "drop" << "0123" << "70123";
+        QTest::newRow("amount, minus pasted") << "txtImporto" << "context menu" << "-5" << "7";
+        QTest::newRow("amount, point pasted") << "txtImporto" << "context menu" << "1.5" << "7";
+        QTest::newRow("amount, exponent composed") << "txtImporto" << "input method" << "e3" << "7";
+        QTest::newRow("amount, comma and digits pasted") << "txtImporto" << "context menu" << ",5" << "7,5";
+        QTest::newRow("year, letters pasted") << "txtAnnoPreventivi" << "context menu" << "20a" << "7";
+        QTest::newRow("year, input method") << "txtAnnoPreventivi" << "input method" << "-" << "7";
+        QTest::newRow("year, digits dropped") << "txtAnnoPreventivi" << "drop" << "024" << "7024";
+    }
+    void digitsOnlyFieldsRefuseOtherTextHoweverItArrives()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, via);
+        QFETCH(QString, testo);
+        QFETCH(QString, risultato);
+        QWidget *schermo = card();
+        if (campo == "txtAnnoPreventivi") {
+            anno()->Mostra();
+            QVERIFY(Banco::Attiva(anno()));
+            schermo = anno();
+        } else {
+            Apri();
+        }
+        auto *t = schermo->findChild<QLineEdit *>(campo);
+        QVERIFY(t);
+        t->setText("7");
+        Inserisci(t, via, testo);
+        QCOMPARE(t->text(), risultato);
+    }
+    void charactersTheArchiveCannotHoldAreRefused_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("ammesso");
+        QTest::newRow("emoji typed") << "key" << QString::fromUtf8("\U0001F600") << false;
+        QTest::newRow("emoji pasted with text") << "context menu" << QString::fromUtf8("ok \U0001F600") << false;
+        QTest::newRow("greek dropped") << "drop" << QString::fromUtf8("\u0394") << false;
+        QTest::newRow("polish composed") << "input method" << QString::fromUtf8("\u0142") << false;
+        QTest::newRow("euro, dash and accents pasted") << "context menu" << QString::fromUtf8("caff\u00E8 \u20AC5 \u2014 s\u00EC") << true;
+        QTest::newRow("accented letter typed") << "key" << QString::fromUtf8("\u00E0") << true;
+    }
+    void charactersTheArchiveCannotHoldAreRefused()
+    {
+        QFETCH(QString, via);
+        QFETCH(QString, testo);
+        QFETCH(bool, ammesso);
+        Apri();
+        const QStringList soloCifre = {"txtPreavviso", "txtImporto", "txtPartitaIva"};
+        int provati = 0;
+        for (QLineEdit *t : card()->findChildren<QLineEdit *>()) {
+            if (t->isReadOnly() || soloCifre.contains(t->objectName()))
+                continue;
+            ++provati;
+            t->setText("x");
+            Inserisci(t, via, testo);
+            if (ammesso)
+                QVERIFY2(t->text() != "x", qPrintable(t->objectName()));
+            else
+                QVERIFY2(t->text() == "x", qPrintable(t->objectName()));
+        }
+        QCOMPARE(provati, 13);
+        if (!ammesso)
+            return;
+        // What the card shows is what the archive holds.
+        Compila();
+        card()->txtNote->clear();
+        Inserisci(card()->txtNote, via, testo);
+        Salva(1);
+        QCOMPARE(CampoGrezzo(archivi::LeggiFile(Archivio()), 1, "Note"), cp1252::Codifica(testo));
     }
     void codiceFiscaleAndEmailTyping()
     {

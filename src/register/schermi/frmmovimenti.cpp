@@ -256,8 +256,10 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         if (!dentro)
             txtImportoExit();
     });
-    for (QLineEdit *t : findChildren<QLineEdit *>())
+    for (QLineEdit *t : findChildren<QLineEdit *>()) {
         Evidenziazione(t);
+        SoloCaratteriArchivio(t);
+    }
     SoloCifre(txtImporto, txtPagatore, QStringLiteral(","));
     SoloCifre(txtPreavviso, txtImporto);
     SoloCifre(txtPartitaIva, txtCategoria);
