@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -294,14 +295,30 @@ void RigaSuggerimenti::Sfondo(QWidget *w)
 
 bool RigaSuggerimenti::eventFilter(QObject *o, QEvent *e)
 {
-    if (!m_pan)
+    if (!m_pan || (e->type() != QEvent::Enter && e->type() != QEvent::MouseMove))
         return false;
-    if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove) {
-        const QVariant s = o->property("suggerimento");
-        if (s.isValid())
-            m_pan->setText(s.toString());
-        else if (o->property("sfondo").toBool() && e->type() == QEvent::MouseMove)
-            m_pan->setText(QString());
+    const QVariant s = o->property("suggerimento");
+    if (s.isValid()) {
+        m_pan->setText(s.toString());
+        return false;
+    }
+    if (e->type() != QEvent::MouseMove || !o->property("sfondo").toBool())
+        return false;
+    // A control that follows the mouse (radio buttons, check boxes) passes the
+    // moves over it on to the background behind it: those moves belong to the
+    // control, and only a move over the bare background clears the line.
+    auto *sfondo = static_cast<QWidget *>(o);
+    QWidget *sotto = sfondo->childAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+    if (!sotto) {
+        m_pan->setText(QString());
+        return false;
+    }
+    for (QWidget *w = sotto; w && w != sfondo; w = w->parentWidget()) {
+        const QVariant h = w->property("suggerimento");
+        if (h.isValid()) {
+            m_pan->setText(h.toString());
+            break;
+        }
     }
     return false;
 }

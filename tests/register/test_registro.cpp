@@ -741,6 +741,50 @@ private slots:
         QTest::mouseClick(card()->cmdNuovo, Qt::LeftButton); // the blank card leaves the hint line alone
         QCOMPARE(card()->panInfo->text(), QString("Predispone la schermata per l'inserimento di una nuova scheda."));
     }
+    void hintsShowHoweverTheMouseArrives_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<bool>("aPassi"); // in one-pixel steps from its left, or in one jump from afar
+        QTest::addColumn<QString>("suggerimento");
+        const QString entrata = "Spunta questa casella per registrare un importo in entrata.";
+        const QString uscita = "Spunta questa casella per registrare un importo in uscita.";
+        const QString saldato = QString::fromUtf8("Spunta questa casella per indicare che il pagamento è stato saldato.");
+        const QString salva = "Salva la scheda corrente in archivio.";
+        const QString cancella = "Cancella la data.";
+        for (bool passi : {false, true}) {
+            const char *modo = passi ? "steps" : "jump";
+            QTest::addRow("optEntrata, %s", modo) << "optEntrata" << passi << entrata;
+            QTest::addRow("optUscita, %s", modo) << "optUscita" << passi << uscita;
+            QTest::addRow("chkSaldato, %s", modo) << "chkSaldato" << passi << saldato;
+            QTest::addRow("cmdSalva, %s", modo) << "cmdSalva" << passi << salva;
+            QTest::addRow("impDataSca, %s", modo) << "impDataSca" << passi << cancella;
+        }
+    }
+    void hintsShowHoweverTheMouseArrives()
+    {
+        QFETCH(QString, controllo);
+        QFETCH(bool, aPassi);
+        QFETCH(QString, suggerimento);
+        Apri();
+        auto *c = card()->findChild<QWidget *>(controllo);
+        auto *fondo = card()->findChild<QWidget *>("shpPagatore");
+        QTest::mouseMove(fondo, QPoint(3, 3)); // the pointer may already stand there
+        QTest::mouseMove(fondo, QPoint(4, 4));
+        QCOMPARE(card()->panInfo->text(), QString());
+        const QPoint arrivo = c->rect().center();
+        if (aPassi) {
+            for (int x = -12; x <= arrivo.x(); ++x)
+                QTest::mouseMove(c, QPoint(x, arrivo.y()));
+        } else {
+            QTest::mouseMove(c, arrivo);
+        }
+        QCOMPARE(card()->panInfo->text(), suggerimento);
+        QTest::mouseMove(c, arrivo + QPoint(1, 0));
+        QCOMPARE(card()->panInfo->text(), suggerimento);
+        // The background behind still clears it.
+        QTest::mouseMove(fondo, QPoint(3, 3));
+        QCOMPARE(card()->panInfo->text(), QString());
+    }
     void checkButtonsOpenTheRightCheck()
     {
         Apri();
