@@ -134,6 +134,27 @@ private slots:
         QVERIFY(login()->lblMemory->text().isEmpty());
         QCOMPARE(LeggiFile(b->File("unins000.dll")), prima);
     }
+    void restoringTheChangeOfPasswordKeepsTheFields()
+    {
+        QTest::mouseClick(login()->btnCambiaPassword, Qt::LeftButton);
+        QVERIFY(Banco::Attiva(cambia()));
+        QTest::keyClicks(cambia()->txtPasswordOld, "vecchia");
+        QTest::keyClicks(cambia()->txtPasswordNew, "nuova");
+        QTest::keyClicks(cambia()->txtConferma, "nuova");
+        cambia()->showMinimized();
+        QVERIFY(cambia()->isMinimized());
+        cambia()->showNormal();
+        QVERIFY(!cambia()->isMinimized());
+        QCOMPARE(cambia()->txtPasswordOld->text(), QString("vecchia"));
+        QCOMPARE(cambia()->txtPasswordNew->text(), QString("nuova"));
+        QCOMPARE(cambia()->txtConferma->text(), QString("nuova"));
+        QVERIFY(cambia()->cmdOK->isEnabled());
+        // A real showing starts over.
+        QTest::mouseClick(cambia()->cmdEsci, Qt::LeftButton);
+        QTest::mouseClick(login()->btnCambiaPassword, Qt::LeftButton);
+        QVERIFY(cambia()->txtPasswordOld->text().isEmpty());
+        QVERIFY(cambia()->txtConferma->text().isEmpty());
+    }
     void okFollowsTheThreeFields()
     {
         QTest::mouseClick(login()->btnCambiaPassword, Qt::LeftButton);

@@ -145,6 +145,22 @@ private slots:
         QTest::keyClicks(t, "0245");
         QCOMPARE(t->text(), QString("2024"));
     }
+    void restoringTheYearSelectionKeepsTheYearTyped()
+    {
+        anno()->Mostra();
+        QVERIFY(Banco::Attiva(anno()));
+        anno()->txtAnnoPreventivi->clear();
+        QTest::keyClicks(anno()->txtAnnoPreventivi, "2019");
+        anno()->showMinimized();
+        QVERIFY(anno()->isMinimized());
+        anno()->showMaximized();
+        QVERIFY(!anno()->isMinimized());
+        QCOMPARE(anno()->txtAnnoPreventivi->text(), QString("2019"));
+        // A real showing starts over.
+        anno()->hide();
+        anno()->Mostra();
+        QCOMPARE(anno()->txtAnnoPreventivi->text(), QString("2025"));
+    }
     void enterMovesToApriAndSecondEnterOpens()
     {
         anno()->Mostra();

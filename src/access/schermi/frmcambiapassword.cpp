@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 using namespace convenzioni;
 
@@ -85,6 +86,8 @@ void TfrmCambiaPassword::AggiornaOK()
 void TfrmCambiaPassword::showEvent(QShowEvent *e)
 {
     SchermoDurevole::showEvent(e);
+    if (e->spontaneous())
+        return; // the window coming back from being minimised keeps what was typed
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 using namespace convenzioni;
 
@@ -74,6 +75,8 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
 void TfrmMenuMovimenti::showEvent(QShowEvent *e)
 {
     SchermoDurevole::showEvent(e);
+    if (e->spontaneous())
+        return; // the window coming back from being minimised keeps the year typed
     txtAnnoPreventivi->setText(QString::number(m_servizi.orologio->Oggi().year()).rightJustified(4, QLatin1Char('0')));
     lblMemory->setText(QStringLiteral("avvio"));
     activateWindow();
