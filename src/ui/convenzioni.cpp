@@ -122,16 +122,41 @@ protected:
     }
 };
 
+// The handlers of a control belong to its screen, the window that holds the
+// control when they are installed (every screen is a class of its own, with
+// its own meta-object). They run only while both the control and
+// the screen are whole: once the destruction of either has begun, its
+// destructors have already taken it back to a base class (so its class is no
+// longer the one it had), and an event it still receives, such as the focus
+// leaving a field as the screen goes, reaches no handler.
 class Filtro : public QObject
 {
 public:
-    Filtro(QObject *padre, std::function<bool(QObject *, QEvent *)> f) : QObject(padre), m_f(std::move(f)) {}
+    Filtro(QWidget *controllo, std::function<bool(QObject *, QEvent *)> f)
+        : QObject(controllo), m_f(std::move(f)), m_classeControllo(controllo->metaObject()),
+          m_schermo(controllo->window()), m_classeSchermo(controllo->window()->metaObject())
+    {
+    }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override { return m_f(o, e); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!Integro(o))
+            return false;
+        return m_f(o, e);
+    }
 
 private:
+    bool Integro(const QObject *controllo) const
+    {
+        return m_schermo && m_schermo->metaObject()->inherits(m_classeSchermo)
+               && controllo->metaObject()->inherits(m_classeControllo);
+    }
+
     std::function<bool(QObject *, QEvent *)> m_f;
+    const QMetaObject *m_classeControllo;
+    QPointer<QWidget> m_schermo;
+    const QMetaObject *m_classeSchermo;
 };
 
 void Installa(QWidget *w, std::function<bool(QObject *, QEvent *)> f)

@@ -46,6 +46,10 @@ QLabel *EtichettaNascosta(QWidget *padre, const QString &nome, const QString &te
 // "eff" followed by the control's name without "txt".
 QWidget *Evidenziazione(QWidget *controllo);
 
+// The handlers below belong to the screen that holds w when they are
+// installed, and run only while w and that screen are whole: never on a screen
+// or a control that is being destroyed.
+
 // Calls `gestore` for every key pressed in w; when it returns true the key is
 // swallowed and does not reach w.
 void SuTastoPremuto(QWidget *w, std::function<bool(QKeyEvent *)> gestore);

@@ -1,0 +1,93 @@
+#include "banco.h"
+
+#include "ui/convenzioni.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+// A screen of its own class, as every screen is.
+class SchermoProva : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+// A screen that goes away with the focus in one of its fields: the focus
+// leaves the field while the screen is being destroyed, and no handler of the
+// screen may run then.
+class TestConvenzioni : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Banco> b;
+
+private slots:
+    void init() { b = std::make_unique<Banco>(); }
+    void cleanup() { b.reset(); }
+
+    void handlersStopWhenTheScreenGoes()
+    {
+        auto *finestra = new SchermoProva;
+        auto *campo = new QLineEdit(finestra);
+        auto *altro = new QLineEdit(finestra);
+        altro->move(0, 40);
+        int uscite = 0;
+        int tasti = 0;
+        convenzioni::SuFuoco(campo, [&](bool dentro) { uscite += dentro ? 0 : 1; });
+        convenzioni::SuTastoRilasciato(campo, [&](QKeyEvent *) { ++tasti; });
+        finestra->show();
+        QVERIFY(Banco::Attiva(finestra));
+        campo->setFocus();
+        QVERIFY(campo->hasFocus());
+        QTest::keyClick(campo, Qt::Key_5);
+        QCOMPARE(tasti, 1);
+        altro->setFocus();
+        QCOMPARE(uscite, 1); // the handlers run while the screen lives
+        campo->setFocus();
+        QVERIFY(campo->hasFocus());
+        delete finestra;
+        QCOMPARE(uscite, 1);
+    }
+
+    void handlersStopWhenTheFieldGoes()
+    {
+        SchermoProva finestra;
+        QPointer<QLineEdit> campo = new QLineEdit(&finestra);
+        int uscite = 0;
+        convenzioni::SuFuoco(campo, [&](bool dentro) { uscite += dentro ? 0 : 1; });
+        finestra.show();
+        QVERIFY(Banco::Attiva(&finestra));
+        campo->setFocus();
+        QVERIFY(campo->hasFocus());
+        delete campo;
+        QCOMPARE(uscite, 0);
+        QVERIFY(finestra.isVisible());
+    }
+
+    // The movement card destroyed with the focus in the amount field: the
+    // amount is normalised when the field is left while the card lives, and
+    // nothing runs once its destruction has begun.
+    void cardDestroyedWithTheFocusInTheAmount()
+    {
+        auto *card = new TfrmMovimenti(b->app->servizi(), b->schermi());
+        int uscite = 0;
+        convenzioni::SuFuoco(card->txtImporto, [&](bool dentro) { uscite += dentro ? 0 : 1; });
+        card->show();
+        QVERIFY(Banco::Attiva(card));
+        card->txtImporto->setFocus();
+        card->txtImporto->setText("5");
+        card->txtPagatore->setFocus();
+        QCOMPARE(uscite, 1);
+        QCOMPARE(card->txtImporto->text(), QString("5,00"));
+        card->txtImporto->setFocus();
+        QVERIFY(card->txtImporto->hasFocus());
+        card->txtImporto->setText("7");
+        delete card;
+        QCOMPARE(uscite, 1);
+        QVERIFY(b->dialoghi.detti.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestConvenzioni)
+#include "test_convenzioni.moc"
