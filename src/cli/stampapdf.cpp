@@ -1,25 +1,39 @@
 #include "cli/stampapdf.h"
 
+#include "printing/impaginazione.h"
+#include "printing/modulischeda.h"
+#include "printing/report.h"
+#include "register/schedalogica.h"
+
+#include <QDateTime>
+
 #include <cstdio>
 
-// The report layer is not linked into the tool yet: every --pdf says so.
 namespace {
 
-int NonDisponibile()
+int Esito(bool scritto, const QString &file)
 {
-    std::fputs("finorda-cli: stampa non disponibile\n", stderr);
+    if (scritto)
+        return 0;
+    std::fprintf(stderr, "finorda-cli: impossibile scrivere %s\n", qPrintable(file));
     std::fflush(stderr);
     return 1;
 }
 
 } // namespace
 
-int StampaPdf(const QString &, const QStringList &, const QString &)
+int StampaPdf(const QString &titolo, const QStringList &righe, const QString &file)
 {
-    return NonDisponibile();
+    stampa::Documento documento = stampa::ModelloElenco();
+    stampa::PreparaElenco(documento, titolo, righe);
+    return Esito(stampa::StampaSuPdf(documento, file, QDateTime::currentDateTime()), file);
 }
 
-int StampaSchedaPdf(const TSchedaMovimento &, const QString &)
+int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file)
 {
-    return NonDisponibile();
+    // As the card would show it: the income option and the settled box from the flags.
+    const bool entrata = schedalogica::ValoreFlag(scheda.Entrata).value_or(false);
+    const bool saldato = schedalogica::ValoreFlag(scheda.Saldato).value_or(false);
+    const QDateTime adesso = QDateTime::currentDateTime();
+    return Esito(stampa::StampaSuPdf(stampa::DocumentoScheda(scheda, entrata, saldato, adesso), file, adesso), file);
 }
