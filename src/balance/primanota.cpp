@@ -169,13 +169,16 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
     return ris;
 }
 
+QStringList RigheRiepilogo(const Risultato &r)
+{
+    return {kSeparatore, kDidascaliaIntervallo + testo::Trimmed(r.intervallo),
+            kDidascaliaEntrate + testo::Trimmed(r.totEntrate), kDidascaliaUscite + testo::Trimmed(r.totUscite),
+            kDidascaliaBilancio + testo::Trimmed(r.bilancio)};
+}
+
 QStringList RigheStampa(const Risultato &r)
 {
-    QStringList l = elenco::Testi(r.righe);
-    l << kSeparatore << kDidascaliaIntervallo + testo::Trimmed(r.intervallo)
-      << kDidascaliaEntrate + testo::Trimmed(r.totEntrate) << kDidascaliaUscite + testo::Trimmed(r.totUscite)
-      << kDidascaliaBilancio + testo::Trimmed(r.bilancio);
-    return l;
+    return elenco::Testi(r.righe) + RigheRiepilogo(r);
 }
 
 QString Titolo(const Risultato &r)

@@ -57,6 +57,8 @@ QString Completa(const QString &testoGenerale);
 // The lines that printing puts into the report's body: every line, the
 // separator and the four summary lines.
 QStringList RigheStampa(const Risultato &r);
+// The separator and the four summary lines alone.
+QStringList RigheRiepilogo(const Risultato &r);
 // The report's title.
 QString Titolo(const Risultato &r);
 

@@ -103,12 +103,16 @@ bool Opzioni(const QStringList &a, qsizetype da, const QStringList &ammesse, QMa
 class Uscita
 {
 public:
-    explicit Uscita(QTextStream &out) : m_out(out) { m_out.flush(); }
+    explicit Uscita(QTextStream &out) : m_out(out)
+    {
+        m_out.flush();
+        m_buf.reserve(2 << 20);
+    }
     ~Uscita() { Svuota(); }
 
     void Riga(QByteArrayView cp1252)
     {
-        m_buf += elenco::Utf8Visibile(cp1252);
+        elenco::AccodaUtf8Visibile(m_buf, cp1252);
         m_buf += '\n';
         if (m_buf.size() >= (1 << 20))
             Svuota();
@@ -128,7 +132,7 @@ public:
             m_out << QString::fromUtf8(m_buf);
             m_out.flush();
         }
-        m_buf.clear();
+        m_buf.resize(0); // the room stays for the next block
     }
 
 private:
@@ -372,9 +376,8 @@ int Primanota(const QString &cartella, const QStringList &a, QTextStream &out, Q
     Uscita u(out);
     for (const elenco::Riga &x : r.righe)
         u.Riga(QByteArrayView(x.testo));
-    const QStringList righe = primanota::RigheStampa(r);
-    for (qsizetype i = static_cast<qsizetype>(r.righe.size()); i < righe.size(); ++i)
-        u.Riga(righe[i]);
+    for (const QString &riga : primanota::RigheRiepilogo(r))
+        u.Riga(riga);
     return 0;
 }
 

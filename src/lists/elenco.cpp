@@ -114,20 +114,41 @@ void AccodaAdattato(QByteArray &riga, QByteArrayView v, int n)
         riga.append(n - k, ' ');
 }
 
+namespace {
+
+// Copies `v` padded with blanks and cut to exactly n bytes; returns the end.
+char *Adattato(char *d, QByteArrayView v, int n)
+{
+    const qsizetype k = std::min<qsizetype>(v.size(), n);
+    std::memcpy(d, v.data(), static_cast<size_t>(k));
+    std::memset(d + k, ' ', static_cast<size_t>(n - k));
+    return d + n;
+}
+
+template <size_t N>
+char *Testo(char *d, const char (&s)[N])
+{
+    std::memcpy(d, s, N - 1);
+    return d + N - 1;
+}
+
+} // namespace
+
 QByteArray RigaScadenza(const RecordGrezzo &r)
 {
+    // Built in one piece: its length is known before a byte is copied.
     const QByteArrayView importo = r.Valore(Campo::ImportoSegnato);
-    QByteArray riga;
-    riga.reserve(40 + 8 + 10 + 6 + 30 + 5 + 30 + 11 + importo.size());
-    AccodaAdattato(riga, r.Valore(Campo::Causale), 40);
-    riga.append("  Scad. ");
-    AccodaAdattato(riga, r.Valore(Campo::DataSca), 10);
-    riga.append("  Da: ");
-    AccodaAdattato(riga, r.Valore(Campo::Pagatore), 30);
-    riga.append("  A: ");
-    AccodaAdattato(riga, r.Valore(Campo::Beneficiario), 30);
-    riga.append("  Importo: ");
-    riga.append(importo.data(), importo.size());
+    QByteArray riga(40 + 8 + 10 + 6 + 30 + 5 + 30 + 11 + importo.size(), Qt::Uninitialized);
+    char *d = riga.data();
+    d = Adattato(d, r.Valore(Campo::Causale), 40);
+    d = Testo(d, "  Scad. ");
+    d = Adattato(d, r.Valore(Campo::DataSca), 10);
+    d = Testo(d, "  Da: ");
+    d = Adattato(d, r.Valore(Campo::Pagatore), 30);
+    d = Testo(d, "  A: ");
+    d = Adattato(d, r.Valore(Campo::Beneficiario), 30);
+    d = Testo(d, "  Importo: ");
+    std::memcpy(d, importo.data(), static_cast<size_t>(importo.size()));
     return riga;
 }
 
@@ -136,57 +157,115 @@ int Rango(unsigned char byte)
     return TabellaRango()[byte];
 }
 
+namespace {
+
+// The list is sorted a round of characters at a time: each group of lines
+// equal so far is sorted on its next round, and lines equal to their end
+// keep their order. A round's characters are copied beside the line's number,
+// as ranks packed into words, so that sorting touches no line text; the
+// first characters of every line are ranked once into one contiguous block,
+// from which the early rounds read.
+class Ordinamento
+{
+public:
+    static constexpr size_t kParole = 4;          // words of eight characters per round
+    static constexpr size_t kPerGiro = 8 * kParole;
+    static constexpr size_t kParoleInizio = 16;   // the first 128 characters, ranked once
+
+    struct Voce {
+        quint64 chiave[kParole];
+        quint32 indice; // the line's place before sorting
+    };
+
+    Ordinamento(const Righe &righe, const std::array<unsigned char, 256> &rango) : m_righe(righe), m_rango(rango)
+    {
+        m_inizio.resize(righe.size() * kParoleInizio);
+        quint64 *w = m_inizio.data();
+        for (const Riga &r : righe) {
+            const auto *s = reinterpret_cast<const unsigned char *>(r.testo.constData());
+            const size_t n = static_cast<size_t>(r.testo.size());
+            for (size_t k = 0; k < kParoleInizio; ++k)
+                *w++ = Otto(s, n, 8 * k);
+        }
+    }
+
+    void Ordina(Voce *inizio, Voce *fine, size_t da)
+    {
+        const size_t parola = da / 8;
+        for (Voce *v = inizio; v != fine; ++v) {
+            // The line eight places on is fetched while this one is read.
+            if (fine - v > 8) {
+                if (parola < kParoleInizio)
+                    __builtin_prefetch(&m_inizio[size_t(v[8].indice) * kParoleInizio + parola]);
+                else
+                    __builtin_prefetch(m_righe[v[8].indice].testo.constData() + da);
+            }
+            for (size_t k = 0; k < kParole; ++k)
+                v->chiave[k] = Parola(v->indice, parola + k);
+        }
+        std::sort(inizio, fine, Prima);
+        for (Voce *i = inizio; i != fine;) {
+            Voce *j = i + 1;
+            while (j != fine && Uguali(*i, *j))
+                ++j;
+            // Equal lines that go on past this round: on to the next.
+            if (j - i > 1 && (i->chiave[kParole - 1] & 0xFF) != 0)
+                Ordina(i, j, da + kPerGiro);
+            i = j;
+        }
+    }
+
+private:
+    // Eight characters from position `da`, each as its rank plus one, so that
+    // 0 marks the end of the line and a shorter line sorts first.
+    quint64 Otto(const unsigned char *s, size_t n, size_t da) const
+    {
+        quint64 p = 0;
+        for (size_t k = da; k < da + 8; ++k)
+            p = (p << 8) | (k < n ? m_rango[s[k]] + 1u : 0u);
+        return p;
+    }
+    quint64 Parola(quint32 indice, size_t parola) const
+    {
+        if (parola < kParoleInizio)
+            return m_inizio[size_t(indice) * kParoleInizio + parola];
+        const QByteArray &t = m_righe[indice].testo;
+        return Otto(reinterpret_cast<const unsigned char *>(t.constData()), static_cast<size_t>(t.size()), 8 * parola);
+    }
+    static bool Prima(const Voce &a, const Voce &b)
+    {
+        for (size_t k = 0; k < kParole; ++k)
+            if (a.chiave[k] != b.chiave[k])
+                return a.chiave[k] < b.chiave[k];
+        return a.indice < b.indice;
+    }
+    static bool Uguali(const Voce &a, const Voce &b)
+    {
+        for (size_t k = 0; k < kParole; ++k)
+            if (a.chiave[k] != b.chiave[k])
+                return false;
+        return true;
+    }
+
+    const Righe &m_righe;
+    const std::array<unsigned char, 256> &m_rango;
+    std::vector<quint64> m_inizio;
+};
+
+} // namespace
+
 void Ordina(Righe &righe)
 {
     if (righe.size() < 2)
         return;
-    const auto &rango = TabellaRango();
-    // Every line translated once into its ranks, so that two lines compare
-    // as plain bytes; the first eight ranks also make a number that settles
-    // most comparisons at once.
-    size_t totale = 0;
-    for (const Riga &r : righe)
-        totale += static_cast<size_t>(r.testo.size());
-    std::vector<unsigned char> ranghi(totale);
-    struct Chiave {
-        quint64 prefisso;
-        size_t inizio;
-        quint32 lunghezza;
-        quint32 indice;
-    };
-    std::vector<Chiave> chiavi(righe.size());
-    size_t pos = 0;
-    for (size_t i = 0; i < righe.size(); ++i) {
-        const QByteArray &t = righe[i].testo;
-        const auto *s = reinterpret_cast<const unsigned char *>(t.constData());
-        const size_t n = static_cast<size_t>(t.size());
-        unsigned char *d = ranghi.data() + pos;
-        for (size_t k = 0; k < n; ++k)
-            d[k] = rango[s[k]];
-        quint64 p = 0;
-        for (size_t k = 0; k < 8; ++k)
-            p = (p << 8) | (k < n ? d[k] : 0u);
-        chiavi[i] = Chiave{p, pos, static_cast<quint32>(n), static_cast<quint32>(i)};
-        pos += n;
-    }
-    const unsigned char *base = ranghi.data();
-    std::sort(chiavi.begin(), chiavi.end(), [base](const Chiave &a, const Chiave &b) {
-        if (a.prefisso != b.prefisso)
-            return a.prefisso < b.prefisso;
-        const quint32 n = std::min(a.lunghezza, b.lunghezza);
-        if (n > 8) {
-            const int c = std::memcmp(base + a.inizio + 8, base + b.inizio + 8, n - 8);
-            if (c != 0)
-                return c < 0;
-        }
-        if (a.lunghezza != b.lunghezza)
-            return a.lunghezza < b.lunghezza;
-        return a.indice < b.indice;
-    });
+    std::vector<Ordinamento::Voce> voci(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i)
+        voci[i].indice = static_cast<quint32>(i);
+    Ordinamento(righe, TabellaRango()).Ordina(voci.data(), voci.data() + voci.size(), 0);
     Righe ordinate;
     ordinate.reserve(righe.size());
-    for (const Chiave &c : chiavi)
-        ordinate.push_back(std::move(righe[c.indice]));
+    for (const auto &v : voci)
+        ordinate.push_back(std::move(righe[v.indice]));
     righe.swap(ordinate);
 }
 
@@ -308,16 +387,52 @@ QString Visibile(const QString &s)
     return r;
 }
 
-QByteArray Utf8Visibile(QByteArrayView cp1252)
+namespace {
+
+// True when none of the eight bytes of w needs more than itself: each is a
+// printable ASCII character (0x20 to 0x7E).
+inline bool Semplici(quint64 w)
+{
+    constexpr quint64 kUno = 0x0101010101010101ULL;
+    constexpr quint64 kAlto = 0x8080808080808080ULL;
+    const quint64 sotto = (w - 0x20 * kUno) & ~w;  // a byte below 0x20 borrows
+    const quint64 del = w ^ (0x7F * kUno);
+    const quint64 canc = (del - kUno) & ~del;      // a byte equal to 0x7F
+    return ((w | sotto | canc) & kAlto) == 0;
+}
+
+} // namespace
+
+void AccodaUtf8Visibile(QByteArray &out, QByteArrayView cp1252)
 {
     const auto &resa = TabellaResa();
-    QByteArray r;
-    r.reserve(cp1252.size() + cp1252.size() / 4);
-    const auto *s = reinterpret_cast<const unsigned char *>(cp1252.data());
-    for (qsizetype i = 0; i < cp1252.size(); ++i) {
-        const Resa &x = resa[s[i]];
-        r.append(x.testo, x.lunghezza);
+    const qsizetype prima = out.size();
+    out.resize(prima + 4 * cp1252.size()); // no byte takes more than four
+    char *d = out.data() + prima;
+    const char *s = cp1252.data();
+    const char *fine = s + cp1252.size();
+    while (s < fine) {
+        if (fine - s >= 8) {
+            quint64 w;
+            std::memcpy(&w, s, 8);
+            if (Semplici(w)) {
+                std::memcpy(d, s, 8);
+                d += 8;
+                s += 8;
+                continue;
+            }
+        }
+        const Resa &x = resa[static_cast<unsigned char>(*s++)];
+        std::memcpy(d, x.testo, 4);
+        d += x.lunghezza;
     }
+    out.resize(d - out.constData());
+}
+
+QByteArray Utf8Visibile(QByteArrayView cp1252)
+{
+    QByteArray r;
+    AccodaUtf8Visibile(r, cp1252);
     return r;
 }
 

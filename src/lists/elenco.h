@@ -82,5 +82,7 @@ std::optional<int> Intero(QByteArrayView valore);
 QString Visibile(const QString &s);
 // Visibile(Testo(r)) encoded in UTF-8, straight from the bytes.
 QByteArray Utf8Visibile(QByteArrayView cp1252);
+// The same, appended to `out`.
+void AccodaUtf8Visibile(QByteArray &out, QByteArrayView cp1252);
 
 } // namespace elenco

@@ -337,9 +337,6 @@ private slots:
         QTest::newRow("no end") << QStringList{"--dal", "01/03/2014"} << 2 << "";
         QTest::newRow("unknown option") << QStringList{"--dal", "01/03/2014", "--al", "02/03/2014", "--x", "1"} << 2
                                         << "";
-        QTest::newRow("printing not there yet")
-            << QStringList{"--dal", "01/03/2014", "--al", "02/03/2014", "--pdf", "p.pdf"} << 1
-            << "finorda-cli: stampa non disponibile\n";
     }
     void primanotaChecksTheQuery()
     {
@@ -378,19 +375,30 @@ private slots:
     void printingHook_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("due") << QStringList{"scadenze", "2024", "--pdf", "x.pdf"};
-        QTest::newRow("find") << QStringList{"trova", "2024", "--pdf", "x.pdf"};
-        QTest::newRow("card") << QStringList{"scheda", "2024", "1", "--pdf", "x.pdf"};
+        QTest::newRow("due") << QStringList{"scadenze", "2024", "--oggi", "01/01/2024", "--pdf"};
+        QTest::newRow("find") << QStringList{"trova", "2024", "--causale", "x", "--pdf"};
+        QTest::newRow("card") << QStringList{"scheda", "2024", "1", "--pdf"};
+        QTest::newRow("primanota") << QStringList{"primanota", "2024", "--dal", "01/01/2024", "--al", "31/01/2024", "--pdf"};
     }
     void printingHook()
     {
         QFETCH(QStringList, args);
         QTemporaryDir d;
-        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), archivi::Record({{"Causale", "x"}})));
-        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args);
-        QCOMPARE(e.stato, 1);
-        QCOMPARE(e.err, QString("finorda-cli: stampa non disponibile\n"));
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    archivi::Record({{"Causale", "x"}, {"Data", "01/01/2024"}, {"DataSca", "01/01/2024"},
+                                                     {"Preavviso", "0"}, {"Saldato", "No"}, {"ImportoSegnato", "+1,00"}})));
+        const QString pdf = d.filePath("stampa.pdf");
+        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args + QStringList{pdf});
+        // The option hands the list to the printing, never to standard output:
+        // a PDF file, or the message that printing is not available.
         QVERIFY(e.out.isEmpty());
+        if (e.stato == 0) {
+            QVERIFY(archivi::LeggiFile(pdf).startsWith("%PDF-"));
+        } else {
+            QCOMPARE(e.stato, 1);
+            QCOMPARE(e.err, QString("finorda-cli: stampa non disponibile\n"));
+            QVERIFY(!QFile::exists(pdf));
+        }
     }
     void controlCharactersNeverReachTheTerminal()
     {

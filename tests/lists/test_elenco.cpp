@@ -140,6 +140,40 @@ private slots:
         for (int i = 0; i < testi.size(); ++i)
             QVERIFY2(l[i].scheda == indici[i] + 1, qPrintable(QString("seme %1, posizione %2").arg(seme).arg(i)));
     }
+    void orderOfLongLinesWithLongCommonStarts()
+    {
+        // Lines that agree for 30 to 300 characters before they part, so that
+        // the order is settled far into them; some equal to the end.
+        const quint32 seme = 5309;
+        QRandomGenerator g(seme);
+        const QByteArray alfabeto("aAzZ \xE8\xC8\x80\x9F\xFF\x81~_1");
+        QList<QByteArray> inizi;
+        for (int k = 0; k < 4; ++k) {
+            QByteArray b;
+            const int n = g.bounded(30, 300);
+            for (int i = 0; i < n; ++i)
+                b += alfabeto[g.bounded(alfabeto.size())];
+            inizi << b;
+        }
+        QList<QByteArray> testi;
+        for (int i = 0; i < 4000; ++i) {
+            QByteArray t = inizi[g.bounded(4)];
+            t = t.left(g.bounded(t.size() / 2, t.size() + 1));
+            const int coda = g.bounded(0, 4);
+            for (int k = 0; k < coda; ++k)
+                t += alfabeto[g.bounded(3)];
+            testi << t;
+        }
+        elenco::Righe l = Lista(testi);
+        elenco::Ordina(l);
+        QList<int> indici(testi.size());
+        std::iota(indici.begin(), indici.end(), 0);
+        std::stable_sort(indici.begin(), indici.end(), [&](int a, int b) {
+            return modello::Maiuscole(modello::Decodifica(testi[a])) < modello::Maiuscole(modello::Decodifica(testi[b]));
+        });
+        for (int i = 0; i < testi.size(); ++i)
+            QVERIFY2(l[i].scheda == indici[i] + 1, qPrintable(QString("seme %1, posizione %2").arg(seme).arg(i)));
+    }
     void rankOfEqualBytes()
     {
         QCOMPARE(elenco::Rango('a'), elenco::Rango('A'));
@@ -253,8 +287,28 @@ private slots:
     {
         for (int i = 0; i < 256; ++i) {
             const QByteArray b = "<" + QByteArray(1, char(i)) + ">";
-            QCOMPARE(elenco::Utf8Visibile(b), elenco::Visibile(modello::Decodifica(b)).toUtf8());
+            QCOMPARE(elenco::Utf8Visibile(b), modello::Visibile(modello::Decodifica(b)).toUtf8());
         }
+    }
+    void visibleLongTexts()
+    {
+        // Long runs of plain characters with the odd control or accented byte
+        // anywhere among them, appended one after another.
+        const quint32 seme = 6021;
+        QRandomGenerator g(seme);
+        QByteArray tutto("inizio ");
+        QString atteso("inizio ");
+        for (int prova = 0; prova < 2000; ++prova) {
+            QByteArray b;
+            const int n = g.bounded(0, 48);
+            for (int k = 0; k < n; ++k)
+                b += g.bounded(6) ? char(g.bounded(0x20, 0x7F)) : char(g.bounded(256));
+            elenco::AccodaUtf8Visibile(tutto, b);
+            atteso += modello::Visibile(modello::Decodifica(b));
+            QVERIFY2(elenco::Utf8Visibile(b) == modello::Visibile(modello::Decodifica(b)).toUtf8(),
+                     qPrintable(QString("seme %1, prova %2").arg(seme).arg(prova)));
+        }
+        QVERIFY2(tutto == atteso.toUtf8(), qPrintable(QString("seme %1").arg(seme)));
     }
 };
 
