@@ -205,8 +205,16 @@ int MostraElenco(const elenco::Righe &righe, const QString &titolo, const QMap<Q
         return StampaPdf(titolo, elenco::Testi(righe), opzioni.value(QStringLiteral("--pdf")));
     }
     Uscita u(out);
-    for (const elenco::Riga &r : righe)
-        u.Riga(QByteArrayView(r.testo));
+    for (size_t i = 0; i < righe.size(); ++i) {
+        // Sorted lines lie anywhere in memory: the next ones are fetched ahead.
+        if (i + 4 < righe.size()) {
+            const char *avanti = righe[i + 4].testo.constData();
+            __builtin_prefetch(avanti);
+            __builtin_prefetch(avanti + 64);
+            __builtin_prefetch(avanti + 128);
+        }
+        u.Riga(QByteArrayView(righe[i].testo));
+    }
     if (!coda.isNull())
         u.Riga(coda);
     return 0;

@@ -221,6 +221,11 @@ private:
     quint64 Otto(const unsigned char *s, size_t n, size_t da) const
     {
         quint64 p = 0;
+        if (da + 8 <= n) {
+            for (size_t k = da; k < da + 8; ++k)
+                p = (p << 8) | (m_rango[s[k]] + 1u);
+            return p;
+        }
         for (size_t k = da; k < da + 8; ++k)
             p = (p << 8) | (k < n ? m_rango[s[k]] + 1u : 0u);
         return p;

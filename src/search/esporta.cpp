@@ -115,6 +115,15 @@ constexpr std::array<bool, 256> kSpeciale = [] {
     return t;
 }();
 
+// True when one of the eight bytes of w is &, < or >.
+inline bool Speciali(quint64 w)
+{
+    constexpr quint64 kUno = 0x0101010101010101ULL;
+    constexpr quint64 kAlto = 0x8080808080808080ULL;
+    const auto zero = [](quint64 x) { return (x - kUno) & ~x & kAlto; };
+    return (zero(w ^ ('&' * kUno)) | zero(w ^ ('<' * kUno)) | zero(w ^ ('>' * kUno))) != 0;
+}
+
 // The document goes out through a buffer of about 1 MiB; every piece is
 // copied into it, and a full buffer is handed to the device in one write.
 class Scrittore
@@ -151,16 +160,28 @@ public:
         }
         const char *e = s + n;
         const char *tratto = s;
-        for (const char *p = s; p < e; ++p) {
-            if (!kSpeciale[static_cast<unsigned char>(*p)])
+        const char *p = s;
+        while (p < e) {
+            // Eight bytes at a time while none of them is & < or >.
+            if (e - p >= 8) {
+                quint64 w;
+                std::memcpy(&w, p, 8);
+                if (!Speciali(w)) {
+                    p += 8;
+                    continue;
+                }
+            }
+            if (!kSpeciale[static_cast<unsigned char>(*p)]) {
+                ++p;
                 continue;
+            }
             std::memcpy(m_p, tratto, static_cast<size_t>(p - tratto));
             m_p += p - tratto;
             const char *ent = *p == '&' ? "&amp;" : *p == '<' ? "&lt;" : "&gt;";
             const size_t l = *p == '&' ? 5 : 4;
             std::memcpy(m_p, ent, l);
             m_p += l;
-            tratto = p + 1;
+            tratto = ++p;
         }
         std::memcpy(m_p, tratto, static_cast<size_t>(e - tratto));
         m_p += e - tratto;
