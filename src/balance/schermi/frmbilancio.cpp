@@ -77,8 +77,8 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     lstRecords->setGeometry(16, 210, 968, 300);
 
     const auto totale = [&](const QString &nomeTit, const QString &testoTit, const QString &nome, int y) {
-        auto *t = Etichetta(pan, nomeTit, testoTit, QRect(460, y, 330, 28), grassetto, Qt::AlignRight | Qt::AlignVCenter);
-        auto *l = Etichetta(pan, nome, QStringLiteral("0,00"), QRect(800, y, 184, 28), grassetto,
+        auto *t = Etichetta(pan, nomeTit, testoTit, QRect(300, y, 360, 28), grassetto, Qt::AlignRight | Qt::AlignVCenter);
+        auto *l = Etichetta(pan, nome, QStringLiteral("0,00"), QRect(670, y, 314, 28), grassetto,
                             Qt::AlignRight | Qt::AlignVCenter);
         return std::make_pair(t, l);
     };

@@ -59,6 +59,12 @@ PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const 
     lblRigo02 = Etichetta(this, QStringLiteral("lblRigo02"),
                           QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa chiave di ricerca, fare di nuovo clic su Trova."),
                           QRect(20, 94, w - 40, 20), testo);
+    // The instructions stand on the dark top of the window's shading.
+    for (QLabel *l : {lblRigo01, lblRigo02}) {
+        QPalette bianco = l->palette();
+        bianco.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(bianco);
+    }
     imgLente = new Immagine(this, QStringLiteral("imgLente"), QStringLiteral(":/img/cmd_trova.svg"), QRect(20, 122, 34, 34));
     txtTrova = new QLineEdit(this);
     txtTrova->setObjectName(QStringLiteral("txtTrova"));

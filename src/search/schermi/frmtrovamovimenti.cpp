@@ -41,6 +41,16 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, TfrmMovimenti *scheda)
     lblRigo06 = Etichetta(panAvvio, QStringLiteral("lblRigo06"),
                           QStringLiteral("Per ogni ricerca \u00E8 possibile utilizzare uno o pi\u00F9 campi contemporaneamente."),
                           QRect(20, 112, 822, 20), istruzione);
+    for (QLabel *l : {lblRigo04, lblRigo05, lblRigo06}) {
+        QPalette bianco = l->palette();
+        bianco.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(bianco);
+    }
+    // A light panel behind the filters and the buttons, as behind the card's sections.
+    auto *sfondo = new QWidget(panAvvio);
+    sfondo->setObjectName(QStringLiteral("shpFiltri"));
+    sfondo->setGeometry(12, 140, 838, 408);
+    SfondoPieno(sfondo, QColor(0xD6, 0xE2, 0xEE));
     static const std::array<std::pair<const char *, const char *>, 10> kFiltri = {{
         {"txtData", "Data operazione (gg/mm/aaaa):"},
         {"txtDataSca", "Data scadenza (gg/mm/aaaa):"},
