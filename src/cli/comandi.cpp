@@ -197,7 +197,7 @@ int Scheda(const QString &cartella, const QStringList &a, QTextStream &out, QTex
 }
 
 // Prints a list, or hands it to the printer with its title.
-int MostraElenco(const elenco::Righe &righe, const QString &titolo, const QMap<QString, QString> &opzioni,
+int MostraElenco(elenco::Righe &righe, const QString &titolo, const QMap<QString, QString> &opzioni,
                  QTextStream &out, QTextStream &err, const QString &coda = QString())
 {
     if (opzioni.contains(QStringLiteral("--pdf"))) {
@@ -214,6 +214,8 @@ int MostraElenco(const elenco::Righe &righe, const QString &titolo, const QMap<Q
             __builtin_prefetch(avanti + 128);
         }
         u.Riga(QByteArrayView(righe[i].testo));
+        // Released while it is still in the cache, rather than all at the end.
+        righe[i].testo = QByteArray();
     }
     if (!coda.isNull())
         u.Riga(coda);

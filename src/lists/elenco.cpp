@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace elenco {
 namespace {
@@ -179,8 +180,9 @@ public:
 
     Ordinamento(const Righe &righe, const std::array<unsigned char, 256> &rango) : m_righe(righe), m_rango(rango)
     {
-        m_inizio.resize(righe.size() * kParoleInizio);
-        quint64 *w = m_inizio.data();
+        // Every word is written below: no need to clear the block first.
+        m_inizio.reset(new quint64[righe.size() * kParoleInizio]);
+        quint64 *w = m_inizio.get();
         for (const Riga &r : righe) {
             const auto *s = reinterpret_cast<const unsigned char *>(r.testo.constData());
             const size_t n = static_cast<size_t>(r.testo.size());
@@ -254,7 +256,7 @@ private:
 
     const Righe &m_righe;
     const std::array<unsigned char, 256> &m_rango;
-    std::vector<quint64> m_inizio;
+    std::unique_ptr<quint64[]> m_inizio;
 };
 
 } // namespace
@@ -263,14 +265,16 @@ void Ordina(Righe &righe)
 {
     if (righe.size() < 2)
         return;
-    std::vector<Ordinamento::Voce> voci(righe.size());
-    for (size_t i = 0; i < righe.size(); ++i)
+    const size_t n = righe.size();
+    // Keys are written by the first round before they are read.
+    const std::unique_ptr<Ordinamento::Voce[]> voci(new Ordinamento::Voce[n]);
+    for (size_t i = 0; i < n; ++i)
         voci[i].indice = static_cast<quint32>(i);
-    Ordinamento(righe, TabellaRango()).Ordina(voci.data(), voci.data() + voci.size(), 0);
+    Ordinamento(righe, TabellaRango()).Ordina(voci.get(), voci.get() + n, 0);
     Righe ordinate;
-    ordinate.reserve(righe.size());
-    for (const auto &v : voci)
-        ordinate.push_back(std::move(righe[v.indice]));
+    ordinate.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        ordinate.push_back(std::move(righe[voci[i].indice]));
     righe.swap(ordinate);
 }
 

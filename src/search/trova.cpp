@@ -28,9 +28,13 @@ bool Cerca(const QString &percorso, const Filtri &f, elenco::Righe &righe, bool 
     for (size_t i = 0; i < f.size(); ++i)
         if (const std::optional<QByteArray> k = elenco::Chiave(f[i]))
             attivi.push_back({kCampi[i], *k});
+    qint64 totale = 0;
     const bool letto = ScandisciArchivio(
         percorso,
         [&](const RecordGrezzo &r) {
+            // With no filter every card is listed: room for all of them at once.
+            if (r.numero == 1 && richiesti == 0)
+                righe.reserve(static_cast<size_t>(totale));
             if (richiesti > 0) {
                 int punti = 0;
                 for (const Filtro &x : attivi)
@@ -42,7 +46,7 @@ bool Cerca(const QString &percorso, const Filtri &f, elenco::Righe &righe, bool 
             righe.push_back({elenco::RigaScadenza(r), r.numero});
             return true;
         },
-        creaSeManca);
+        creaSeManca, &totale);
     elenco::Ordina(righe);
     return letto;
 }
