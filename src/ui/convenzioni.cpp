@@ -16,6 +16,12 @@
 
 #include <algorithm>
 
+#ifdef FINORDA_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace convenzioni {
 
 QFont Carattere(const QString &famiglia, int pixel, bool grassetto, bool sottolineato)
@@ -66,10 +72,88 @@ QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const Q
     return pannello;
 }
 
+namespace {
+
+// Qt tells the window manager which functions a window allows but leaves the
+// decorations to it when a title is asked for without buttons; most window
+// managers then draw every button. The hints are written again on every
+// showing, after Qt has written its own and before the window is mapped.
+class SuggerimentiFinestra : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && !e->spontaneous())
+            Scrivi(static_cast<QWidget *>(o));
+        return false;
+    }
+
+private:
+    static void Scrivi(QWidget *w)
+    {
+#ifdef FINORDA_XCB
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !w->isWindow())
+            return;
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection())
+            return;
+        xcb_connection_t *c = x11->connection();
+        static const char nome[] = "_MOTIF_WM_HINTS";
+        xcb_intern_atom_reply_t *atomo =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof nome - 1, nome), nullptr);
+        if (!atomo)
+            return;
+        const std::array<quint32, 5> valori = SuggerimentiMotif(w->windowFlags());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(w->winId()), atomo->atom, atomo->atom, 32,
+                            uint32_t(valori.size()), valori.data());
+        xcb_flush(c);
+        free(atomo);
+#else
+        Q_UNUSED(w);
+#endif
+    }
+};
+
+} // namespace
+
+std::array<quint32, 5> SuggerimentiMotif(Qt::WindowFlags flag)
+{
+    enum : quint32 {
+        Funzioni = 1u << 0, Decorazioni = 1u << 1,
+        FunzRidimensiona = 1u << 1, FunzSposta = 1u << 2, FunzRiduci = 1u << 3, FunzIngrandisci = 1u << 4,
+        FunzChiudi = 1u << 5,
+        DecBordo = 1u << 1, DecManiglie = 1u << 2, DecTitolo = 1u << 3, DecMenu = 1u << 4, DecRiduci = 1u << 5,
+        DecIngrandisci = 1u << 6,
+    };
+    quint32 funzioni = FunzSposta, decorazioni = 0;
+    if (!flag.testFlag(Qt::FramelessWindowHint)) {
+        decorazioni |= DecBordo;
+        if (flag.testFlag(Qt::WindowTitleHint))
+            decorazioni |= DecTitolo;
+        if (flag.testFlag(Qt::WindowSystemMenuHint))
+            decorazioni |= DecMenu;
+        if (flag.testFlag(Qt::WindowMinimizeButtonHint)) {
+            decorazioni |= DecRiduci;
+            funzioni |= FunzRiduci;
+        }
+        if (flag.testFlag(Qt::WindowMaximizeButtonHint)) {
+            decorazioni |= DecIngrandisci | DecManiglie;
+            funzioni |= FunzIngrandisci | FunzRidimensiona;
+        }
+        if (flag.testFlag(Qt::WindowCloseButtonHint))
+            funzioni |= FunzChiudi;
+    }
+    return {Funzioni | Decorazioni, funzioni, decorazioni, 0, 0};
+}
+
 void FinestraFissa(QWidget *w, int larghezza, int altezza)
 {
     w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     w->setFixedSize(larghezza, altezza);
+    w->installEventFilter(new SuggerimentiFinestra(w));
 }
 
 void CentraSulloSchermo(QWidget *w)

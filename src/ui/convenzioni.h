@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QLineEdit;
@@ -29,8 +30,17 @@ void SfondoPieno(QWidget *w, const QColor &colore);
 // For maximised screens: a panel of fixed size kept centred in the window.
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome = QStringLiteral("panContenitore"));
 
-// Window of fixed size with a border and a caption but no title-bar buttons.
+// Window of fixed size with a border and a caption but no title-bar buttons:
+// the flags ask for a title alone, and on X11 the window manager is also told
+// which decorations to draw (title and border, no menu, no buttons) and that
+// the window can only be moved. A window manager that draws its buttons all
+// the same finds the screen ready for them: a close from outside runs the
+// screen's own close, as its way out does.
 void FinestraFissa(QWidget *w, int larghezza, int altezza);
+// The Motif window-manager hints (flags, functions, decorations, input mode,
+// status) that ask for what the window flags ask: a title, a border, the
+// buttons and menu the flags name, and the functions behind those buttons.
+std::array<quint32, 5> SuggerimentiMotif(Qt::WindowFlags flag);
 // Moves a window to the centre of its screen.
 void CentraSulloSchermo(QWidget *w);
 
