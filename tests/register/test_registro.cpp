@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSvgRenderer>
 
 using archivi::CampoGrezzo;
 
@@ -125,6 +126,14 @@ private slots:
         QCOMPARE(anno()->lblInfo->text(), QString::fromUtf8("In questo ambiente è possibile registrare i movimenti di denaro in entrata e in uscita."));
         QCOMPARE(anno()->intAnnoPreventivi->text(), QString("Registrazione entrate e uscite:"));
         QCOMPARE(anno()->titAnnoPreventivi->text(), QString("Anno:"));
+    }
+    void yearSelectionDecorationIsItsOwnPicture()
+    {
+        QWidget *ico = anno()->findChild<QWidget *>("icoDentista");
+        QVERIFY(ico);
+        QCOMPARE(ico->size(), QSize(64, 64));
+        QVERIFY(QSvgRenderer(QStringLiteral(":/img/calcolatrice.svg")).isValid());
+        QVERIFY(!QFile::exists(QStringLiteral(":/img/dentista.svg")));
     }
     void yearFieldTakesDigitsOnly()
     {
@@ -252,6 +261,29 @@ private slots:
             QCOMPARE(t->maxLength(), massimo);
             QVERIFY2(card()->findChild<QWidget *>(QString("eff") + (nome + 3)), nome);
         }
+    }
+    void cardNumberOfAFullYearIsShownWhole_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("one") << "1";
+        QTest::newRow("a hundred thousand") << "100000";
+        QTest::newRow("six nines") << "999999";
+    }
+    void cardNumberOfAFullYearIsShownWhole()
+    {
+        QFETCH(QString, numero);
+        Apri();
+        QLabel *l = card()->lblPosizione;
+        l->setText(numero);
+        QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(numero) <= l->contentsRect().width(),
+                 qPrintable(QString::number(l->width())));
+        // Between the two commands either side, and the command row still within the panel.
+        QVERIFY(card()->cmdIndietro->geometry().right() < l->geometry().left());
+        QVERIFY(l->geometry().right() < card()->cmdAvanti->geometry().left());
+        QWidget *pannello = card()->findChild<QWidget *>("panContenitore");
+        QVERIFY(pannello);
+        for (ImmagineComando *c : {card()->cmdNuovo, card()->cmdEsci})
+            QVERIFY(pannello->rect().contains(c->mapTo(pannello, c->rect().bottomRight())));
     }
     void emptyOrMissingArchive()
     {

@@ -29,7 +29,7 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     new Immagine(pan, QStringLiteral("imgTitolo"), QStringLiteral(":/img/titolo_registro.svg"), QRect(200, 10, 500, 80));
     new Immagine(pan, QStringLiteral("imgLogo01"), QStringLiteral(":/img/logo01.svg"), QRect(110, 220, 120, 120));
     new Immagine(pan, QStringLiteral("imgLogo02"), QStringLiteral(":/img/logo02.svg"), QRect(670, 220, 120, 120));
-    new Immagine(pan, QStringLiteral("icoDentista"), QStringLiteral(":/img/dentista.svg"), QRect(418, 440, 64, 64));
+    new Immagine(pan, QStringLiteral("icoDentista"), QStringLiteral(":/img/calcolatrice.svg"), QRect(418, 440, 64, 64));
     lblInfo = Etichetta(pan, QStringLiteral("lblInfo"),
                         QStringLiteral("In questo ambiente \u00E8 possibile registrare i movimenti di denaro in entrata e in uscita."),
                         QRect(100, 110, 700, 50), Carattere(QStringLiteral("Verdana"), 16), Qt::AlignCenter);

@@ -19,12 +19,15 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 using namespace convenzioni;
 
@@ -97,7 +100,13 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     const QStringList immagini = {"cmd_nuovo", "cmd_duplica", "cmd_salva", "cmd_trova", "cmd_file",
                                   "cmd_stampa", "cmd_primo", "cmd_indietro", "cmd_avanti", "cmd_ultimo",
                                   "cmd_esporta", "cmd_scadenze", "cmd_guida", "cmd_esci"};
-    constexpr int kPasso = 52, kLarghezzaPosizione = 64;
+    constexpr int kPasso = 52;
+    // The card number takes six digits: a year holds up to a hundred thousand cards.
+    const QFont fontPosizione = Carattere(QStringLiteral("Verdana"), 18, true);
+    int cifra = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        cifra = std::max(cifra, QFontMetrics(fontPosizione).horizontalAdvance(QLatin1Char(c)));
+    const int kLarghezzaPosizione = std::max(64, 6 * cifra + 8);
     int larghezzaTotale = 0;
     for (const Gruppo &g : gruppi)
         larghezzaTotale += int(g.comandi.size()) * kPasso + 6 + (g.posizione ? kLarghezzaPosizione : 0);
@@ -114,8 +123,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         for (int ci = 0; ci < g.comandi.size(); ++ci) {
             if (g.posizione && ci == 2) {
                 lblPosizione = Etichetta(box, QStringLiteral("lblPosizione"), QString(),
-                                         QRect(cx, 6, kLarghezzaPosizione, 48),
-                                         Carattere(QStringLiteral("Verdana"), 18, true), Qt::AlignCenter);
+                                         QRect(cx, 6, kLarghezzaPosizione, 48), fontPosizione, Qt::AlignCenter);
                 cx += kLarghezzaPosizione;
             }
             *g.comandi[ci] = new ImmagineComando(box, nomi[indice], QStringLiteral(":/img/%1.svg").arg(immagini[indice]),
