@@ -101,5 +101,5 @@ bool StampaConDialogo::Stampa(QWidget *padre, const stampa::Documento &documento
 
 QString ScegliFileDiSistema::Apri(QWidget *padre, const QString &titolo, const QString &filtro)
 {
-    return QFileDialog::getOpenFileName(padre, titolo, QString(), filtro);
+    return QFileDialog::getOpenFileName(padre, titolo, QString(), filtro, nullptr, QFileDialog::HideNameFilterDetails);
 }

@@ -66,7 +66,10 @@ class IScegliFile
 {
 public:
     virtual ~IScegliFile() = default;
-    // The chosen file's full path; empty when the dialog is cancelled.
+    // The chosen file's full path; empty when the dialog is cancelled. Each
+    // entry of `filtro` is shown by its name, the text before its last
+    // parenthesised patterns: "Tutti i file (*.*) (*)" reads "Tutti i file
+    // (*.*)" and shows every file, also those without an extension.
     virtual QString Apri(QWidget *padre, const QString &titolo, const QString &filtro) = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "checks/codicefiscale.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
+#include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
 #include "register/importo.h"
 #include "ui/convenzioni.h"
@@ -324,6 +325,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(sndEmail, &QAbstractButton::clicked, this, &TfrmMovimenti::sndEmailClick);
     connect(chkCodFisc, &QAbstractButton::clicked, this, &TfrmMovimenti::chkCodFiscClick);
     connect(chkIva, &QAbstractButton::clicked, this, &TfrmMovimenti::chkIvaClick);
+    connect(cmdFile, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFileClick);
     connect(cmdStampa, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
     connect(cmdTrova, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdTrovaClick);
     connect(cmdScadenze, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdScadenzeClick);
@@ -545,6 +547,20 @@ void TfrmMovimenti::sndEmailClick()
 void TfrmMovimenti::impDataClick() { txtData->clear(); }
 
 void TfrmMovimenti::impDataScaClick() { txtDataSca->clear(); }
+
+// The attachments of the card on screen, from and back to its hidden labels.
+void TfrmMovimenti::cmdFileClick()
+{
+    TfrmAllegaCartella frm(m_servizi, this, this);
+    frm.lblMemory->setText(QStringLiteral("movimenti"));
+    frm.txtFile01->setText(testo::Trimmed(lblFile01->text()));
+    frm.txtDesc01->setText(testo::Trimmed(lblDesc01->text()));
+    frm.txtFile02->setText(testo::Trimmed(lblFile02->text()));
+    frm.txtDesc02->setText(testo::Trimmed(lblDesc02->text()));
+    frm.txtFile03->setText(testo::Trimmed(lblFile03->text()));
+    frm.txtDesc03->setText(testo::Trimmed(lblDesc03->text()));
+    m_servizi.dialoghi->MostraModale(&frm);
+}
 
 void TfrmMovimenti::ApriCalendario(const QString &memoria)
 {

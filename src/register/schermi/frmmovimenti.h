@@ -65,6 +65,7 @@ public slots:
     void impDataScaClick();
     void chkCodFiscClick();
     void chkIvaClick();
+    void cmdFileClick();
     void cmdStampaClick();
     void cmdTrovaClick();
     void cmdScadenzeClick();

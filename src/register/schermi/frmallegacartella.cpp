@@ -1,0 +1,193 @@
+#include "register/schermi/frmallegacartella.h"
+
+#include "base/testo.h"
+#include "register/allegati.h"
+#include "register/schermi/frmmovimenti.h"
+#include "ui/convenzioni.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace convenzioni;
+
+namespace {
+
+const QColor kRiquadro = QColor::fromRgba(0xFFD6E2EE);
+const QColor kBordo(0x1F, 0x3A, 0x5F);
+const QColor kGrigio(0x80, 0x80, 0x80);
+
+QLineEdit *Campo(QWidget *padre, const QString &nome, const QRect &r)
+{
+    auto *t = new QLineEdit(padre);
+    t->setObjectName(nome);
+    t->setGeometry(r);
+    t->setFont(Carattere(QStringLiteral("Verdana"), 16, true));
+    return t;
+}
+
+QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo, const QRect &r)
+{
+    auto *b = new QPushButton(testo, padre);
+    b->setObjectName(nome);
+    b->setGeometry(r);
+    // No default button: Enter presses only the button that has the focus.
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMovimenti *scheda)
+    : QDialog(padre), m_servizi(servizi), m_scheda(scheda)
+{
+    setObjectName(QStringLiteral("frmAllegaCartella"));
+    setWindowTitle(QStringLiteral(" Allega file"));
+    FinestraFissa(this, 634, 534);
+    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
+    new Immagine(this, QStringLiteral("imgLogo"), QStringLiteral(":/img/titolo_allegati.svg"), QRect(0, 0, 634, 60));
+
+    // Three framed slots, one under the other, the same in each.
+    struct Riquadro {
+        QLabel **lblNome, **lblDesc;
+        QLineEdit **txtFile, **txtDesc;
+        ImmagineComando **imgCancella;
+        QPushButton **btnSfoglia, **btnApri;
+    };
+    const Riquadro riquadri[3] = {
+        {&lblCampo01, &lblCampo02, &txtFile01, &txtDesc01, &imgCancella01, &btnSfoglia01, &btnApri01},
+        {&lblCampo03, &lblCampo04, &txtFile02, &txtDesc02, &imgCancella02, &btnSfoglia02, &btnApri02},
+        {&lblCampo05, &lblCampo06, &txtFile03, &txtDesc03, &imgCancella03, &btnSfoglia03, &btnApri03},
+    };
+    const QFont didascalia = Carattere(QStringLiteral("Verdana"), 14, true);
+    QList<QWidget *> ordine;
+    for (int i = 0; i < 3; ++i) {
+        const Riquadro &r = riquadri[i];
+        const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString ordinale = QString::number(i + 1) + QStringLiteral("\u00B0");
+        auto *cornice = new QFrame(this);
+        cornice->setObjectName(QStringLiteral("shpAllegato") + n);
+        cornice->setGeometry(12, 70 + i * 136, 610, 128);
+        cornice->setFrameStyle(QFrame::Box | QFrame::Plain);
+        QPalette p = cornice->palette();
+        p.setColor(QPalette::Window, kRiquadro);
+        p.setColor(QPalette::WindowText, kBordo);
+        cornice->setPalette(p);
+        cornice->setAutoFillBackground(true);
+
+        *r.lblNome = Etichetta(cornice, QStringLiteral("lblCampo%1").arg(2 * i + 1, 2, 10, QLatin1Char('0')),
+                               QStringLiteral("Nome %1 file allegato:").arg(ordinale), QRect(12, 6, 400, 22), didascalia);
+        *r.txtFile = Campo(cornice, QStringLiteral("txtFile") + n, QRect(12, 30, 380, 30));
+        (*r.txtFile)->setReadOnly(true);
+        QPalette grigio = (*r.txtFile)->palette();
+        grigio.setColor(QPalette::Text, kGrigio);
+        (*r.txtFile)->setPalette(grigio);
+        *r.imgCancella = new ImmagineComando(cornice, QStringLiteral("imgCancella") + n,
+                                             QStringLiteral(":/img/cancella_file.svg"), QRect(398, 33, 24, 24));
+        *r.btnSfoglia = Pulsante(cornice, QStringLiteral("btnSfoglia") + n, QStringLiteral("Sfoglia..."),
+                                 QRect(432, 28, 92, 34));
+        *r.btnApri = Pulsante(cornice, QStringLiteral("btnApri") + n, QStringLiteral("Apri"), QRect(530, 28, 68, 34));
+        (*r.btnApri)->setEnabled(false);
+        *r.lblDesc = Etichetta(cornice, QStringLiteral("lblCampo%1").arg(2 * i + 2, 2, 10, QLatin1Char('0')),
+                               QStringLiteral("Descrizione %1 file allegato:").arg(ordinale), QRect(12, 66, 400, 22),
+                               didascalia);
+        *r.txtDesc = Campo(cornice, QStringLiteral("txtDesc") + n, QRect(12, 90, 586, 30));
+        ordine << *r.txtFile << *r.btnSfoglia << *r.btnApri << *r.txtDesc;
+    }
+
+    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(12, 484, 150, 38));
+    btnApplica = Pulsante(this, QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
+                          QRect(472, 484, 150, 38));
+    lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"));
+
+    // Name field, Sfoglia, Apri, description, slot by slot; then the two buttons.
+    ordine << btnApplica << btnAnnulla;
+    for (int i = 0; i + 1 < ordine.size(); ++i)
+        setTabOrder(ordine[i], ordine[i + 1]);
+
+    connect(btnSfoglia01, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia01Click);
+    connect(btnSfoglia02, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia02Click);
+    connect(btnSfoglia03, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia03Click);
+    connect(btnApri01, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri01Click);
+    connect(btnApri02, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri02Click);
+    connect(btnApri03, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri03Click);
+    connect(imgCancella01, &QAbstractButton::clicked, this, &TfrmAllegaCartella::imgCancella01Click);
+    connect(imgCancella02, &QAbstractButton::clicked, this, &TfrmAllegaCartella::imgCancella02Click);
+    connect(imgCancella03, &QAbstractButton::clicked, this, &TfrmAllegaCartella::imgCancella03Click);
+    // Also when the program sets the name.
+    connect(txtFile01, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile01Change);
+    connect(txtFile02, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile02Change);
+    connect(txtFile03, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile03Change);
+    connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
+    txtFile01->setFocus();
+}
+
+void TfrmAllegaCartella::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentraSulloSchermo(this);
+}
+
+void TfrmAllegaCartella::keyPressEvent(QKeyEvent *e)
+{
+    // Enter presses the button that has the focus; in a field it does nothing.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto *b = qobject_cast<QPushButton *>(focusWidget()); b && b->isEnabled())
+            b->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TfrmAllegaCartella::Sfoglia(QLineEdit *txtFile)
+{
+    const QString scelto = m_servizi.scegliFile->Apri(this, allegati::kTitoloScelta, allegati::kFiltro);
+    // A cancelled choice leaves the slot and the folder as they were.
+    if (scelto.isEmpty())
+        return;
+    txtFile->setText(allegati::NomeScelto(scelto));
+    // The copy is made at once; whatever its outcome, the slot keeps the name.
+    allegati::Allega(m_servizi.cartella, scelto, txtFile->text(),
+                     [this] { return m_servizi.dialoghi->Mostra(this, allegati::DomandaSovrascrittura()); });
+}
+
+void TfrmAllegaCartella::Apri(QLineEdit *txtFile)
+{
+    if (const auto comando = allegati::ComandoApertura(m_servizi.cartella, txtFile->text()))
+        m_servizi.shell->Apri(*comando);
+}
+
+void TfrmAllegaCartella::btnSfoglia01Click() { Sfoglia(txtFile01); }
+void TfrmAllegaCartella::btnSfoglia02Click() { Sfoglia(txtFile02); }
+void TfrmAllegaCartella::btnSfoglia03Click() { Sfoglia(txtFile03); }
+
+void TfrmAllegaCartella::btnApri01Click() { Apri(txtFile01); }
+void TfrmAllegaCartella::btnApri02Click() { Apri(txtFile02); }
+void TfrmAllegaCartella::btnApri03Click() { Apri(txtFile03); }
+
+// Only the name goes: the description and the copy in the folder stay.
+void TfrmAllegaCartella::imgCancella01Click() { txtFile01->clear(); }
+void TfrmAllegaCartella::imgCancella02Click() { txtFile02->clear(); }
+void TfrmAllegaCartella::imgCancella03Click() { txtFile03->clear(); }
+
+void TfrmAllegaCartella::txtFile01Change() { btnApri01->setEnabled(allegati::Apribile(txtFile01->text())); }
+void TfrmAllegaCartella::txtFile02Change() { btnApri02->setEnabled(allegati::Apribile(txtFile02->text())); }
+void TfrmAllegaCartella::txtFile03Change() { btnApri03->setEnabled(allegati::Apribile(txtFile03->text())); }
+
+void TfrmAllegaCartella::btnApplicaClick()
+{
+    if (testo::Trimmed(lblMemory->text()) != QLatin1String("movimenti"))
+        return;
+    m_scheda->lblFile01->setText(testo::Trimmed(txtFile01->text()));
+    m_scheda->lblDesc01->setText(testo::Trimmed(txtDesc01->text()));
+    m_scheda->lblFile02->setText(testo::Trimmed(txtFile02->text()));
+    m_scheda->lblDesc02->setText(testo::Trimmed(txtDesc02->text()));
+    m_scheda->lblFile03->setText(testo::Trimmed(txtFile03->text()));
+    m_scheda->lblDesc03->setText(testo::Trimmed(txtDesc03->text()));
+    close();
+}
+
+void TfrmAllegaCartella::btnAnnullaClick() { close(); }
