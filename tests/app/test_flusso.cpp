@@ -126,6 +126,9 @@ private slots:
         for (const QString &p : paragrafi)
             QVERIFY(!p.trimmed().isEmpty() && !p.contains('\n'));
         QVERIFY(testo.contains("chiaveingresso"));
+        // The primanota lists the cards in the order in which they were saved.
+        QVERIFY(!testo.contains("cronologic"));
+        QVERIFY(testo.contains("nell'ordine in cui le schede sono state salvate"));
         const QString atteso = "\"" + b->File("Guida.pdf") + "\"";
         QCOMPARE(b->shell.aperti, QStringList({atteso, atteso}));
         QVERIFY(s().frmAvvio->isVisible());

@@ -218,6 +218,10 @@ private slots:
         QTest::mouseClick(anno()->imgGuida, Qt::LeftButton);
         QCOMPARE(titolo, QString("Applicazione Registro Movimenti."));
         QCOMPARE(testo.split("\r\n\r\n").size(), 13);
+        // How a date is filled, and no promise that Enter reaches every field.
+        for (const char *detto : {"tasto qualsiasi", "calendario", "Backspace o Canc", "croce rossa rotonda"})
+            QVERIFY2(testo.contains(QString::fromUtf8(detto)), detto);
+        QVERIFY(!testo.contains("basta premere Invio"));
         const QString primo = testo;
         Apri();
         QTest::mouseClick(card()->cmdGuida, Qt::LeftButton);
