@@ -173,6 +173,9 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QString &chia
     QByteArray out = bom;
     for (const Riga &r : righe)
         out += r.testo + r.fine;
+    // A file the reader would take for a damaged one is never written.
+    if (out.size() > kDimensioneMassima)
+        return false;
 
     // A new file beside the old one, which it replaces only once it is whole
     // on disk. Never in place: a write cut off by a full disk would leave a

@@ -23,7 +23,7 @@ std::optional<QString> Leggi(const QString &percorso, const QString &sezione, co
 // missing. The new file takes the old one's place whole, on disk, or not at
 // all: false when it cannot be written, and the file is then byte for byte as
 // it was. A file that is not a regular file, is read-only or is longer than
-// kDimensioneMassima is never rewritten.
+// kDimensioneMassima is never rewritten, nor is one written that would be.
 bool Scrivi(const QString &percorso, const QString &sezione, const QString &chiave,
             const QString &valore);
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,12 +55,16 @@ Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati)
         return errno == ENOENT ? Lettura::Manca : Lettura::Illeggibile;
     Lettura esito = Lettura::Letta;
     // One byte beyond the bound tells a file that is too long from one that
-    // fills the bound exactly; the size on disk is not trusted, since the file
-    // may grow while it is read.
-    QByteArray buf(static_cast<qsizetype>(limite + 1), Qt::Uninitialized);
+    // fills the bound exactly. The size on disk only sizes the buffer: the
+    // file may grow while it is read.
+    struct stat st;
+    const qint64 dimensione = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : 0;
+    QByteArray buf(static_cast<qsizetype>(std::min(dimensione, limite) + 1), Qt::Uninitialized);
     qint64 letti = 0;
     while (letti <= limite) {
-        const ssize_t r = ::read(fd, buf.data() + letti, static_cast<size_t>(limite + 1 - letti));
+        if (letti == buf.size())
+            buf.resize(static_cast<qsizetype>(std::min(2 * letti, limite + 1)));
+        const ssize_t r = ::read(fd, buf.data() + letti, static_cast<size_t>(buf.size() - letti));
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0) {

@@ -335,6 +335,31 @@ private slots:
         QCOMPARE(QFileInfo(p).size(), lunghezza);
     }
 
+    // A write never makes a file that reading would take for a damaged one.
+    void writeStaysWithinTheBound_data()
+    {
+        QTest::addColumn<QString>("nuova");
+        QTest::addColumn<bool>("riesce");
+        QTest::newRow("same length") << "b" << true;
+        QTest::newRow("one character longer") << "ab" << false;
+    }
+    void writeStaysWithinTheBound()
+    {
+        QFETCH(QString, nuova);
+        QFETCH(bool, riesce);
+        QTemporaryDir d;
+        const QString p = CartellaProgramma(d.path()).FilePassword();
+        QByteArray b = "[Accesso]\r\nValore=FD\r\n";
+        b += QByteArray(ini::kDimensioneMassima - b.size(), '\n');
+        Scrivi(p, b);
+        QCOMPARE(password::Scrivi(d.path(), nuova),
+                 riesce ? password::EsitoScrittura::Scritta : password::EsitoScrittura::ErroreScrittura);
+        if (riesce)
+            QCOMPARE(password::LeggiMemorizzata(d.path()).value(), nuova.toUpper());
+        else
+            QCOMPARE(Leggi(p), b);
+        QVERIFY(QFileInfo(p).size() <= ini::kDimensioneMassima);
+    }
     // A file saved by an editor that begins it with a UTF-8 byte-order mark.
     void byteOrderMarkIsKept_data()
     {
