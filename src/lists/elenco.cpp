@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
+
 namespace elenco {
 namespace {
 
@@ -160,6 +162,29 @@ int Rango(unsigned char byte)
 
 namespace {
 
+// Large working blocks of the sort, in huge pages where the system offers
+// them: a hundred thousand lines need some ten megabytes, which would
+// otherwise be faulted in four kilobytes at a time.
+struct Libera {
+    void operator()(void *p) const { std::free(p); }
+};
+
+template <typename T>
+std::unique_ptr<T[], Libera> Blocco(size_t n)
+{
+    constexpr size_t kGrande = size_t(2) << 20;
+    const size_t byte = std::max<size_t>(n * sizeof(T), 1);
+    if (byte < kGrande)
+        return std::unique_ptr<T[], Libera>(static_cast<T *>(std::malloc(byte)));
+    const size_t arrotondati = (byte + kGrande - 1) / kGrande * kGrande;
+    void *p = std::aligned_alloc(kGrande, arrotondati);
+#ifdef MADV_HUGEPAGE
+    if (p)
+        ::madvise(p, arrotondati, MADV_HUGEPAGE);
+#endif
+    return std::unique_ptr<T[], Libera>(static_cast<T *>(p));
+}
+
 // The list is sorted a round of characters at a time: each group of lines
 // equal so far is sorted on its next round, and lines equal to their end
 // keep their order. A round's characters are copied beside the line's number,
@@ -181,7 +206,7 @@ public:
     Ordinamento(const Righe &righe, const std::array<unsigned char, 256> &rango) : m_righe(righe), m_rango(rango)
     {
         // Every word is written below: no need to clear the block first.
-        m_inizio.reset(new quint64[righe.size() * kParoleInizio]);
+        m_inizio = Blocco<quint64>(righe.size() * kParoleInizio);
         quint64 *w = m_inizio.get();
         for (const Riga &r : righe) {
             const auto *s = reinterpret_cast<const unsigned char *>(r.testo.constData());
@@ -256,7 +281,7 @@ private:
 
     const Righe &m_righe;
     const std::array<unsigned char, 256> &m_rango;
-    std::unique_ptr<quint64[]> m_inizio;
+    std::unique_ptr<quint64[], Libera> m_inizio;
 };
 
 } // namespace
@@ -267,7 +292,7 @@ void Ordina(Righe &righe)
         return;
     const size_t n = righe.size();
     // Keys are written by the first round before they are read.
-    const std::unique_ptr<Ordinamento::Voce[]> voci(new Ordinamento::Voce[n]);
+    const auto voci = Blocco<Ordinamento::Voce>(n);
     for (size_t i = 0; i < n; ++i)
         voci[i].indice = static_cast<quint32>(i);
     Ordinamento(righe, TabellaRango()).Ordina(voci.get(), voci.get() + n, 0);
