@@ -262,6 +262,9 @@ private slots:
         TfrmBilancio::ricordata.clear();
         Visualizza([&](TfrmBilancio *frm) {
             frm->txtTrova->setText("alfa");
+            // Enter in the search field searches nothing.
+            QTest::keyClick(frm->txtTrova, Qt::Key_Return);
+            QVERIFY(TfrmBilancio::ricordata.isEmpty());
             QTest::mouseClick(frm->btnTrova, Qt::LeftButton);
             QCOMPARE(frm->lstRecords->Selezionata(), 0);
         });

@@ -96,8 +96,9 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     btnEsci = new QPushButton(QStringLiteral("Esci"), pan);
     btnEsci->setObjectName(QStringLiteral("btnEsci"));
     btnEsci->setGeometry(226, 612, 130, 38);
+    // Enter in the search field does nothing special: no button is a default.
     for (QPushButton *b : {btnTrova, btnStampa, btnEsci})
-        b->setAutoDefault(true);
+        b->setAutoDefault(false);
     lblConta = EtichettaNascosta(this, QStringLiteral("lblConta"), QStringLiteral("0"));
     setTabOrder(txtTrova, btnTrova);
     setTabOrder(btnTrova, lstRecords);
