@@ -189,7 +189,8 @@ public:
     void MettiCella(QByteArrayView testo)
     {
         Metti(kCella);
-        MettiEscape(testo.data(), static_cast<size_t>(testo.size()));
+        if (!testo.isEmpty())
+            MettiEscape(testo.data(), static_cast<size_t>(testo.size()));
         Metti(kFineCella);
     }
     // Hands the buffer over once it holds about a megabyte.
