@@ -1,10 +1,19 @@
 # Finorda: `make run` prepares the program folder Finorda/ and starts the
 # program; `make test` builds and runs every test. Both install what is missing.
+# `make test-sanitizers` runs the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, `make fuzz` a long fuzz run in that build.
 BUILD ?= build
+SAN_BUILD ?= build-san
 CARTELLA := Finorda
 JOBS ?= 2
+FUZZ_ITERAZIONI ?= 200000
 
-.PHONY: run test build deps cartella clean
+# Any report of the sanitizers stops the program at once, so its test fails.
+SANITIZZATORI := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SAN_AMBIENTE := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+
+.PHONY: run test build deps cartella clean build-sanitizers test-sanitizers fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,5 +31,18 @@ run: cartella
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
+build-sanitizers: deps
+	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+		-DCMAKE_CXX_FLAGS="$(SANITIZZATORI)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@$(SAN_AMBIENTE) cmake --build $(SAN_BUILD) -j$(JOBS)
+
+test-sanitizers: build-sanitizers
+	@cd $(SAN_BUILD) && $(SAN_AMBIENTE) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# FINORDA_FUZZ_SEME=n chooses another seed.
+fuzz: build-sanitizers
+	@cd $(SAN_BUILD) && $(SAN_AMBIENTE) FINORDA_FUZZ_ITERAZIONI=$(FUZZ_ITERAZIONI) QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure -j$(JOBS) -R '^fuzz_'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)
