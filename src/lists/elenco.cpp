@@ -230,7 +230,13 @@ public:
             for (size_t k = 0; k < kParole; ++k)
                 v->chiave[k] = Parola(v->indice, parola + k);
         }
-        std::sort(inizio, fine, Prima);
+        // Lines come in their original order and equal keys keep it: a
+        // stable sort on the key alone, or for a few lines a plain sort that
+        // compares their places too.
+        if (fine - inizio < 32)
+            std::sort(inizio, fine, Prima);
+        else
+            std::stable_sort(inizio, fine, PrimaChiave);
         for (Voce *i = inizio; i != fine;) {
             Voce *j = i + 1;
             while (j != fine && Uguali(*i, *j))
@@ -270,6 +276,13 @@ private:
             if (a.chiave[k] != b.chiave[k])
                 return a.chiave[k] < b.chiave[k];
         return a.indice < b.indice;
+    }
+    static bool PrimaChiave(const Voce &a, const Voce &b)
+    {
+        for (size_t k = 0; k < kParole; ++k)
+            if (a.chiave[k] != b.chiave[k])
+                return a.chiave[k] < b.chiave[k];
+        return false;
     }
     static bool Uguali(const Voce &a, const Voce &b)
     {
