@@ -7,7 +7,7 @@ build=${1:?build folder}
 cartella=${2:?program folder}
 radice=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$cartella"
-for f in finorda finorda-cli Guida.pdf; do
+for f in finorda finorda-cli finorda-cli-stampa Guida.pdf; do
   if [[ -f $build/$f ]]; then
     install -m 0755 "$build/$f" "$cartella/$f.nuovo"
     mv -f "$cartella/$f.nuovo" "$cartella/$f"

@@ -1,37 +1,71 @@
 #include "cli/comandi.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <QStringConverter>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#ifdef FINORDA_CLI_STAMPA
+#include <QDir>
+#include <QGuiApplication>
 #include <sys/stat.h>
+#endif
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
 {
-    // Printing to a PDF file lays text out with fonts, which needs the GUI
-    // side of Qt, but never a display.
     bool pdf = false;
     for (int i = 1; i < argc; ++i)
-        pdf = pdf || QByteArray(argv[i]) == "--pdf";
+        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0;
     std::unique_ptr<QCoreApplication> app;
+#ifdef FINORDA_CLI_STAMPA
+    // Printing lays text out with fonts, which needs the GUI side of Qt, but
+    // never a display.
     if (pdf) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
             // A private runtime folder, so that Qt has nothing to warn about.
-            const QByteArray cartella = QDir::tempPath().toLocal8Bit() + "/finorda-cli-" + QByteArray::number(::getuid());
+            const QByteArray cartella =
+                QDir::tempPath().toLocal8Bit() + "/finorda-cli-" + QByteArray::number(::getuid());
             ::mkdir(cartella.constData(), 0700);
             qputenv("XDG_RUNTIME_DIR", cartella);
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
     }
+#else
+    if (pdf) {
+        // The printing program beside this one, with the same arguments; the
+        // folder defaults to this program's folder, so it is passed on.
+        char percorso[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", percorso, sizeof percorso - 1);
+        if (n > 0) {
+            percorso[n] = '\0';
+            std::string stampa(percorso);
+            const std::string cartella = stampa.substr(0, stampa.rfind('/'));
+            stampa = cartella + "/finorda-cli-stampa";
+            std::string opzione = "--cartella";
+            std::string valore = cartella;
+            std::unique_ptr<char *[]> argomenti(new char *[size_t(argc) + 3]);
+            int k = 0;
+            argomenti[k++] = stampa.data();
+            if (argc > 1 && std::strcmp(argv[1], "--cartella") != 0) {
+                argomenti[k++] = opzione.data();
+                argomenti[k++] = valore.data();
+            }
+            for (int i = 1; i < argc; ++i)
+                argomenti[k++] = argv[i];
+            argomenti[k] = nullptr;
+            ::execv(stampa.c_str(), argomenti.get());
+        }
+        // Not started: the dispatcher reports printing as unavailable.
+    }
+#endif
+    if (!app)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout), err(stderr), in(stdin);
     for (QTextStream *s : {&out, &err, &in})
         s->setEncoding(QStringConverter::Utf8);
