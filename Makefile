@@ -39,10 +39,11 @@ build-sanitizers: deps
 test-sanitizers: build-sanitizers
 	@cd $(SAN_BUILD) && $(SAN_AMBIENTE) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
-# FINORDA_FUZZ_SEME=n chooses another seed.
+# FINORDA_FUZZ_SEME=n chooses another seed. A long run outlasts the five
+# minutes that QtTest gives a test function by default.
 fuzz: build-sanitizers
 	@cd $(SAN_BUILD) && $(SAN_AMBIENTE) FINORDA_FUZZ_ITERAZIONI=$(FUZZ_ITERAZIONI) QT_QPA_PLATFORM=offscreen \
-		ctest --output-on-failure -j$(JOBS) -R '^fuzz_'
+		QTEST_FUNCTION_TIMEOUT=86400000 ctest --output-on-failure -j$(JOBS) -R '^fuzz_'
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -201,6 +201,8 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("input %1 changed by reading (kept in %2)")
                                      .arg(k).arg(fuzz::Conserva("archivio", corsa.seme, k, file))));
             schede += file.size() / kRecord;
+            if ((k + 1) % 50000 == 0)
+                qInfo("%d inputs", k + 1);
         }
         QVERIFY(lunghezze >= std::min(256, corsa.iterazioni / 5));
         qInfo("%lld cards read", schede);

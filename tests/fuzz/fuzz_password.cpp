@@ -210,6 +210,8 @@ private slots:
                                      .arg(k).arg(file.size()).arg(fuzz::Conserva("password", corsa.seme, k, file), errore)));
             if (!Riferimento(file, "Accesso", "Valore").isEmpty())
                 ++trovati;
+            if ((k + 1) % 50000 == 0)
+                qInfo("%d inputs", k + 1);
         }
         qInfo("%d files held a value", trovati);
         QVERIFY(trovati > corsa.iterazioni / 10);
