@@ -47,7 +47,7 @@ private slots:
     void registerAndBackToStartMenu()
     {
         Entra();
-        QTest::mouseClick(s().frmAvvio->btnRegistro, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->btnRegistro, Qt::LeftButton);
         QVERIFY(s().frmMenuMovimenti->isVisible());
         QVERIFY(!s().frmAvvio->isVisible());
         s().frmMenuMovimenti->txtAnnoPreventivi->setText("2023");
@@ -59,7 +59,7 @@ private slots:
         QVERIFY(s().frmAvvio->isVisible());
         QVERIFY(!s().frmMovimenti->isVisible());
         // Back in the register: the year selection with the current year, not the card.
-        QTest::mouseClick(s().frmAvvio->imgRegistro, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgRegistro, Qt::LeftButton);
         QVERIFY(s().frmMenuMovimenti->isVisible());
         QCOMPARE(s().frmMenuMovimenti->txtAnnoPreventivi->text(), QString("2025"));
         QCOMPARE(s().frmMenuMovimenti->lblMemory->text(), QString("avvio"));
@@ -67,11 +67,11 @@ private slots:
     void closingTheYearSelectionReturnsToStartMenu()
     {
         Entra();
-        QTest::mouseClick(s().frmAvvio->imgRegistro, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgRegistro, Qt::LeftButton);
         s().frmMenuMovimenti->close(); // the window's close button
         QVERIFY(s().frmAvvio->isVisible());
         QVERIFY(!s().frmMovimenti->isVisible());
-        QTest::mouseClick(s().frmAvvio->imgRegistro, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgRegistro, Qt::LeftButton);
         QTest::mouseClick(s().frmMenuMovimenti->imgEsci, Qt::LeftButton);
         QVERIFY(s().frmAvvio->isVisible());
         QVERIFY(!s().frmMenuMovimenti->isVisible());
@@ -79,7 +79,7 @@ private slots:
     void unknownFlowStateShowsNothing()
     {
         Entra();
-        QTest::mouseClick(s().frmAvvio->imgRegistro, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgRegistro, Qt::LeftButton);
         s().frmMenuMovimenti->lblMemory->setText("altro");
         s().frmMenuMovimenti->close();
         QVERIFY(!s().frmMenuMovimenti->isVisible());
@@ -89,7 +89,7 @@ private slots:
     void primanotaAndBack()
     {
         Entra();
-        QTest::mouseClick(s().frmAvvio->btnPrimanota, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->btnPrimanota, Qt::LeftButton);
         QVERIFY(s().frmMenuBilancio->isVisible());
         QVERIFY(!s().frmAvvio->isVisible());
         QTest::mouseClick(s().frmMenuBilancio->btnEsci, Qt::LeftButton);
@@ -98,7 +98,7 @@ private slots:
     void startMenuEndsTheProgram()
     {
         Entra();
-        QTest::mouseClick(s().frmAvvio->imgEsci, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgEsci, Qt::LeftButton);
         QCOMPARE(b->terminato, 1);
         s().frmAvvio->close();
         QCOMPARE(b->terminato, 2);
@@ -118,7 +118,7 @@ private slots:
             QTest::mouseClick(g->lnkWeb, Qt::LeftButton);
             QTest::mouseClick(g->imgPDF, Qt::LeftButton);
         };
-        QTest::mouseClick(s().frmAvvio->imgGuida, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgGuida, Qt::LeftButton);
         QCOMPARE(b->dialoghi.modali, QStringList{"frmGuida"});
         QCOMPARE(titolo, QString("Uno sguardo a Finorda."));
         const QStringList paragrafi = testo.split("\r\n\r\n");
@@ -191,9 +191,9 @@ private slots:
                 QFAIL("unexpected dialog");
             }
         };
-        QTest::mouseClick(s().frmAvvio->imgInfo, Qt::LeftButton);
-        QTest::mouseClick(s().frmAvvio->imgCopyright, Qt::LeftButton);
-        QTest::mouseClick(s().frmAvvio->imgSito, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgInfo, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgCopyright, Qt::LeftButton);
+        QTest::mouseClick(b->avvio()->imgSito, Qt::LeftButton);
         QCOMPARE(b->dialoghi.modali, QStringList({"frmInfo", "frmSplash"}));
         QCOMPARE(b->shell.aperti,
                  QStringList({"\"mailto:" + produttore::kEmail +

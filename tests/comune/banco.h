@@ -120,6 +120,8 @@ struct Banco {
         app = std::make_unique<Applicazione>(s);
     }
     Schermi &schermi() { return app->schermi(); }
+    // The start menu with its own controls (the screens know it only as a screen).
+    TfrmAvvio *avvio() { return static_cast<TfrmAvvio *>(app->schermi().frmAvvio); }
     QString File(const QString &nome) const { return cartella.filePath(nome); }
 
     // Shows a screen and makes it the active window, so that focus works.

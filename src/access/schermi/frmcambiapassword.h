@@ -1,6 +1,6 @@
 #pragma once
 // The change of password, opened from the login screen before any login.
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 
 class QLabel;
 class QLineEdit;

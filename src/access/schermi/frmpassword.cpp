@@ -2,7 +2,6 @@
 
 #include "access/schermi/frmcambiapassword.h"
 #include "access/password.h"
-#include "app/schermi/frmavvio.h"
 #include "ui/convenzioni.h"
 #include "base/testo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The login screen, the program's main window: closing it ends the program.
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up: the six long-lived screens, created in order.
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 
 #include <memory>
 

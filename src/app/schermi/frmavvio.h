@@ -1,7 +1,7 @@
 #pragma once
 // The start menu: the movement register, the primanota, help, information,
 // the maker's pages and the exit.
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 
 class ImmagineComando;
 class Immagine;

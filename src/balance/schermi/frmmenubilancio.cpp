@@ -1,6 +1,5 @@
 #include "balance/schermi/frmmenubilancio.h"
 
-#include "app/schermi/frmavvio.h"
 #include "balance/interrogazione.h"
 #include "balance/schermi/frmbilancio.h"
 #include "base/formato.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The primanota and balance query: the year, the causale and the interval of
 // the primanota list.
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 
 class QComboBox;
 class QGroupBox;

@@ -1,6 +1,5 @@
 #include "register/schermi/frmmenumovimenti.h"
 
-#include "app/schermi/frmavvio.h"
 #include "archive/archivio.h"
 #include "register/schermi/frmmovimenti.h"
 #include "ui/convenzioni.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The year selection: the entrance of the movement register.
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,5 @@
 #include "register/schermi/frmmovimenti.h"
 
-#include "app/schermi/frmavvio.h"
 #include "checks/codicefiscale.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The movement card: one card of the open year's archive at a time, browsed,
 // created, duplicated and saved.
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 #include "archive/scheda.h"
 #include "register/schedalogica.h"
 

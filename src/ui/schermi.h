@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
+class SchermoDurevole;
 class TfrmPassword;
-class TfrmAvvio;
 class TfrmCambiaPassword;
 class TfrmMenuMovimenti;
 class TfrmMovimenti;
@@ -15,7 +15,8 @@ class TfrmMenuBilancio;
 
 struct Schermi {
     TfrmPassword *frmPassword = nullptr;
-    TfrmAvvio *frmAvvio = nullptr;
+    // The start menu is only ever shown: every screen returns to it.
+    SchermoDurevole *frmAvvio = nullptr;
     TfrmCambiaPassword *frmCambiaPassword = nullptr;
     TfrmMenuMovimenti *frmMenuMovimenti = nullptr;
     TfrmMovimenti *frmMovimenti = nullptr;

@@ -1,4 +1,4 @@
-#include "app/schermi/schermi.h"
+#include "ui/schermi.h"
 
 #include "ui/convenzioni.h"
 
