@@ -3,7 +3,7 @@
 // created, duplicated and saved.
 #include "ui/schermi.h"
 #include "archive/scheda.h"
-#include "register/schedalogica.h"
+#include "register/schedearchivio.h"
 
 class QCheckBox;
 class QLabel;

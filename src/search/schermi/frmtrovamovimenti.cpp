@@ -4,7 +4,7 @@
 #include "base/testo.h"
 #include "lists/schermi/modelloelenco.h"
 #include "lists/schermi/pannelloriepilogo.h"
-#include "register/schedalogica.h"
+#include "register/schedearchivio.h"
 #include "register/schermi/frmmovimenti.h"
 #include "search/trova.h"
 #include "ui/convenzioni.h"
