@@ -8,18 +8,30 @@ CARTELLA := Finorda
 JOBS ?= 2
 FUZZ_ITERAZIONI ?= 200000
 
+# ccache keeps compiled files in one folder outside the checkout, so that a
+# fresh clone on the same machine builds from what an earlier one compiled.
+CCACHE_DIR ?= /var/tmp/finorda-ccache
+export CCACHE_DIR
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_MAXSIZE ?= 4G
+LANCIATORE := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# The program and the tests: optimised, without debugging information.
+OTTIMIZZAZIONE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+
 # Any report of the sanitizers stops the program at once, so its test fails.
 SANITIZZATORI := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SAN_AMBIENTE := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
-.PHONY: run test build deps cartella clean build-sanitizers test-sanitizers fuzz
+.PHONY: run test build deps cartella clean build-sanitizers test-sanitizers fuzz bench
 
 deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) $(OTTIMIZZAZIONE) $(LANCIATORE) >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 cartella: build
@@ -32,7 +44,8 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 build-sanitizers: deps
-	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+		$(LANCIATORE) -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
 		-DCMAKE_CXX_FLAGS="$(SANITIZZATORI)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 	@$(SAN_AMBIENTE) cmake --build $(SAN_BUILD) -j$(JOBS)
 
@@ -44,6 +57,10 @@ test-sanitizers: build-sanitizers
 fuzz: build-sanitizers
 	@cd $(SAN_BUILD) && $(SAN_AMBIENTE) FINORDA_FUZZ_ITERAZIONI=$(FUZZ_ITERAZIONI) QT_QPA_PLATFORM=offscreen \
 		QTEST_FUNCTION_TIMEOUT=86400000 ctest --output-on-failure -j$(JOBS) -R '^fuzz_'
+
+# The benchmarks (bench/), which the tests do not build.
+bench: build
+	@cmake --build $(BUILD) -j$(JOBS) --target bench
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

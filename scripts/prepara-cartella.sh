@@ -15,5 +15,9 @@ for f in finorda finorda-cli finorda-cli-stampa Guida.pdf; do
 done
 chmod 0644 "$cartella/Guida.pdf" 2>/dev/null || true
 if [[ ! -e $cartella/unins000.dll ]]; then
-  install -m 0644 "$radice/resources/unins000.dll" "$cartella/unins000.dll"
+  install -m 0600 "$radice/resources/unins000.dll" "$cartella/unins000.dll"
+fi
+# The password file is its owner's alone, also when laid out by an older version.
+if [[ -f $cartella/unins000.dll && ! -L $cartella/unins000.dll ]]; then
+  chmod 0600 "$cartella/unins000.dll"
 fi

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <vector>
@@ -184,8 +186,10 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QString &chia
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
+    // Readable by its owner alone, whatever the umask and the old file's mode:
+    // the file keeps a password.
     if (f.write(out) != out.size() || !f.flush() || f.error() != QFileDevice::NoError
-        || ::fsync(f.handle()) != 0) {
+        || ::fchmod(f.handle(), S_IRUSR | S_IWUSR) != 0 || ::fsync(f.handle()) != 0) {
         f.cancelWriting();
         return false;
     }

@@ -28,7 +28,6 @@ struct CampoScheda {
     int capacita;             // characters the field holds
     int offset;               // byte offset in the record
     QString TSchedaMovimento::*membro;
-    const char *controllo;    // control of the movement card that shows it, or nullptr
 };
 
 // The 28 fields in record order.

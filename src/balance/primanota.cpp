@@ -93,6 +93,56 @@ std::optional<long double> Importo(QByteArrayView testo)
     return v;
 }
 
+std::optional<qint64> Centesimi(QByteArrayView testo)
+{
+    const std::optional<long double> valore = Importo(testo);
+    if (!valore)
+        return std::nullopt;
+    const QByteArrayView t = scansione::Rifila(testo);
+    qsizetype i = 0;
+    const bool negativo = t[0] == '-';
+    if (t[0] == '+' || t[0] == '-')
+        ++i;
+    qint64 intero = 0;
+    int cifre = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        intero = intero * 10 + (t[i] - '0');
+        if (++cifre > 16)
+            break;
+    }
+    int decimali = 0;
+    qint64 frazione = 0;
+    if (cifre <= 16 && i < t.size() && t[i] == ',') {
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9' && decimali < 3; ++i, ++decimali)
+            frazione = frazione * 10 + (t[i] - '0');
+    }
+    if (cifre <= 16 && i == t.size() && decimali <= 2) {
+        // The digits as written: no rounding at all.
+        const qint64 c = intero * 100 + frazione * (decimali == 1 ? 10 : 1);
+        return negativo ? -c : c;
+    }
+    // An exponent, more decimals or very many digits: the nearest cent.
+    const long double c = *valore * 100.0L;
+    if (!(std::fabs(c) < 9.0e18L))
+        return std::nullopt;
+    return static_cast<qint64>(std::llroundl(c));
+}
+
+QString TestoTotale(__int128 centesimi)
+{
+    const bool negativo = centesimi < 0;
+    unsigned __int128 v = negativo ? static_cast<unsigned __int128>(-centesimi) : static_cast<unsigned __int128>(centesimi);
+    const int cent = int(v % 100);
+    v /= 100;
+    QString intero;
+    do {
+        intero.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    } while (v > 0);
+    return (negativo ? QStringLiteral("-") : QString()) + intero + QLatin1Char(',')
+           + QString::number(cent).rightJustified(2, QLatin1Char('0')) + QStringLiteral(" \u20AC");
+}
+
 QString Completa(const QString &testoGenerale)
 {
     QString t = testoGenerale;
@@ -120,7 +170,8 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
     const std::optional<QByteArray> chiave = elenco::Chiave(causaleDigitata);
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
-    double entrate = 0, uscite = 0, bilancio = 0;
+    // Money is summed in whole cents, exactly.
+    __int128 entrate = 0, uscite = 0, bilancio = 0;
     bool interrotto = false;
 
     ris.letto = ScandisciArchivio(
@@ -128,27 +179,27 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
         [&](const RecordGrezzo &r) {
             if (conFiltro && !(chiave && elenco::Contiene(r.Intero(Campo::Causale), *chiave)))
                 return true;
-            const std::optional<QDate> data = elenco::Data(r.Valore(Campo::Data));
+            const std::optional<qint64> data = elenco::GiornoGiuliano(r.Valore(Campo::Data));
             if (!data) {
                 interrotto = true;
                 return false;
             }
-            const qint64 giorno = data->toJulianDay();
+            const qint64 giorno = *data;
             if (giorno < primo || giorno > ultimo)
                 return true;
             ris.righe.push_back({RigaPrimanota(r), r.numero});
             const QByteArrayView segnato = r.Valore(Campo::ImportoSegnato);
-            const std::optional<long double> importo = Importo(r.Intero(Campo::ImportoSegnato));
+            const std::optional<qint64> importo = Centesimi(r.Intero(Campo::ImportoSegnato));
             if (!importo) {
                 interrotto = true;
                 return false;
             }
             if (segnato.startsWith('+')) {
-                entrate = Somma(entrate, *importo);
+                entrate += *importo;
             } else if (segnato.startsWith('-')) {
-                uscite = Somma(uscite, *importo);
+                uscite += *importo;
             }
-            bilancio = Somma(bilancio, *importo);
+            bilancio += *importo;
             return true;
         },
         creaSeManca);
@@ -159,11 +210,10 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
         ris.intervallo = kIntervalloIniziale;
         return ris;
     }
-    // A label that no card touched keeps its "0,00"; a sum of zero reads "0":
-    // both complete to "0,00 €".
-    ris.totEntrate = Completa(formato::Generale(entrate));
-    ris.totUscite = Completa(formato::Generale(uscite));
-    ris.bilancio = Completa(formato::Generale(bilancio));
+    // Each total in euro and cents: "1250,00 €", "-0,30 €", "0,00 €".
+    ris.totEntrate = TestoTotale(entrate);
+    ris.totUscite = TestoTotale(uscite);
+    ris.bilancio = TestoTotale(bilancio);
     ris.intervallo = QStringLiteral("Dal   ") + formato::TestoData(dal) + QStringLiteral("   al   ")
         + formato::TestoData(al);
     return ris;

@@ -44,6 +44,14 @@ QByteArray RigaPrimanota(const RecordGrezzo &r);
 // nearest extended-precision value. nullopt when it is none of these.
 std::optional<long double> Importo(QByteArrayView testo);
 
+// A signed amount in whole cents, exactly: the digits themselves when the
+// amount has at most two decimals and no exponent, else the value rounded to
+// the nearest cent. nullopt exactly when Importo gives nullopt (or the value
+// is beyond any sum of cards).
+std::optional<qint64> Centesimi(QByteArrayView testo);
+// A sum of cents as the totals show it: "-1234,56 €", "0,00 €".
+QString TestoTotale(__int128 centesimi);
+
 // One step of a sum: the addition done in extended precision, the result
 // stored back as a double.
 inline double Somma(double totale, long double importo)

@@ -73,48 +73,40 @@ Apertura ApriOCrea(const QString &percorso, bool scrittura, Descrittore &d)
     return d.Valido() ? Apertura::Aperto : Apertura::Errore;
 }
 
-bool LeggiEsattamente(int fd, char *buf, qint64 n)
+namespace {
+
+// Repeats `passo` (one read or write of what is left, `fatti` bytes in) until
+// all `n` bytes are done. A call interrupted by a signal is made again; a
+// failure or the end of the file stops.
+template <typename Passo>
+bool FinoInFondo(qint64 n, Passo passo)
 {
-    while (n > 0) {
-        const ssize_t r = ::read(fd, buf, static_cast<size_t>(n));
+    for (qint64 fatti = 0; fatti < n;) {
+        const ssize_t r = passo(fatti);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
             return false;
-        buf += r;
-        n -= r;
+        fatti += r;
     }
     return true;
+}
+
+} // namespace
+
+bool LeggiEsattamente(int fd, char *buf, qint64 n)
+{
+    return FinoInFondo(n, [&](qint64 fatti) { return ::read(fd, buf + fatti, size_t(n - fatti)); });
 }
 
 bool LeggiEsattamenteDa(int fd, char *buf, qint64 n, qint64 offset)
 {
-    while (n > 0) {
-        const ssize_t r = ::pread(fd, buf, static_cast<size_t>(n), static_cast<off_t>(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        buf += r;
-        n -= r;
-        offset += r;
-    }
-    return true;
+    return FinoInFondo(n, [&](qint64 fatti) { return ::pread(fd, buf + fatti, size_t(n - fatti), off_t(offset + fatti)); });
 }
 
 bool ScriviTuttoDa(int fd, const char *buf, qint64 n, qint64 offset)
 {
-    while (n > 0) {
-        const ssize_t r = ::pwrite(fd, buf, static_cast<size_t>(n), static_cast<off_t>(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        buf += r;
-        n -= r;
-        offset += r;
-    }
-    return true;
+    return FinoInFondo(n, [&](qint64 fatti) { return ::pwrite(fd, buf + fatti, size_t(n - fatti), off_t(offset + fatti)); });
 }
 
 Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati)

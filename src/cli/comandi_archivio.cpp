@@ -74,6 +74,19 @@ int Esporta(Contesto &c, const QStringList &a)
     QString percorso;
     if (ArchivioDaLeggere(c, a[0], percorso) == Stato::Errore)
         return 1;
+    const auto esito = [&](esporta::EsitoEsportazione e, const QString &uscita) {
+        switch (e) {
+        case esporta::EsitoEsportazione::Scritto:
+            return 0;
+        case esporta::EsitoEsportazione::ArchivioIlleggibile:
+            NonLeggibile(c, percorso);
+            return 1;
+        case esporta::EsitoEsportazione::UscitaFallita:
+            c.err << "finorda-cli: impossibile scrivere " << uscita << "\n";
+            return 1;
+        }
+        return 1;
+    };
     if (a[1] == QLatin1String("-")) {
         c.out.flush();
         QFile stdoutFile;
@@ -83,21 +96,27 @@ int Esporta(Contesto &c, const QStringList &a)
                 return 1;
             d = &stdoutFile;
         }
-        if (!esporta::DaArchivio(percorso, *d, false)) {
-            NonLeggibile(c, percorso);
+        const int stato = esito(esporta::Documento(percorso, *d, false), QStringLiteral("lo standard output"));
+        if (auto *f = qobject_cast<QFileDevice *>(d); f && !f->flush() && stato == 0) {
+            c.err << "finorda-cli: impossibile scrivere lo standard output\n";
             return 1;
         }
-        return 0;
+        return stato;
+    }
+    if (esporta::DestinazioneVietata(c.cartella, a[1])) {
+        c.err << "finorda-cli: " << a[1] << " e' un archivio o un altro file del programma: esportazione rifiutata\n";
+        return 1;
     }
     QSaveFile f(a[1]);
+    f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) {
         c.err << "finorda-cli: impossibile scrivere " << a[1] << "\n";
         return 1;
     }
-    if (!esporta::DaArchivio(percorso, f, false)) {
+    const int stato = esito(esporta::Documento(percorso, f, false), a[1]);
+    if (stato != 0) {
         f.cancelWriting();
-        c.err << "finorda-cli: esportazione non riuscita (" << percorso << " -> " << a[1] << ")\n";
-        return 1;
+        return stato;
     }
     if (!f.commit()) {
         c.err << "finorda-cli: impossibile scrivere " << a[1] << "\n";

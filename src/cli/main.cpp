@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringConverter>
+#include <QStringDecoder>
 
 #ifdef FINORDA_CLI_STAMPA
 #include <QDir>
@@ -69,5 +70,23 @@ int main(int argc, char *argv[])
     QTextStream out(stdout), err(stderr), in(stdin);
     for (QTextStream *s : {&out, &err, &in})
         s->setEncoding(QStringConverter::Utf8);
-    return EseguiCli(QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath(), out, err, in);
+    // Arguments are taken as UTF-8. A name in another encoding would become
+    // another name: the program folder is then entered as it is given and
+    // used as "."; any other such argument is refused rather than changed.
+    QStringList argomenti;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray grezzo(argv[i]);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString testo = utf8.decode(grezzo);
+        if (utf8.hasError()) {
+            if (i == 2 && std::strcmp(argv[1], "--cartella") == 0 && ::chdir(argv[i]) == 0) {
+                testo = QStringLiteral(".");
+            } else {
+                err << "finorda-cli: argomento non valido in UTF-8 (n. " << i << "): non viene usato al posto di un altro nome\n";
+                return 1;
+            }
+        }
+        argomenti << testo;
+    }
+    return EseguiCli(argomenti, QCoreApplication::applicationDirPath(), out, err, in);
 }

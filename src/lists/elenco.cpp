@@ -380,6 +380,36 @@ std::optional<TSchedaMovimento> SchedaDellaRiga(const QString &percorso, const R
     return schedalogica::PerLoSchermo(g.Scheda());
 }
 
+std::optional<qint64> GiornoGiuliano(QByteArrayView v)
+{
+    const auto cifra = [&](int i) { return unsigned(static_cast<unsigned char>(v[i]) - '0'); };
+    if (v.size() == 10 && v[2] == '/' && v[5] == '/') {
+        const unsigned c[8] = {cifra(0), cifra(1), cifra(3), cifra(4), cifra(6), cifra(7), cifra(8), cifra(9)};
+        bool cifre = true;
+        for (unsigned x : c)
+            cifre = cifre && x <= 9;
+        if (cifre) {
+            const int g = int(c[0] * 10 + c[1]), m = int(c[2] * 10 + c[3]);
+            const int a = int(c[4] * 1000 + c[5] * 100 + c[6] * 10 + c[7]);
+            static constexpr int kGiorni[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            if (a < 1 || m < 1 || m > 12 || g < 1)
+                return std::nullopt;
+            const bool bisestile = (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
+            if (g > kGiorni[m - 1] + (m == 2 && bisestile ? 1 : 0))
+                return std::nullopt;
+            // The Julian day of a date of the Gregorian calendar, as QDate counts it.
+            const int s = (14 - m) / 12;
+            const qint64 y = a + 4800 - s;
+            const qint64 mm = m + 12 * s - 3;
+            return g + (153 * mm + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+        }
+    }
+    const std::optional<QDate> d = Data(v);
+    if (!d)
+        return std::nullopt;
+    return d->toJulianDay();
+}
+
 std::optional<QDate> Data(QByteArrayView v)
 {
     int parti[3] = {0, 0, 0};

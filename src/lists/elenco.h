@@ -73,6 +73,9 @@ std::optional<TSchedaMovimento> SchedaDellaRiga(const QString &percorso, const R
 // of one or two digits, the year of four), as the program's date format reads
 // it; nullopt when the text is not a date or the day does not exist.
 std::optional<QDate> Data(QByteArrayView valore);
+// The same date as its Julian day, read without building a QDate for the
+// common "gg/mm/aaaa" form: what a scan compares, card after card.
+std::optional<qint64> GiornoGiuliano(QByteArrayView valore);
 // A whole number (an optional sign, then decimal digits) from trimmed bytes.
 std::optional<int> Intero(QByteArrayView valore);
 

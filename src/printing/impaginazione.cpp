@@ -5,6 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QPrinter>
 
 #include <cmath>
@@ -161,7 +162,7 @@ private:
                                       m.posizione.width() - 2 * kMargineTesto, passo)
                                    .translated(origine);
                 e.taglio = visibile;
-                e.testo = QString(m.righe[i]).replace(QStringLiteral("[DATE]"), data);
+                e.testo = m.conData ? QString(m.righe[i]).replace(QStringLiteral("[DATE]"), data) : m.righe[i];
                 e.famiglia = CarattereInstallato(m.carattere);
                 e.punti = m.punti;
                 e.grassetto = m.grassetto;
@@ -274,10 +275,24 @@ bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo)
 
 bool StampaSuPdf(const Documento &documento, const QString &file, const QDateTime &adesso)
 {
-    QPdfWriter pdf(file);
-    pdf.setResolution(1200);
-    pdf.setCreator(QStringLiteral("Finorda"));
-    return Dipingi(Impagina(documento, adesso), pdf);
+    // Written beside the target and renamed over it only when whole: a full
+    // disk or a killed process leaves the old file as it was.
+    QSaveFile uscita(file);
+    uscita.setDirectWriteFallback(false);
+    if (!uscita.open(QIODevice::WriteOnly))
+        return false;
+    bool dipinto;
+    {
+        QPdfWriter pdf(&uscita);
+        pdf.setResolution(1200);
+        pdf.setCreator(QStringLiteral("Finorda"));
+        dipinto = Dipingi(Impagina(documento, adesso), pdf);
+    }
+    if (!dipinto || uscita.error() != QFileDevice::NoError) {
+        uscita.cancelWriting();
+        return false;
+    }
+    return uscita.commit();
 }
 
 bool StampaSuStampante(const Documento &documento, QPrinter &stampante, const QDateTime &adesso)

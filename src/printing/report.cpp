@@ -163,6 +163,7 @@ Documento ModelloElenco()
     p.grassetto = true;
     p.colore = Qt::white;
     p.riempimento = ardesia;
+    p.conData = true;
     calce.oggetti.memo.push_back(p);
 
     d.bande = {titolo, dati, calce};

@@ -31,8 +31,10 @@ enum class Allineamento { Sinistra, Centro };
 
 // A text memo. It never wraps: each of its lines prints on one line, cut at the
 // memo's width; lines that do not fit in its height are not printed. No
-// expression is evaluated, square brackets print as they are; only "[DATE]" is
-// replaced by the date of printing.
+// expression is evaluated, square brackets print as they are; only in a memo
+// of the template itself that asks for it (a footer) is "[DATE]" replaced by
+// the date of printing. Texts filled in from a card or a list always print as
+// they are, "[DATE]" included.
 struct Memo {
     QString nome;
     QRectF posizione;
@@ -43,6 +45,7 @@ struct Memo {
     QColor riempimento; // invalid: no fill
     Allineamento allineamento = Allineamento::Sinistra;
     QStringList righe;
+    bool conData = false; // "[DATE]" in its lines is the date of printing
 
     // The whole text, lines split at line breaks (a final break adds no line).
     void ImpostaTesto(const QString &testo);

@@ -3,6 +3,8 @@
 #include "archive/cp1252.h"
 #include "base/testo.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <charconv>
@@ -410,7 +412,11 @@ bool ScriviFile(const Griglia &g, const Modifiche &modifiche, const QString &fil
     return f.commit();
 }
 
-bool DaArchivio(const QString &percorso, QIODevice &out, bool creaSeManca)
+namespace {
+
+// The document streamed from the scan; with `soloSeLetto` nothing at all is
+// written when the archive cannot be read.
+EsitoEsportazione Esporta(const QString &percorso, QIODevice &out, bool creaSeManca, bool soloSeLetto)
 {
     Scrittore s(out);
     Intestazioni(s);
@@ -429,6 +435,10 @@ bool DaArchivio(const QString &percorso, QIODevice &out, bool creaSeManca)
             return s.Ok();
         },
         creaSeManca, &totale);
+    if (!s.Ok())
+        return EsitoEsportazione::UscitaFallita;
+    if (!letto && soloSeLetto)
+        return EsitoEsportazione::ArchivioIlleggibile;
     // As the grid would hold them: its initial rows when the archive holds no
     // card or cannot be opened, empty rows for cards that could not be read.
     const qint64 righe = totale > 0 ? totale : kRigheIniziali;
@@ -437,7 +447,61 @@ bool DaArchivio(const QString &percorso, QIODevice &out, bool creaSeManca)
         s.ForseSvuota();
     }
     s.Metti(kFine);
-    return s.Svuota() && letto;
+    if (!s.Svuota())
+        return EsitoEsportazione::UscitaFallita;
+    return letto ? EsitoEsportazione::Scritto : EsitoEsportazione::ArchivioIlleggibile;
+}
+
+} // namespace
+
+bool DaArchivio(const QString &percorso, QIODevice &out, bool creaSeManca)
+{
+    return Esporta(percorso, out, creaSeManca, false) == EsitoEsportazione::Scritto;
+}
+
+EsitoEsportazione Documento(const QString &percorso, QIODevice &out, bool creaSeManca)
+{
+    return Esporta(percorso, out, creaSeManca, true);
+}
+
+bool DestinazioneVietata(const CartellaProgramma &cartella, const QString &destinazione)
+{
+    // The target as the write would reach it: past every link.
+    QFileInfo info(destinazione);
+    QString vero = info.canonicalFilePath();
+    if (vero.isEmpty()) {
+        const QString padre = QFileInfo(info.absolutePath()).canonicalFilePath();
+        vero = (padre.isEmpty() ? info.absolutePath() : padre) + QLatin1Char('/') + info.fileName();
+        if (info.isSymLink()) // a dangling link: where it would create its target
+            vero = QFileInfo(info.absolutePath() + QLatin1Char('/') + info.symLinkTarget()).absoluteFilePath();
+    }
+    const QString nome = QFileInfo(vero).fileName();
+    // An annual archive, wherever it lies.
+    static const QRegularExpression archivio(QStringLiteral("^[0-9]{4}\\.eur$"), QRegularExpression::CaseInsensitiveOption);
+    if (archivio.match(nome).hasMatch())
+        return true;
+    const QString radice = QFileInfo(cartella.Radice()).canonicalFilePath();
+    if (radice.isEmpty())
+        return false;
+    const QString cartellaVera = QFileInfo(vero).absolutePath();
+    // Anything in the folders the program keeps, and its own files.
+    if (const QString allegati = QFileInfo(cartella.Allegati()).canonicalFilePath();
+        !allegati.isEmpty() && vero.startsWith(allegati + QLatin1Char('/')))
+        return true;
+    if (cartellaVera != radice)
+        return false;
+    return nome.compare(QFileInfo(cartella.FilePassword()).fileName(), Qt::CaseInsensitive) == 0
+           || nome.compare(QFileInfo(cartella.Guida()).fileName(), Qt::CaseInsensitive) == 0
+           || nome.startsWith(QStringLiteral("finorda"), Qt::CaseInsensitive) || nome.endsWith(QStringLiteral(".lock"))
+           || nome.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive);
+}
+
+Messaggio MessaggioDestinazioneVietata(const QString &destinazione)
+{
+    return {TipoMessaggio::Avviso,
+            QStringLiteral("Attenzione: il file %1 \u00E8 un archivio o un altro file del programma.\r\n\r\n"
+                           "L'esportazione non lo sostituisce: nessun file \u00E8 stato scritto.")
+                .arg(destinazione)};
 }
 
 } // namespace esporta

@@ -4,6 +4,9 @@
 // namespaces of Excel, in Windows-1252, all on one line.
 #include "archive/scansione.h"
 
+#include "base/cartella.h"
+#include "base/messaggi.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
@@ -84,6 +87,19 @@ bool ScriviFile(const Griglia &g, const Modifiche &modifiche, const QString &fil
 // The document of an archive with no cell changed, streamed straight from the
 // scan: the same bytes as Carica followed by Scrivi. False as Carica would be.
 bool DaArchivio(const QString &percorso, QIODevice &out, bool creaSeManca = true);
+
+enum class EsitoEsportazione { Scritto, ArchivioIlleggibile, UscitaFallita };
+// The same for the command line: nothing at all is written when the archive
+// cannot be read, and a failure of the output is told apart from one of the archive.
+EsitoEsportazione Documento(const QString &percorso, QIODevice &out, bool creaSeManca = true);
+
+// True when writing the export at `destinazione` would replace a file the
+// program keeps: an annual archive (wherever it lies), the password file, the
+// settings, the program's own files, anything in the attachments folder,
+// whether named directly or through a link.
+bool DestinazioneVietata(const CartellaProgramma &cartella, const QString &destinazione);
+// Told when the export's target is a file the program keeps: nothing written.
+Messaggio MessaggioDestinazioneVietata(const QString &destinazione);
 
 // A cell's text as the document holds it: & < > written as entities.
 void AccodaEscape(QByteArray &out, QByteArrayView testo);

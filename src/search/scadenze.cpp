@@ -4,13 +4,13 @@ namespace scadenze {
 
 std::optional<bool> InElenco(const RecordGrezzo &r, const QDate &oggi)
 {
-    const std::optional<QDate> scadenza = elenco::Data(r.Valore(Campo::DataSca));
+    const std::optional<qint64> scadenza = elenco::GiornoGiuliano(r.Valore(Campo::DataSca));
     if (!scadenza)
         return std::nullopt;
     const std::optional<int> preavviso = elenco::Intero(r.Valore(Campo::Preavviso));
     if (!preavviso)
         return std::nullopt;
-    if (scadenza->toJulianDay() - *preavviso > oggi.toJulianDay())
+    if (*scadenza - *preavviso > oggi.toJulianDay())
         return false;
     return r.Valore(Campo::Saldato) == QByteArrayView("No");
 }

@@ -61,6 +61,13 @@ void SfondoPieno(QWidget *w, const QColor &colore)
     w->setAutoFillBackground(true);
 }
 
+void ColoreTesto(QWidget *w, const QColor &colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colore);
+    w->setPalette(p);
+}
+
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome)
 {
     auto *griglia = new QGridLayout(finestra);
@@ -489,9 +496,7 @@ Collegamento::Collegamento(QWidget *padre, const QString &nome, const QString &t
 void Collegamento::ImpostaColore(const QColor &c)
 {
     m_colore = c;
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, c);
-    setPalette(p);
+    convenzioni::ColoreTesto(this, c);
 }
 
 void Collegamento::mousePressEvent(QMouseEvent *e)

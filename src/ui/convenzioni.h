@@ -26,6 +26,8 @@ void RegistraSostituti();
 // A window background shading from one colour at the top to another at the bottom.
 void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso);
 void SfondoPieno(QWidget *w, const QColor &colore);
+// The colour of a label's (or any widget's) text.
+void ColoreTesto(QWidget *w, const QColor &colore);
 
 // For maximised screens: a panel of fixed size kept centred in the window.
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome = QStringLiteral("panContenitore"));

@@ -18,9 +18,7 @@ TfrmGuida::TfrmGuida(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(
     QFont titolo = Carattere(QStringLiteral("Arial"), 21, true);
     lblTitolo = Etichetta(this, QStringLiteral("lblTitolo"), QStringLiteral("Argomento della guida."),
                           QRect(20, 136, 630, 32), titolo);
-    QPalette p = lblTitolo->palette();
-    p.setColor(QPalette::WindowText, QColor(0xDC, 0x14, 0x3C));
-    lblTitolo->setPalette(p);
+    ColoreTesto(lblTitolo, QColor(0xDC, 0x14, 0x3C));
     txtGuida = new TestoGuida(this);
     txtGuida->setObjectName(QStringLiteral("txtGuida"));
     txtGuida->setGeometry(20, 176, 630, 322);

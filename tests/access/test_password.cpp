@@ -159,6 +159,35 @@ private slots:
         QCOMPARE(password::LeggiMemorizzata(d.path()).value(),
                  password::FormaMemorizzata(password::kPasswordIniziale));
     }
+    // The password file is its owner's alone: made new, or rewritten over a
+    // file that others could read, under any umask.
+    void passwordFileIsPrivate_data()
+    {
+        QTest::addColumn<int>("prima"); // mode of the old file; 0: none
+        QTest::addColumn<int>("umask");
+        QTest::newRow("new, umask 022") << 0 << 022;
+        QTest::newRow("new, umask 0") << 0 << 0;
+        QTest::newRow("world-readable before") << 0644 << 022;
+        QTest::newRow("group-writable before") << 0664 << 002;
+    }
+    void passwordFileIsPrivate()
+    {
+        QFETCH(int, prima);
+        QFETCH(int, umask);
+        QTemporaryDir d;
+        const QString p = CartellaProgramma(d.path()).FilePassword();
+        if (prima) {
+            Scrivi(p, "[Accesso]\r\nValore=FD\r\n");
+            QCOMPARE(::chmod(QFile::encodeName(p).constData(), mode_t(prima)), 0);
+        }
+        const mode_t vecchia = ::umask(mode_t(umask));
+        const auto esito = password::Scrivi(d.path(), "nuova");
+        ::umask(vecchia);
+        QCOMPARE(esito, password::EsitoScrittura::Scritta);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
     void storeReadsWhatItWrites()
     {
         QTemporaryDir d;

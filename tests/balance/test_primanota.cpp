@@ -98,8 +98,12 @@ private slots:
                                                     << "5,00" + e;
         QTest::newRow("decimals without units") << QList<QByteArray>{"-,5"} << "0,00" + e << "-0,50" + e
                                                 << "-0,50" + e;
-        QTest::newRow("three decimals stay") << QList<QByteArray>{"+0,125"} << "0,125" + e << "0,00" + e
-                                             << "0,125" + e;
+        QTest::newRow("three decimals to the nearest cent") << QList<QByteArray>{"+0,125"} << "0,13" + e
+                                                            << "0,00" + e << "0,13" + e;
+        QTest::newRow("tenths summed four hundred times") << QList<QByteArray>(400, "-70,05")
+                                                          << "0,00" + e << "-28020,00" + e << "-28020,00" + e;
+        QTest::newRow("eleven digits") << QList<QByteArray>{"+99999999999,99", "+0,01", "-0,30"}
+                                       << "100000000000,00" + e << "-0,30" + e << "99999999999,70" + e;
     }
     void totals()
     {

@@ -10,6 +10,10 @@
 #include <QRandomGenerator>
 
 #include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -414,6 +418,173 @@ private slots:
         QCOMPARE(e.out.count('\n'), 1);
         QVERIFY(e.out.startsWith("a\\nb\\x1B[2J"));
         QVERIFY(!e.out.contains(QChar(0x1B)));
+    }
+
+    // Whatever a command prints must reach its output: onto a full disk or a
+    // closed standard output every command fails with a message.
+    void outputThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("uscita");
+        const QStringList comandi[] = {
+            {"conta", "2024"},
+            {"scheda", "2024", "1"},
+            {"trova", "2024", "--causale", "voce"},
+            {"scadenze", "2024", "--oggi", "15/06/2024"},
+            {"primanota", "2024", "--dal", "01/01/2024", "--al", "31/12/2024"},
+            {"esporta", "2024", "-"},
+            {"importo", "5"},
+            {"cf", "RSSMRA80A01H501U"},
+        };
+        for (const QStringList &c : comandi) {
+            QTest::newRow(qPrintable(c[0] + " full")) << c << "pieno";
+            QTest::newRow(qPrintable(c[0] + " closed")) << c << "chiuso";
+        }
+    }
+    void outputThatCannotBeWritten()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, uscita);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), ArchivioCasuale(7, 50)));
+        QProcess p;
+        const QStringList tutti = QStringList{"--cartella", d.path()} + args;
+        if (uscita == "pieno") {
+            p.setStandardOutputFile("/dev/full");
+            p.start(FINORDA_CLI, args[0] == "importo" || args[0] == "cf" ? args : tutti);
+        } else {
+            p.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" >&-", FINORDA_CLI}
+                                   + (args[0] == "importo" || args[0] == "cf" ? args : tutti));
+        }
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("impossibile scrivere"));
+    }
+    // A card that cannot be read stops the primanota: its lines so far are
+    // printed and the command fails.
+    void primanotaStoppedByAnUnreadableCard()
+    {
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    archivi::Record({{"Causale", "buona"}, {"Data", "02/01/2024"}, {"ImportoSegnato", "+1,00"}})
+                                        + archivi::Record({{"Causale", "rotta"}, {"Data", "99/99/2024"}, {"ImportoSegnato", "+1,00"}})));
+        const Esito e = Esegui({"--cartella", d.path(), "primanota", "2024", "--dal", "01/01/2024", "--al", "31/12/2024"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains("non leggibile"));
+        QVERIFY(e.out.startsWith("ENTRATA  buona"));
+    }
+    // The export names its own output when that cannot be written, and writes
+    // no document at all when the archive cannot be read.
+    void exportFailuresSayWhich()
+    {
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), ArchivioCasuale(3, 5)));
+        const QString fuori = d.filePath("manca/Movimenti.xls");
+        Esito e = Esegui({"--cartella", d.path(), "esporta", "2024", fuori});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains(fuori));
+        QVERIFY(!e.err.contains("2024.eur"));
+        QVERIFY(QDir(d.filePath("2025.eur")).mkpath("."));
+        e = Esegui({"--cartella", d.path(), "esporta", "2025", "-"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.out.isEmpty());
+        e = Esegui({"--cartella", d.path(), "esporta", "2025", d.filePath("x.xls")});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(!QFile::exists(d.filePath("x.xls")));
+    }
+    // An archive that is a link loop, or a link to nowhere, is unreadable for
+    // every command: never an empty year.
+    void archiveLinkLoopIsUnreadable_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("count") << QStringList{"conta", "2024"};
+        QTest::newRow("card") << QStringList{"scheda", "2024", "1"};
+        QTest::newRow("find") << QStringList{"trova", "2024"};
+        QTest::newRow("due") << QStringList{"scadenze", "2024"};
+        QTest::newRow("export") << QStringList{"esporta", "2024", "-"};
+        QTest::newRow("primanota") << QStringList{"primanota", "2024", "--dal", "01/01/2024", "--al", "31/01/2024"};
+    }
+    void archiveLinkLoopIsUnreadable()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir d;
+        QVERIFY(QFile::link(d.filePath("2024.eur"), d.filePath("2024.eur")));
+        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args);
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains("impossibile leggere"));
+        QVERIFY(e.out.isEmpty());
+    }
+    // The export never replaces a file the program keeps, named directly or through a link.
+    void exportNeverLandsOnTheProgramsFiles_data()
+    {
+        QTest::addColumn<QString>("bersaglio");
+        QTest::newRow("the archive") << "2024.eur";
+        QTest::newRow("another year") << "2023.eur";
+        QTest::newRow("the password file") << "unins000.dll";
+        QTest::newRow("a link to the archive") << "collegamento.xls";
+        QTest::newRow("an attachment") << "Documenti_Allegati/ricevuta.pdf";
+    }
+    void exportNeverLandsOnTheProgramsFiles()
+    {
+        QFETCH(QString, bersaglio);
+        QTemporaryDir d;
+        const QByteArray archivio = ArchivioCasuale(5, 3);
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), archivio));
+        QVERIFY(archivi::ScriviFile(d.filePath("2023.eur"), "vecchio"));
+        QVERIFY(archivi::ScriviFile(d.filePath("unins000.dll"), "[Accesso]"));
+        QVERIFY(QDir(d.path()).mkpath("Documenti_Allegati"));
+        QVERIFY(archivi::ScriviFile(d.filePath("Documenti_Allegati/ricevuta.pdf"), "pdf"));
+        QVERIFY(QFile::link(d.filePath("2024.eur"), d.filePath("collegamento.xls")));
+        const Esito e = Esegui({"--cartella", d.path(), "esporta", "2024", d.filePath(bersaglio)});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains("rifiutata"));
+        QCOMPARE(archivi::LeggiFile(d.filePath("2024.eur")), archivio);
+        QCOMPARE(archivi::LeggiFile(d.filePath("2023.eur")), QByteArray("vecchio"));
+        QCOMPARE(archivi::LeggiFile(d.filePath("unins000.dll")), QByteArray("[Accesso]"));
+        QCOMPARE(archivi::LeggiFile(d.filePath("Documenti_Allegati/ricevuta.pdf")), QByteArray("pdf"));
+        // Beside them, an export of another name is written.
+        QCOMPARE(Esegui({"--cartella", d.path(), "esporta", "2024", d.filePath("Movimenti.xls")}).stato, 0);
+    }
+    // Standard input is read in bounded memory: a line longer than any text
+    // the program takes is refused with a message, and the next one is read.
+    void amountsFromEndlessLines()
+    {
+        const Esito e = Esegui({"importo"}, "1\n" + QByteArray(5'000'000, '9') + "\n2,5\n" + QByteArray(251, '7'));
+        QCOMPARE(e.stato, 1);
+        QCOMPARE(e.out, QString("1,00\n2,50\n"));
+        QCOMPARE(e.err.count("troppo lunga"), 2);
+        QVERIFY(e.err.contains("riga 2 "));
+        QVERIFY(e.err.contains("riga 4 "));
+        const Esito giusta = Esegui({"importo"}, QByteArray(248, '1') + ",5\r\n");
+        QCOMPARE(giusta.stato, 0);
+        QCOMPARE(giusta.err, QString());
+    }
+    // A folder whose name is not UTF-8 is used as it is, never as another name.
+    void folderNamedInAnotherEncoding()
+    {
+        QTemporaryDir d;
+        const QByteArray cartella = QFile::encodeName(d.path()) + "/anno\xFF\xFE";
+        QCOMPARE(::mkdir(cartella.constData(), 0755), 0);
+        const QByteArray archivio = ArchivioCasuale(11, 4);
+        FILE *file = std::fopen((cartella + "/2024.eur").constData(), "wb");
+        QVERIFY(file);
+        QCOMPARE(std::fwrite(archivio.constData(), 1, size_t(archivio.size()), file), size_t(archivio.size()));
+        std::fclose(file);
+        QProcess p;
+        p.start("/bin/sh", {"-c", "exec \"$0\" --cartella \"$1/$(printf 'anno\\377\\376')\" conta 2024", FINORDA_CLI,
+                            d.path()});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("4\n"));
+        // Nothing was made under another name beside it.
+        int voci = 0;
+        DIR *cartelle = ::opendir(QFile::encodeName(d.path()).constData());
+        QVERIFY(cartelle);
+        while (const dirent *v = ::readdir(cartelle))
+            voci += std::strcmp(v->d_name, ".") != 0 && std::strcmp(v->d_name, "..") != 0;
+        ::closedir(cartelle);
+        QCOMPARE(voci, 1);
     }
     void countInAFolderThatCannotBeRead()
     {

@@ -1,4 +1,5 @@
 // finorda-cli --pdf: the lists and a card printed into a PDF file without a display.
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -91,6 +92,31 @@ private slots:
         QString errore;
         QCOMPARE(Esegui({"--cartella", d.path(), "scadenze", "2025", "--pdf", d.filePath("manca/x.pdf")}, &errore), 1);
         QVERIFY(!errore.isEmpty());
+    }
+    // A printout is written whole or not at all: on a disk that fills up in
+    // the middle the old file stays as it was, and nothing else is left.
+    void printoutOntoAFullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir d;
+        QByteArray tutto;
+        for (int i = 0; i < 400; ++i)
+            tutto += Scadenza(i);
+        QVERIFY(archivi::ScriviFile(d.filePath("2025.eur"), tutto));
+        const QString pdf = d.filePath("stampa.pdf");
+        QVERIFY(archivi::ScriviFile(pdf, "vecchia stampa"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        p.setProcessEnvironment(env);
+        // No file of the process grows past 8 KiB: the PDF is larger.
+        p.start("/bin/bash", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", FINORDA_CLI, "--cartella",
+                              d.path(), "scadenze", "2025", "--oggi", "05/03/2025", "--pdf", pdf});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(archivi::LeggiFile(pdf), QByteArray("vecchia stampa"));
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"2025.eur", "stampa.pdf"}));
     }
 };
 

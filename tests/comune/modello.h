@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -280,12 +281,21 @@ inline QString Generale(double x)
     return QString::number(x, 'g', 15).replace('.', ',');
 }
 
+// A total in euro and cents: the sum of cents, "-1234,56 €".
+inline QString TotaleInEuro(long long centesimi)
+{
+    const QString segno = centesimi < 0 ? "-" : "";
+    const unsigned long long v = centesimi < 0 ? 0ULL - (unsigned long long)centesimi : (unsigned long long)centesimi;
+    return segno + QString::number(v / 100) + "," + QString::number(v % 100).rightJustified(2, '0')
+           + QString::fromUtf8(" €");
+}
+
 inline Primanota CalcolaPrimanota(const QList<Scheda> &schede, const QString &causale, const QDate &dal,
                                   const QDate &al)
 {
     Primanota p;
     const bool filtro = !Rifila(causale).isEmpty();
-    double entrate = 0, uscite = 0, bilancio = 0;
+    long long entrate = 0, uscite = 0, bilancio = 0; // cents
     for (const Scheda &s : schede) {
         if (filtro && !Minuscole(s.value("Causale")).contains(Minuscole(causale)))
             continue;
@@ -318,21 +328,21 @@ inline Primanota CalcolaPrimanota(const QList<Scheda> &schede, const QString &ca
             p.completo = false;
             break;
         }
-        const long double v = std::strtold(numero.toLatin1().constData(), nullptr);
+        const long long v = std::llroundl(std::strtold(numero.toLatin1().constData(), nullptr) * 100.0L);
         if (tipo.startsWith('E'))
-            entrate = double((long double)entrate + v);
+            entrate += v;
         else if (tipo.startsWith('U'))
-            uscite = double((long double)uscite + v);
-        bilancio = double((long double)bilancio + v);
+            uscite += v;
+        bilancio += v;
     }
     if (!p.completo) {
         p.entrate = p.uscite = p.bilancio = "0,00";
         p.intervallo = "Dal gg/mm/aaaa al gg/mm/aaaa";
         return p;
     }
-    p.entrate = CompletaTotale(Generale(entrate));
-    p.uscite = CompletaTotale(Generale(uscite));
-    p.bilancio = CompletaTotale(Generale(bilancio));
+    p.entrate = TotaleInEuro(entrate);
+    p.uscite = TotaleInEuro(uscite);
+    p.bilancio = TotaleInEuro(bilancio);
     p.intervallo = "Dal   " + dal.toString("dd/MM/yyyy") + "   al   " + al.toString("dd/MM/yyyy");
     return p;
 }

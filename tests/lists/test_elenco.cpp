@@ -265,6 +265,25 @@ private slots:
         QVERIFY(!elenco::SchedaDellaRiga(p, l[1], elenco::RigaScadenza));
         QVERIFY(QFile::exists(p));
     }
+    // The Julian day read on the quick path agrees with the date read the
+    // long way, for every day of several centuries and for texts that are
+    // no date.
+    void julianDayAgreesWithTheDate()
+    {
+        for (QDate d(1, 1, 1); d.year() < 2401; d = d.addDays(d.year() < 1590 ? 97 : 1)) {
+            for (const QString &formato : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")}) {
+                const QByteArray t = d.toString(formato).toLatin1();
+                const auto g = elenco::GiornoGiuliano(t);
+                QVERIFY2(g && *g == d.toJulianDay(), t.constData());
+            }
+        }
+        for (const char *t : {"29/02/2023", "31/04/2024", "00/01/2024", "01/13/2024", "01/01/0000", "1a/01/2024",
+                              "01-01-2024", "", "01/01/20245", "32/01/2024", "29/02/1900", " 1/01/2024"}) {
+            QCOMPARE(elenco::GiornoGiuliano(t).has_value(), elenco::Data(t).has_value());
+            QVERIFY2(!elenco::GiornoGiuliano(t), t);
+        }
+        QCOMPARE(*elenco::GiornoGiuliano("29/02/2000"), QDate(2000, 2, 29).toJulianDay());
+    }
     void visible_data()
     {
         QTest::addColumn<QString>("in");

@@ -445,7 +445,9 @@ private slots:
         QVERIFY(Dentro(tipo.rettangolo, tipo.taglio));
     }
 
-    // Only "[DATE]" is replaced; any other bracket prints as it is.
+    // In the template's own footer only "[DATE]" is replaced; any other bracket
+    // prints as it is. A card's texts and a list's lines always print as they
+    // were typed, "[DATE]" included.
     void brackets_data()
     {
         QTest::addColumn<QString>("testo");
@@ -466,10 +468,16 @@ private slots:
         QFETCH(QString, stampato);
         Documento scheda = ModelloScheda();
         scheda.TrovaMemo(QStringLiteral("txtNote"))->ImpostaTesto(testo);
-        QCOMPARE(Testi(Impagina(scheda, kAdesso), QStringLiteral("txtNote")), QStringList{stampato});
+        scheda.TrovaMemo(QStringLiteral("txtPromemoria"))->ImpostaTesto(testo);
+        const Impaginazione carta = Impagina(scheda, kAdesso);
+        QCOMPARE(Testi(carta, QStringLiteral("txtNote")), QStringList{testo});
+        QCOMPARE(Testi(carta, QStringLiteral("txtPromemoria")), QStringList{testo});
         const Impaginazione elenco = Elenco(testo, {testo});
-        QCOMPARE(Testi(elenco, QStringLiteral("txtTitolo")), QStringList{stampato});
-        QCOMPARE(Testi(elenco, QStringLiteral("txtRiepilogo")), QStringList{stampato});
+        QCOMPARE(Testi(elenco, QStringLiteral("txtTitolo")), QStringList{testo});
+        QCOMPARE(Testi(elenco, QStringLiteral("txtRiepilogo")), QStringList{testo});
+        Documento modello = ModelloElenco();
+        modello.TrovaMemo(QStringLiteral("txtPagina"))->ImpostaTesto(testo);
+        QCOMPARE(Testi(Impagina(modello, kAdesso), QStringLiteral("txtPagina")), QStringList{stampato});
     }
 
     // A memo never grows: lines past its height are not printed.

@@ -1,5 +1,7 @@
 #include "register/allegati.h"
 
+#include "archive/cp1252.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QTest>
 
 #include <optional>
+#include <sys/stat.h>
 
 using namespace allegati;
 
@@ -22,6 +25,13 @@ QByteArray Leggi(const QString &p)
 {
     QFile f(p);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
+}
+
+// The outcome alone, for the tests that look at nothing else.
+Esito AllegaEsito(const CartellaProgramma &c, const QString &sorgente, const QString &nome,
+                  const std::function<bool()> &sovrascrivere)
+{
+    return Allega(c, sorgente, nome, sovrascrivere).esito;
 }
 
 } // namespace
@@ -152,7 +162,7 @@ private slots:
         const QString programma = d.filePath("chiavetta/lavoro/Finorda");
         const QString sorgente = Sorgente("ricevuta.pdf", "PDF 1");
         Domande domande;
-        QCOMPARE(Allega(CartellaProgramma(programma), sorgente, "ricevuta.pdf", domande()), Esito::Copiato);
+        QCOMPARE(AllegaEsito(CartellaProgramma(programma), sorgente, "ricevuta.pdf", domande()), Esito::Copiato);
         QCOMPARE(domande.poste, 0);
         QCOMPARE(Leggi(programma + "/Documenti_Allegati/ricevuta.pdf"), QByteArray("PDF 1"));
         QCOMPARE(Leggi(sorgente), QByteArray("PDF 1"));
@@ -160,7 +170,7 @@ private slots:
     void copyUsesTheTrimmedName()
     {
         const QString sorgente = Sorgente(" nota.txt ", "nota");
-        QCOMPARE(Allega(CartellaProgramma(Programma()), sorgente, " nota.txt ", {}), Esito::Copiato);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, " nota.txt ", {}), Esito::Copiato);
         QCOMPARE(QDir(Cartella()).entryList(QDir::Files), QStringList{"nota.txt"});
         QCOMPARE(Leggi(Cartella() + "/nota.txt"), QByteArray("nota"));
     }
@@ -178,7 +188,7 @@ private slots:
         const QString sorgente = Sorgente("ricevuta.pdf", "nuova, piu' lunga");
         Domande domande;
         domande.risposta = si;
-        QCOMPARE(Allega(CartellaProgramma(Programma()), sorgente, "ricevuta.pdf", domande()),
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, "ricevuta.pdf", domande()),
                  si ? Esito::Copiato : Esito::Tenuto);
         QCOMPARE(domande.poste, 1);
         QCOMPARE(Leggi(Cartella() + "/ricevuta.pdf"), si ? QByteArray("nuova, piu' lunga") : QByteArray("vecchia"));
@@ -190,13 +200,13 @@ private slots:
         for (int i = 0; i < grande.size(); ++i)
             grande[i] = char((i * 131 + i / 7) & 0xFF);
         const QString sorgente = Sorgente("scansione.tif", grande);
-        QCOMPARE(Allega(CartellaProgramma(Programma()), sorgente, "scansione.tif", {}), Esito::Copiato);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, "scansione.tif", {}), Esito::Copiato);
         QCOMPARE(Leggi(Cartella() + "/scansione.tif"), grande);
     }
     void emptyFileIsCopied()
     {
         const QString sorgente = Sorgente("vuoto.txt", "");
-        QCOMPARE(Allega(CartellaProgramma(Programma()), sorgente, "vuoto.txt", {}), Esito::Copiato);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, "vuoto.txt", {}), Esito::Copiato);
         QVERIFY(QFileInfo(Cartella() + "/vuoto.txt").isFile());
         QCOMPARE(QFileInfo(Cartella() + "/vuoto.txt").size(), 0);
     }
@@ -205,7 +215,7 @@ private slots:
         QVERIFY(QDir().mkpath(Cartella()));
         QVERIFY(Scrivi(Cartella() + "/contratto.pdf", "contratto"));
         Domande domande;
-        QCOMPARE(Allega(CartellaProgramma(Programma()), Cartella() + "/contratto.pdf", "contratto.pdf", domande()),
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), Cartella() + "/contratto.pdf", "contratto.pdf", domande()),
                  Esito::Copiato);
         QCOMPARE(domande.poste, 0);
         QCOMPARE(Leggi(Cartella() + "/contratto.pdf"), QByteArray("contratto"));
@@ -215,19 +225,19 @@ private slots:
         QVERIFY(QDir().mkpath(Cartella()));
         QVERIFY(Scrivi(Cartella() + "/ricevuta.pdf", "vecchia"));
         Domande domande;
-        QCOMPARE(Allega(CartellaProgramma(Programma()), d.filePath("origine/ricevuta.pdf"), "ricevuta.pdf", domande()),
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), d.filePath("origine/ricevuta.pdf"), "ricevuta.pdf", domande()),
                  Esito::Fallito);
         QCOMPARE(Leggi(Cartella() + "/ricevuta.pdf"), QByteArray("vecchia"));
         QCOMPARE(QDir(Cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{"ricevuta.pdf"});
         // A directory is not a file to attach either.
         QVERIFY(QDir().mkpath(d.filePath("origine/cartella.pdf")));
-        QCOMPARE(Allega(CartellaProgramma(Programma()), d.filePath("origine/cartella.pdf"), "cartella.pdf", {}),
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), d.filePath("origine/cartella.pdf"), "cartella.pdf", {}),
                  Esito::Fallito);
         QVERIFY(!QFileInfo::exists(Cartella() + "/cartella.pdf"));
     }
     void missingSourceWithoutOldCopyFails()
     {
-        QCOMPARE(Allega(CartellaProgramma(Programma()), d.filePath("origine/nulla.pdf"), "nulla.pdf", {}),
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), d.filePath("origine/nulla.pdf"), "nulla.pdf", {}),
                  Esito::Fallito);
         QVERIFY(!QFileInfo::exists(Cartella() + "/nulla.pdf"));
     }
@@ -237,7 +247,7 @@ private slots:
         QVERIFY(Scrivi(Cartella(), "non una cartella"));
         const QString sorgente = Sorgente("a.pdf", "a");
         Domande domande;
-        QCOMPARE(Allega(CartellaProgramma(Programma()), sorgente, "a.pdf", domande()), Esito::Fallito);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, "a.pdf", domande()), Esito::Fallito);
         QCOMPARE(domande.poste, 0);
         QCOMPARE(Leggi(Cartella()), QByteArray("non una cartella"));
     }
@@ -247,7 +257,7 @@ private slots:
         QVERIFY(QDir().mkpath(Cartella() + "/a.pdf"));
         const QString sorgente = Sorgente("a.pdf", "a");
         Domande domande;
-        QCOMPARE(Allega(CartellaProgramma(Programma()), sorgente, "a.pdf", domande()), Esito::Fallito);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, "a.pdf", domande()), Esito::Fallito);
         QCOMPARE(domande.poste, 1);
         QVERIFY(QFileInfo(Cartella() + "/a.pdf").isDir());
         QCOMPARE(QDir(Cartella()).entryList(QDir::Files | QDir::Hidden), QStringList{});
@@ -278,7 +288,7 @@ private slots:
         QVERIFY(Scrivi(Cartella() + "/esistente.pdf", "esistente"));
         const QString sorgente = Sorgente("intruso", "intruso");
         Domande domande;
-        QCOMPARE(Allega(CartellaProgramma(Programma()), sorgente, nome, domande()), Esito::Fallito);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, nome, domande()), Esito::Fallito);
         QCOMPARE(domande.poste, 0);
         QCOMPARE(Leggi(Programma() + "/unins000.dll"), QByteArray("[password]"));
         QCOMPARE(Leggi(Programma() + "/2026.eur"), QByteArray("archivio"));
@@ -287,10 +297,97 @@ private slots:
         QCOMPARE(QDir(Programma()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"2026.eur", "Documenti_Allegati", "unins000.dll"}));
     }
+
+    // A name the card cannot hold: the file goes into the folder under a name
+    // it can, which the slot shows, which a card stores whole and which
+    // names the copy.
+    void namesTheCardCannotHold_data()
+    {
+        QTest::addColumn<QString>("scelto");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("cyrillic") << QString::fromUtf8("документ.pdf") << "________.pdf";
+        QTest::newRow("emoji") << QString::fromUtf8("foto😀.jpg") << "foto_.jpg";
+        QTest::newRow("accents stay") << QString::fromUtf8("ricevuta perché €.pdf") << QString::fromUtf8("ricevuta perché €.pdf");
+        QTest::newRow("254 characters") << QString(250, 'a') + ".pdf" << QString(246, 'a') + ".pdf";
+        QTest::newRow("300 without extension") << QString(300, 'b') << QString(250, 'b');
+        QTest::newRow("long tail is no extension") << "a." + QString(299, 'c') << ("a." + QString(299, 'c')).left(250);
+    }
+    void namesTheCardCannotHold()
+    {
+        QFETCH(QString, scelto);
+        QFETCH(QString, atteso);
+        const QString sorgente = Sorgente("origine.bin", "contenuto");
+        const EsitoAllega e = Allega(CartellaProgramma(Programma()), sorgente, scelto, {});
+        QCOMPARE(e.esito, Esito::Copiato);
+        QCOMPARE(e.nome, atteso);
+        QVERIFY(e.nome.size() <= kLunghezzaNome);
+        QVERIFY(cp1252::Rappresentabile(e.nome));
+        QCOMPARE(Leggi(Cartella() + "/" + e.nome), QByteArray("contenuto"));
+        QCOMPARE(NomeArchiviabile(e.nome), e.nome); // stored as it is, it names the same file
+    }
+    // The changed name of one file never replaces another file of that name.
+    void aChangedNameTakesAFreeName()
+    {
+        QVERIFY(QDir().mkpath(Cartella()));
+        QVERIFY(Scrivi(Cartella() + "/__.pdf", "primo"));
+        QVERIFY(Scrivi(Cartella() + "/__ (2).pdf", "secondo"));
+        Domande domande;
+        const EsitoAllega e = Allega(CartellaProgramma(Programma()), Sorgente("x", "terzo"),
+                                     QString::fromUtf8("дж.pdf"), domande());
+        QCOMPARE(e.esito, Esito::Copiato);
+        QCOMPARE(e.nome, QString("__ (3).pdf"));
+        QCOMPARE(domande.poste, 0);
+        QCOMPARE(Leggi(Cartella() + "/__.pdf"), QByteArray("primo"));
+        QCOMPARE(Leggi(Cartella() + "/__ (3).pdf"), QByteArray("terzo"));
+    }
+    // A link in the folder is never followed nor replaced, whether it points
+    // to a file (which would be overwritten) or nowhere (which would be made).
+    void linksInTheFolderAreRefused_data()
+    {
+        QTest::addColumn<bool>("pendente");
+        QTest::newRow("to a file") << false;
+        QTest::newRow("dangling") << true;
+    }
+    void linksInTheFolderAreRefused()
+    {
+        QFETCH(bool, pendente);
+        QVERIFY(QDir().mkpath(Cartella()));
+        const QString fuori = d.filePath("fuori.txt");
+        if (!pendente)
+            QVERIFY(Scrivi(fuori, "da non toccare"));
+        QVERIFY(QFile::link(fuori, Cartella() + "/ricevuta.pdf"));
+        Domande domande;
+        const EsitoAllega e = Allega(CartellaProgramma(Programma()), Sorgente("ricevuta.pdf", "intruso"),
+                                     "ricevuta.pdf", domande());
+        QCOMPARE(e.esito, Esito::Collegamento);
+        QCOMPARE(domande.poste, 0);
+        QCOMPARE(Leggi(fuori), pendente ? QByteArray("<manca>") : QByteArray("da non toccare"));
+        QVERIFY(QFileInfo(Cartella() + "/ricevuta.pdf").isSymLink());
+        QCOMPARE(QDir(Cartella()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"ricevuta.pdf"});
+        QVERIFY(MessaggioCollegamento("ricevuta.pdf").testo.contains("ricevuta.pdf"));
+    }
+    // A copy keeps the permission bits of its source.
+    void copyKeepsThePermissions_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::newRow("private") << 0600;
+        QTest::newRow("shared") << 0644;
+        QTest::newRow("executable") << 0750;
+    }
+    void copyKeepsThePermissions()
+    {
+        QFETCH(int, modo);
+        const QString sorgente = Sorgente("doc.pdf", "riservato");
+        QCOMPARE(::chmod(QFile::encodeName(sorgente).constData(), mode_t(modo)), 0);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), sorgente, "doc.pdf", {}), Esito::Copiato);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(Cartella() + "/doc.pdf").constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), modo);
+    }
     void noSourceNoCopy()
     {
         Domande domande;
-        QCOMPARE(Allega(CartellaProgramma(Programma()), QString(), "a.pdf", domande()), Esito::Fallito);
+        QCOMPARE(AllegaEsito(CartellaProgramma(Programma()), QString(), "a.pdf", domande()), Esito::Fallito);
         QCOMPARE(domande.poste, 0);
         QVERIFY(!QFileInfo::exists(Cartella()));
     }

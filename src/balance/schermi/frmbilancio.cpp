@@ -22,9 +22,7 @@ namespace {
 
 void Colora(QLabel *l, const QColor &c)
 {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
+    ColoreTesto(l, c);
 }
 
 const QColor kMarrone(0x80, 0x00, 0x00);
@@ -33,8 +31,11 @@ const QColor kRossoScuro(0x8B, 0x00, 0x00);
 } // namespace
 
 TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
-    : QDialog(interrogazione), m_servizi(servizi), m_interrogazione(interrogazione)
+    : DialogoElenco(servizi, interrogazione, ricordata), m_interrogazione(interrogazione)
 {
+    // Maximised, its list built once, at its first showing.
+    m_centra = false;
+    m_ogniVolta = false;
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmBilancio"));
     setWindowTitle(QStringLiteral(" Finorda - Primanota e Bilancio"));
@@ -105,22 +106,14 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     setTabOrder(lstRecords, btnStampa);
     setTabOrder(btnStampa, btnEsci);
 
-    connect(btnTrova, &QPushButton::clicked, this, &TfrmBilancio::btnTrovaClick);
+    CollegaRicerca();
     connect(btnStampa, &QPushButton::clicked, this, &TfrmBilancio::btnStampaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBilancio::imgGuidaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmBilancio::btnEsciClick);
 }
 
-void TfrmBilancio::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous() && !m_costruita)
-        FormShow();
-}
-
 void TfrmBilancio::FormShow()
 {
-    m_costruita = true;
     const QString causale = m_interrogazione->txtTipologia->text(); // as typed
     lblConta->setText(testo::Trimmed(causale).isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     const auto dal = formato::LeggiData(testo::Trimmed(m_interrogazione->lblDataInizio->text()));
@@ -137,8 +130,6 @@ void TfrmBilancio::FormShow()
         txtTrova->setFocus(Qt::OtherFocusReason);
     }
 }
-
-void TfrmBilancio::btnTrovaClick() { azionielenco::Cerca(m_servizi, this, lstRecords, txtTrova, ricordata); }
 
 void TfrmBilancio::btnStampaClick()
 {
@@ -167,9 +158,4 @@ void TfrmBilancio::imgGuidaClick()
 
 void TfrmBilancio::btnEsciClick() { close(); }
 
-void TfrmBilancio::closeEvent(QCloseEvent *e)
-{
-    lstRecords->Modello()->Svuota();
-    m_interrogazione->lblAttendere->hide();
-    QDialog::closeEvent(e);
-}
+void TfrmBilancio::AllaChiusura() { m_interrogazione->lblAttendere->hide(); }

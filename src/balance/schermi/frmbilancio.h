@@ -1,9 +1,7 @@
 #pragma once
 // The primanota list of the interval asked for on the balance query, with the
 // income, expense and balance totals.
-#include "ui/servizi.h"
-
-#include <QDialog>
+#include "lists/schermi/dialogoelenco.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +10,7 @@ class ImmagineComando;
 class ListaRighe;
 class TfrmMenuBilancio;
 
-class TfrmBilancio : public QDialog
+class TfrmBilancio : public DialogoElenco
 {
     Q_OBJECT
 public:
@@ -21,30 +19,22 @@ public:
     QLabel *lblTipologia, *titTipologia;
     ImmagineComando *imgGuida;
     QLabel *infIntervallo, *lblIntervallo;
-    QLabel *lblRigo01, *lblRigo02;
-    QLineEdit *txtTrova;
-    QPushButton *btnTrova;
-    ListaRighe *lstRecords;
     QLabel *titTotEntrate, *lblTotEntrate, *titTotUscite, *lblTotUscite, *infTotKmPercorsi, *lblBilancio;
-    QPushButton *btnStampa, *btnEsci;
+    QPushButton *btnEsci;
     QLabel *lblConta;
 
     // The remembered search text: one for the whole run, shared by every primanota.
     static QString ricordata;
 
 public slots:
-    void FormShow();
-    void btnTrovaClick();
-    void btnStampaClick();
+    void FormShow() override;
+    void btnStampaClick() override;
     void imgGuidaClick();
     void btnEsciClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void AllaChiusura() override;
 
 private:
-    Servizi &m_servizi;
     TfrmMenuBilancio *m_interrogazione;
-    bool m_costruita = false;
 };

@@ -103,9 +103,7 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
 
     lblAttendere = Etichetta(pan, QStringLiteral("lblAttendere"), interrogazione::kAttendere,
                              QRect(130, 460, 700, 28), titolo, Qt::AlignCenter);
-    QPalette ciano = lblAttendere->palette();
-    ciano.setColor(QPalette::WindowText, QColor(0x00, 0x8B, 0x8B));
-    lblAttendere->setPalette(ciano);
+    ColoreTesto(lblAttendere, QColor(0x00, 0x8B, 0x8B));
     lblAttendere->hide();
     btnEsci = new QPushButton(QStringLiteral("Esci"), pan);
     btnEsci->setObjectName(QStringLiteral("btnEsci"));

@@ -61,9 +61,7 @@ PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const 
                           QRect(20, 94, w - 40, 20), testo);
     // The instructions stand on the dark top of the window's shading.
     for (QLabel *l : {lblRigo01, lblRigo02}) {
-        QPalette bianco = l->palette();
-        bianco.setColor(QPalette::WindowText, Qt::white);
-        l->setPalette(bianco);
+        ColoreTesto(l, Qt::white);
     }
     imgLente = new Immagine(this, QStringLiteral("imgLente"), QStringLiteral(":/img/cmd_trova.svg"), QRect(20, 122, 34, 34));
     txtTrova = new QLineEdit(this);
@@ -78,9 +76,7 @@ PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const 
     lblRigo03 = Etichetta(this, QStringLiteral("lblRigo03"),
                           QStringLiteral("Per richiamare i dati di una scheda, selezionarla con un doppio clic."),
                           QRect(20, d.height() - 78, w - 40, 20), Carattere(QStringLiteral("Verdana"), 13, true));
-    QPalette cremisi = lblRigo03->palette();
-    cremisi.setColor(QPalette::WindowText, QColor(0xDC, 0x14, 0x3C));
-    lblRigo03->setPalette(cremisi);
+    ColoreTesto(lblRigo03, QColor(0xDC, 0x14, 0x3C));
     btnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
     btnChiudi->setGeometry(w - 260, d.height() - 50, 110, 34);

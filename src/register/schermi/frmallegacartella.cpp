@@ -94,6 +94,9 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
                                QStringLiteral("Descrizione %1 file allegato:").arg(ordinale), QRect(12, 66, 400, 22),
                                didascalia);
         *r.txtDesc = Campo(cornice, QStringLiteral("txtDesc") + n, QRect(12, 90, 586, 30));
+        // What a card cannot hold never gets into the slot, as on the card.
+        SoloCaratteriArchivio(*r.txtFile);
+        SoloCaratteriArchivio(*r.txtDesc);
         ordine << *r.txtFile << *r.btnSfoglia << *r.btnApri << *r.txtDesc;
     }
 
@@ -148,10 +151,19 @@ void TfrmAllegaCartella::Sfoglia(QLineEdit *txtFile)
     // A cancelled choice leaves the slot and the folder as they were.
     if (scelto.isEmpty())
         return;
-    txtFile->setText(allegati::NomeScelto(scelto));
-    // The copy is made at once; whatever its outcome, the slot keeps the name.
-    allegati::Allega(m_servizi.cartella, scelto, txtFile->text(),
-                     [this] { return m_servizi.dialoghi->Mostra(this, allegati::DomandaSovrascrittura()); });
+    const QString nome = allegati::NomeScelto(scelto);
+    // The copy is made at once; whatever its outcome, the slot keeps the name
+    // of the file in the folder, which may differ from the chosen one.
+    const allegati::EsitoAllega e = allegati::Allega(
+        m_servizi.cartella, scelto, nome,
+        [this] { return m_servizi.dialoghi->Mostra(this, allegati::DomandaSovrascrittura()); });
+    if (e.esito == allegati::Esito::Collegamento) {
+        m_servizi.dialoghi->Mostra(this, allegati::MessaggioCollegamento(e.nome));
+        return;
+    }
+    txtFile->setText(e.nome);
+    if (e.nome != testo::Trimmed(nome))
+        m_servizi.dialoghi->Mostra(this, allegati::MessaggioNomeCambiato(e.nome));
 }
 
 void TfrmAllegaCartella::Apri(QLineEdit *txtFile)

@@ -41,9 +41,7 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     intAnnoPreventivi = Etichetta(riquadro, QStringLiteral("intAnnoPreventivi"), QStringLiteral("Registrazione entrate e uscite:"),
                                   QRect(0, 0, 340, 36), Carattere(QStringLiteral("Verdana"), 15, true), Qt::AlignCenter);
     SfondoPieno(intAnnoPreventivi, Qt::black);
-    QPalette bianco = intAnnoPreventivi->palette();
-    bianco.setColor(QPalette::WindowText, Qt::white);
-    intAnnoPreventivi->setPalette(bianco);
+    ColoreTesto(intAnnoPreventivi, Qt::white);
     titAnnoPreventivi = Etichetta(riquadro, QStringLiteral("titAnnoPreventivi"), QStringLiteral("Anno:"),
                                   QRect(20, 62, 110, 44), Carattere(QStringLiteral("Verdana"), 27, true),
                                   Qt::AlignRight | Qt::AlignVCenter);

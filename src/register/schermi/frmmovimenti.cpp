@@ -1,5 +1,6 @@
 #include "register/schermi/frmmovimenti.h"
 
+#include "archive/scansione.h"
 #include "checks/codicefiscale.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
@@ -42,13 +43,27 @@ const QString kSuggerimentoData = QStringLiteral(
 QFont FontEtichetta() { return Carattere(QStringLiteral("Verdana"), 13); }
 QFont FontCampo() { return Carattere(QStringLiteral("Verdana"), 13, true); }
 
-QLineEdit *Campo(QWidget *padre, const QString &nome, const QRect &r, int massimo)
+// The control that shows a record field on the card, named after the field:
+// the edit fields "txt" and the hidden labels "lbl"; none for the flags and
+// the signed amount, which other controls stand for.
+QString ControlloDi(::Campo campo)
+{
+    const int i = int(campo);
+    if (campo == ::Campo::ImportoSegnato || campo == ::Campo::Entrata || campo == ::Campo::Uscita
+        || campo == ::Campo::Saldato)
+        return {};
+    return QLatin1String(i >= int(::Campo::File01) ? "lbl" : "txt") + QLatin1String(kCampiScheda[size_t(i)].nome);
+}
+
+// An edit field of the card: named after its record field, holding at most
+// what the field holds, or `massimo` characters when the card takes fewer.
+QLineEdit *CampoTesto(QWidget *padre, ::Campo campo, const QRect &r, int massimo = 0)
 {
     auto *t = new QLineEdit(padre);
-    t->setObjectName(nome);
+    t->setObjectName(ControlloDi(campo));
     t->setGeometry(r);
     t->setFont(FontCampo());
-    t->setMaxLength(massimo);
+    t->setMaxLength(massimo > 0 ? massimo : kCampiScheda[size_t(campo)].capacita);
     return t;
 }
 
@@ -150,17 +165,17 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         o->setFont(FontCampo());
     optEntrata->setChecked(true);
     Didascalia(mov, QStringLiteral("lblData"), QStringLiteral("Data operazione:"), QRect(560, 8, 170, 28));
-    txtData = Campo(mov, QStringLiteral("txtData"), QRect(740, 8, 130, 28), 10);
+    txtData = CampoTesto(mov, ::Campo::Data, QRect(740, 8, 130, 28));
     impData = new ImmagineComando(mov, QStringLiteral("impData"), QStringLiteral(":/img/cancella.svg"), QRect(878, 10, 24, 24));
     Didascalia(mov, QStringLiteral("lblCausale"), QStringLiteral("Causale:"), QRect(78, 44, 156, 28));
-    txtCausale = Campo(mov, QStringLiteral("txtCausale"), QRect(240, 44, 745, 28), 250);
+    txtCausale = CampoTesto(mov, ::Campo::Causale, QRect(240, 44, 745, 28));
     Didascalia(mov, QStringLiteral("lblPromemoria"), QStringLiteral("Promemoria:"), QRect(78, 80, 156, 28));
-    txtPromemoria = Campo(mov, QStringLiteral("txtPromemoria"), QRect(240, 80, 745, 28), 250);
+    txtPromemoria = CampoTesto(mov, ::Campo::Promemoria, QRect(240, 80, 745, 28));
     Didascalia(mov, QStringLiteral("lblDataSca"), QStringLiteral("Data scadenza:"), QRect(78, 116, 156, 28));
-    txtDataSca = Campo(mov, QStringLiteral("txtDataSca"), QRect(240, 116, 130, 28), 10);
+    txtDataSca = CampoTesto(mov, ::Campo::DataSca, QRect(240, 116, 130, 28));
     impDataSca = new ImmagineComando(mov, QStringLiteral("impDataSca"), QStringLiteral(":/img/cancella.svg"), QRect(378, 118, 24, 24));
     Didascalia(mov, QStringLiteral("lblAvvisa"), QStringLiteral("Avvisa n."), QRect(420, 116, 96, 28));
-    txtPreavviso = Campo(mov, QStringLiteral("txtPreavviso"), QRect(524, 116, 54, 28), 3);
+    txtPreavviso = CampoTesto(mov, ::Campo::Preavviso, QRect(524, 116, 54, 28));
     Etichetta(mov, QStringLiteral("lblGiorni"), QStringLiteral("giorni prima della scadenza."), QRect(588, 116, 300, 28), FontEtichetta());
     for (QLineEdit *t : {txtData, txtDataSca, txtPreavviso})
         t->setAlignment(Qt::AlignCenter);
@@ -183,45 +198,46 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     }
     lblImporto = Etichetta(banda, QStringLiteral("lblImporto"), QString(), QRect(40, 8, 414, 42),
                            Carattere(QStringLiteral("Verdana"), 19, true), Qt::AlignRight | Qt::AlignVCenter);
-    txtImporto = Campo(banda, QStringLiteral("txtImporto"), QRect(464, 7, 260, 44), 15);
+    txtImporto = CampoTesto(banda, ::Campo::Importo, QRect(464, 7, 260, 44));
     txtImporto->setFont(Carattere(QStringLiteral("Verdana"), 24, true));
     txtImporto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // 4. Payer.
     QWidget *pag = Sezione(pan, QStringLiteral("shpPagatore"), QRect(0, 290, 995, 116), QStringLiteral(":/img/sez_pagatore.svg"));
     Didascalia(pag, QStringLiteral("lblPagatore"), QStringLiteral("Pagatore:"), QRect(78, 8, 156, 28));
-    txtPagatore = Campo(pag, QStringLiteral("txtPagatore"), QRect(240, 8, 300, 28), 50);
+    txtPagatore = CampoTesto(pag, ::Campo::Pagatore, QRect(240, 8, 300, 28));
     Didascalia(pag, QStringLiteral("lblRecapitoPag"), QStringLiteral("Recapito:"), QRect(548, 8, 122, 28));
-    txtRecapitoPag = Campo(pag, QStringLiteral("txtRecapitoPag"), QRect(676, 8, 309, 28), 50);
+    txtRecapitoPag = CampoTesto(pag, ::Campo::RecapitoPag, QRect(676, 8, 309, 28));
     Didascalia(pag, QStringLiteral("lblCodFisc"), QStringLiteral("Codice fiscale:"), QRect(78, 44, 156, 28));
-    txtCodFisc = Campo(pag, QStringLiteral("txtCodFisc"), QRect(240, 44, 262, 28), 16);
+    txtCodFisc = CampoTesto(pag, ::Campo::CodFisc, QRect(240, 44, 262, 28));
     chkCodFisc = new ImmagineComando(pag, QStringLiteral("chkCodFisc"), QStringLiteral(":/img/controlla.svg"), QRect(510, 46, 24, 24));
     Didascalia(pag, QStringLiteral("lblPartitaIva"), QStringLiteral("Partita IVA:"), QRect(548, 44, 122, 28));
-    txtPartitaIva = Campo(pag, QStringLiteral("txtPartitaIva"), QRect(676, 44, 170, 28), 11);
+    txtPartitaIva = CampoTesto(pag, ::Campo::PartitaIva, QRect(676, 44, 170, 28));
     chkIva = new ImmagineComando(pag, QStringLiteral("chkIva"), QStringLiteral(":/img/controlla.svg"), QRect(854, 46, 24, 24));
     Didascalia(pag, QStringLiteral("lblCategoria"), QStringLiteral("Categoria:"), QRect(78, 80, 156, 28));
-    txtCategoria = Campo(pag, QStringLiteral("txtCategoria"), QRect(240, 80, 300, 28), 50);
+    txtCategoria = CampoTesto(pag, ::Campo::Categoria, QRect(240, 80, 300, 28));
     Didascalia(pag, QStringLiteral("lblEmail"), QStringLiteral("E-mail:"), QRect(548, 80, 122, 28));
-    txtEmail = Campo(pag, QStringLiteral("txtEmail"), QRect(676, 80, 277, 28), 50);
+    txtEmail = CampoTesto(pag, ::Campo::Email, QRect(676, 80, 277, 28));
     sndEmail = new ImmagineComando(pag, QStringLiteral("sndEmail"), QStringLiteral(":/img/email.svg"), QRect(961, 82, 24, 24));
 
     // 5. Payment.
     QWidget *pgm = Sezione(pan, QStringLiteral("shpPagamento"), QRect(0, 412, 995, 116), QStringLiteral(":/img/sez_pagamento.svg"));
     Didascalia(pgm, QStringLiteral("lblPagamento"), QStringLiteral("Modalit\u00E0 pagamento:"), QRect(72, 8, 162, 28));
-    txtPagamento = Campo(pgm, QStringLiteral("txtPagamento"), QRect(240, 8, 745, 28), 150);
+    // The payment method takes fewer characters than its field holds.
+    txtPagamento = CampoTesto(pgm, ::Campo::Pagamento, QRect(240, 8, 745, 28), 150);
     Didascalia(pgm, QStringLiteral("lblBeneficiario"), QStringLiteral("Beneficiario:"), QRect(78, 44, 156, 28));
-    txtBeneficiario = Campo(pgm, QStringLiteral("txtBeneficiario"), QRect(240, 44, 300, 28), 50);
+    txtBeneficiario = CampoTesto(pgm, ::Campo::Beneficiario, QRect(240, 44, 300, 28));
     Didascalia(pgm, QStringLiteral("lblRecapitoBen"), QStringLiteral("Recapito:"), QRect(548, 44, 122, 28));
-    txtRecapitoBen = Campo(pgm, QStringLiteral("txtRecapitoBen"), QRect(676, 44, 309, 28), 50);
+    txtRecapitoBen = CampoTesto(pgm, ::Campo::RecapitoBen, QRect(676, 44, 309, 28));
     Didascalia(pgm, QStringLiteral("lblRicevuta"), QStringLiteral("CRO / Ricevuta n."), QRect(78, 80, 156, 28));
-    txtRicevuta = Campo(pgm, QStringLiteral("txtRicevuta"), QRect(240, 80, 745, 28), 250);
+    txtRicevuta = CampoTesto(pgm, ::Campo::Ricevuta, QRect(240, 80, 745, 28));
 
     // 6. Closing.
     QWidget *chi = Sezione(pan, QStringLiteral("shpChiusura"), QRect(0, 534, 995, 116), QStringLiteral(":/img/sez_chiusura.svg"));
     Didascalia(chi, QStringLiteral("lblNote"), QStringLiteral("Note:"), QRect(78, 8, 156, 28));
-    txtNote = Campo(chi, QStringLiteral("txtNote"), QRect(240, 8, 745, 28), 250);
+    txtNote = CampoTesto(chi, ::Campo::Note, QRect(240, 8, 745, 28));
     Didascalia(chi, QStringLiteral("lblTariffa"), QStringLiteral("Tariffa applicata:"), QRect(78, 44, 156, 28));
-    txtTariffa = Campo(chi, QStringLiteral("txtTariffa"), QRect(240, 44, 745, 28), 250);
+    txtTariffa = CampoTesto(chi, ::Campo::Tariffa, QRect(240, 44, 745, 28));
     new Immagine(chi, QStringLiteral("icoSaldato"), QStringLiteral(":/img/saldato.svg"), QRect(240, 82, 24, 24));
     chkSaldato = new QCheckBox(QStringLiteral("Saldato"), chi);
     chkSaldato->setObjectName(QStringLiteral("chkSaldato"));
@@ -233,9 +249,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
                         Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
     SfondoPieno(panInfo, kBarraSuggerimenti);
     {
-        QPalette p = panInfo->palette();
-        p.setColor(QPalette::WindowText, Qt::white);
-        panInfo->setPalette(p);
+        ColoreTesto(panInfo, Qt::white);
         panInfo->setIndent(12);
     }
 
@@ -383,17 +397,16 @@ MostraSchedaDi TfrmMovimenti::MostraDaElenco()
 void TfrmMovimenti::ImpostaEtichettaImporto(bool entrata)
 {
     lblImporto->setText(schedalogica::EtichettaImporto(entrata));
-    QPalette p = lblImporto->palette();
-    p.setColor(QPalette::WindowText, entrata ? QColor(Qt::black) : QColor(255, 0, 0));
-    lblImporto->setPalette(p);
+    ColoreTesto(lblImporto, entrata ? QColor(Qt::black) : QColor(255, 0, 0));
 }
 
 void TfrmMovimenti::MostraScheda(const TSchedaMovimento &s)
 {
-    for (const CampoScheda &c : kCampiScheda) {
-        if (!c.controllo)
+    for (size_t i = 0; i < kCampiScheda.size(); ++i) {
+        const CampoScheda &c = kCampiScheda[i];
+        const QString nome = ControlloDi(::Campo(i));
+        if (nome.isEmpty())
             continue;
-        const QString nome = QString::fromLatin1(c.controllo);
         if (auto *t = findChild<QLineEdit *>(nome))
             t->setText(s.*c.membro);
         else if (auto *l = findChild<QLabel *>(nome))
@@ -417,10 +430,11 @@ void TfrmMovimenti::MostraScheda(const TSchedaMovimento &s)
 TSchedaMovimento TfrmMovimenti::SchedaDalloSchermo() const
 {
     TSchedaMovimento s;
-    for (const CampoScheda &c : kCampiScheda) {
-        if (!c.controllo)
+    for (size_t i = 0; i < kCampiScheda.size(); ++i) {
+        const CampoScheda &c = kCampiScheda[i];
+        const QString nome = ControlloDi(::Campo(i));
+        if (nome.isEmpty())
             continue;
-        const QString nome = QString::fromLatin1(c.controllo);
         if (auto *t = findChild<QLineEdit *>(nome))
             s.*c.membro = testo::Trimmed(t->text());
         else if (auto *l = findChild<QLabel *>(nome))

@@ -96,6 +96,12 @@ void TfrmExpMovimenti::cmdEsportaClick()
     if (!m_servizi.dialoghi->Conferma(this, esporta::kDomandaEsporta))
         return;
     const QString file = m_servizi.cartella.Esportazione();
+    // A link put in the export's place never turns the export onto an archive
+    // or another file the program keeps.
+    if (esporta::DestinazioneVietata(m_servizi.cartella, file)) {
+        m_servizi.dialoghi->Mostra(this, esporta::MessaggioDestinazioneVietata(file));
+        return;
+    }
     const qsizetype righe = m_modello->Griglia().Righe();
     QProgressDialog avanzamento(esporta::kAvanzamento, esporta::kAnnullaAvanzamento, 0, int(righe), this);
     avanzamento.setWindowTitle(esporta::kDidascalia);

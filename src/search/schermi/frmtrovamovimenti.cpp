@@ -18,7 +18,7 @@ using namespace convenzioni;
 QString TfrmTrovaMovimenti::ricordata;
 
 TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra)
-    : QDialog(padre), m_servizi(servizi), m_archivio(testo::Trimmed(archivio)), m_mostra(std::move(mostra))
+    : DialogoElenco(servizi, padre, ricordata, archivio, std::move(mostra))
 {
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmTrovaMovimenti"));
@@ -41,9 +41,7 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
                           QStringLiteral("Per ogni ricerca \u00E8 possibile utilizzare uno o pi\u00F9 campi contemporaneamente."),
                           QRect(20, 112, 822, 20), istruzione);
     for (QLabel *l : {lblRigo04, lblRigo05, lblRigo06}) {
-        QPalette bianco = l->palette();
-        bianco.setColor(QPalette::WindowText, Qt::white);
-        l->setPalette(bianco);
+        ColoreTesto(l, Qt::white);
     }
     // A light panel behind the filters and the buttons, as behind the card's sections.
     auto *sfondo = new QWidget(panAvvio);
@@ -96,18 +94,7 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"), QStringLiteral("lblMemory"));
 
     // The result panel, hidden until a search ends.
-    panContainer = new PannelloRiepilogo(this, QStringLiteral("panContainer"), QSize(862, 560),
-                                         QStringLiteral(":/img/titolo_riepilogo.svg"));
-    imgLogo = panContainer->imgLogo;
-    lblRigo01 = panContainer->lblRigo01;
-    lblRigo02 = panContainer->lblRigo02;
-    lblRigo03 = panContainer->lblRigo03;
-    imgLente = panContainer->imgLente;
-    txtTrova = panContainer->txtTrova;
-    btnTrova = panContainer->btnTrova;
-    lstRecords = panContainer->lstRecords;
-    btnChiudi = panContainer->btnChiudi;
-    btnStampa = panContainer->btnStampa;
+    panContainer = Pannello(QStringLiteral("panContainer"), QStringLiteral(":/img/titolo_riepilogo.svg"));
     lblTrovate = Etichetta(panContainer, QStringLiteral("lblTrovate"), QStringLiteral("Il presente elenco contiene 0 schede."),
                            QRect(20, 514, 560, 24), Carattere(QStringLiteral("Verdana"), 13, true));
     lblTrovate->setPalette(ciano);
@@ -116,26 +103,12 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
     connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaMovimenti::btnCercaMouseDown);
     connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnCercaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnAnnullaClick);
-    connect(btnTrova, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnTrovaClick);
-    connect(lstRecords, &ListaRighe::doppioClic, this, &TfrmTrovaMovimenti::lstRecordsDblClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnStampaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnChiudiClick);
 }
 
 std::array<QLineEdit *, 10> TfrmTrovaMovimenti::Filtri() const
 {
     return {txtData, txtDataSca, txtCausale, txtPromemoria, txtPagatore,
             txtCategoria, txtBeneficiario, txtRicevuta, txtTariffa, txtNote};
-}
-
-QString TfrmTrovaMovimenti::Archivio() const { return m_archivio; }
-
-void TfrmTrovaMovimenti::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    CentraSulloSchermo(this);
-    if (!e->spontaneous())
-        FormShow();
 }
 
 void TfrmTrovaMovimenti::FormShow()
@@ -170,31 +143,14 @@ void TfrmTrovaMovimenti::btnCercaClick()
     txtTrova->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmTrovaMovimenti::btnTrovaClick() { azionielenco::Cerca(m_servizi, this, lstRecords, txtTrova, ricordata); }
+QString TfrmTrovaMovimenti::TitoloStampa() const { return trova::kTitolo; }
 
-void TfrmTrovaMovimenti::lstRecordsDblClick()
+// Only the find screen opened from the movement card brings a card to it.
+bool TfrmTrovaMovimenti::PuoMostrareScheda() const
 {
-    if (testo::Trimmed(lblMemory->text()) == QLatin1String("movimenti")) {
-        if (const auto scelta = azionielenco::SchedaSelezionata(lstRecords, Archivio(), elenco::RigaScadenza)) {
-            if (m_mostra)
-                m_mostra(scelta->first, scelta->second);
-        }
-    }
-    close();
-}
-
-void TfrmTrovaMovimenti::btnStampaClick()
-{
-    azionielenco::Stampa(m_servizi, this, trova::kTitolo, elenco::Testi(lstRecords->Modello()->Righe()));
+    return testo::Trimmed(lblMemory->text()) == QLatin1String("movimenti");
 }
 
 void TfrmTrovaMovimenti::btnAnnullaClick() { close(); }
 
-void TfrmTrovaMovimenti::btnChiudiClick() { close(); }
-
-void TfrmTrovaMovimenti::closeEvent(QCloseEvent *e)
-{
-    lstRecords->Modello()->Svuota();
-    lblAttendere->hide();
-    QDialog::closeEvent(e);
-}
+void TfrmTrovaMovimenti::AllaChiusura() { lblAttendere->hide(); }

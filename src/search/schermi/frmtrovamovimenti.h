@@ -1,9 +1,6 @@
 #pragma once
 // Finding movements by up to ten filters, then the list of the cards found.
-#include "ui/schermi.h"
-#include "ui/servizi.h"
-
-#include <QDialog>
+#include "lists/schermi/dialogoelenco.h"
 
 #include <array>
 
@@ -14,7 +11,7 @@ class Immagine;
 class ListaRighe;
 class PannelloRiepilogo;
 
-class TfrmTrovaMovimenti : public QDialog
+class TfrmTrovaMovimenti : public DialogoElenco
 {
     Q_OBJECT
 public:
@@ -32,13 +29,6 @@ public:
     Immagine *imgSpiega, *imgCliente, *icoDecoro01, *icoDecoro09;
     // The result panel.
     PannelloRiepilogo *panContainer;
-    Immagine *imgLogo;
-    QLabel *lblRigo01, *lblRigo02, *lblRigo03;
-    Immagine *imgLente;
-    QLineEdit *txtTrova;
-    QPushButton *btnTrova;
-    ListaRighe *lstRecords;
-    QPushButton *btnChiudi, *btnStampa;
     QLabel *lblTrovate;
 
     // The filters in the order in which they are compared.
@@ -48,22 +38,13 @@ public:
     static QString ricordata;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void btnCercaMouseDown();
     void btnCercaClick();
-    void btnTrovaClick();
-    void lstRecordsDblClick();
-    void btnStampaClick();
     void btnAnnullaClick();
-    void btnChiudiClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QString Archivio() const;
-    Servizi &m_servizi;
-    QString m_archivio;
-    MostraSchedaDi m_mostra;
+    QString TitoloStampa() const override;
+    bool PuoMostrareScheda() const override;
+    void AllaChiusura() override;
 };
