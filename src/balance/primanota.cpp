@@ -109,15 +109,18 @@ QString Completa(const QString &testoGenerale)
     return testo::Trimmed(t) + QStringLiteral(" \u20AC");
 }
 
+FiltroCausale::FiltroCausale(const QString &causaleDigitata)
+    : m_attivo(!testo::Trimmed(causaleDigitata).isEmpty()), m_chiave(elenco::Chiave(causaleDigitata))
+{
+}
+
 Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, const QDate &dal, const QDate &al,
                      bool creaSeManca)
 {
     Risultato ris;
     const QString filtro = testo::Trimmed(causaleDigitata);
-    const bool conFiltro = !filtro.isEmpty();
-    ris.tipologia = conFiltro ? filtro : kTipologiaVuota;
-    // A filter that Windows-1252 cannot hold occurs in no causale.
-    const std::optional<QByteArray> chiave = elenco::Chiave(causaleDigitata);
+    ris.tipologia = filtro.isEmpty() ? kTipologiaVuota : filtro;
+    const FiltroCausale filtroCausale(causaleDigitata);
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
     double entrate = 0, uscite = 0, bilancio = 0;
@@ -126,7 +129,7 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
     ris.letto = ScandisciArchivio(
         percorso,
         [&](const RecordGrezzo &r) {
-            if (conFiltro && !(chiave && elenco::Contiene(r.Intero(Campo::Causale), *chiave)))
+            if (!filtroCausale.Passa(r))
                 return true;
             const std::optional<QDate> data = elenco::Data(r.Valore(Campo::Data));
             if (!data) {
