@@ -8,6 +8,7 @@
 #include "base/testo.h"
 #include "checks/codicefiscale.h"
 #include "checks/partitaiva.h"
+#include "cli/andamento_cli.h"
 #include "cli/stampapdf.h"
 #include "lists/elenco.h"
 #include "register/importo.h"
@@ -36,6 +37,8 @@ const char *const kUsoCli =
     "                                               il documento per il foglio di calcolo\n"
     "  finorda-cli [--cartella DIR] primanota ANNO --dal GG/MM/AAAA --al GG/MM/AAAA\n"
     "              [--causale T] [--pdf FILE]       primanota e bilancio dell'intervallo\n"
+    "  finorda-cli [--cartella DIR] andamento ANNO [--dal GG/MM/AAAA --al GG/MM/AAAA] [--causale T] [--png FILE | --pdf FILE]\n"
+    "                                               entrate, uscite e saldo mese per mese\n"
     "  finorda-cli importo [TESTO...]               importi normalizzati (senza testo: da standard input)\n"
     "  finorda-cli cf CODICE                        controllo del codice fiscale\n"
     "  finorda-cli piva NUMERO                      controllo della partita IVA\n"
@@ -422,6 +425,8 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
         esito = Esporta(cartella, a, out, err);
     } else if (comando == QLatin1String("primanota") && conAnno) {
         esito = Primanota(cartella, a, out, err);
+    } else if (comando == QLatin1String("andamento") && conAnno) {
+        esito = EseguiAndamento(cartella, a, out, err);
     } else if (comando == QLatin1String("importo")) {
         if (a.isEmpty()) {
             QString riga;
