@@ -45,7 +45,7 @@ qint64 Passo(qint64 ampiezza, int parti)
 }
 
 // An amount axis with labels "1.234,00 €" on round values covering [minimo, massimo] cents.
-QCategoryAxis *AsseImporti(qint64 minimo, qint64 massimo, int parti)
+QCategoryAxis *AsseImporti(qint64 minimo, qint64 massimo, int parti, int punti)
 {
     minimo = std::min<qint64>(minimo, 0);
     massimo = std::max<qint64>(massimo, 0);
@@ -60,7 +60,7 @@ QCategoryAxis *AsseImporti(qint64 minimo, qint64 massimo, int parti)
         asse->append(andamento::TestoEuro(v), double(v) / 100);
     asse->setStartValue(double(basso) / 100);
     asse->setRange(double(basso) / 100, double(alto) / 100);
-    asse->setLabelsFont(Font(8));
+    asse->setLabelsFont(Font(punti));
     asse->setGridLineColor(QColor(0xD3, 0xD3, 0xD3));
     return asse;
 }
@@ -69,10 +69,11 @@ void Aspetto(QChart *c, const QString &titolo)
 {
     c->setAnimationOptions(QChart::NoAnimation);
     c->setTitle(titolo);
-    c->setTitleFont(Font(11, true));
+    c->setTitleFont(Font(10, true));
     c->setTitleBrush(kArdesia.darker(150));
     c->setBackgroundBrush(Qt::white);
     c->setBackgroundRoundness(0);
+    c->setMargins(QMargins(6, 4, 36, 4));
     c->legend()->setFont(Font(9));
     c->legend()->setAlignment(Qt::AlignBottom);
 }
@@ -128,7 +129,7 @@ QChart *GraficoMesi(const andamento::Figure &f, const Azioni &azioni)
     asseMesi->setLabelsFont(Font(8));
     asseMesi->setGridLineVisible(false);
     c->addAxis(asseMesi, Qt::AlignBottom);
-    QCategoryAxis *asseImporti = AsseImporti(minimo, massimo, 8);
+    QCategoryAxis *asseImporti = AsseImporti(minimo, massimo, 6, 8);
     c->addAxis(asseImporti, Qt::AlignLeft);
     for (QAbstractSeries *s : {static_cast<QAbstractSeries *>(barre), static_cast<QAbstractSeries *>(linea),
                                static_cast<QAbstractSeries *>(punti)}) {
@@ -197,10 +198,10 @@ QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate,
     c->addSeries(barre);
     auto *asseNomi = new QBarCategoryAxis;
     asseNomi->append(nomi.isEmpty() ? QStringList{QStringLiteral("Nessun movimento")} : nomi);
-    asseNomi->setLabelsFont(Font(8));
+    asseNomi->setLabelsFont(Font(7));
     asseNomi->setGridLineVisible(false);
     c->addAxis(asseNomi, Qt::AlignLeft);
-    QCategoryAxis *asseImporti = AsseImporti(0, massimo, 4);
+    QCategoryAxis *asseImporti = AsseImporti(0, massimo, 3, 7);
     c->addAxis(asseImporti, Qt::AlignBottom);
     barre->attachAxis(asseNomi);
     barre->attachAxis(asseImporti);
