@@ -6,6 +6,7 @@
 #include "search/esporta.h"
 #include "search/scadenze.h"
 #include "search/trova.h"
+#include "trend/andamento.h"
 
 #include "generatore.h"
 
@@ -172,6 +173,29 @@ void PrimanotaTreMesi(benchmark::State &state)
     state.counters["righe"] = double(righe);
 }
 BENCHMARK(PrimanotaTreMesi)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The trend's figures of the whole year, and of a causale.
+void AndamentoAnno(benchmark::State &state)
+{
+    qint64 schede = 0;
+    Confronta(state, [&] {
+        const andamento::Figure f = andamento::Calcola(Archivio(), QDate(2025, 1, 1), QDate(2025, 12, 31), QString());
+        schede = 0;
+        for (const andamento::Mese &m : f.mesi)
+            schede += m.schede;
+    });
+    state.counters["schede"] = double(schede);
+}
+BENCHMARK(AndamentoAnno)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void AndamentoCausale(benchmark::State &state)
+{
+    Confronta(state, [&] {
+        benchmark::DoNotOptimize(
+            andamento::Calcola(Archivio(), QDate(2025, 1, 1), QDate(2025, 12, 31), QStringLiteral("affitto")));
+    });
+}
+BENCHMARK(AndamentoCausale)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

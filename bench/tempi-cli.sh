@@ -54,3 +54,4 @@ riga "trova (nessun filtro)" 3 "$cli" --cartella "$cartella" trova "$anno"
 riga "esporta (standard output)" 2.5 "$cli" --cartella "$cartella" esporta "$anno" -
 riga "esporta (file)" 2.5 "$cli" --cartella "$cartella" esporta "$anno" "$cartella/Movimenti.xls"
 riga "primanota (tre mesi)" 1.5 "$cli" --cartella "$cartella" primanota "$anno" --dal 01/03/"$anno" --al 31/05/"$anno"
+riga "andamento (anno)" 1.5 "$cli" --cartella "$cartella" andamento "$anno"

@@ -8,6 +8,7 @@ packages=(
   qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   libbenchmark-dev
+  qt6-charts-dev libqt6opengl6-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -159,15 +159,18 @@ QString Completa(const QString &testoGenerale)
     return testo::Trimmed(t) + QStringLiteral(" \u20AC");
 }
 
+FiltroCausale::FiltroCausale(const QString &causaleDigitata)
+    : m_attivo(!testo::Trimmed(causaleDigitata).isEmpty()), m_chiave(elenco::Chiave(causaleDigitata))
+{
+}
+
 Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, const QDate &dal, const QDate &al,
                      bool creaSeManca)
 {
     Risultato ris;
     const QString filtro = testo::Trimmed(causaleDigitata);
-    const bool conFiltro = !filtro.isEmpty();
-    ris.tipologia = conFiltro ? filtro : kTipologiaVuota;
-    // A filter that Windows-1252 cannot hold occurs in no causale.
-    const std::optional<QByteArray> chiave = elenco::Chiave(causaleDigitata);
+    ris.tipologia = filtro.isEmpty() ? kTipologiaVuota : filtro;
+    const FiltroCausale filtroCausale(causaleDigitata);
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
     // Money is summed in whole cents, exactly.
@@ -177,7 +180,7 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
     ris.letto = ScandisciArchivio(
         percorso,
         [&](const RecordGrezzo &r) {
-            if (conFiltro && !(chiave && elenco::Contiene(r.Intero(Campo::Causale), *chiave)))
+            if (!filtroCausale.Passa(r))
                 return true;
             const std::optional<qint64> data = elenco::GiornoGiuliano(r.Valore(Campo::Data));
             if (!data) {

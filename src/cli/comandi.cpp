@@ -1,6 +1,7 @@
 #include "cli/comandi.h"
 
 #include "base/cartella.h"
+#include "cli/andamento_cli.h"
 #include "cli/comandi_gruppi.h"
 
 #include <QFileDevice>
@@ -10,6 +11,8 @@
 namespace {
 
 using namespace cli;
+
+int Andamento(Contesto &c, const QStringList &a) { return EseguiAndamento(c.cartella, a, c.out, c.err); }
 
 constexpr std::array kComandi = {
     ComandoCli{"conta", "ANNO", "numero di schede dell'archivio ANNO.eur", true, true, 1, 1, Conta},
@@ -25,6 +28,9 @@ constexpr std::array kComandi = {
                true, 2, 2, Esporta},
     ComandoCli{"primanota", "ANNO --dal GG/MM/AAAA --al GG/MM/AAAA [--causale T] [--pdf FILE]",
                "primanota e bilancio dell'intervallo", true, true, 1, -1, Primanota},
+    ComandoCli{"andamento", "ANNO [--dal GG/MM/AAAA --al GG/MM/AAAA] [--causale T] [--png FILE | --pdf FILE]",
+               "entrate, uscite e saldo mese per mese (o il grafico in un'immagine PNG o in un PDF)", true, true, 1,
+               -1, Andamento},
     ComandoCli{"importo", "[TESTO...]", "importi normalizzati (senza testo: da standard input, una riga ciascuno)",
                false, false, 0, -1, Importo},
     ComandoCli{"cf", "CODICE", "controllo del codice fiscale", false, false, 1, 1, CodiceFiscale},

@@ -6,7 +6,7 @@
 
 #ifdef FINORDA_CLI_STAMPA
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <sys/stat.h>
 #endif
 
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
 {
     bool pdf = false;
     for (int i = 1; i < argc; ++i)
-        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0;
+        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--png") == 0;
     std::unique_ptr<QCoreApplication> app;
 #ifdef FINORDA_CLI_STAMPA
     // Printing lays text out with fonts, which needs the GUI side of Qt, but
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
             ::mkdir(cartella.constData(), 0700);
             qputenv("XDG_RUNTIME_DIR", cartella);
         }
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv); // the charts lie on a graphics scene
     }
 #else
     if (pdf) {

@@ -119,6 +119,16 @@ private:
             e.riempimento = q.riempimento;
             pagina.append(e);
         }
+        for (const stampa::Figura &f : o.figure) {
+            if (f.posizione.top() < da - kEps || f.posizione.bottom() > a + kEps)
+                continue;
+            Elemento e;
+            e.tipo = Elemento::Figura;
+            e.oggetto = f.nome;
+            e.rettangolo = f.posizione.translated(origine);
+            e.immagine = f.immagine;
+            pagina.append(e);
+        }
         for (const Linea &l : o.linee) {
             const QLineF &t = l.tratto;
             const double alto = qMin(t.y1(), t.y2()), basso = qMax(t.y1(), t.y2());
@@ -253,6 +263,13 @@ bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo)
                 p.setPen(QPen(e.bordo, spessore));
                 p.drawLine(px(e.tratto.p1()), px(e.tratto.p2()));
                 break;
+            case Elemento::Figura: {
+                const QRectF box = rpx(e.rettangolo);
+                QSizeF misura = QSizeF(e.immagine.size()).scaled(box.size(), Qt::KeepAspectRatio);
+                const QRectF dove(box.center() - QPointF(misura.width() / 2, misura.height() / 2), misura);
+                p.drawImage(dove, e.immagine);
+                break;
+            }
             case Elemento::Testo: {
                 QFont f(e.famiglia);
                 f.setPointSizeF(e.punti);

@@ -15,7 +15,7 @@ namespace stampa {
 // One thing drawn on a page. Everything is in millimetres from the top-left
 // corner of the paper.
 struct Elemento {
-    enum Tipo { Riquadro, Linea, Testo };
+    enum Tipo { Riquadro, Linea, Testo, Figura };
     Tipo tipo = Riquadro;
     QString oggetto;      // the template object it comes from
     QRectF rettangolo;    // a box; for a text, the box of its line
@@ -29,6 +29,7 @@ struct Elemento {
     QColor colore;        // of the text
     Allineamento allineamento = Allineamento::Sinistra;
     QRectF taglio;        // a text is cut to this: its memo's part on the page
+    QImage immagine;      // a picture, drawn into `rettangolo`
 };
 
 using Pagina = QList<Elemento>;

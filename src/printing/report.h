@@ -8,6 +8,7 @@
 // band. Heights read and set through Altezza/ImpostaAltezza are in units of
 // 1/96 inch, the unit the templates and the list printing rule speak in.
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QMarginsF>
 #include <QRectF>
@@ -69,9 +70,18 @@ struct Linea {
     QLineF tratto;
 };
 
-// Objects in drawing order: boxes, then lines, then memos on top.
+// A picture, scaled into its box with its proportions kept and centred there.
+struct Figura {
+    QString nome;
+    QRectF posizione;
+    QImage immagine;
+};
+
+// Objects in drawing order: boxes, pictures, then lines, then memos on top.
+// A picture prints only on the page where it lies whole.
 struct Oggetti {
     std::vector<Riquadro> riquadri;
+    std::vector<Figura> figure;
     std::vector<Linea> linee;
     std::vector<Memo> memo;
 };

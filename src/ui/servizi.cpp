@@ -103,3 +103,8 @@ QString ScegliFileDiSistema::Apri(QWidget *padre, const QString &titolo, const Q
 {
     return QFileDialog::getOpenFileName(padre, titolo, QString(), filtro, nullptr, QFileDialog::HideNameFilterDetails);
 }
+
+QString ScegliFileDiSistema::Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto)
+{
+    return QFileDialog::getSaveFileName(padre, titolo, proposto, filtro);
+}

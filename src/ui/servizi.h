@@ -71,6 +71,9 @@ public:
     // parenthesised patterns: "Tutti i file (*.*) (*)" reads "Tutti i file
     // (*.*)" and shows every file, also those without an extension.
     virtual QString Apri(QWidget *padre, const QString &titolo, const QString &filtro) = 0;
+    // The system's save-file dialog, proposing `proposto`; the chosen full
+    // path, empty when the dialog is cancelled.
+    virtual QString Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto) = 0;
 };
 
 struct Servizi {
@@ -112,6 +115,7 @@ class ScegliFileDiSistema : public IScegliFile
 {
 public:
     QString Apri(QWidget *padre, const QString &titolo, const QString &filtro) override;
+    QString Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto) override;
 };
 
 class OrologioDiSistema : public IOrologio

@@ -101,6 +101,12 @@ public:
         chiesti << qMakePair(titolo, filtro);
         return risposte.isEmpty() ? QString() : risposte.takeFirst();
     }
+    // The save dialog answers from the same script.
+    QString Salva(QWidget *, const QString &titolo, const QString &filtro, const QString &) override
+    {
+        chiesti << qMakePair(titolo, filtro);
+        return risposte.isEmpty() ? QString() : risposte.takeFirst();
+    }
 };
 
 struct Banco {

@@ -4,6 +4,8 @@
 #include "balance/schermi/frmbilancio.h"
 #include "base/formato.h"
 #include "base/testo.h"
+#include "search/schermi/frmtrovamovimenti.h"
+#include "trend/schermi/frmandamento.h"
 #include "ui/convenzioni.h"
 
 #include <QAbstractItemView>
@@ -115,6 +117,12 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
         b->setAutoDefault(true);
         b->setFont(Carattere(QStringLiteral("Verdana"), 13));
     }
+    imgGrafici = new ImmagineComando(pan, QStringLiteral("imgGrafici"), QStringLiteral(":/img/cmd_grafici.svg"),
+                                     QRect(690, 506, 48, 48));
+    imgGrafici->setToolTip(QStringLiteral("Grafici dell'intervallo"));
+    lblGrafici = Etichetta(pan, QStringLiteral("lblGrafici"), QStringLiteral("Grafici"), QRect(744, 510, 120, 40),
+                           Carattere(QStringLiteral("Verdana"), 13, true));
+    connect(imgGrafici, &QAbstractButton::clicked, this, &TfrmMenuBilancio::imgGraficiClick);
     lblDataInizio = EtichettaNascosta(this, QStringLiteral("lblDataInizio"));
     lblDataFine = EtichettaNascosta(this, QStringLiteral("lblDataFine"));
     lblFile = EtichettaNascosta(this, QStringLiteral("lblFile"));
@@ -251,6 +259,50 @@ void TfrmMenuBilancio::btnVisualizzaClick()
         lblAttendere->hide();
         m_servizi.dialoghi->Semplice(this, interrogazione::kNonAccessibile);
     }
+}
+
+// The charts of the query: a month clicked opens the primanota of that month
+// (within the interval), a category the find list with that category.
+void TfrmMenuBilancio::imgGraficiClick()
+{
+    const interrogazione::Esito esito = interrogazione::Verifica(
+        {txtAnno->text(), txtGiornoInizio->currentText(), txtMeseInizio->currentText(), txtGiornoFine->currentText(),
+         txtMeseFine->currentText(), lblAnnoInizio->text(), lblAnnoFine->text()});
+    if (esito.messaggio) {
+        m_servizi.dialoghi->Mostra(this, *esito.messaggio);
+        if (auto *campo = findChild<QWidget *>(esito.campo); campo && !esito.campo.isEmpty())
+            campo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString anno = testo::Trimmed(txtAnno->text());
+    const auto archivio = m_servizi.cartella.Archivio(anno);
+    const QDate dal = *formato::LeggiData(esito.dataInizio), al = *formato::LeggiData(esito.dataFine);
+    RichiestaAndamento r{anno, txtTipologia->text(), dal, al, {}, {}};
+    r.apriMese = [this, archivio, dal, al](int a, int m) {
+        const QDate inizio = std::max(QDate(a, m, 1), dal), fine = std::min(QDate(a, m, 1).addMonths(1).addDays(-1), al);
+        const QString prima[3] = {lblDataInizio->text(), lblDataFine->text(), lblFile->text()};
+        lblDataInizio->setText(formato::TestoData(inizio));
+        lblDataFine->setText(formato::TestoData(fine));
+        lblFile->setText(archivio.value_or(QString()));
+        TfrmBilancio frm(m_servizi, this);
+        m_servizi.dialoghi->MostraModale(&frm);
+        lblDataInizio->setText(prima[0]);
+        lblDataFine->setText(prima[1]);
+        lblFile->setText(prima[2]);
+    };
+    r.apriCategoria = [this, archivio](const QString &categoria) {
+        // The find list of the year's archive; from here it brings no card anywhere.
+        TfrmTrovaMovimenti frm(m_servizi, this, archivio.value_or(QString()));
+        frm.txtCategoria->setText(categoria);
+        frm.btnCercaClick();
+        m_servizi.dialoghi->MostraModale(&frm);
+    };
+    TfrmAndamento frm(m_servizi, this, r);
+    if (!archivio || !frm.Figure().letto) {
+        m_servizi.dialoghi->Semplice(this, interrogazione::kNonAccessibile);
+        return;
+    }
+    m_servizi.dialoghi->MostraModale(&frm);
 }
 
 void TfrmMenuBilancio::closeEvent(QCloseEvent *e)

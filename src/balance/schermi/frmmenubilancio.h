@@ -8,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ImmagineComando;
 
 class TfrmMenuBilancio : public SchermoDurevole
 {
@@ -24,6 +25,8 @@ public:
     QLabel *lblAnnoInizio, *lblAnnoFine;
     QLabel *lblAttendere;
     QPushButton *btnEsci, *btnVisualizza;
+    ImmagineComando *imgGrafici; // the charts of the same year, causale and interval
+    QLabel *lblGrafici;
     // Hidden: the interval and the archive that the primanota list reads.
     QLabel *lblDataInizio, *lblDataFine, *lblFile;
 
@@ -36,6 +39,7 @@ public slots:
     void txtMeseExit(QComboBox *campo);
     void btnVisualizzaMouseDown();
     void btnVisualizzaClick();
+    void imgGraficiClick();
 
 protected:
     void showEvent(QShowEvent *e) override;

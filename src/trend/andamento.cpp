@@ -1,0 +1,290 @@
+#include "trend/andamento.h"
+
+#include "archive/cp1252.h"
+#include "archive/scansione.h"
+#include "balance/primanota.h"
+#include "base/formato.h"
+#include "lists/elenco.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace andamento {
+
+namespace {
+
+constexpr qint64 kPotenze[19] = {1LL,
+                                 10LL,
+                                 100LL,
+                                 1000LL,
+                                 10000LL,
+                                 100000LL,
+                                 1000000LL,
+                                 10000000LL,
+                                 100000000LL,
+                                 1000000000LL,
+                                 10000000000LL,
+                                 100000000000LL,
+                                 1000000000000LL,
+                                 10000000000000LL,
+                                 100000000000000LL,
+                                 1000000000000000LL,
+                                 10000000000000000LL,
+                                 100000000000000000LL,
+                                 1000000000000000000LL};
+
+struct HashVista {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// What the cards of one category add up to.
+struct Somme {
+    qint64 entrate = 0, uscite = 0;
+    int schedeEntrate = 0, schedeUscite = 0;
+};
+
+using PerCategoria = std::unordered_map<std::string, Somme, HashVista, std::equal_to<>>;
+
+std::vector<Voce> Voci(const PerCategoria &mappa, bool entrate)
+{
+    std::vector<Voce> v;
+    for (const auto &[nome, s] : mappa) {
+        const int schede = entrate ? s.schedeEntrate : s.schedeUscite;
+        if (schede == 0)
+            continue;
+        Voce x;
+        x.categoria = nome.empty() ? kSenzaCategoria : cp1252::Decodifica(nome.data(), qsizetype(nome.size()));
+        x.centesimi = entrate ? s.entrate : s.uscite;
+        x.schede = schede;
+        v.push_back(x);
+    }
+    std::sort(v.begin(), v.end(), [](const Voce &a, const Voce &b) {
+        if (a.centesimi != b.centesimi)
+            return a.centesimi > b.centesimi;
+        return a.categoria < b.categoria;
+    });
+    return v;
+}
+
+QString ConMigliaia(qint64 assoluto)
+{
+    QString s = QString::number(assoluto);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3)
+        s.insert(i, QLatin1Char('.'));
+    return s;
+}
+
+} // namespace
+
+std::optional<qint64> Centesimi(QByteArrayView testo)
+{
+    const QByteArrayView t = scansione::Rifila(testo);
+    if (t.isEmpty() || (t[0] != '+' && t[0] != '-'))
+        return std::nullopt;
+    const bool negativo = t[0] == '-';
+    qsizetype i = 1;
+    // The digits without leading zeros, and how many of them follow the comma.
+    std::string cifre;
+    int decimali = 0;
+    int lette = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++lette)
+        if (!cifre.empty() || t[i] != '0')
+            cifre += t[i];
+    if (i < t.size() && t[i] == ',') {
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++lette, ++decimali)
+            if (!cifre.empty() || t[i] != '0')
+                cifre += t[i];
+    }
+    if (lette == 0)
+        return std::nullopt;
+    int esponente = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool espNegativo = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            espNegativo = t[i++] == '-';
+        int n = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++n)
+            esponente = std::min(esponente * 10 + (t[i] - '0'), 100000);
+        if (n == 0)
+            return std::nullopt;
+        if (espNegativo)
+            esponente = -esponente;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    if (cifre.empty())
+        return 0;
+    // value = cifre * 10^(esponente - decimali); in cents one power of ten more twice over.
+    const int scala = esponente - decimali + 2;
+    const int n = int(cifre.size());
+    qint64 c = 0;
+    if (scala >= 0) {
+        if (n + scala > 18)
+            return std::nullopt;
+        for (char x : cifre)
+            c = c * 10 + (x - '0');
+        c *= kPotenze[scala];
+    } else {
+        const int tolte = -scala; // digits after the cent
+        if (tolte > n)
+            return 0; // below half a cent
+        const int tenute = n - tolte;
+        if (tenute > 18)
+            return std::nullopt;
+        for (int k = 0; k < tenute; ++k)
+            c = c * 10 + (cifre[size_t(k)] - '0');
+        if (cifre[size_t(tenute)] >= '5')
+            ++c;
+    }
+    return negativo ? -c : c;
+}
+
+Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const QString &causaleDigitata,
+               bool creaSeManca)
+{
+    Figure f;
+    f.dal = dal;
+    f.al = al;
+    if (!dal.isValid() || !al.isValid() || al < dal) {
+        f.letto = false;
+        return f;
+    }
+    const int base = dal.year() * 12 + dal.month() - 1;
+    const int quanti = al.year() * 12 + al.month() - base;
+    f.mesi.resize(size_t(quanti));
+    for (int k = 0; k < quanti; ++k) {
+        f.mesi[size_t(k)].anno = (base + k) / 12;
+        f.mesi[size_t(k)].mese = (base + k) % 12 + 1;
+    }
+    const primanota::FiltroCausale filtro(causaleDigitata);
+    const qint64 primo = dal.toJulianDay();
+    const qint64 ultimo = al.toJulianDay();
+    PerCategoria categorie;
+    Somme *ultima = nullptr;
+    std::string ultimoNome;
+
+    f.letto = ScandisciArchivio(
+        percorso,
+        [&](const RecordGrezzo &r) {
+            if (!filtro.Passa(r))
+                return true;
+            const std::optional<QDate> data = elenco::Data(r.Valore(Campo::Data));
+            if (!data) {
+                ++f.escluse;
+                return true;
+            }
+            const qint64 giorno = data->toJulianDay();
+            if (giorno < primo || giorno > ultimo)
+                return true;
+            const std::optional<qint64> importo = Centesimi(r.Intero(Campo::ImportoSegnato));
+            if (!importo) {
+                ++f.escluse;
+                return true;
+            }
+            Mese &m = f.mesi[size_t(data->year() * 12 + data->month() - 1 - base)];
+            ++m.schede;
+            const QByteArrayView cat = r.Valore(Campo::Categoria);
+            const std::string_view nome(cat.data(), size_t(cat.size()));
+            if (!ultima || nome != ultimoNome) {
+                auto it = categorie.find(nome);
+                if (it == categorie.end())
+                    it = categorie.emplace(std::string(nome), Somme{}).first;
+                ultima = &it->second;
+                ultimoNome.assign(nome);
+            }
+            // A "+" before any number is an income, a "-" an expense, "-0,00" as much as "+0,00".
+            if (scansione::Rifila(r.Intero(Campo::ImportoSegnato))[0] == '+') {
+                m.entrate += *importo;
+                ultima->entrate += *importo;
+                ++ultima->schedeEntrate;
+            } else {
+                m.uscite -= *importo;
+                ultima->uscite -= *importo;
+                ++ultima->schedeUscite;
+            }
+            return true;
+        },
+        creaSeManca);
+
+    qint64 progressivo = 0;
+    for (Mese &m : f.mesi) {
+        progressivo += m.Saldo();
+        m.progressivo = progressivo;
+        f.entrate += m.entrate;
+        f.uscite += m.uscite;
+    }
+    f.entrateCategoria = Voci(categorie, true);
+    f.usciteCategoria = Voci(categorie, false);
+    return f;
+}
+
+QString TestoCentesimi(qint64 c)
+{
+    const qint64 a = c < 0 ? -c : c;
+    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char(',')
+        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString TestoEuro(qint64 c)
+{
+    const qint64 a = c < 0 ? -c : c;
+    return (c < 0 ? QStringLiteral("-") : QString()) + ConMigliaia(a / 100) + QLatin1Char(',')
+        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0')) + QStringLiteral(" \u20AC");
+}
+
+QString TestoEuroIntero(qint64 c)
+{
+    const qint64 a = c < 0 ? -c : c;
+    return (c < 0 ? QStringLiteral("-") : QString()) + ConMigliaia((a + 50) / 100) + QStringLiteral(" \u20AC");
+}
+
+QString NomeMese(int mese)
+{
+    static const QStringList nomi = {QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),
+                                     QStringLiteral("Aprile"),  QStringLiteral("Maggio"),   QStringLiteral("Giugno"),
+                                     QStringLiteral("Luglio"),  QStringLiteral("Agosto"),   QStringLiteral("Settembre"),
+                                     QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre")};
+    return mese >= 1 && mese <= 12 ? nomi[mese - 1] : QString();
+}
+
+QString NomeMeseBreve(int mese) { return NomeMese(mese).left(3); }
+
+std::vector<Voce> Principali(const std::vector<Voce> &voci, int quante)
+{
+    if (qsizetype(voci.size()) <= quante)
+        return voci;
+    std::vector<Voce> v(voci.begin(), voci.begin() + quante);
+    Voce altre;
+    altre.categoria = kAltre;
+    for (size_t i = size_t(quante); i < voci.size(); ++i) {
+        altre.centesimi += voci[i].centesimi;
+        altre.schede += voci[i].schede;
+    }
+    v.push_back(altre);
+    return v;
+}
+
+QStringList Righe(const Figure &f)
+{
+    QStringList l;
+    for (const Mese &m : f.mesi)
+        l << QStringLiteral("%1/%2  Entrate: %3  Uscite: %4  Saldo: %5  Progressivo: %6")
+                 .arg(m.mese, 2, 10, QLatin1Char('0'))
+                 .arg(m.anno, 4, 10, QLatin1Char('0'))
+                 .arg(TestoCentesimi(m.entrate), TestoCentesimi(m.uscite), TestoCentesimi(m.Saldo()),
+                      TestoCentesimi(m.progressivo));
+    l << QStringLiteral("Totale  Entrate: %1  Uscite: %2  Saldo: %3")
+             .arg(TestoCentesimi(f.entrate), TestoCentesimi(f.uscite), TestoCentesimi(f.Saldo()));
+    return l;
+}
+
+QString TestoIntervallo(const Figure &f)
+{
+    return QStringLiteral("Dal %1 al %2").arg(formato::TestoData(f.dal), formato::TestoData(f.al));
+}
+
+} // namespace andamento

@@ -1,0 +1,81 @@
+#pragma once
+// Incomes, expenses and balance of an interval, month by month and by
+// category, from one scan of the year's archive. Every sum is in whole cents.
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace andamento {
+
+struct Mese {
+    int anno = 0;
+    int mese = 0;              // 1..12
+    qint64 entrate = 0;        // cents
+    qint64 uscite = 0;         // cents, as a positive amount
+    qint64 progressivo = 0;    // running balance from the first month shown, this month included
+    int schede = 0;            // cards counted in the month
+    qint64 Saldo() const { return entrate - uscite; }
+};
+
+// A category and what its cards add up to.
+struct Voce {
+    QString categoria;         // trimmed; kSenzaCategoria for an empty one
+    qint64 centesimi = 0;
+    int schede = 0;
+};
+
+struct Figure {
+    QDate dal, al;
+    std::vector<Mese> mesi;    // every month from dal's to al's, months without cards included
+    std::vector<Voce> usciteCategoria;  // largest first, then by name
+    std::vector<Voce> entrateCategoria; // the same
+    qint64 entrate = 0, uscite = 0;
+    int escluse = 0;           // cards left out: date or signed amount unreadable
+    bool letto = true;         // false when the archive could not be opened or read
+    qint64 Saldo() const { return entrate - uscite; }
+};
+
+// The figures of the cards of the archive at `percorso` whose causale passes
+// the filter (matched as the primanota matches it) and whose date lies in
+// [dal, al]. A card counts as an income when its trimmed signed amount begins
+// with "+", as an expense with "-". A passing card whose date is not a date,
+// or one in the interval whose signed amount is not a signed number, is left
+// out and counted. A missing archive is empty (created only when `creaSeManca`).
+Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const QString &causaleDigitata,
+               bool creaSeManca = false);
+
+// A signed amount in cents: the form the primanota reads (blanks around, a
+// sign, digits with an optional "," and decimals, an optional exponent), which
+// must begin with "+" or "-"; rounded half away from zero to the cent.
+// nullopt when it is not such an amount or does not fit.
+std::optional<qint64> Centesimi(QByteArrayView segnato);
+
+// "1234,56", "-0,05", "0,00": no thousands separator.
+QString TestoCentesimi(qint64 c);
+// "1.234,56 €", "-0,05 €".
+QString TestoEuro(qint64 c);
+// "1.235 €" for an axis: whole euros, rounded.
+QString TestoEuroIntero(qint64 c);
+// "Gennaio" .. "Dicembre".
+QString NomeMese(int mese);
+// "Gen" .. "Dic".
+QString NomeMeseBreve(int mese);
+
+// The `quante` largest categories, then "Altre" with the rest (when any).
+std::vector<Voce> Principali(const std::vector<Voce> &voci, int quante = 12);
+
+// The command-line text: one "MM/AAAA  Entrate: E  Uscite: U  Saldo: S  Progressivo: P"
+// line per month, then "Totale  Entrate: E  Uscite: U  Saldo: S".
+QStringList Righe(const Figure &f);
+
+// The interval as the screen and the print say it: "Dal 01/01/2025 al 31/12/2025".
+QString TestoIntervallo(const Figure &f);
+
+inline const QString kSenzaCategoria = QStringLiteral("Senza categoria");
+inline const QString kAltre = QStringLiteral("Altre");
+
+} // namespace andamento
