@@ -35,12 +35,14 @@ QString CartellaEseguibile()
 int main(int argc, char *argv[])
 {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-        std::fputs(std::strcmp(argv[1], "--help") == 0 ? kUsoCli : "finorda-cli " FINORDA_VERSIONE "\n", stdout);
+        std::fputs(std::strcmp(argv[1], "--help") == 0 ? TestoUso().toUtf8().constData()
+                                                       : "finorda-cli " FINORDA_VERSIONE "\n",
+                   stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "--pagina-manuale") == 0) {
         // Not in the usage: the build writes the manual page with it.
-        std::fputs(PaginaManuale(VociDaUso(QString::fromUtf8(kUsoCli)), QStringLiteral(FINORDA_VERSIONE)).toUtf8(), stdout);
+        std::fputs(PaginaManuale(TabellaComandi(), QStringLiteral(FINORDA_VERSIONE)).toUtf8(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     // The program folder, by the same rule as the desktop program's; the

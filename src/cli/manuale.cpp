@@ -1,43 +1,11 @@
 #include "cli/manuale.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
-namespace {
-
-// A description on a line of its own stands this far to the right.
-constexpr int kColonnaDescrizione = 40;
-
-} // namespace
-
-QList<VoceManuale> VociDaUso(const QString &uso)
+QString Sintassi(const ComandoCli &c)
 {
-    static const QRegularExpression colonne(QStringLiteral("^(\\S.*?)(?:\\s{2,}(\\S.*))?$"));
-    QList<VoceManuale> voci;
-    for (const QString &riga : uso.split(QLatin1Char('\n'))) {
-        const QString testo = riga.trimmed();
-        if (testo.isEmpty())
-            continue;
-        const qsizetype rientro = riga.indexOf(testo.at(0));
-        const bool nuova = testo.startsWith(QLatin1String("finorda-cli"));
-        if (!nuova && voci.isEmpty())
-            continue; // the heading and notes before the first command
-        if (!nuova && rientro == 0)
-            break; // the notes after the last command
-        if (!nuova && rientro >= kColonnaDescrizione) {
-            VoceManuale &v = voci.last();
-            v.descrizione = (v.descrizione + QLatin1Char(' ') + testo).trimmed();
-            continue;
-        }
-        const QRegularExpressionMatch m = colonne.match(testo);
-        if (nuova)
-            voci.append(VoceManuale{});
-        VoceManuale &v = voci.last();
-        v.sintassi = (v.sintassi + QLatin1Char(' ') + m.captured(1)).trimmed();
-        if (m.hasCaptured(2))
-            v.descrizione = (v.descrizione + QLatin1Char(' ') + m.captured(2)).trimmed();
-    }
-    return voci;
+    return QStringLiteral("finorda-cli ") + (c.cartella ? QStringLiteral("[--cartella DIR] ") : QString())
+           + QString::fromUtf8(c.nome) + QLatin1Char(' ') + QString::fromUtf8(c.argomenti);
 }
 
 QString TestoTroff(const QString &testo)
@@ -52,18 +20,21 @@ QString TestoTroff(const QString &testo)
     return righe.join(QLatin1Char('\n'));
 }
 
-QString PaginaManuale(const QList<VoceManuale> &voci, const QString &versione)
+QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versione)
 {
     QString p;
     const auto riga = [&p](const QString &r) { p += r + QLatin1Char('\n'); };
     const auto testo = [&riga](const QString &t) { riga(TestoTroff(t)); };
     riga(QStringLiteral(".TH FINORDA\\-CLI 1 \"\" \"Finorda %1\" \"Comandi utente\"").arg(TestoTroff(versione)));
+    // Synopses are long: ragged right, no hyphenation.
+    riga(QStringLiteral(".nh"));
+    riga(QStringLiteral(".ad l"));
     riga(QStringLiteral(".SH NOME"));
     testo(QStringLiteral("finorda-cli - gli archivi di Finorda dalla riga di comando"));
     riga(QStringLiteral(".SH SINTASSI"));
-    for (const VoceManuale &v : voci) {
+    for (const ComandoCli &c : comandi) {
         riga(QStringLiteral(".PP"));
-        testo(v.sintassi);
+        testo(Sintassi(c));
     }
     riga(QStringLiteral(".PP"));
     testo(QStringLiteral("finorda-cli --help | --version"));
@@ -73,10 +44,10 @@ QString PaginaManuale(const QList<VoceManuale> &voci, const QString &versione)
         "senza schermo grafico: per i lavori pianificati, i promemoria per posta, i controlli. "
         "Un archivio che manca conta come vuoto e non viene creato."));
     riga(QStringLiteral(".SH COMANDI"));
-    for (const VoceManuale &v : voci) {
+    for (const ComandoCli &c : comandi) {
         riga(QStringLiteral(".TP"));
-        riga(QStringLiteral(".B ") + TestoTroff(v.sintassi));
-        testo(v.descrizione.isEmpty() ? QStringLiteral("-") : v.descrizione);
+        riga(QStringLiteral(".B ") + TestoTroff(Sintassi(c)));
+        testo(QString::fromUtf8(c.descrizione));
     }
     riga(QStringLiteral(".SH OPZIONI"));
     riga(QStringLiteral(".TP"));

@@ -2,12 +2,14 @@
 // page, and the program folder chosen by the same rule as the desktop
 // program's, whatever folder the tool lies in.
 #include "archivi.h"
+#include "cli/comandi.h"
+#include "cli/manuale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,7 +81,8 @@ private slots:
         QCOMPARE(sbagliato.err, aiuto.out);
     }
 
-    // Every command of the usage is in the manual page, syntax and description.
+    // Every command of the table is in the usage and in the manual page, with
+    // the same synopsis and description.
     void manualPageHasEveryCommand()
     {
         const QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
@@ -89,24 +92,49 @@ private slots:
         QVERIFY(e.out.startsWith(".TH FINORDA\\-CLI 1 "));
         for (const char *sezione : {"NOME", "SINTASSI", "DESCRIZIONE", "COMANDI", "OPZIONI", "AMBIENTE"})
             QVERIFY2(e.out.contains(QStringLiteral("\n.SH ") + sezione), sezione);
-        // The page as text: troff's escapes undone, lines joined.
-        QString pagina = e.out;
-        pagina.replace("\\-", "-").replace("\\e", "\\").replace("\\&", "");
-        pagina.replace('\n', ' ');
-        int comandi = 0;
-        for (const QString &riga : uso.split('\n')) {
-            static const QRegularExpression comando(QStringLiteral("^  (finorda-cli( \\[--cartella DIR\\])? \\w+)"));
-            const QRegularExpressionMatch m = comando.match(riga);
-            if (!m.hasMatch())
-                continue;
-            ++comandi;
-            QVERIFY2(pagina.contains(".B " + m.captured(1)), qPrintable(m.captured(1)));
-            // The description, at the right of the syntax, is on the page too.
-            const QString descrizione = riga.mid(47).trimmed();
-            if (riga.size() > 47 && riga.at(46) == ' ')
-                QVERIFY2(pagina.contains(descrizione), qPrintable(descrizione));
+        const auto tabella = TabellaComandi();
+        QVERIFY(tabella.size() >= 9);
+        QString usoSuUnaRiga = uso.simplified();
+        for (const ComandoCli &c : tabella) {
+            const QString sintassi = Sintassi(c);
+            QVERIFY2(e.out.contains("\n.B " + TestoTroff(sintassi) + "\n" + TestoTroff(QString::fromUtf8(c.descrizione)) + "\n"),
+                     c.nome);
+            QVERIFY2(usoSuUnaRiga.contains(sintassi + " " + QString::fromUtf8(c.descrizione)), c.nome);
         }
-        QVERIFY(comandi >= 9);
+    }
+
+    // The page reads cleanly: groff has nothing to warn about.
+    void manualPageIsCleanTroff()
+    {
+        const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
+        if (groff.isEmpty())
+            QSKIP("groff non installato");
+        const Esito pagina = Esegui(FINORDA_CLI, {"--pagina-manuale"}, QProcessEnvironment::systemEnvironment());
+        QProcess p;
+        p.start(groff, {"-man", "-Tutf8", "-ww", "-z", "-k"});
+        p.write(pagina.out.toUtf8());
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    // Troff takes a text literally once escaped.
+    void troffEscapes_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("hyphens") << "--cartella" << "\\-\\-cartella";
+        QTest::newRow("backslash") << "a\\b" << "a\\eb";
+        QTest::newRow("leading dot") << ".eur" << "\\&.eur";
+        QTest::newRow("leading quote") << "'x" << "\\&'x";
+        QTest::newRow("dot inside") << "ANNO.eur" << "ANNO.eur";
+    }
+    void troffEscapes()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        QCOMPARE(TestoTroff(testo), atteso);
     }
 
     // Which folder the tool reads: the number of cards tells the folders apart.
