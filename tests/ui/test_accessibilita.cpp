@@ -5,6 +5,8 @@
 // in use.
 #include "banco.h"
 
+#include "register/schermi/frmmovimenti.h"
+
 #include "balance/schermi/frmbilancio.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 class TestAccessibilita : public QObject
@@ -237,6 +240,29 @@ private slots:
         raggiunti.sort();
         QCOMPARE(raggiunti, QStringList({"btnPrimanota", "btnRegistro", "imgCopyright", "imgEsci", "imgGuida",
                                          "imgInfo", "imgPrimanota", "imgRegistro", "imgSito"}));
+    }
+
+    // On the card, Tab goes down the fields, each picture command beside its
+    // field, and then along the row of commands.
+    void cardByKeyboard()
+    {
+        TfrmMovimenti *card = b->schermi().frmMovimenti;
+        QStringList ordine;
+        QWidget *w = card->optEntrata;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->window() == card)
+                ordine << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != card->optEntrata);
+        const QStringList attesi = {"optEntrata", "optUscita", "txtData", "impData", "txtCausale", "txtPromemoria",
+                                    "txtDataSca", "impDataSca", "txtPreavviso", "txtImporto", "txtPagatore",
+                                    "txtRecapitoPag", "txtCodFisc", "chkCodFisc", "txtPartitaIva", "chkIva",
+                                    "txtCategoria", "txtEmail", "sndEmail", "txtPagamento", "txtBeneficiario",
+                                    "txtRecapitoBen", "txtRicevuta", "txtNote", "txtTariffa", "chkSaldato",
+                                    "cmdNuovo", "cmdDuplica", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
+                                    "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta", "cmdScadenze",
+                                    "cmdGuida", "cmdEsci"};
+        QCOMPARE(ordine.mid(0, attesi.size()), attesi);
     }
 
     // The information screen tells the folder in use.

@@ -32,6 +32,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Finorda"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/icona.svg")));
+    // The desktop entry it.finorda.Finorda.desktop: its icon and name on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("it.finorda.Finorda"));
     convenzioni::RegistraSostituti();
     QTranslator qtbase;
     if (qtbase.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
