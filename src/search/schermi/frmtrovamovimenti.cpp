@@ -4,8 +4,7 @@
 #include "base/testo.h"
 #include "lists/schermi/modelloelenco.h"
 #include "lists/schermi/pannelloriepilogo.h"
-#include "register/schedalogica.h"
-#include "register/schermi/frmmovimenti.h"
+#include "register/schedearchivio.h"
 #include "search/trova.h"
 #include "ui/convenzioni.h"
 
@@ -18,8 +17,8 @@ using namespace convenzioni;
 
 QString TfrmTrovaMovimenti::ricordata;
 
-TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, TfrmMovimenti *scheda)
-    : QDialog(scheda), m_servizi(servizi), m_scheda(scheda)
+TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra)
+    : QDialog(padre), m_servizi(servizi), m_archivio(testo::Trimmed(archivio)), m_mostra(std::move(mostra))
 {
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmTrovaMovimenti"));
@@ -129,7 +128,7 @@ std::array<QLineEdit *, 10> TfrmTrovaMovimenti::Filtri() const
             txtCategoria, txtBeneficiario, txtRicevuta, txtTariffa, txtNote};
 }
 
-QString TfrmTrovaMovimenti::Archivio() const { return testo::Trimmed(m_scheda->lblFile->text()); }
+QString TfrmTrovaMovimenti::Archivio() const { return m_archivio; }
 
 void TfrmTrovaMovimenti::showEvent(QShowEvent *e)
 {
@@ -177,8 +176,8 @@ void TfrmTrovaMovimenti::lstRecordsDblClick()
 {
     if (testo::Trimmed(lblMemory->text()) == QLatin1String("movimenti")) {
         if (const auto scelta = azionielenco::SchedaSelezionata(lstRecords, Archivio(), elenco::RigaScadenza)) {
-            m_scheda->MostraScheda(scelta->first);
-            m_scheda->lblPosizione->setText(QString::number(scelta->second));
+            if (m_mostra)
+                m_mostra(scelta->first, scelta->second);
         }
     }
     close();
