@@ -61,11 +61,11 @@ class TestAccessibilita : public QObject
         else if (nome == "frmStampaMovimento")
             d = std::make_unique<TfrmStampaMovimento>(sv, s.frmMovimenti);
         else if (nome == "frmExpMovimenti")
-            d = std::make_unique<TfrmExpMovimenti>(sv, s.frmMovimenti);
+            d = std::make_unique<TfrmExpMovimenti>(sv, nullptr, b->File("2026.eur"));
         else if (nome == "frmSospesiMov")
-            d = std::make_unique<TfrmSospesiMov>(sv, s.frmMovimenti);
+            d = std::make_unique<TfrmSospesiMov>(sv, nullptr, b->File("2026.eur"));
         else if (nome == "frmTrovaMovimenti")
-            d = std::make_unique<TfrmTrovaMovimenti>(sv, s.frmMovimenti);
+            d = std::make_unique<TfrmTrovaMovimenti>(sv, nullptr, b->File("2026.eur"));
         else if (nome == "frmCodFisc")
             d = std::make_unique<TfrmCodFisc>(sv, nullptr);
         else if (nome == "frmPartitaIva")
