@@ -25,7 +25,7 @@ SANITIZZATORI := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 SAN_AMBIENTE := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 
-.PHONY: run test build deps cartella clean build-sanitizers test-sanitizers fuzz bench
+.PHONY: run test build deps cartella clean build-sanitizers test-sanitizers fuzz bench deb
 
 deps:
 	@bash scripts/install-deps.sh
@@ -61,6 +61,15 @@ fuzz: build-sanitizers
 # The benchmarks (bench/), which the tests do not build.
 bench: build
 	@cmake --build $(BUILD) -j$(JOBS) --target bench
+# The Debian package finorda_VERSION_amd64.deb (CPack), copied here, then
+# checked: its desktop entry, its AppStream metadata, lintian.
+deb: build
+	@cd $(BUILD) && rm -f finorda_*.deb && cpack -G DEB >/dev/null
+	@rm -f finorda_*_amd64.deb && cp $(BUILD)/finorda_*_amd64.deb .
+	@desktop-file-validate packaging/it.finorda.Finorda.desktop
+	@appstreamcli validate --no-net --explain packaging/it.finorda.Finorda.metainfo.xml >/dev/null
+	@lintian --fail-on error finorda_*_amd64.deb
+	@ls finorda_*_amd64.deb
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

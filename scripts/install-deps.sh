@@ -9,6 +9,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libbenchmark-dev
   qt6-charts-dev libqt6opengl6-dev
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -67,8 +67,9 @@ QString TestoUso()
         s += QStringLiteral("  ") + Piega(sintassi, 90, QStringLiteral("          ")) + QLatin1Char('\n');
         s += QStringLiteral("      ") + QString::fromUtf8(c.descrizione) + QLatin1Char('\n');
     }
-    s += QStringLiteral("La cartella predefinita e' quella del programma. Un archivio che manca e' vuoto e non "
-                        "viene creato.\n");
+    s += QStringLiteral("La cartella predefinita e' FINORDA_CARTELLA, se impostata; altrimenti quella del programma,\n"
+                        "se contiene il file delle password; altrimenti $XDG_DATA_HOME/Finorda (~/.local/share/Finorda).\n"
+                        "Un archivio che manca e' vuoto e non viene creato.\n");
     return s;
 }
 

@@ -1,4 +1,6 @@
+#include "base/sceltacartella.h"
 #include "cli/comandi.h"
+#include "cli/manuale.h"
 
 #include <QCoreApplication>
 #include <QStringConverter>
@@ -16,8 +18,40 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+
+// The folder of this program's executable file.
+QString CartellaEseguibile()
+{
+    char percorso[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", percorso, sizeof percorso - 1);
+    if (n <= 0)
+        return {};
+    const QString file = QString::fromLocal8Bit(percorso, n);
+    return file.left(file.lastIndexOf(QLatin1Char('/')));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+        std::fputs(std::strcmp(argv[1], "--help") == 0 ? TestoUso().toUtf8().constData()
+                                                       : "finorda-cli " FINORDA_VERSIONE "\n",
+                   stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--pagina-manuale") == 0) {
+        // Not in the usage: the build writes the manual page with it.
+        std::fputs(PaginaManuale(TabellaComandi(), QStringLiteral(FINORDA_VERSIONE)).toUtf8(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    // The program folder, by the same rule as the desktop program's; the
+    // tool only reads it, so the user's data folder is never created here.
+    const bool conOpzione = argc > 2 && std::strcmp(argv[1], "--cartella") == 0;
+    const QString cartella =
+        sceltacartella::DecidiPerQuestoProcesso(conOpzione ? QString::fromLocal8Bit(argv[2]) : QString(),
+                                                CartellaEseguibile()).cartella;
     bool pdf = false;
     for (int i = 1; i < argc; ++i)
         pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--png") == 0;
@@ -39,17 +73,16 @@ int main(int argc, char *argv[])
     }
 #else
     if (pdf) {
-        // The printing program beside this one, with the same arguments; the
-        // folder defaults to this program's folder, so it is passed on.
+        // The printing program beside this one, with the same arguments and
+        // the folder this program has chosen.
         char percorso[4096];
         const ssize_t n = ::readlink("/proc/self/exe", percorso, sizeof percorso - 1);
         if (n > 0) {
             percorso[n] = '\0';
             std::string stampa(percorso);
-            const std::string cartella = stampa.substr(0, stampa.rfind('/'));
-            stampa = cartella + "/finorda-cli-stampa";
+            stampa = stampa.substr(0, stampa.rfind('/')) + "/finorda-cli-stampa";
             std::string opzione = "--cartella";
-            std::string valore = cartella;
+            std::string valore = cartella.toLocal8Bit().toStdString();
             std::unique_ptr<char *[]> argomenti(new char *[size_t(argc) + 3]);
             int k = 0;
             argomenti[k++] = stampa.data();
@@ -88,5 +121,5 @@ int main(int argc, char *argv[])
         }
         argomenti << testo;
     }
-    return EseguiCli(argomenti, QCoreApplication::applicationDirPath(), out, err, in);
+    return EseguiCli(argomenti, cartella, out, err, in);
 }

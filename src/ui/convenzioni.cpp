@@ -447,7 +447,43 @@ ImmagineComando::ImmagineComando(QWidget *padre, const QString &nome, const QStr
     setObjectName(nome);
     setGeometry(r);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ImmagineComando::keyPressEvent(QKeyEvent *e)
+{
+    if (convenzioni::TastoInvio(e) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+bool ImmagineComando::event(QEvent *e)
+{
+    const bool fatto = QAbstractButton::event(e);
+    if (e->type() == QEvent::ToolTipChange
+        || (e->type() == QEvent::DynamicPropertyChange
+            && static_cast<QDynamicPropertyChangeEvent *>(e)->propertyName() == "suggerimento"))
+        AggiornaAccessibilita();
+    return fatto;
+}
+
+void ImmagineComando::AggiornaAccessibilita()
+{
+    const QString suggerimento = property("suggerimento").toString();
+    QString nome = toolTip().isEmpty() ? suggerimento : toolTip();
+    if (nome.endsWith(QLatin1Char('.')))
+        nome.chop(1);
+    const QString descrizione = suggerimento.isEmpty() ? toolTip() : suggerimento;
+    if (accessibleName().isEmpty() || accessibleName() == m_nomeDato) {
+        setAccessibleName(nome);
+        m_nomeDato = nome;
+    }
+    if (accessibleDescription().isEmpty() || accessibleDescription() == m_descrizioneData) {
+        setAccessibleDescription(descrizione);
+        m_descrizioneData = descrizione;
+    }
 }
 
 void ImmagineComando::ImpostaImmagine(const QString &svg)
@@ -464,6 +500,12 @@ void ImmagineComando::paintEvent(QPaintEvent *)
     if (isDown())
         r.translate(1, 1);
     m_svg->render(&p, r);
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(0x1F, 0x3A, 0x5F), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 Immagine::Immagine(QWidget *padre, const QString &nome, const QString &svg, const QRect &r)

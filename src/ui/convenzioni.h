@@ -115,7 +115,10 @@ private:
 } // namespace convenzioni
 
 // A picture that acts as a button: drawn from SVG, hand-shaped pointer,
-// reacts to a click. It takes no keyboard focus.
+// reacts to a click. The Tab key reaches it (a click does not move the focus
+// there), Space, Enter and Return press it, and a dotted frame shows it has
+// the focus. For screen readers it is a button named by its tooltip, or else
+// by its hint, and described by its hint; a name the screen gives it is kept.
 class ImmagineComando : public QAbstractButton
 {
     Q_OBJECT
@@ -125,9 +128,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
+    void AggiornaAccessibilita();
     QSvgRenderer *m_svg;
+    QString m_nomeDato, m_descrizioneData; // what this class set, to tell it from the screen's own
 };
 
 // A picture that decorates and does not react.

@@ -3,6 +3,8 @@
 #include "base/produttore.h"
 #include "ui/convenzioni.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace convenzioni;
@@ -19,6 +21,14 @@ TfrmInfo::TfrmInfo(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(se
     lnkWeb = new Collegamento(this, QStringLiteral("lnkWeb"), produttore::kEmail, QRect(60, 527, 260, 28));
     btnChiudi = Chiudi(this, QRect(343, 523, 110, 36));
     CollegaIcona(imgEmail);
+    // The folder in use: beside the program, named by the user, or the user's data folder.
+    Etichetta(this, QStringLiteral("lblTitoloCartella"), QStringLiteral("Cartella dei dati:"), QRect(20, 440, 433, 22),
+              Carattere(QStringLiteral("Verdana"), 12, true));
+    lblCartella = Etichetta(this, QStringLiteral("lblCartella"), QDir::toNativeSeparators(servizi.cartella.Radice()),
+                            QRect(20, 462, 433, 44), Carattere(QStringLiteral("Verdana"), 12),
+                            Qt::AlignLeft | Qt::AlignTop);
+    lblCartella->setWordWrap(true);
+    lblCartella->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
 void TfrmInfo::ApriCollegamento() { m_servizi.shell->Apri(produttore::ComandoEmail()); }

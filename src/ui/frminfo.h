@@ -1,6 +1,8 @@
 #pragma once
 #include "ui/schermoconcollegamento.h"
 
+class QLabel;
+
 class TfrmInfo : public SchermoConCollegamento
 {
     Q_OBJECT
@@ -8,6 +10,7 @@ public:
     TfrmInfo(Servizi &servizi, QWidget *padre);
     Immagine *imgLogo;
     ImmagineComando *imgEmail;
+    QLabel *lblCartella; // the program folder in use
 
 protected:
     void ApriCollegamento() override;

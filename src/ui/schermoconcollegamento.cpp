@@ -41,6 +41,9 @@ void SchermoConCollegamento::CollegaIcona(ImmagineComando *icona)
     connect(icona, &QAbstractButton::released, this, &SchermoConCollegamento::lnkWebMouseUp);
     connect(icona, &QAbstractButton::clicked, this, &SchermoConCollegamento::lnkWebClick);
     connect(btnChiudi, &QPushButton::clicked, this, &SchermoConCollegamento::btnChiudiClick);
+    // For screen readers the icon is its link.
+    icona->setAccessibleName(lnkWeb->text());
+    icona->setAccessibleDescription(QStringLiteral("Apre il collegamento ") + lnkWeb->text());
 }
 
 void SchermoConCollegamento::showEvent(QShowEvent *e)

@@ -142,9 +142,10 @@ private slots:
                 ordine << w->objectName();
             w = w->nextInFocusChain();
         } while (w != f->txtFile01);
-        QCOMPARE(ordine, QStringList({"txtFile01", "btnSfoglia01", "btnApri01", "txtDesc01", "txtFile02",
-                                      "btnSfoglia02", "btnApri02", "txtDesc02", "txtFile03", "btnSfoglia03",
-                                      "btnApri03", "txtDesc03", "btnApplica", "btnAnnulla"}));
+        QCOMPARE(ordine, QStringList({"txtFile01", "imgCancella01", "btnSfoglia01", "btnApri01", "txtDesc01",
+                                      "txtFile02", "imgCancella02", "btnSfoglia02", "btnApri02", "txtDesc02",
+                                      "txtFile03", "imgCancella03", "btnSfoglia03", "btnApri03", "txtDesc03",
+                                      "btnApplica", "btnAnnulla"}));
     }
 
     void apriFollowsTheName_data()

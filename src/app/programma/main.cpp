@@ -1,5 +1,6 @@
 // Finorda: bookkeeping for small firms, associations and families.
 #include "app/schermi/applicazione.h"
+#include "base/sceltacartella.h"
 #include "ui/convenzioni.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Finorda"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/img/icona.svg")));
+    // The desktop entry it.finorda.Finorda.desktop: its icon and name on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("it.finorda.Finorda"));
     convenzioni::RegistraSostituti();
     QTranslator qtbase;
     if (qtbase.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -38,11 +41,22 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtbase);
 
     DialoghiQt dialoghi;
+    // The program folder: --cartella, FINORDA_CARTELLA, the executable's own
+    // folder when it holds the password file, or the user's data folder.
+    const QStringList argomenti = QApplication::arguments();
+    const qsizetype iCartella = argomenti.indexOf(QStringLiteral("--cartella"));
+    const sceltacartella::Scelta cartella = sceltacartella::DecidiPerQuestoProcesso(
+        iCartella > 0 ? argomenti.value(iCartella + 1) : QString(), QApplication::applicationDirPath());
+    QString errore;
+    if (!sceltacartella::Prepara(cartella, &errore)) {
+        dialoghi.Errore(nullptr, errore);
+        return 1;
+    }
     ShellDesktop shell;
     OrologioDiSistema orologio;
     StampaConDialogo stampa;
     ScegliFileDiSistema scegliFile;
-    Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, QApplication::applicationDirPath(), {},
+    Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},
                                  &stampa, &scegliFile});
     finorda.Avvia();
     return app.exec();

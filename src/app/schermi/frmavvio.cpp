@@ -76,6 +76,9 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgCopyright->setToolTip(produttore::kNome);
     imgEsci->setToolTip(QStringLiteral("Esci"));
+    btnRegistro->setToolTip(imgRegistro->toolTip());
+    btnPrimanota->setToolTip(imgPrimanota->toolTip());
+    imgSito->setToolTip(QStringLiteral("Sito di ") + produttore::kNome);
 
     connect(imgRegistro, &QAbstractButton::clicked, this, &TfrmAvvio::imgRegistroClick);
     connect(btnRegistro, &QAbstractButton::clicked, this, &TfrmAvvio::imgRegistroClick);

@@ -86,6 +86,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
         (*r.txtFile)->setPalette(grigio);
         *r.imgCancella = new ImmagineComando(cornice, QStringLiteral("imgCancella") + n,
                                              QStringLiteral(":/img/cancella_file.svg"), QRect(398, 33, 24, 24));
+        (*r.imgCancella)->setToolTip(QStringLiteral("Togli il %1 file allegato").arg(ordinale));
         *r.btnSfoglia = Pulsante(cornice, QStringLiteral("btnSfoglia") + n, QStringLiteral("Sfoglia..."),
                                  QRect(432, 28, 92, 34));
         *r.btnApri = Pulsante(cornice, QStringLiteral("btnApri") + n, QStringLiteral("Apri"), QRect(530, 28, 68, 34));
@@ -97,7 +98,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
         // What a card cannot hold never gets into the slot, as on the card.
         SoloCaratteriArchivio(*r.txtFile);
         SoloCaratteriArchivio(*r.txtDesc);
-        ordine << *r.txtFile << *r.btnSfoglia << *r.btnApri << *r.txtDesc;
+        ordine << *r.txtFile << *r.imgCancella << *r.btnSfoglia << *r.btnApri << *r.txtDesc;
     }
 
     btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(12, 484, 150, 38));
@@ -105,7 +106,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
                           QRect(472, 484, 150, 38));
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"));
 
-    // Name field, Sfoglia, Apri, description, slot by slot; then the two buttons.
+    // Name field, its clear command, Sfoglia, Apri, description, slot by slot; then the two buttons.
     ordine << btnApplica << btnAnnulla;
     for (int i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);

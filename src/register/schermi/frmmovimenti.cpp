@@ -265,11 +265,15 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     btnCents->setObjectName(QStringLiteral("btnCents"));
     btnCents->hide();
 
-    // Tab order: from the type of movement down to "Saldato".
-    const QList<QWidget *> ordine = {optEntrata, optUscita, txtData, txtCausale, txtPromemoria, txtDataSca,
-                                     txtPreavviso, txtImporto, txtPagatore, txtRecapitoPag, txtCodFisc,
-                                     txtPartitaIva, txtCategoria, txtEmail, txtPagamento, txtBeneficiario,
-                                     txtRecapitoBen, txtRicevuta, txtNote, txtTariffa, chkSaldato};
+    // Tab order: from the type of movement down to "Saldato", each picture
+    // command beside its field; then the row of commands.
+    const QList<QWidget *> ordine = {optEntrata, optUscita, txtData, impData, txtCausale, txtPromemoria, txtDataSca,
+                                     impDataSca, txtPreavviso, txtImporto, txtPagatore, txtRecapitoPag, txtCodFisc,
+                                     chkCodFisc, txtPartitaIva, chkIva, txtCategoria, txtEmail, sndEmail,
+                                     txtPagamento, txtBeneficiario, txtRecapitoBen, txtRicevuta, txtNote, txtTariffa,
+                                     chkSaldato, cmdNuovo, cmdDuplica, cmdSalva, cmdTrova, cmdFile, cmdStampa,
+                                     cmdPrimo, cmdIndietro, cmdAvanti, cmdUltimo, cmdEsporta, cmdScadenze, cmdGuida,
+                                     cmdEsci};
     for (int i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);
 

@@ -1,0 +1,281 @@
+// Picture commands for users of screen readers and of the keyboard: every
+// picture that acts as a button, on every screen, is a named and described
+// button for the accessibility layer, can be reached with Tab and pressed
+// with Space, Enter or Return. And the information screen tells the folder
+// in use.
+#include "banco.h"
+
+#include "register/schermi/frmmovimenti.h"
+
+#include "balance/schermi/frmbilancio.h"
+#include "checks/schermi/frmcodfisc.h"
+#include "checks/schermi/frmpartitaiva.h"
+#include "register/schermi/frmallegacartella.h"
+#include "register/schermi/frmcalendario.h"
+#include "register/schermi/frmstampamovimento.h"
+#include "search/schermi/frmexpmovimenti.h"
+#include "search/schermi/frmsospesimov.h"
+#include "search/schermi/frmtrovamovimenti.h"
+#include "ui/frmguida.h"
+#include "ui/frminfo.h"
+#include "ui/frmsplash.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+class TestAccessibilita : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Banco> b;
+
+    // Every screen of the program, by name: the long-lived ones and the dialogs.
+    std::unique_ptr<QWidget> Schermo(const QString &nome, QWidget *&w)
+    {
+        Servizi &sv = b->app->servizi();
+        Schermi &s = b->schermi();
+        std::unique_ptr<QWidget> d;
+        if (nome == "frmAvvio")
+            w = s.frmAvvio;
+        else if (nome == "frmPassword")
+            w = s.frmPassword;
+        else if (nome == "frmCambiaPassword")
+            w = s.frmCambiaPassword;
+        else if (nome == "frmMenuMovimenti")
+            w = s.frmMenuMovimenti;
+        else if (nome == "frmMovimenti")
+            w = s.frmMovimenti;
+        else if (nome == "frmMenuBilancio")
+            w = s.frmMenuBilancio;
+        else if (nome == "frmBilancio")
+            d = std::make_unique<TfrmBilancio>(sv, s.frmMenuBilancio);
+        else if (nome == "frmAllegaCartella")
+            d = std::make_unique<TfrmAllegaCartella>(sv, s.frmMovimenti, s.frmMovimenti);
+        else if (nome == "frmCalendario")
+            d = std::make_unique<TfrmCalendario>(sv, s.frmMovimenti, s.frmMovimenti);
+        else if (nome == "frmStampaMovimento")
+            d = std::make_unique<TfrmStampaMovimento>(sv, s.frmMovimenti);
+        else if (nome == "frmExpMovimenti")
+            d = std::make_unique<TfrmExpMovimenti>(sv, nullptr, b->File("2026.eur"));
+        else if (nome == "frmSospesiMov")
+            d = std::make_unique<TfrmSospesiMov>(sv, nullptr, b->File("2026.eur"));
+        else if (nome == "frmTrovaMovimenti")
+            d = std::make_unique<TfrmTrovaMovimenti>(sv, nullptr, b->File("2026.eur"));
+        else if (nome == "frmCodFisc")
+            d = std::make_unique<TfrmCodFisc>(sv, nullptr);
+        else if (nome == "frmPartitaIva")
+            d = std::make_unique<TfrmPartitaIva>(sv, nullptr);
+        else if (nome == "frmGuida")
+            d = std::make_unique<TfrmGuida>(sv, nullptr);
+        else if (nome == "frmInfo")
+            d = std::make_unique<TfrmInfo>(sv, nullptr);
+        else if (nome == "frmSplash")
+            d = std::make_unique<TfrmSplash>(sv, nullptr);
+        if (d)
+            w = d.get();
+        return d;
+    }
+
+private slots:
+    void init() { b = std::make_unique<Banco>(); }
+    void cleanup() { b.reset(); }
+
+    void everyPictureCommandIsANamedButton_data()
+    {
+        QTest::addColumn<QString>("schermo");
+        QTest::addColumn<int>("almeno"); // picture commands the screen holds at least
+        QTest::newRow("start menu") << "frmAvvio" << 9;
+        QTest::newRow("login") << "frmPassword" << 0;
+        QTest::newRow("change of password") << "frmCambiaPassword" << 0;
+        QTest::newRow("year menu") << "frmMenuMovimenti" << 2;
+        QTest::newRow("card") << "frmMovimenti" << 19;
+        QTest::newRow("balance query") << "frmMenuBilancio" << 0;
+        QTest::newRow("primanota list") << "frmBilancio" << 1;
+        QTest::newRow("attachments") << "frmAllegaCartella" << 3;
+        QTest::newRow("calendar") << "frmCalendario" << 0;
+        QTest::newRow("card print") << "frmStampaMovimento" << 0;
+        QTest::newRow("export") << "frmExpMovimenti" << 3;
+        QTest::newRow("due payments") << "frmSospesiMov" << 0;
+        QTest::newRow("find") << "frmTrovaMovimenti" << 0;
+        QTest::newRow("codice fiscale") << "frmCodFisc" << 0;
+        QTest::newRow("partita IVA") << "frmPartitaIva" << 0;
+        QTest::newRow("guide") << "frmGuida" << 1;
+        QTest::newRow("information") << "frmInfo" << 1;
+        QTest::newRow("splash") << "frmSplash" << 1;
+    }
+    void everyPictureCommandIsANamedButton()
+    {
+        QFETCH(QString, schermo);
+        QFETCH(int, almeno);
+        QWidget *w = nullptr;
+        const auto tenuto = Schermo(schermo, w);
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), schermo);
+        const QList<ImmagineComando *> comandi = w->findChildren<ImmagineComando *>();
+        QVERIFY2(comandi.size() >= almeno, qPrintable(QString::number(comandi.size())));
+        for (ImmagineComando *c : comandi) {
+            const QByteArray chi = (schermo + "." + c->objectName()).toUtf8();
+            QVERIFY2(!c->accessibleName().trimmed().isEmpty(), chi);
+            QVERIFY2(!c->accessibleDescription().trimmed().isEmpty(), chi);
+            QVERIFY2(c->focusPolicy() & Qt::TabFocus, chi);
+            // As the accessibility layer hands it to assistive technology.
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+            QVERIFY2(a && a->isValid(), chi);
+            QCOMPARE(a->role(), QAccessible::Button);
+            QCOMPARE(a->text(QAccessible::Name), c->accessibleName());
+            QCOMPARE(a->text(QAccessible::Description), c->accessibleDescription());
+            QAccessibleActionInterface *azioni = a->actionInterface();
+            QVERIFY2(azioni && azioni->actionNames().contains(QAccessibleActionInterface::pressAction()), chi);
+        }
+    }
+
+    // The hint of the card's commands is their description; the name is the
+    // hint without its full stop, unless a tooltip names the command.
+    void nameAndDescriptionFromTooltipAndHint_data()
+    {
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("suggerimento");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("descrizione");
+        QTest::newRow("tooltip alone") << "Guida" << "" << "Guida" << "Guida";
+        QTest::newRow("hint alone") << "" << "Salva la scheda corrente." << "Salva la scheda corrente"
+                                    << "Salva la scheda corrente.";
+        QTest::newRow("both") << "Salva" << "Salva la scheda corrente." << "Salva" << "Salva la scheda corrente.";
+        QTest::newRow("neither") << "" << "" << "" << "";
+    }
+    void nameAndDescriptionFromTooltipAndHint()
+    {
+        QFETCH(QString, tooltip);
+        QFETCH(QString, suggerimento);
+        QFETCH(QString, nome);
+        QFETCH(QString, descrizione);
+        QWidget padre;
+        QLabel riga(&padre);
+        convenzioni::RigaSuggerimenti suggerimenti(&riga);
+        auto *c = new ImmagineComando(&padre, "cmdProva", ":/img/cmd_salva.svg", QRect(0, 0, 48, 48));
+        // The hint line takes the tooltip away: a tooltip comes after it.
+        if (!suggerimento.isEmpty())
+            suggerimenti.Suggerimento(c, suggerimento);
+        c->setToolTip(tooltip);
+        QCOMPARE(c->accessibleName(), nome);
+        QCOMPARE(c->accessibleDescription(), descrizione);
+    }
+
+    // A name the screen gives stays, whatever tooltip or hint comes after.
+    void theScreensOwnNameStays()
+    {
+        QWidget padre;
+        auto *c = new ImmagineComando(&padre, "imgProva", ":/img/busta.svg", QRect(0, 0, 32, 32));
+        c->setAccessibleName("Scrivi una e-mail");
+        c->setToolTip("Busta");
+        QCOMPARE(c->accessibleName(), QString("Scrivi una e-mail"));
+        QCOMPARE(c->accessibleDescription(), QString("Busta"));
+        // A name given by the command itself follows its tooltip.
+        auto *d = new ImmagineComando(&padre, "imgAltra", ":/img/busta.svg", QRect(40, 0, 32, 32));
+        d->setToolTip("Prima");
+        d->setToolTip("Dopo");
+        QCOMPARE(d->accessibleName(), QString("Dopo"));
+    }
+
+    // Tab reaches the picture commands; Space, Enter and Return press them;
+    // other keys and a modified Enter do not.
+    void keyboardReachesAndPresses_data()
+    {
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<int>("modificatori");
+        QTest::addColumn<int>("clic");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+    }
+    void keyboardReachesAndPresses()
+    {
+        QFETCH(int, tasto);
+        QFETCH(int, modificatori);
+        QFETCH(int, clic);
+        QWidget finestra;
+        finestra.resize(200, 80);
+        auto *campo = new QLineEdit(&finestra);
+        campo->setGeometry(0, 0, 100, 24);
+        auto *c = new ImmagineComando(&finestra, "cmdProva", ":/img/cmd_salva.svg", QRect(110, 0, 48, 48));
+        finestra.show();
+        QVERIFY(Banco::Attiva(&finestra));
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QVERIFY(c->hasFocus());
+        QSignalSpy premuto(c, &QAbstractButton::clicked);
+        QTest::keyClick(c, Qt::Key(tasto), Qt::KeyboardModifiers(modificatori));
+        if (clic)
+            QTRY_COMPARE(premuto.size(), clic);
+        else
+            QTest::qWait(300); // longer than a click's animation
+        QCOMPARE(premuto.size(), clic);
+        // A click with the mouse does not take the focus from the field.
+        campo->setFocus();
+        QTest::mouseClick(c, Qt::LeftButton);
+        QVERIFY(campo->hasFocus());
+    }
+
+    // The start menu's commands are reached with Tab, one after another.
+    void startMenuByKeyboard()
+    {
+        b->app->Avvia();
+        QWidget *menu = b->schermi().frmAvvio;
+        menu->show();
+        QVERIFY(Banco::Attiva(menu));
+        QStringList raggiunti;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu, Qt::Key_Tab);
+            if (auto *c = qobject_cast<ImmagineComando *>(QApplication::focusWidget()))
+                if (!raggiunti.contains(c->objectName()))
+                    raggiunti << c->objectName();
+        }
+        raggiunti.sort();
+        QCOMPARE(raggiunti, QStringList({"btnPrimanota", "btnRegistro", "imgCopyright", "imgEsci", "imgGuida",
+                                         "imgInfo", "imgPrimanota", "imgRegistro", "imgSito"}));
+    }
+
+    // On the card, Tab goes down the fields, each picture command beside its
+    // field, and then along the row of commands.
+    void cardByKeyboard()
+    {
+        TfrmMovimenti *card = b->schermi().frmMovimenti;
+        QStringList ordine;
+        QWidget *w = card->optEntrata;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->window() == card)
+                ordine << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != card->optEntrata);
+        const QStringList attesi = {"optEntrata", "optUscita", "txtData", "impData", "txtCausale", "txtPromemoria",
+                                    "txtDataSca", "impDataSca", "txtPreavviso", "txtImporto", "txtPagatore",
+                                    "txtRecapitoPag", "txtCodFisc", "chkCodFisc", "txtPartitaIva", "chkIva",
+                                    "txtCategoria", "txtEmail", "sndEmail", "txtPagamento", "txtBeneficiario",
+                                    "txtRecapitoBen", "txtRicevuta", "txtNote", "txtTariffa", "chkSaldato",
+                                    "cmdNuovo", "cmdDuplica", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
+                                    "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta", "cmdScadenze",
+                                    "cmdGuida", "cmdEsci"};
+        QCOMPARE(ordine.mid(0, attesi.size()), attesi);
+    }
+
+    // The information screen tells the folder in use.
+    void informationShowsTheFolder()
+    {
+        TfrmInfo info(b->app->servizi(), nullptr);
+        QLabel *l = info.findChild<QLabel *>("lblCartella");
+        QVERIFY(l);
+        QCOMPARE(l, info.lblCartella);
+        QCOMPARE(l->text(), QDir::toNativeSeparators(b->cartella.path()));
+        QVERIFY(!l->isHidden());
+    }
+};
+
+QTEST_MAIN(TestAccessibilita)
+#include "test_accessibilita.moc"
