@@ -8,6 +8,7 @@ packages=(
   qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   libbenchmark-dev
+  libarchive-dev libssl-dev zstd tar
 )
 missing=()
 for p in "${packages[@]}"; do
