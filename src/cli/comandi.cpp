@@ -8,6 +8,7 @@
 #include "base/testo.h"
 #include "checks/codicefiscale.h"
 #include "checks/partitaiva.h"
+#include "cli/copie_cli.h"
 #include "cli/stampapdf.h"
 #include "lists/elenco.h"
 #include "register/importo.h"
@@ -39,6 +40,11 @@ const char *const kUsoCli =
     "  finorda-cli importo [TESTO...]               importi normalizzati (senza testo: da standard input)\n"
     "  finorda-cli cf CODICE                        controllo del codice fiscale\n"
     "  finorda-cli piva NUMERO                      controllo della partita IVA\n"
+    "  finorda-cli [--cartella DIR] copia [--in CARTELLA]\n"
+    "                                               copia completa dei dati (in Copie/ o in CARTELLA)\n"
+    "  finorda-cli [--cartella DIR] copie           le copie della cartella Copie/ e il loro stato\n"
+    "  finorda-cli [--cartella DIR] ripristina COPIA [ANNO...]\n"
+    "                                               rimette gli archivi degli anni (tutti se non indicati)\n"
     "La cartella predefinita e' quella del programma. Un archivio che manca e' vuoto e non viene creato.\n";
 
 namespace {
@@ -440,6 +446,13 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
         const Messaggio m = partitaiva::Verdetto(a[0], &valida);
         out << RigheSemplici(m.testo) << "\n";
         esito = valida ? 0 : 1;
+    } else if (comando == QLatin1String("copia") || comando == QLatin1String("copie")
+               || comando == QLatin1String("ripristina")) {
+        esito = comando == QLatin1String("copia")   ? copiecli::Copia(cartella, a, out, err)
+                : comando == QLatin1String("copie") ? copiecli::Copie(cartella, a, out, err)
+                                                    : copiecli::Ripristina(cartella, a, out, err);
+        if (esito == 2)
+            return Uso(err);
     } else {
         return Uso(err);
     }
