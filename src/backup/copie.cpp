@@ -296,7 +296,7 @@ bool ScriviCopia(int fd, const QList<FileDaCopiare> &elenco, const QDateTime &ad
             const ssize_t n = ::read(in, buf.data(), size_t(std::min(resto, kBlocco)));
             if (n <= 0) {
                 errore = n < 0 ? QStringLiteral("impossibile leggere %1: %2").arg(f.percorso, Sistema())
-                               : QStringLiteral("il file %1 si e' accorciato durante la copia").arg(f.percorso);
+                               : QStringLiteral("il file %1 si è accorciato durante la copia").arg(f.percorso);
                 ::close(in);
                 return false;
             }
@@ -359,7 +359,7 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
     archive_read_support_filter_zstd(a.get());
     archive_read_support_format_tar(a.get());
     if (archive_read_open_fd(a.get(), fd, size_t(kBlocco)) != ARCHIVE_OK) {
-        info.difetto = QStringLiteral("non e' una copia leggibile: %1").arg(ErroreArchivio(a.get()));
+        info.difetto = QStringLiteral("non è una copia leggibile: %1").arg(ErroreArchivio(a.get()));
         ::close(fd);
         return;
     }
@@ -388,7 +388,7 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
         if (archive_entry_filetype(v) == AE_IFDIR)
             continue;
         if (archive_entry_filetype(v) != AE_IFREG) {
-            difetto = QStringLiteral("la copia contiene un membro che non e' un file: %1").arg(nome);
+            difetto = QStringLiteral("la copia contiene un membro che non è un file: %1").arg(nome);
             break;
         }
         if (manifestoVisto) {
@@ -453,7 +453,7 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
         if (errore)
             break;
         if (letti != byte) {
-            difetto = QStringLiteral("il membro %1 e' incompleto").arg(pulito);
+            difetto = QStringLiteral("il membro %1 è incompleto").arg(pulito);
             break;
         }
         if (eManifesto) {
@@ -632,7 +632,7 @@ Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo 
         errore = Sistema();
     const bool chiusa = ::close(fd) == 0;
     if (!scritta || !salda || !chiusa)
-        return abbandona(QStringLiteral("La copia non e' stata scritta: %1.").arg(errore.isEmpty() ? Sistema() : errore));
+        return abbandona(QStringLiteral("La copia non è stata scritta: %1.").arg(errore.isEmpty() ? Sistema() : errore));
 
     // Read back whole before it counts.
     const Avanzamento rilettura = [&](qint64 fatti, qint64 dimensione) {
@@ -865,7 +865,7 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
             erroreScrittura = QStringLiteral("%1: %2").arg(nome, e.errore);
     if (!erroreScrittura.isEmpty()) {
         pulisci();
-        esito.errore = QStringLiteral("Impossibile scrivere nella cartella del programma (%1). Nulla e' stato "
+        esito.errore = QStringLiteral("Impossibile scrivere nella cartella del programma (%1). Nulla è stato "
                                       "sostituito.")
                            .arg(erroreScrittura);
         return esito;
@@ -873,13 +873,13 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
     if (!info.integra) {
         pulisci();
         esito.errore =
-            QStringLiteral("La copia e' danneggiata: %1. Nulla e' stato sostituito.").arg(info.difetto);
+            QStringLiteral("La copia è danneggiata: %1. Nulla è stato sostituito.").arg(info.difetto);
         return esito;
     }
     for (const QString &a : scelti) {
         if (!estratti.count(a + QStringLiteral(".eur"))) {
             pulisci();
-            esito.errore = QStringLiteral("La copia non contiene l'anno %1. Nulla e' stato sostituito.").arg(a);
+            esito.errore = QStringLiteral("La copia non contiene l'anno %1. Nulla è stato sostituito.").arg(a);
             return esito;
         }
     }
@@ -890,8 +890,8 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
     for (const AnnoInCopia &a : info.anni) {
         if (estratti.count(a.anno + QStringLiteral(".eur")) && !a.Intero()) {
             pulisci();
-            esito.errore = QStringLiteral("L'archivio %1 della copia non e' un numero intero di schede (%2 byte). "
-                                          "Nulla e' stato sostituito.")
+            esito.errore = QStringLiteral("L'archivio %1 della copia non è un numero intero di schede (%2 byte). "
+                                          "Nulla è stato sostituito.")
                                .arg(a.anno)
                                .arg(a.byte);
             return esito;
@@ -905,7 +905,7 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
     const Esito prima = Crea(cartella, cartella.Copie(), Tipo::PrimaDelRipristino, adesso, attuali);
     if (!prima.riuscito) {
         pulisci();
-        esito.errore = QStringLiteral("Impossibile copiare i file attuali prima del ripristino: %1 Nulla e' stato "
+        esito.errore = QStringLiteral("Impossibile copiare i file attuali prima del ripristino: %1 Nulla è stato "
                                       "sostituito.")
                            .arg(prima.errore);
         return esito;
@@ -974,7 +974,7 @@ EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QStr
             Ruota(cartella.Copie(), adesso.date());
         } else {
             esito.avvisare = true;
-            esito.messaggio = QStringLiteral("Non e' stato possibile fare la copia automatica dell'archivio %1 "
+            esito.messaggio = QStringLiteral("Non è stato possibile fare la copia automatica dell'archivio %1 "
                                              "prima della modifica.\n%2\nLa modifica viene salvata comunque.")
                                   .arg(anno, e.errore);
         }
