@@ -8,7 +8,7 @@ packages=(
   qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   libbenchmark-dev
-  libarchive-dev libssl-dev zstd tar
+  libarchive-dev libssl-dev libxxhash-dev zstd tar
 )
 missing=()
 for p in "${packages[@]}"; do

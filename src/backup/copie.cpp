@@ -15,6 +15,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <openssl/evp.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,9 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 
@@ -62,6 +66,36 @@ public:
 
 private:
     EVP_MD_CTX *m_ctx;
+};
+
+// XXH3 (128 bits): the quick sum by which a copy just written is compared,
+// member by member, with what went into it.
+class Rapida
+{
+public:
+    Rapida() : m_stato(XXH3_createState()) { XXH3_128bits_reset(m_stato); }
+    ~Rapida() { XXH3_freeState(m_stato); }
+    Rapida(const Rapida &) = delete;
+    Rapida &operator=(const Rapida &) = delete;
+    void Aggiungi(const void *dati, size_t n) { XXH3_128bits_update(m_stato, dati, n); }
+    QByteArray Valore() const
+    {
+        const XXH128_hash_t h = XXH3_128bits_digest(m_stato);
+        QByteArray v(16, Qt::Uninitialized);
+        std::memcpy(v.data(), &h.low64, 8);
+        std::memcpy(v.data() + 8, &h.high64, 8);
+        return v;
+    }
+
+private:
+    XXH3_state_t *m_stato;
+};
+
+// What a copy holds as its writer put it in, or as read back: the quick sum
+// of every member, in order, and the checksum member's text.
+struct Impronte {
+    QList<std::pair<QString, QByteArray>> membri;
+    QByteArray manifesto;
 };
 
 // One line of the checksum member, as sha256sum writes it: a name with a
@@ -246,20 +280,93 @@ QString ErroreArchivio(archive *a)
     return QStringLiteral("errore sconosciuto");
 }
 
-// Writes the tar stream of `elenco` on `fd`, with the checksum member last.
-bool ScriviCopia(int fd, const QList<FileDaCopiare> &elenco, const QDateTime &adesso, qint64 totale,
-                 const Avanzamento &avanzamento, QString &errore)
+// A copy being written, read back by another thread while it grows: the
+// reader waits for bytes not yet written and meets the end of the file only
+// once the writer has said it is complete (flushed to the disk) or failed.
+class FileCrescente
+{
+public:
+    explicit FileCrescente(int fd) : m_fd(fd) {}
+
+    // Writer: all of `dati` into the file, then made visible to the reader.
+    bool Scrivi(const char *dati, size_t n)
+    {
+        while (n > 0) {
+            const ssize_t w = ::write(m_fd, dati, n);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            dati += w;
+            n -= size_t(w);
+            std::lock_guard<std::mutex> l(m_m);
+            m_scritti += w;
+            m_cv.notify_one();
+        }
+        return true;
+    }
+    void Fine()
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        m_finito = true;
+        m_cv.notify_one();
+    }
+    // Reader: up to `n` bytes from `da`; 0 at the end, -1 on error.
+    ssize_t Leggi(int fd, char *buf, size_t n, qint64 da)
+    {
+        qint64 pronti = 0;
+        {
+            std::unique_lock<std::mutex> l(m_m);
+            m_cv.wait(l, [&] { return m_scritti > da || m_finito; });
+            pronti = m_scritti - da;
+        }
+        if (pronti <= 0)
+            return 0;
+        for (;;) {
+            const ssize_t r = ::pread(fd, buf, size_t(std::min<qint64>(pronti, qint64(n))), da);
+            if (r >= 0 || errno != EINTR)
+                return r;
+        }
+    }
+    qint64 Scritti()
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        return m_scritti;
+    }
+
+private:
+    int m_fd;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    qint64 m_scritti = 0;
+    bool m_finito = false;
+};
+
+la_ssize_t ScriviBlocco(archive *a, void *dati, const void *buf, size_t n)
+{
+    if (!static_cast<FileCrescente *>(dati)->Scrivi(static_cast<const char *>(buf), n)) {
+        archive_set_error(a, errno, "%s", std::strerror(errno));
+        return -1;
+    }
+    return la_ssize_t(n);
+}
+
+// Writes the tar stream of `elenco` into `file`, with the checksum member last.
+bool ScriviCopia(FileCrescente &file, const QList<FileDaCopiare> &elenco, const QDateTime &adesso, qint64 totale,
+                 const Avanzamento &avanzamento, Impronte &scritte, QString &errore)
 {
     ArchivioScrittura a(archive_write_new(), &archive_write_free);
     archive_write_set_format_pax_restricted(a.get());
     archive_write_add_filter_zstd(a.get());
     archive_write_set_filter_option(a.get(), "zstd", "compression-level", "3");
-    // zstd's own workers compress while this thread reads and sums the files.
-    const QByteArray lavoratori = QByteArray::number(std::max(1, QThread::idealThreadCount()));
+    // zstd's own workers compress while this thread reads and sums the
+    // files, and another reads the copy back: one core is left for those.
+    const QByteArray lavoratori = QByteArray::number(std::max(1, QThread::idealThreadCount() - 1));
     archive_write_set_filter_option(a.get(), "zstd", "threads", lavoratori.constData());
     archive_write_set_bytes_per_block(a.get(), int(kBlocco));
     archive_write_set_bytes_in_last_block(a.get(), 1);
-    if (archive_write_open_fd(a.get(), fd) != ARCHIVE_OK) {
+    if (archive_write_open(a.get(), &file, nullptr, &ScriviBlocco, nullptr) != ARCHIVE_OK) {
         errore = ErroreArchivio(a.get());
         return false;
     }
@@ -291,6 +398,7 @@ bool ScriviCopia(int fd, const QList<FileDaCopiare> &elenco, const QDateTime &ad
             return false;
         }
         Sha256 h;
+        Rapida r;
         qint64 resto = f.byte;
         while (resto > 0) {
             const ssize_t n = ::read(in, buf.data(), size_t(std::min(resto, kBlocco)));
@@ -301,6 +409,7 @@ bool ScriviCopia(int fd, const QList<FileDaCopiare> &elenco, const QDateTime &ad
                 return false;
             }
             h.Aggiungi(buf.constData(), size_t(n));
+            r.Aggiungi(buf.constData(), size_t(n));
             if (archive_write_data(a.get(), buf.constData(), size_t(n)) != n) {
                 errore = ErroreArchivio(a.get());
                 ::close(in);
@@ -316,7 +425,9 @@ bool ScriviCopia(int fd, const QList<FileDaCopiare> &elenco, const QDateTime &ad
         }
         ::close(in);
         manifesto += RigaManifesto(h.Esadecimale(), f.nome);
+        scritte.membri.append(std::pair<QString, QByteArray>(f.nome, r.Valore()));
     }
+    scritte.manifesto = manifesto;
     Voce v(archive_entry_new(), &archive_entry_free);
     archive_entry_set_pathname_utf8(v.get(), kManifesto.toUtf8().constData());
     archive_entry_set_filetype(v.get(), AE_IFREG);
@@ -344,7 +455,33 @@ struct Lettore {
     std::function<void(const QString &nome)> fineMembro;
 };
 
-void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzamento, const Lettore &lettore)
+struct LetturaCrescente {
+    FileCrescente *file;
+    int fd;
+    qint64 letti = 0;
+    QByteArray buf = QByteArray(kBlocco, Qt::Uninitialized);
+};
+
+la_ssize_t LeggiBlocco(archive *a, void *dati, const void **blocco)
+{
+    auto *l = static_cast<LetturaCrescente *>(dati);
+    const ssize_t n = l->file->Leggi(l->fd, l->buf.data(), size_t(l->buf.size()), l->letti);
+    if (n < 0) {
+        archive_set_error(a, errno, "%s", std::strerror(errno));
+        return -1;
+    }
+    l->letti += n;
+    *blocco = l->buf.constData();
+    return la_ssize_t(n);
+}
+
+// `crescente`: the copy is still being written, and read as it grows.
+//
+// `rapida`: the copy just written is read back for the quick sums of its
+// members and the text of its checksum member, which the writer compares
+// with its own; the checksums themselves are not computed again.
+void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzamento, const Lettore &lettore,
+           FileCrescente *crescente = nullptr, Impronte *rapida = nullptr)
 {
     info.integra = false;
     const int fd = fileregolare::Apri(percorso, O_RDONLY);
@@ -358,7 +495,10 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
     ArchivioLettura a(archive_read_new(), &archive_read_free);
     archive_read_support_filter_zstd(a.get());
     archive_read_support_format_tar(a.get());
-    if (archive_read_open_fd(a.get(), fd, size_t(kBlocco)) != ARCHIVE_OK) {
+    LetturaCrescente lettura{crescente, fd};
+    const int aperto = crescente ? archive_read_open(a.get(), &lettura, nullptr, &LeggiBlocco, nullptr)
+                                 : archive_read_open_fd(a.get(), fd, size_t(kBlocco));
+    if (aperto != ARCHIVE_OK) {
         info.difetto = QStringLiteral("non è una copia leggibile: %1").arg(ErroreArchivio(a.get()));
         ::close(fd);
         return;
@@ -369,10 +509,10 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
     QString difetto;
     archive_entry *v = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &v);
-        if (r == ARCHIVE_EOF)
+        const int passo = archive_read_next_header(a.get(), &v);
+        if (passo == ARCHIVE_EOF)
             break;
-        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
+        if (passo != ARCHIVE_OK && passo != ARCHIVE_WARN) {
             difetto = QStringLiteral("la copia non si legge fino in fondo: %1").arg(ErroreArchivio(a.get()));
             break;
         }
@@ -413,6 +553,7 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
                 lettore.membro(pulito, byte);
         }
         Sha256 h;
+        Rapida r;
         QByteArray testoManifesto;
         qint64 letti = 0;
         bool errore = false;
@@ -437,7 +578,10 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
             if (eManifesto) {
                 testoManifesto.append(static_cast<const char *>(blocco), qsizetype(n));
             } else {
-                h.Aggiungi(blocco, n);
+                if (rapida)
+                    r.Aggiungi(blocco, n);
+                else
+                    h.Aggiungi(blocco, n);
                 if (lettore.dati && !lettore.dati(pulito, static_cast<const char *>(blocco), n)) {
                     difetto = QStringLiteral("impossibile scrivere %1").arg(pulito);
                     errore = true;
@@ -458,11 +602,16 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
         }
         if (eManifesto) {
             manifestoVisto = true;
+            if (rapida)
+                rapida->manifesto = testoManifesto;
             manifesto = LeggiManifesto(testoManifesto);
             if (!manifesto) {
                 difetto = QStringLiteral("le somme di controllo della copia non sono leggibili");
                 break;
             }
+        } else if (rapida) {
+            rapida->membri.append(std::pair<QString, QByteArray>(pulito, r.Valore()));
+            impronte.insert(pulito, QByteArray());
         } else {
             impronte.insert(pulito, h.Esadecimale());
             if (lettore.fineMembro)
@@ -470,8 +619,15 @@ void Leggi(const QString &percorso, InfoCopia &info, const Avanzamento &avanzame
         }
     }
     ::close(fd);
+    if (crescente)
+        info.dimensione = crescente->Scritti();
     if (difetto.isEmpty() && !manifestoVisto)
         difetto = QStringLiteral("la copia non contiene le somme di controllo (%1)").arg(kManifesto);
+    if (rapida) {
+        info.difetto = difetto;
+        info.integra = difetto.isEmpty();
+        return;
+    }
     if (difetto.isEmpty()) {
         for (auto i = impronte.cbegin(); i != impronte.cend(); ++i) {
             const auto attesa = manifesto->constFind(i.key());
@@ -612,8 +768,6 @@ Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo 
     qint64 totale = 0;
     for (const FileDaCopiare &f : elenco)
         totale += f.byte;
-    // Writing and reading back count the same.
-    const qint64 complessivo = 2 * totale;
     QString temporaneo;
     const int fd = NuovoTemporaneo(destinazione, QStringLiteral("Finorda-copia"), temporaneo);
     if (fd < 0) {
@@ -625,26 +779,26 @@ Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo 
         esito.errore = perche;
         return esito;
     };
+    // The copy is read back by a second thread while it is written, and
+    // that check ends only after the copy has been flushed to the disk.
+    FileCrescente file(fd);
+    InfoCopia controllo;
+    Impronte scritte, rilette;
+    std::thread rilettura([&] { Leggi(temporaneo, controllo, {}, {}, &file, &rilette); });
     QString errore;
-    const bool scritta = ScriviCopia(fd, elenco, adesso, complessivo, avanzamento, errore);
+    const bool scritta = ScriviCopia(file, elenco, adesso, totale, avanzamento, scritte, errore);
     const bool salda = scritta && ::fsync(fd) == 0;
     if (scritta && !salda)
         errore = Sistema();
+    file.Fine();
+    rilettura.join();
     const bool chiusa = ::close(fd) == 0;
     if (!scritta || !salda || !chiusa)
         return abbandona(QStringLiteral("La copia non è stata scritta: %1.").arg(errore.isEmpty() ? Sistema() : errore));
-
-    // Read back whole before it counts.
-    const Avanzamento rilettura = [&](qint64 fatti, qint64 dimensione) {
-        if (!avanzamento)
-            return true;
-        const qint64 parte = dimensione > 0 ? qint64(double(fatti) / double(dimensione) * double(totale)) : 0;
-        return avanzamento(totale + parte, complessivo);
-    };
-    InfoCopia controllo;
-    Leggi(temporaneo, controllo, rilettura, {});
     if (!controllo.integra)
         return abbandona(QStringLiteral("La copia scritta non si rilegge uguale: %1.").arg(controllo.difetto));
+    if (rilette.membri != scritte.membri || rilette.manifesto != scritte.manifesto)
+        return abbandona(QStringLiteral("La copia scritta non si rilegge uguale a quanto copiato."));
     QSet<QString> attesi;
     for (const FileDaCopiare &f : elenco)
         if (!f.cartella)
