@@ -72,6 +72,9 @@ private slots:
     void dalMenuIniziale()
     {
         QFETCH(QString, comando);
+        // Created at start-up with the others, hidden until asked for.
+        QVERIFY(s().frmStrumenti);
+        QVERIFY(!s().frmStrumenti->isVisible());
         b->app->Avvia();
         QTest::keyClicks(s().frmPassword->txtPassword, "chiaveingresso");
         QTest::keyClick(s().frmPassword->txtPassword, Qt::Key_Return);
