@@ -929,6 +929,13 @@ QStringList Ruota(const QString &cartellaCopie, const QDate &oggi)
     for (qsizetype i = 0; i < nomi.size(); ++i)
         if (!tenere[size_t(i)] && QFile::remove(Unisci(cartellaCopie, nomi[i])))
             tolte << nomi[i];
+    // What a copy stopped midway (the program killed, the machine off) left
+    // behind: a copy never takes days.
+    const QFileInfoList parziali = QDir(cartellaCopie).entryInfoList({QStringLiteral(".Finorda-copia-*.parziale")},
+                                                                     QDir::Files | QDir::Hidden);
+    for (const QFileInfo &f : parziali)
+        if (f.lastModified().date() < oggi.addDays(-2) && QFile::remove(f.filePath()))
+            tolte << f.fileName();
     return tolte;
 }
 

@@ -103,6 +103,7 @@ std::vector<bool> DaTenere(const QList<QDateTime> &automatiche, const QDate &ogg
                            const QStringList &gruppi = {});
 // Deletes the automatic copies of the folder that DaTenere lets go, each
 // year's copies counted apart; copies of the other kinds are never touched.
+// Temporary files of copies stopped midway, older than two days, go too.
 // Returns the names deleted.
 QStringList Ruota(const QString &cartellaCopie, const QDate &oggi);
 

@@ -391,9 +391,20 @@ private slots:
                                   "appunti.txt"};
         for (const QString &n : nomi)
             archivi::ScriviFile(d.path() + "/" + n, "x");
-        QCOMPARE(copie::Ruota(d.path(), oggi), QStringList{nomi[1]});
+        // Left by copies stopped midway: an old one and one maybe still written.
+        const QString vecchio = ".Finorda-copia-00000000000000aa.parziale";
+        const QString recente = ".Finorda-copia-00000000000000bb.parziale";
+        archivi::ScriviFile(d.path() + "/" + vecchio, "x");
+        archivi::ScriviFile(d.path() + "/" + recente, "x");
+        for (const auto &[nome, giorno] : {std::pair{vecchio, oggi.addDays(-3)}, std::pair{recente, oggi}}) {
+            QFile f(d.path() + "/" + nome);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(giorno, QTime(12, 0)), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(copie::Ruota(d.path(), oggi), (QStringList{nomi[1], vecchio}));
         QStringList restano = nomi;
         restano.removeAt(1);
+        restano << recente;
         restano.sort();
         QCOMPARE(FileDi(d.path()), restano);
     }
