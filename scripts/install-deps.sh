@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   qt6-charts-dev libqt6opengl6-dev
   dpkg-dev file lintian desktop-file-utils appstream
+  libarchive-dev libssl-dev libxxhash-dev zstd tar
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -29,6 +29,8 @@ QString CartellaProgramma::FilePassword() const { return File(QStringLiteral("un
 QString CartellaProgramma::Allegati() const { return File(QStringLiteral("Documenti_Allegati")); }
 QString CartellaProgramma::Esportazione() const { return File(QStringLiteral("Movimenti.xls")); }
 QString CartellaProgramma::Guida() const { return File(QStringLiteral("Guida.pdf")); }
+QString CartellaProgramma::FileImpostazioni() const { return File(QStringLiteral("finorda.ini")); }
+QString CartellaProgramma::Copie() const { return File(QStringLiteral("Copie")); }
 
 bool CartellaProgramma::NomeSemplice(const QString &nome)
 {

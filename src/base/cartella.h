@@ -35,6 +35,10 @@ public:
     QString Esportazione() const;
     // The user guide.
     QString Guida() const;
+    // The program's settings file.
+    QString FileImpostazioni() const;
+    // The folder of the copies of the data.
+    QString Copie() const;
 
     static bool NomeSemplice(const QString &nome);
 

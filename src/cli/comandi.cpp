@@ -3,6 +3,8 @@
 #include "base/cartella.h"
 #include "cli/andamento_cli.h"
 #include "cli/comandi_gruppi.h"
+#include "cli/copie_cli.h"
+#include "cli/manuale.h"
 
 #include <QFileDevice>
 
@@ -13,6 +15,14 @@ namespace {
 using namespace cli;
 
 int Andamento(Contesto &c, const QStringList &a) { return EseguiAndamento(c.cartella, a, c.out, c.err); }
+// The copies' commands tell wrong usage by their status alone.
+int ConUso(Contesto &c, int stato) { return stato == 2 ? Uso(c) : stato; }
+int Copia(Contesto &c, const QStringList &a) { return ConUso(c, copiecli::Copia(c.cartella, a, c.out, c.err)); }
+int Copie(Contesto &c, const QStringList &a) { return ConUso(c, copiecli::Copie(c.cartella, a, c.out, c.err)); }
+int Ripristina(Contesto &c, const QStringList &a)
+{
+    return ConUso(c, copiecli::Ripristina(c.cartella, a, c.out, c.err));
+}
 
 constexpr std::array kComandi = {
     ComandoCli{"conta", "ANNO", "numero di schede dell'archivio ANNO.eur", true, true, 1, 1, Conta},
@@ -31,6 +41,12 @@ constexpr std::array kComandi = {
     ComandoCli{"andamento", "ANNO [--dal GG/MM/AAAA --al GG/MM/AAAA] [--causale T] [--png FILE | --pdf FILE]",
                "entrate, uscite e saldo mese per mese (o il grafico in un'immagine PNG o in un PDF)", true, true, 1,
                -1, Andamento},
+    ComandoCli{"copia", "[--in CARTELLA]", "copia completa dei dati (in Copie/ o in CARTELLA); l'ultima riga e' il suo percorso",
+               true, false, 0, 2, Copia},
+    ComandoCli{"copie", "", "le copie della cartella Copie/: nome, tipo, anni, dimensione, integra o danneggiata", true,
+               false, 0, 0, Copie},
+    ComandoCli{"ripristina", "COPIA [ANNO...]", "rimette gli archivi degli anni dalla copia (tutti se non indicati)",
+               true, false, 1, -1, Ripristina},
     ComandoCli{"importo", "[TESTO...]", "importi normalizzati (senza testo: da standard input, una riga ciascuno)",
                false, false, 0, -1, Importo},
     ComandoCli{"cf", "CODICE", "controllo del codice fiscale", false, false, 1, 1, CodiceFiscale},
@@ -62,8 +78,7 @@ QString TestoUso()
 {
     QString s = QStringLiteral("Uso:\n");
     for (const ComandoCli &c : kComandi) {
-        const QString sintassi = QStringLiteral("finorda-cli ") + (c.cartella ? "[--cartella DIR] " : "")
-                                 + QString::fromUtf8(c.nome) + QLatin1Char(' ') + QString::fromUtf8(c.argomenti);
+        const QString sintassi = Sintassi(c);
         s += QStringLiteral("  ") + Piega(sintassi, 90, QStringLiteral("          ")) + QLatin1Char('\n');
         s += QStringLiteral("      ") + QString::fromUtf8(c.descrizione) + QLatin1Char('\n');
     }

@@ -5,7 +5,7 @@
 QString Sintassi(const ComandoCli &c)
 {
     return QStringLiteral("finorda-cli ") + (c.cartella ? QStringLiteral("[--cartella DIR] ") : QString())
-           + QString::fromUtf8(c.nome) + QLatin1Char(' ') + QString::fromUtf8(c.argomenti);
+           + QString::fromUtf8(c.nome) + (*c.argomenti ? QLatin1Char(' ') + QString::fromUtf8(c.argomenti) : QString());
 }
 
 QString TestoTroff(const QString &testo)

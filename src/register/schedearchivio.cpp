@@ -1,6 +1,9 @@
 #include "register/schedearchivio.h"
 
+#include "backup/copie.h"
 #include "base/testo.h"
+
+#include <QFileInfo>
 
 namespace schedalogica {
 
@@ -90,9 +93,15 @@ Messaggio MessaggioSalvataggio(const EsitoSalvataggio &esito)
 }
 
 EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione,
-                       int attesaMs)
+                       int attesaMs, const QDateTime &adesso)
 {
     EsitoSalvataggio esito;
+    // The archive as it stood before the day's first change.
+    const QFileInfo archivio(testo::Trimmed(percorso));
+    const copie::EsitoAutomatica copia =
+        copie::PrimaDellaModifica(CartellaProgramma(archivio.absolutePath()), archivio.completeBaseName(), adesso);
+    if (copia.avvisare)
+        esito.avvisoCopia = copia.messaggio;
     const QString pos = testo::Trimmed(posizione);
     esito.nuova = pos.isEmpty();
     archivio::Esito scritto;

@@ -5,6 +5,8 @@
 
 #include "archive/archivio.h"
 
+#include <QDateTime>
+
 #include <functional>
 
 namespace schedalogica {
@@ -38,11 +40,16 @@ struct EsitoSalvataggio {
     bool riuscito = false;
     bool nuova = false;   // appended rather than written over a card
     bool occupato = false; // another copy of the program held the archive past the wait
+    // The day's automatic copy of the archive, made before its first change,
+    // could not be made: told once, the save went on.
+    QString avvisoCopia;
 };
 // How long a save waits by default for another copy of the program that is saving, in ms.
 inline constexpr int kAttesaRiserva = archivio::kAttesa;
+// Before the first change of a day, the archive as it stood is copied into the
+// copies folder beside it (the program folder), once a day.
 EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione,
-                       int attesaMs = kAttesaRiserva);
+                       int attesaMs = kAttesaRiserva, const QDateTime &adesso = QDateTime::currentDateTime());
 // What the user is told after a save: inserted, saved, busy or the access message.
 Messaggio MessaggioSalvataggio(const EsitoSalvataggio &esito);
 // Told when another copy of the program keeps the archive busy.

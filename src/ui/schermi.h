@@ -1,5 +1,5 @@
 #pragma once
-// The six long-lived screens, created at start-up in this order and only ever
+// The long-lived screens, created at start-up in this order and only ever
 // shown and hidden. A move between two of them shows the next one first and
 // then hides the current one.
 #include "archive/scheda.h"
@@ -19,6 +19,7 @@ class TfrmCambiaPassword;
 class TfrmMenuMovimenti;
 class TfrmMovimenti;
 class TfrmMenuBilancio;
+class TfrmStrumenti;
 
 struct Schermi {
     TfrmPassword *frmPassword = nullptr;
@@ -28,6 +29,7 @@ struct Schermi {
     TfrmMenuMovimenti *frmMenuMovimenti = nullptr;
     TfrmMovimenti *frmMovimenti = nullptr;
     TfrmMenuBilancio *frmMenuBilancio = nullptr;
+    TfrmStrumenti *frmStrumenti = nullptr;
 };
 
 class SchermoDurevole : public QWidget

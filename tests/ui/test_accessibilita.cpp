@@ -231,15 +231,16 @@ private slots:
         menu->show();
         QVERIFY(Banco::Attiva(menu));
         QStringList raggiunti;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 14; ++i) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu, Qt::Key_Tab);
             if (auto *c = qobject_cast<ImmagineComando *>(QApplication::focusWidget()))
                 if (!raggiunti.contains(c->objectName()))
                     raggiunti << c->objectName();
         }
         raggiunti.sort();
-        QCOMPARE(raggiunti, QStringList({"btnPrimanota", "btnRegistro", "imgCopyright", "imgEsci", "imgGuida",
-                                         "imgInfo", "imgPrimanota", "imgRegistro", "imgSito"}));
+        QCOMPARE(raggiunti, QStringList({"btnPrimanota", "btnRegistro", "btnStrumenti", "imgCopyright", "imgEsci",
+                                         "imgGuida", "imgInfo", "imgPrimanota", "imgRegistro", "imgSito",
+                                         "imgStrumenti"}));
     }
 
     // On the card, Tab goes down the fields, each picture command beside its

@@ -3,6 +3,7 @@
 #include "access/schermi/frmcambiapassword.h"
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/frmavvio.h"
+#include "app/schermi/frmstrumenti.h"
 #include "balance/schermi/frmmenubilancio.h"
 #include "register/schermi/frmmenumovimenti.h"
 #include "register/schermi/frmmovimenti.h"
@@ -19,10 +20,12 @@ Applicazione::Applicazione(Servizi servizi) : m_servizi(std::move(servizi))
     m_schermi.frmMenuMovimenti = new TfrmMenuMovimenti(m_servizi, m_schermi);
     m_schermi.frmMovimenti = new TfrmMovimenti(m_servizi, m_schermi);
     m_schermi.frmMenuBilancio = new TfrmMenuBilancio(m_servizi, m_schermi);
+    m_schermi.frmStrumenti = new TfrmStrumenti(m_servizi, m_schermi);
 }
 
 Applicazione::~Applicazione()
 {
+    delete m_schermi.frmStrumenti;
     delete m_schermi.frmMenuBilancio;
     delete m_schermi.frmMovimenti;
     delete m_schermi.frmMenuMovimenti;

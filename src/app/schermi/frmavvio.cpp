@@ -1,5 +1,6 @@
 #include "app/schermi/frmavvio.h"
 
+#include "app/schermi/frmstrumenti.h"
 #include "balance/schermi/frmmenubilancio.h"
 #include "register/schermi/frmmenumovimenti.h"
 #include "ui/convenzioni.h"
@@ -63,27 +64,33 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
     Image1 = new Immagine(pan, QStringLiteral("Image1"), QStringLiteral(":/img/icona.svg"), QRect(452, 0, 56, 56));
     icoTitolo01 = new Immagine(pan, QStringLiteral("icoTitolo01"), QStringLiteral(":/img/titolo.svg"), QRect(180, 60, 600, 90));
     imgSottotitolo = new Immagine(pan, QStringLiteral("imgSottotitolo"), QStringLiteral(":/img/sottotitolo.svg"), QRect(180, 158, 600, 60));
-    imgRegistro = new ImmagineComando(pan, QStringLiteral("imgRegistro"), QStringLiteral(":/img/registro.svg"), QRect(150, 230, 260, 200));
-    btnRegistro = new ImmagineComando(pan, QStringLiteral("btnRegistro"), QStringLiteral(":/img/bar_registro.svg"), QRect(150, 445, 260, 44));
-    imgPrimanota = new ImmagineComando(pan, QStringLiteral("imgPrimanota"), QStringLiteral(":/img/primanota.svg"), QRect(550, 230, 260, 200));
-    btnPrimanota = new ImmagineComando(pan, QStringLiteral("btnPrimanota"), QStringLiteral(":/img/bar_primanota.svg"), QRect(550, 445, 260, 44));
+    imgRegistro = new ImmagineComando(pan, QStringLiteral("imgRegistro"), QStringLiteral(":/img/registro.svg"), QRect(45, 230, 260, 200));
+    btnRegistro = new ImmagineComando(pan, QStringLiteral("btnRegistro"), QStringLiteral(":/img/bar_registro.svg"), QRect(45, 445, 260, 44));
+    imgPrimanota = new ImmagineComando(pan, QStringLiteral("imgPrimanota"), QStringLiteral(":/img/primanota.svg"), QRect(350, 230, 260, 200));
+    btnPrimanota = new ImmagineComando(pan, QStringLiteral("btnPrimanota"), QStringLiteral(":/img/bar_primanota.svg"), QRect(350, 445, 260, 44));
+    imgStrumenti = new ImmagineComando(pan, QStringLiteral("imgStrumenti"), QStringLiteral(":/img/strumenti.svg"), QRect(655, 230, 260, 200));
+    btnStrumenti = new ImmagineComando(pan, QStringLiteral("btnStrumenti"), QStringLiteral(":/img/bar_strumenti.svg"), QRect(655, 445, 260, 44));
     imgCopyright = new ImmagineComando(pan, QStringLiteral("imgCopyright"), QStringLiteral(":/img/copyright.svg"), QRect(0, 612, 48, 48));
     imgSito = new BannerSito(pan, QRect(300, 560, 360, 60));
     imgEsci = new ImmagineComando(pan, QStringLiteral("imgEsci"), QStringLiteral(":/img/esci.svg"), QRect(912, 612, 48, 48));
     imgRegistro->setToolTip(QStringLiteral("Registro movimenti"));
     imgPrimanota->setToolTip(QStringLiteral("Primanota e bilancio"));
+    imgStrumenti->setToolTip(QStringLiteral("Strumenti: copie di sicurezza e altre funzioni"));
     imgInfo->setToolTip(QStringLiteral("Informazioni su Finorda"));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgCopyright->setToolTip(produttore::kNome);
     imgEsci->setToolTip(QStringLiteral("Esci"));
     btnRegistro->setToolTip(imgRegistro->toolTip());
     btnPrimanota->setToolTip(imgPrimanota->toolTip());
+    btnStrumenti->setToolTip(imgStrumenti->toolTip());
     imgSito->setToolTip(QStringLiteral("Sito di ") + produttore::kNome);
 
     connect(imgRegistro, &QAbstractButton::clicked, this, &TfrmAvvio::imgRegistroClick);
     connect(btnRegistro, &QAbstractButton::clicked, this, &TfrmAvvio::imgRegistroClick);
     connect(imgPrimanota, &QAbstractButton::clicked, this, &TfrmAvvio::imgPrimanotaClick);
     connect(btnPrimanota, &QAbstractButton::clicked, this, &TfrmAvvio::imgPrimanotaClick);
+    connect(imgStrumenti, &QAbstractButton::clicked, this, &TfrmAvvio::imgStrumentiClick);
+    connect(btnStrumenti, &QAbstractButton::clicked, this, &TfrmAvvio::imgStrumentiClick);
     connect(imgInfo, &QAbstractButton::clicked, this, &TfrmAvvio::imgInfoClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAvvio::imgGuidaClick);
     connect(imgCopyright, &QAbstractButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
@@ -94,6 +101,8 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
 void TfrmAvvio::imgRegistroClick() { PassaA(m_schermi.frmMenuMovimenti); }
 
 void TfrmAvvio::imgPrimanotaClick() { PassaA(m_schermi.frmMenuBilancio); }
+
+void TfrmAvvio::imgStrumentiClick() { PassaA(m_schermi.frmStrumenti); }
 
 void TfrmAvvio::imgInfoClick()
 {

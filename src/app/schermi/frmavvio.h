@@ -1,5 +1,5 @@
 #pragma once
-// The start menu: the movement register, the primanota, help, information,
+// The start menu: the movement register, the primanota, the tools, help, information,
 // the maker's pages and the exit.
 #include "ui/schermi.h"
 
@@ -19,6 +19,8 @@ public:
     ImmagineComando *btnRegistro;
     ImmagineComando *imgPrimanota;
     ImmagineComando *btnPrimanota;
+    ImmagineComando *imgStrumenti;
+    ImmagineComando *btnStrumenti;
     ImmagineComando *imgInfo;
     ImmagineComando *imgGuida;
     ImmagineComando *imgCopyright;
@@ -28,6 +30,7 @@ public:
 public slots:
     void imgRegistroClick();
     void imgPrimanotaClick();
+    void imgStrumentiClick();
     void imgInfoClick();
     void imgGuidaClick();
     void imgCopyrightClick();

@@ -540,6 +540,8 @@ void TfrmMovimenti::cmdSalvaClick()
     // later save overwrites it instead of appending it again.
     if (esito.numero)
         lblPosizione->setText(QString::number(*esito.numero));
+    if (!esito.avvisoCopia.isEmpty())
+        m_servizi.dialoghi->Avviso(this, esito.avvisoCopia);
     m_servizi.dialoghi->Mostra(this, schedalogica::MessaggioSalvataggio(esito));
 }
 

@@ -1,0 +1,90 @@
+#include "app/schermi/frmstrumenti.h"
+
+#include "backup/schermi/frmcopie.h"
+#include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+#include "ui/testiguida.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+
+using namespace convenzioni;
+
+namespace {
+
+constexpr int kColonne = 4;
+constexpr int kLarghezzaPosto = 210;
+constexpr int kAltezzaPosto = 200;
+
+} // namespace
+
+TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servizi, schermi, true)
+{
+    setObjectName(QStringLiteral("frmStrumenti"));
+    setWindowTitle(QStringLiteral(" Finorda - Strumenti"));
+    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
+    m_pannello = PannelloCentrato(this, 900, 620);
+    imgTitolo = new Immagine(m_pannello, QStringLiteral("imgTitolo"), QStringLiteral(":/img/titolo_strumenti.svg"),
+                             QRect(200, 10, 500, 80));
+    lblSpiega = Etichetta(m_pannello, QStringLiteral("lblSpiega"),
+                          QStringLiteral("Scegliere uno strumento facendo clic sulla sua immagine."),
+                          QRect(30, 110, 840, 28), Carattere(QStringLiteral("Verdana"), 15), Qt::AlignCenter);
+
+    // One tool after the other, four to a row.
+    imgCopie = Strumento(QStringLiteral("imgCopie"), QStringLiteral(":/img/copie.svg"),
+                         QStringLiteral("Copie di sicurezza"),
+                         QStringLiteral("Copie dei dati, automatiche e a mano, e il loro ripristino"), lblCopie);
+    connect(imgCopie, &QAbstractButton::clicked, this, &TfrmStrumenti::imgCopieClick);
+    // Further tools (the firm's data, the import of electronic invoices, the
+    // trend and charts) take the next places here, each with its own call.
+
+    imgGuida = new ImmagineComando(m_pannello, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
+                                   QRect(0, 572, 48, 48));
+    imgEsci = new ImmagineComando(m_pannello, QStringLiteral("imgEsci"), QStringLiteral(":/img/esci.svg"),
+                                  QRect(852, 572, 48, 48));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgEsci->setToolTip(QStringLiteral("Torna al menu iniziale"));
+    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmStrumenti::imgGuidaClick);
+    connect(imgEsci, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEsciClick);
+}
+
+ImmagineComando *TfrmStrumenti::Strumento(const QString &nome, const QString &svg, const QString &titolo,
+                                          const QString &spiega, QLabel *&etichetta)
+{
+    const int colonna = m_posto % kColonne;
+    const int riga = m_posto / kColonne;
+    ++m_posto;
+    const int x = (900 - kColonne * kLarghezzaPosto) / 2 + colonna * kLarghezzaPosto;
+    const int y = 170 + riga * kAltezzaPosto;
+    auto *img = new ImmagineComando(m_pannello, nome, svg, QRect(x + (kLarghezzaPosto - 160) / 2, y, 160, 130));
+    img->setToolTip(spiega);
+    etichetta = Etichetta(m_pannello, QStringLiteral("lbl") + nome.mid(3), titolo, QRect(x, y + 136, kLarghezzaPosto, 26),
+                          Carattere(QStringLiteral("Verdana"), 15, true), Qt::AlignCenter);
+    QPalette blu = etichetta->palette();
+    blu.setColor(QPalette::WindowText, QColor(0x1F, 0x3A, 0x5F));
+    etichetta->setPalette(blu);
+    return img;
+}
+
+void TfrmStrumenti::imgCopieClick()
+{
+    TfrmCopie frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmStrumenti::imgGuidaClick()
+{
+    QFile f(QStringLiteral(":/help/strumenti.txt"));
+    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Strumenti."), testo);
+}
+
+void TfrmStrumenti::imgEsciClick() { PassaA(m_schermi.frmAvvio); }
+
+void TfrmStrumenti::closeEvent(QCloseEvent *e)
+{
+    // Closing the window goes back to the start menu, as the exit does.
+    m_schermi.frmAvvio->Mostra();
+    e->accept();
+}

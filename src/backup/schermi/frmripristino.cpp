@@ -1,0 +1,70 @@
+#include "backup/schermi/frmripristino.h"
+
+#include "ui/convenzioni.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace convenzioni;
+
+TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : QDialog(padre)
+{
+    setObjectName(QStringLiteral("frmRipristino"));
+    setWindowTitle(QStringLiteral(" Ripristino da una copia"));
+    FinestraFissa(this, 500, 400);
+    SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
+    const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
+    const QFont grassetto = Carattere(QStringLiteral("Verdana"), 13, true);
+    new Immagine(this, QStringLiteral("imgRipristina"), QStringLiteral(":/img/cmd_ripristina.svg"), QRect(20, 16, 48, 48));
+    lblCopia = Etichetta(this, QStringLiteral("lblCopia"),
+                         QStringLiteral("Copia del %1\n%2")
+                             .arg(copia.dati.quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                  copie::Descrizione(copia.dati.tipo).toLower()),
+                         QRect(80, 14, 400, 52), grassetto);
+    lblSpiega = Etichetta(this, QStringLiteral("lblSpiega"),
+                          QStringLiteral("Anni da ripristinare (gli archivi attuali di questi anni saranno sostituiti):"),
+                          QRect(20, 76, 460, 44), testo);
+    lblSpiega->setWordWrap(true);
+    lstAnni = new QListWidget(this);
+    lstAnni->setObjectName(QStringLiteral("lstAnni"));
+    lstAnni->setGeometry(20, 126, 460, 196);
+    lstAnni->setFont(testo);
+    lstAnni->setUniformItemSizes(true);
+    for (const copie::AnnoInCopia &a : copia.anni) {
+        auto *voce = new QListWidgetItem(
+            QStringLiteral("%1  -  %2 %3").arg(a.anno).arg(a.Schede()).arg(a.Schede() == 1 ? "scheda" : "schede"),
+            lstAnni);
+        voce->setData(Qt::UserRole, a.anno);
+        voce->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        voce->setCheckState(Qt::Checked);
+    }
+    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
+    btnAnnulla->setGeometry(200, 340, 130, 40);
+    btnRipristina = new QPushButton(QStringLiteral("Ripristina"), this);
+    btnRipristina->setObjectName(QStringLiteral("btnRipristina"));
+    btnRipristina->setGeometry(350, 340, 130, 40);
+    for (QPushButton *b : {btnAnnulla, btnRipristina}) {
+        b->setFont(testo);
+        b->setAutoDefault(true);
+    }
+    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRipristina, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QStringList TfrmRipristino::AnniScelti() const
+{
+    QStringList anni;
+    for (int i = 0; i < lstAnni->count(); ++i)
+        if (lstAnni->item(i)->checkState() == Qt::Checked)
+            anni << lstAnni->item(i)->data(Qt::UserRole).toString();
+    return anni;
+}
+
+void TfrmRipristino::Scegli(const QStringList &anni)
+{
+    for (int i = 0; i < lstAnni->count(); ++i)
+        lstAnni->item(i)->setCheckState(anni.contains(lstAnni->item(i)->data(Qt::UserRole).toString()) ? Qt::Checked
+                                                                                                        : Qt::Unchecked);
+}

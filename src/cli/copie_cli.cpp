@@ -1,0 +1,97 @@
+#include "cli/copie_cli.h"
+
+#include "backup/copie.h"
+#include "base/cartella.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace copiecli {
+
+namespace {
+
+bool CartellaLeggibile(const QString &cartella, QTextStream &err)
+{
+    const QFileInfo c(cartella);
+    if (c.exists() && c.isDir())
+        return true;
+    err << "finorda-cli: impossibile leggere la cartella " << cartella << "\n";
+    return false;
+}
+
+QString Riga(QString s)
+{
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
+} // namespace
+
+int Copia(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err)
+{
+    const CartellaProgramma c(cartella);
+    QString destinazione = c.Copie();
+    if (a.size() == 2 && a[0] == QLatin1String("--in"))
+        destinazione = a[1];
+    else if (!a.isEmpty())
+        return 2;
+    if (!CartellaLeggibile(cartella, err))
+        return 1;
+    const copie::Esito e = copie::CreaCompleta(c, destinazione, QDateTime::currentDateTime());
+    if (!e.riuscito) {
+        err << "finorda-cli: " << Riga(e.errore) << "\n";
+        return 1;
+    }
+    out << e.percorso << "\n";
+    return 0;
+}
+
+int Copie(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err)
+{
+    if (!a.isEmpty())
+        return 2;
+    if (!CartellaLeggibile(cartella, err))
+        return 1;
+    for (const copie::InfoCopia &i : copie::Elenco(CartellaProgramma(cartella).Copie())) {
+        QStringList anni;
+        for (const copie::AnnoInCopia &x : i.anni)
+            anni << QStringLiteral("%1:%2").arg(x.anno).arg(x.Schede());
+        out << i.nome << '\t' << copie::Suffisso(i.dati.tipo) << '\t'
+            << (anni.isEmpty() ? QStringLiteral("-") : anni.join(QLatin1Char(' '))) << '\t' << i.dimensione << '\t'
+            << (i.integra ? QStringLiteral("integra") : QStringLiteral("danneggiata\t") + Riga(i.difetto)) << "\n";
+    }
+    return 0;
+}
+
+int Ripristina(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err)
+{
+    if (a.isEmpty())
+        return 2;
+    const QStringList anni = a.mid(1);
+    for (const QString &x : anni)
+        if (!anno::Valido(x))
+            return 2;
+    if (!CartellaLeggibile(cartella, err))
+        return 1;
+    const CartellaProgramma c(cartella);
+    QString copia = a[0];
+    // A bare name is a copy of the copies folder.
+    if (!copia.contains(QLatin1Char('/')) && !QFileInfo::exists(copia))
+        copia = QDir(c.Copie()).filePath(copia);
+    if (!QFileInfo(copia).isFile()) {
+        err << "finorda-cli: copia non trovata: " << a[0] << "\n";
+        return 1;
+    }
+    const copie::EsitoRipristino r = copie::Ripristina(c, copia, anni, QDateTime::currentDateTime());
+    if (!r.riuscito) {
+        err << "finorda-cli: " << Riga(r.errore) << "\n";
+        return 1;
+    }
+    out << "Copia dei file prima del ripristino: " << r.copiaPrecedente << "\n";
+    for (const QString &s : r.sostituiti)
+        out << "Ripristinato: " << s << "\n";
+    return 0;
+}
+
+} // namespace copiecli

@@ -1,0 +1,292 @@
+// The tools screen and the Copie di sicurezza screen on the test bench.
+#include "banco.h"
+
+#include "app/schermi/frmstrumenti.h"
+#include "backup/copie.h"
+#include "backup/schermi/frmcopie.h"
+#include "backup/schermi/frmripristino.h"
+#include "backup/schermi/modellocopie.h"
+#include "ui/frmguida.h"
+#include "ui/testoguida.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+constexpr quint32 kSeme = 4412;
+
+QByteArray Anno(int schede, QRandomGenerator &g)
+{
+    QByteArray a;
+    for (int i = 0; i < schede; ++i)
+        a += archivi::RecordCasuale(g, QDate(2025, 3, 5));
+    return a;
+}
+
+} // namespace
+
+class TestSchermiCopie : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Banco> b;
+    std::unique_ptr<Servizi> servizi;
+    QByteArray m_2025, m_2026;
+
+    Schermi &s() { return b->schermi(); }
+
+private slots:
+    void initTestCase() { qInfo("seme dei dati casuali: %u", kSeme); }
+
+    void init()
+    {
+        b = std::make_unique<Banco>();
+        servizi = std::make_unique<Servizi>(Servizi{&b->dialoghi, &b->shell, &b->orologio, b->cartella.path(), {},
+                                                    &b->stampa, &b->scegliFile});
+        QRandomGenerator g(kSeme);
+        m_2025 = Anno(12, g);
+        m_2026 = Anno(3, g);
+        archivi::ScriviFile(b->File("2025.eur"), m_2025);
+        archivi::ScriviFile(b->File("2026.eur"), m_2026);
+    }
+    void cleanup()
+    {
+        servizi.reset();
+        b.reset();
+    }
+
+    // STRUMENTI on the start menu leads to the tools, whose exit leads back;
+    // the picture and the bar do the same.
+    void dalMenuIniziale_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("picture") << "imgStrumenti";
+        QTest::newRow("bar") << "btnStrumenti";
+    }
+    void dalMenuIniziale()
+    {
+        QFETCH(QString, comando);
+        // Created at start-up with the others, hidden until asked for.
+        QVERIFY(s().frmStrumenti);
+        QVERIFY(!s().frmStrumenti->isVisible());
+        b->app->Avvia();
+        QTest::keyClicks(s().frmPassword->txtPassword, "chiaveingresso");
+        QTest::keyClick(s().frmPassword->txtPassword, Qt::Key_Return);
+        QVERIFY(s().frmAvvio->isVisible());
+        auto *c = s().frmAvvio->findChild<QAbstractButton *>(comando);
+        QVERIFY(c);
+        QTest::mouseClick(c, Qt::LeftButton);
+        QVERIFY(s().frmStrumenti->isVisible());
+        QVERIFY(!s().frmAvvio->isVisible());
+        QCOMPARE(s().frmStrumenti->windowTitle(), QString(" Finorda - Strumenti"));
+        QTest::mouseClick(s().frmStrumenti->imgEsci, Qt::LeftButton);
+        QVERIFY(s().frmAvvio->isVisible());
+        QVERIFY(!s().frmStrumenti->isVisible());
+    }
+
+    // The copies picture opens the copies screen, which lists the folder's copies.
+    void strumentoCopie()
+    {
+        QVERIFY(copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso()).riuscito);
+        int righe = -1;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            if (auto *f = qobject_cast<TfrmCopie *>(d))
+                righe = f->Modello()->rowCount();
+        };
+        QTest::mouseClick(s().frmStrumenti->imgCopie, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmCopie"});
+        QCOMPARE(righe, 1);
+        QCOMPARE(s().frmStrumenti->lblCopie->text(), QString("Copie di sicurezza"));
+    }
+
+    void guide_data()
+    {
+        QTest::addColumn<bool>("strumenti");
+        QTest::newRow("tools") << true;
+        QTest::newRow("copies") << false;
+    }
+    void guide()
+    {
+        QFETCH(bool, strumenti);
+        QString testo;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            if (auto *g = qobject_cast<TfrmGuida *>(d))
+                testo = g->txtGuida->toPlainText();
+        };
+        if (strumenti) {
+            QTest::mouseClick(s().frmStrumenti->imgGuida, Qt::LeftButton);
+        } else {
+            TfrmCopie frm(*servizi, nullptr);
+            QTest::mouseClick(frm.imgGuida, Qt::LeftButton);
+        }
+        QCOMPARE(b->dialoghi.modali.last(), QString("frmGuida"));
+        QVERIFY(testo.contains("Copie di sicurezza") || testo.contains("copie"));
+        QVERIFY(testo.size() > 200);
+    }
+
+    // Each row tells date and time, kind, years with cards, size and state.
+    void elenco()
+    {
+        const QDateTime prima(QDate(2025, 3, 4), QTime(18, 5, 7));
+        QVERIFY(copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), prima).riuscito);
+        const copie::EsitoAutomatica a =
+            copie::PrimaDellaModifica(servizi->cartella, "2026", QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
+        QVERIFY(a.fatta);
+        QByteArray danno = archivi::LeggiFile(a.percorso);
+        danno.chop(40);
+        archivi::ScriviFile(a.percorso, danno);
+        TfrmCopie frm(*servizi, nullptr);
+        QAbstractItemModelTester verifica(frm.Modello(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ModelloCopie *m = frm.Modello();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->columnCount(), 5);
+        const auto cella = [&](int r, int c) { return m->data(m->index(r, c)).toString(); };
+        QCOMPARE(cella(0, ModelloCopie::DataOra), QString("05/03/2025 09:00:00"));
+        QCOMPARE(cella(0, ModelloCopie::Tipo), QString("Automatica"));
+        QCOMPARE(cella(0, ModelloCopie::Stato), QString("danneggiata"));
+        QVERIFY(m->data(m->index(0, 0), Qt::ToolTipRole).toString().contains("\n"));
+        QCOMPARE(cella(1, ModelloCopie::DataOra), QString("04/03/2025 18:05:07"));
+        QCOMPARE(cella(1, ModelloCopie::Tipo), QString("Completa"));
+        QCOMPARE(cella(1, ModelloCopie::Anni), QString("2025 (12 schede), 2026 (3 schede)"));
+        QCOMPARE(cella(1, ModelloCopie::Dimensione), copie::TestoDimensione(QFileInfo(frm.Modello()->Copie()[1].percorso).size()));
+        QCOMPARE(cella(1, ModelloCopie::Stato), QString("integra"));
+        QCOMPARE(frm.Selezionata(), 0);
+        // A damaged copy is not restored.
+        QTest::mouseClick(frm.cmdRipristina, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("errore"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("danneggiata"));
+        QCOMPARE(b->dialoghi.modali, QStringList());
+    }
+
+    // The full copy, into Copie/ or into a chosen folder.
+    void creaCopia_data()
+    {
+        QTest::addColumn<bool>("altrove");
+        QTest::newRow("copies folder") << false;
+        QTest::newRow("chosen folder") << true;
+    }
+    void creaCopia()
+    {
+        QFETCH(bool, altrove);
+        TfrmCopie frm(*servizi, nullptr);
+        QCOMPARE(frm.Modello()->rowCount(), 0);
+        QTemporaryDir chiavetta;
+        int chiesto = 0;
+        frm.scegliCartella = [&](QWidget *) {
+            ++chiesto;
+            return chiavetta.path();
+        };
+        QTest::mouseClick(altrove ? frm.cmdCopiaIn : frm.cmdCopia, Qt::LeftButton);
+        QCOMPARE(chiesto, altrove ? 1 : 0);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        const QString cartella = altrove ? chiavetta.path() : servizi->cartella.Copie();
+        const QStringList fatte = copie::Nomi(cartella);
+        QCOMPARE(fatte.size(), 1);
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(fatte.first()));
+        QCOMPARE(copie::LeggiNome(fatte.first())->quando, b->orologio.Adesso());
+        QCOMPARE(frm.Modello()->rowCount(), altrove ? 0 : 1);
+        // A cancelled folder dialog makes nothing.
+        frm.scegliCartella = [](QWidget *) { return QString(); };
+        const int detti = int(b->dialoghi.detti.size());
+        QTest::mouseClick(frm.cmdCopiaIn, Qt::LeftButton);
+        QCOMPARE(int(b->dialoghi.detti.size()), detti);
+        QCOMPARE(copie::Nomi(cartella).size(), 1);
+    }
+
+    // A copy onto a folder that cannot hold it: an error, nothing listed.
+    void creaCopiaNonRiuscita()
+    {
+        TfrmCopie frm(*servizi, nullptr);
+        archivi::ScriviFile(b->File("nonunacartella"), "x");
+        frm.scegliCartella = [&](QWidget *) { return b->File("nonunacartella"); };
+        QTest::mouseClick(frm.cmdCopiaIn, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("errore"));
+        QCOMPARE(frm.Modello()->rowCount(), 0);
+    }
+
+    // Restore: the choice of years, a confirmation naming what is replaced,
+    // and only a Sì replaces anything.
+    void ripristino_data()
+    {
+        QTest::addColumn<QStringList>("anni");
+        QTest::addColumn<bool>("accetta");
+        QTest::addColumn<bool>("conferma");
+        QTest::addColumn<bool>("sostituito2025");
+        QTest::addColumn<bool>("sostituito2026");
+        QTest::newRow("one year, confirmed") << QStringList{"2025"} << true << true << true << false;
+        QTest::newRow("all years, confirmed") << QStringList{"2025", "2026"} << true << true << true << true;
+        QTest::newRow("confirmation refused") << QStringList{"2025"} << true << false << false << false;
+        QTest::newRow("choice cancelled") << QStringList{"2025"} << false << true << false << false;
+        QTest::newRow("no year chosen") << QStringList{} << true << true << false << false;
+    }
+    void ripristino()
+    {
+        QFETCH(QStringList, anni);
+        QFETCH(bool, accetta);
+        QFETCH(bool, conferma);
+        QFETCH(bool, sostituito2025);
+        QFETCH(bool, sostituito2026);
+        QVERIFY(copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso().addDays(-1))
+                    .riuscito);
+        const QByteArray ora2025 = m_2025.left(3414 * 2), ora2026 = m_2026 + m_2026;
+        archivi::ScriviFile(b->File("2025.eur"), ora2025);
+        archivi::ScriviFile(b->File("2026.eur"), ora2026);
+        TfrmCopie frm(*servizi, nullptr);
+        QStringList offerti;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *r = qobject_cast<TfrmRipristino *>(d);
+            QVERIFY(r);
+            offerti = r->AnniScelti(); // all ticked at first
+            r->Scegli(anni);
+            QTest::mouseClick(accetta ? r->btnRipristina : r->btnAnnulla, Qt::LeftButton);
+        };
+        b->dialoghi.risposte = {conferma};
+        QTest::mouseClick(frm.cmdRipristina, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmRipristino"});
+        QCOMPARE(offerti, (QStringList{"2025", "2026"}));
+        QCOMPARE(archivi::LeggiFile(b->File("2025.eur")), sostituito2025 ? m_2025 : ora2025);
+        QCOMPARE(archivi::LeggiFile(b->File("2026.eur")), sostituito2026 ? m_2026 : ora2026);
+        const bool chiesto = accetta && !anni.isEmpty();
+        const auto conferme = [&] {
+            QStringList t;
+            for (const Detto &d : b->dialoghi.detti)
+                if (d.tipo == "conferma")
+                    t << d.testo;
+            return t;
+        }();
+        QCOMPARE(conferme.size(), chiesto ? 1 : 0);
+        if (chiesto) {
+            QVERIFY(conferme.first().contains("archivio 2025 (ora 2 schede; nella copia 12 schede)"));
+            QCOMPARE(conferme.first().contains("archivio 2026"), anni.contains("2026"));
+            QVERIFY(conferme.first().contains("prima del ripristino"));
+        }
+        if (sostituito2025) {
+            QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+            // The list shows the copy of the state before the restore.
+            QCOMPARE(frm.Modello()->rowCount(), 2);
+            QCOMPARE(frm.Modello()->data(frm.Modello()->index(0, ModelloCopie::Tipo)).toString(),
+                     QString("Prima del ripristino"));
+        } else {
+            QCOMPARE(copie::Nomi(servizi->cartella.Copie()).size(), 1);
+            if (accetta && anni.isEmpty())
+                QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+        }
+    }
+
+    void ripristinoSenzaScelta()
+    {
+        TfrmCopie frm(*servizi, nullptr);
+        QTest::mouseClick(frm.cmdRipristina, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+        QCOMPARE(b->dialoghi.modali, QStringList());
+    }
+};
+
+QTEST_MAIN(TestSchermiCopie)
+#include "test_schermi_copie.moc"

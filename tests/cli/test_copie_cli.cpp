@@ -1,0 +1,208 @@
+// finorda-cli copia, copie, ripristina: the real tool as a process.
+#include "archivi.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr quint32 kSeme = 7321;
+
+struct Esito {
+    int stato;
+    QString out, err;
+};
+
+// Runs the tool; `limiteFile` > 0 lets no file of the child grow past that
+// many bytes, as a full disk would.
+Esito Esegui(const QStringList &args, long limiteFile = 0)
+{
+    QProcess p;
+    if (limiteFile > 0) {
+        p.setChildProcessModifier([limiteFile] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+    }
+    p.start(FINORDA_CLI, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray Anno(int schede, QRandomGenerator &g)
+{
+    QByteArray a;
+    for (int i = 0; i < schede; ++i)
+        a += archivi::RecordCasuale(g, QDate(2025, 6, 15));
+    return a;
+}
+
+QStringList File(const QString &cartella)
+{
+    return QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestCopieCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QByteArray m_2025, m_2026;
+
+private slots:
+    void initTestCase() { qInfo("seme dei dati casuali: %u", kSeme); }
+
+    void init()
+    {
+        QRandomGenerator g(kSeme);
+        m_2025 = Anno(500, g);
+        m_2026 = Anno(30, g);
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        archivi::ScriviFile(m_dir.filePath("2025.eur"), m_2025);
+        archivi::ScriviFile(m_dir.filePath("2026.eur"), m_2026);
+        archivi::ScriviFile(m_dir.filePath("unins000.dll"), "[Accesso]\r\n");
+        QDir().mkpath(m_dir.filePath("Documenti_Allegati"));
+        archivi::ScriviFile(m_dir.filePath("Documenti_Allegati/scontrino.jpg"), "JFIF");
+    }
+
+    // A copy unpacks with tar into every file as it was, byte for byte.
+    void copiaEdElenco()
+    {
+        const Esito e = Esegui({"--cartella", m_dir.path(), "copia"});
+        QCOMPARE(e.stato, 0);
+        const QString percorso = e.out.trimmed().split('\n').last();
+        QCOMPARE(QFileInfo(percorso).absolutePath(), QDir(m_dir.filePath("Copie")).absolutePath());
+        QVERIFY(QFileInfo(percorso).fileName().endsWith("-completa.tar.zst"));
+
+        const Esito l = Esegui({"--cartella", m_dir.path(), "copie"});
+        QCOMPARE(l.stato, 0);
+        QCOMPARE(l.out, QFileInfo(percorso).fileName() + "\tcompleta\t2025:500 2026:30\t"
+                            + QString::number(QFileInfo(percorso).size()) + "\tintegra\n");
+
+        if (QStandardPaths::findExecutable("tar").isEmpty() || QStandardPaths::findExecutable("zstd").isEmpty())
+            QSKIP("tar or zstd is not installed");
+        QTemporaryDir fuori;
+        QProcess tar;
+        tar.setWorkingDirectory(fuori.path());
+        tar.start("tar", {"--zstd", "-xf", percorso});
+        QVERIFY(tar.waitForFinished(30000));
+        QCOMPARE(tar.exitCode(), 0);
+        QCOMPARE(archivi::LeggiFile(fuori.filePath("2025.eur")), m_2025);
+        QCOMPARE(archivi::LeggiFile(fuori.filePath("2026.eur")), m_2026);
+        QCOMPARE(archivi::LeggiFile(fuori.filePath("unins000.dll")), QByteArray("[Accesso]\r\n"));
+        QCOMPARE(archivi::LeggiFile(fuori.filePath("Documenti_Allegati/scontrino.jpg")), QByteArray("JFIF"));
+    }
+
+    void copiaAltrove()
+    {
+        QTemporaryDir chiavetta;
+        const QString dentro = chiavetta.filePath("Finorda copie");
+        const Esito e = Esegui({"--cartella", m_dir.path(), "copia", "--in", dentro});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(File(dentro).size(), 1);
+        QCOMPARE(e.out.trimmed(), QDir(dentro).filePath(File(dentro).first()));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath("Copie")));
+    }
+
+    // A copy onto a full disk exits 1 and leaves nothing in the target folder.
+    void copiaSuDiscoPieno()
+    {
+        QTemporaryDir chiavetta;
+        const Esito e = Esegui({"--cartella", m_dir.path(), "copia", "--in", chiavetta.path()}, 20000);
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.out.isEmpty());
+        QVERIFY(e.err.startsWith("finorda-cli: "));
+        QCOMPARE(File(chiavetta.path()), QStringList());
+    }
+
+    // After damaging a year, ripristina brings it back, the other year as it
+    // is now, and the state before the restore is in the list.
+    void ripristinoDiUnAnno()
+    {
+        const Esito e = Esegui({"--cartella", m_dir.path(), "copia"});
+        QCOMPARE(e.stato, 0);
+        const QString nome = QFileInfo(e.out.trimmed()).fileName();
+        archivi::ScriviFile(m_dir.filePath("2025.eur"), m_2025.left(3414 * 7) + "guasto");
+        const QByteArray nuovo2026 = m_2026 + m_2026.left(3414);
+        archivi::ScriviFile(m_dir.filePath("2026.eur"), nuovo2026);
+        QTest::qWait(1100); // the copy before the restore has a later second
+
+        const Esito r = Esegui({"--cartella", m_dir.path(), "ripristina", nome, "2025"});
+        QCOMPARE(r.stato, 0);
+        QVERIFY2(r.out.contains("Ripristinato: 2025.eur\n"), qPrintable(r.out));
+        QCOMPARE(archivi::LeggiFile(m_dir.filePath("2025.eur")), m_2025);
+        QCOMPARE(archivi::LeggiFile(m_dir.filePath("2026.eur")), nuovo2026);
+        const QStringList righe = Esegui({"--cartella", m_dir.path(), "copie"}).out.trimmed().split('\n');
+        QCOMPARE(righe.size(), 2);
+        QVERIFY(righe[0].contains("\tprima-del-ripristino\t2025:7\t"));
+        QVERIFY(righe[0].endsWith("\tintegra"));
+        QVERIFY(righe[1].startsWith(nome + "\t"));
+    }
+
+    // A copy with a flipped byte is refused and the archive stays as it was.
+    void copiaDanneggiataRifiutata()
+    {
+        const Esito e = Esegui({"--cartella", m_dir.path(), "copia"});
+        QCOMPARE(e.stato, 0);
+        const QString percorso = e.out.trimmed();
+        QByteArray c = archivi::LeggiFile(percorso);
+        c[c.size() / 2] = char(c[c.size() / 2] ^ 0x04);
+        archivi::ScriviFile(percorso, c);
+        archivi::ScriviFile(m_dir.filePath("2025.eur"), "attuale");
+
+        const Esito r = Esegui({"--cartella", m_dir.path(), "ripristina", percorso});
+        QCOMPARE(r.stato, 1);
+        QVERIFY(r.err.contains("danneggiata"));
+        QCOMPARE(archivi::LeggiFile(m_dir.filePath("2025.eur")), QByteArray("attuale"));
+        QCOMPARE(archivi::LeggiFile(m_dir.filePath("2026.eur")), m_2026);
+        const Esito l = Esegui({"--cartella", m_dir.path(), "copie"});
+        QCOMPARE(l.out.count('\n'), 1);
+        QVERIFY(l.out.contains("\tdanneggiata\t"));
+    }
+
+    void errori_data()
+    {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<int>("stato");
+        QTest::newRow("copia with a stray word") << QStringList{"copia", "adesso"} << 2;
+        QTest::newRow("copia --in without folder") << QStringList{"copia", "--in"} << 2;
+        QTest::newRow("copie with a word") << QStringList{"copie", "tutte"} << 2;
+        QTest::newRow("ripristina without copy") << QStringList{"ripristina"} << 2;
+        QTest::newRow("ripristina with a bad year") << QStringList{"ripristina", "x.tar.zst", "25"} << 2;
+        QTest::newRow("ripristina of a missing copy")
+            << QStringList{"ripristina", "Finorda-20200101-000000-completa.tar.zst"} << 1;
+        QTest::newRow("ripristina of a year not in the copy") << QStringList{"ripristina", "@", "2019"} << 1;
+    }
+    void errori()
+    {
+        QFETCH(QStringList, argomenti);
+        QFETCH(int, stato);
+        if (argomenti.contains("@")) {
+            const Esito c = Esegui({"--cartella", m_dir.path(), "copia"});
+            QCOMPARE(c.stato, 0);
+            argomenti.replace(argomenti.indexOf("@"), c.out.trimmed());
+        }
+        const QByteArray prima = archivi::LeggiFile(m_dir.filePath("2025.eur"));
+        const Esito e = Esegui(QStringList{"--cartella", m_dir.path()} + argomenti);
+        QCOMPARE(e.stato, stato);
+        QVERIFY(e.out.isEmpty());
+        QVERIFY(stato == 2 ? e.err.startsWith("Uso:") : e.err.startsWith("finorda-cli: "));
+        QCOMPARE(archivi::LeggiFile(m_dir.filePath("2025.eur")), prima);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCopieCli)
+#include "test_copie_cli.moc"
