@@ -29,6 +29,7 @@ QString CartellaProgramma::FilePassword() const { return File(QStringLiteral("un
 QString CartellaProgramma::Allegati() const { return File(QStringLiteral("Documenti_Allegati")); }
 QString CartellaProgramma::Esportazione() const { return File(QStringLiteral("Movimenti.xls")); }
 QString CartellaProgramma::Guida() const { return File(QStringLiteral("Guida.pdf")); }
+QString CartellaProgramma::Impostazioni() const { return File(QStringLiteral("finorda.ini")); }
 
 bool CartellaProgramma::NomeSemplice(const QString &nome)
 {

@@ -35,6 +35,8 @@ public:
     QString Esportazione() const;
     // The user guide.
     QString Guida() const;
+    // The program's own settings (the firm's identity, the import's choices).
+    QString Impostazioni() const;
 
     static bool NomeSemplice(const QString &nome);
 
