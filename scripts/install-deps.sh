@@ -8,6 +8,7 @@ packages=(
   qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-liberation fonts-dejavu-core
   libbenchmark-dev
+  libssl-dev libarchive-dev libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do
