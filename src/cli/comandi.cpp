@@ -8,6 +8,7 @@
 #include "base/testo.h"
 #include "checks/codicefiscale.h"
 #include "checks/partitaiva.h"
+#include "cli/fatture_cli.h"
 #include "cli/stampapdf.h"
 #include "lists/elenco.h"
 #include "register/importo.h"
@@ -36,6 +37,10 @@ const char *const kUsoCli =
     "                                               il documento per il foglio di calcolo\n"
     "  finorda-cli [--cartella DIR] primanota ANNO --dal GG/MM/AAAA --al GG/MM/AAAA\n"
     "              [--causale T] [--pdf FILE]       primanota e bilancio dell'intervallo\n"
+    "  finorda-cli [--cartella DIR] ditta [ID [DENOMINAZIONE]]\n"
+    "                                               i dati della ditta, o li imposta (ID: partita IVA o codice fiscale)\n"
+    "  finorda-cli [--cartella DIR] importa ANNO PERCORSO... [--anteprima]\n"
+    "                                               importa fatture elettroniche (.xml, .p7m, .zip, cartelle)\n"
     "  finorda-cli importo [TESTO...]               importi normalizzati (senza testo: da standard input)\n"
     "  finorda-cli cf CODICE                        controllo del codice fiscale\n"
     "  finorda-cli piva NUMERO                      controllo della partita IVA\n"
@@ -431,6 +436,14 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
             for (const QString &t : a)
                 out << importo::Normalizza(t) << "\n";
         }
+    } else if (comando == QLatin1String("ditta")) {
+        esito = fatturecli::Ditta(cartella, a, out, err);
+        if (esito == 2)
+            return Uso(err);
+    } else if (comando == QLatin1String("importa") && conAnno) {
+        esito = fatturecli::Importa(cartella, a, out, err);
+        if (esito == 2)
+            return Uso(err);
     } else if (comando == QLatin1String("cf") && a.size() == 1) {
         const Messaggio m = codicefiscale::Verdetto(a[0]);
         out << RigheSemplici(m.testo) << "\n";
