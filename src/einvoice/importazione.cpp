@@ -581,6 +581,40 @@ EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella,
     return e;
 }
 
+bool ApplicaScelta(Anteprima &a, const Scelta &scelta)
+{
+    const QString p = scelta.preavviso.trimmed().isEmpty() ? QStringLiteral("0") : scelta.preavviso.trimmed();
+    bool numero = false;
+    const int giorni = p.toInt(&numero);
+    if (!numero || giorni < 0 || giorni > 999 || p.size() > 3)
+        return false;
+    const QString categoria = Campo(scelta.categoria, 50);
+    for (Voce &v : a.voci) {
+        if (v.stato != Stato::Nuova && v.stato != Stato::GiaImportata)
+            continue;
+        v.scheda.Categoria = categoria;
+        v.scheda.Preavviso = p;
+    }
+    return true;
+}
+
+QString TestoStato(const Voce &v)
+{
+    switch (v.stato) {
+    case Stato::Nuova:
+        return QStringLiteral("nuova");
+    case Stato::GiaImportata:
+        return QStringLiteral("già importata");
+    case Stato::Nessuna:
+        return QStringLiteral("nessuna scheda: ") + v.motivo;
+    case Stato::Errore:
+        break;
+    }
+    return QStringLiteral("errore: ") + v.motivo;
+}
+
+QString Controparte(const TSchedaMovimento &s) { return s.Entrata == kSi ? s.Pagatore : s.Beneficiario; }
+
 QString Descrizione(const TSchedaMovimento &s)
 {
     const bool entrata = s.Entrata == kSi;

@@ -91,6 +91,15 @@ struct EsitoImportazione {
 // then appends the new cards in one step.
 EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella, const QString &anno);
 
+// The category and the notice days chosen on the import screen, put on every
+// card of the preview (they are the same on each). A notice that is not 0 to
+// 999 days is left as it was and false is returned.
+bool ApplicaScelta(Anteprima &a, const Scelta &scelta);
+// The state of a line as the preview shows it.
+QString TestoStato(const Voce &v);
+// The party that is not the firm: who pays an income, who is paid an expense.
+QString Controparte(const TSchedaMovimento &s);
+
 // One line for the command line and the log: "Entrata 18/12/2014 scad. ..."
 QString Descrizione(const TSchedaMovimento &s);
 
