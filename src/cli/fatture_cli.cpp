@@ -77,6 +77,8 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
         err << "finorda-cli: impossibile leggere l'archivio " << *c.Archivio(anno) << "\n";
         return 1;
     }
+    if (p.file.empty())
+        err << "finorda-cli: nessuna fattura elettronica nei percorsi indicati\n";
     for (const fatture::Voce &v : p.voci) {
         switch (v.stato) {
         case fatture::Stato::Nuova:

@@ -163,10 +163,10 @@ QByteArray Chiave(const fatturapa::Fattura &f, const fatturapa::Documento &d, in
 
 QByteArrayView ChiaveNellaNota(QByteArrayView nota)
 {
-    if (!nota.startsWith("[FE "))
+    if (!nota.endsWith(']'))
         return {};
-    const qsizetype fine = nota.indexOf(']');
-    return fine < 0 ? QByteArrayView() : nota.first(fine + 1);
+    const qsizetype inizio = nota.lastIndexOf("[FE ");
+    return inizio < 0 ? QByteArrayView() : nota.sliced(inizio);
 }
 
 SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &ditta, const Scelta &scelta,
@@ -295,7 +295,10 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
             s.Pagamento = Campo(p.modalita, 250);
             s.Categoria = Campo(scelta.categoria, 50);
             const QByteArray chiave = Chiave(f, d, k + 1);
-            s.Note = Campo(cp1252::Decodifica(chiave) + QLatin1Char(' ') + note, 250);
+            // Where the card came from, then the key that tells it is already
+            // imported: kept whole at the end, the text before it cut to make room.
+            const QString testoChiave = cp1252::Decodifica(chiave);
+            s.Note = Campo(note, 250 - 1 - static_cast<int>(testoChiave.size())) + QLatin1Char(' ') + testoChiave;
             s.File01 = allegato;
             s.Desc01 = QStringLiteral("Fattura elettronica");
             s = schedalogica::PerLArchivio(s, entrata, !entrata, false);

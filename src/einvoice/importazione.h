@@ -47,7 +47,7 @@ struct SchedeFattura {
 SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &ditta, const Scelta &scelta,
                         const QString &nomeFile, const QString &allegato);
 
-// The key of an imported card as its note starts with it ("[FE ...]"), or empty.
+// The key of an imported card as its note ends with it ("[FE ...]"), or empty.
 QByteArrayView ChiaveNellaNota(QByteArrayView nota);
 
 enum class Stato { Nuova, GiaImportata, Errore, Nessuna };

@@ -1,3 +1,4 @@
+#include "archive/cp1252.h"
 #include "archive/scansione.h"
 #include "base/cartella.h"
 #include "einvoice/fattura.h"
@@ -344,7 +345,14 @@ private slots:
         QCOMPARE(c.Saldato, QString("No"));
         QCOMPARE(c.File01, QString("f.xml"));
         QCOMPARE(c.Desc01, QString("Fattura elettronica"));
-        QVERIFY(c.Note.startsWith("[FE IT01234567897|123|2024-03-18|1] Fattura elettronica f.xml"));
+        QCOMPARE(c.Note, QString("Fattura elettronica f.xml [FE IT01234567897|123|2024-03-18|1]"));
+        QCOMPARE(fatture::ChiaveNellaNota(cp1252::Codifica(c.Note)), QByteArrayView("[FE IT01234567897|123|2024-03-18|1]"));
+        // A long file name is cut, never the key.
+        const auto lunga = fatture::DaFattura(*fatturapa::LeggiXml(prova::Utf8(f)).fattura, LaDitta(), {},
+                                              QString(300, 'x') + ".xml", "f.xml");
+        QCOMPARE(lunga.schede.size(), size_t(1));
+        QCOMPARE(lunga.schede[0].Note.size(), 250);
+        QVERIFY(lunga.schede[0].Note.endsWith("xx [FE IT01234567897|123|2024-03-18|1]"));
         // A foreign party: its identifier in the note, no partita IVA on the card.
         Fattura estera = Ricevuta();
         estera.cedente.paese = QStringLiteral("DE");

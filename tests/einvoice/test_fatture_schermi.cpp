@@ -84,7 +84,9 @@ private slots:
         QCOMPARE(Cella(m, 0, ModelloAnteprima::Importo), QString("122,00"));
         QCOMPARE(Cella(m, 2, ModelloAnteprima::Scadenza), QString("31/05/2024"));
         QCOMPARE(Cella(m, 2, ModelloAnteprima::Causale), QString("Fattura n. 8 del 18/03/2024 - rata 2 di 2"));
-        QCOMPARE(Cella(m, 3, ModelloAnteprima::Stato), QString("errore: la fattura non riguarda la ditta"));
+        QCOMPARE(Cella(m, 3, ModelloAnteprima::Stato), QString("errore"));
+        QCOMPARE(Cella(m, 3, ModelloAnteprima::Causale), QString("la fattura non riguarda la ditta"));
+        QCOMPARE(Cella(m, 3, ModelloAnteprima::File), QString("c.xml"));
         QVERIFY(frm.lblRiepilogo->text().contains("nuove: 3"));
         QVERIFY(frm.cmdImporta->isEnabled());
         QVERIFY(!QFileInfo::exists(Archivio()));

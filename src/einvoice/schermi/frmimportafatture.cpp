@@ -27,6 +27,7 @@ using namespace convenzioni;
 namespace {
 
 const QString kTitolo = QStringLiteral("Importa fatture elettroniche");
+const QString kSuggerimentoIniziale = QStringLiteral("Le righe dell'elenco sono le schede che l'importazione inserir\u00E0 in archivio.");
 
 QString TestoGuidaFatture()
 {
@@ -85,7 +86,7 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
     grdAnteprima->setSelectionMode(QAbstractItemView::SingleSelection);
     grdAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAnteprima->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    const int larghezze[] = {150, 76, 86, 86, 190, 90, 240};
+    const int larghezze[] = {104, 76, 86, 86, 190, 84, 300};
     for (int c = 0; c < 7; ++c)
         grdAnteprima->setColumnWidth(c, larghezze[c]);
 
@@ -119,7 +120,7 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
     cmdAnnulla->setGeometry(860, 492, 110, 34);
     cmdImporta->setEnabled(false);
 
-    panInfo = Etichetta(this, QStringLiteral("panInfo"), QString(), QRect(0, 564, 980, 36),
+    panInfo = Etichetta(this, QStringLiteral("panInfo"), kSuggerimentoIniziale, QRect(0, 564, 980, 36),
                         Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
     panInfo->setAutoFillBackground(true);
     QPalette p = panInfo->palette();

@@ -43,7 +43,8 @@ QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
         return {};
     switch (indice.column()) {
     case Stato:
-        return fatture::TestoStato(v);
+        return scheda ? fatture::TestoStato(v)
+                      : v.stato == fatture::Stato::Errore ? QStringLiteral("errore") : QStringLiteral("nessuna scheda");
     case Movimento:
         return scheda ? (v.scheda.Entrata == kSi ? QStringLiteral("Entrata") : QStringLiteral("Uscita")) : QString();
     case Data:
@@ -55,9 +56,11 @@ QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
     case Importo:
         return scheda ? v.scheda.Importo : QString();
     case Causale:
-        return scheda ? v.scheda.Causale : QString();
+        return scheda ? v.scheda.Causale : v.motivo; // for a file without cards: why
     case File:
-        return v.origine;
+        return v.file >= 0 && v.file < static_cast<int>(m_anteprima.file.size())
+                   ? m_anteprima.file[static_cast<size_t>(v.file)].nome
+                   : v.origine;
     default:
         return {};
     }
@@ -68,6 +71,6 @@ QVariant ModelloAnteprima::headerData(int sezione, Qt::Orientation orientamento,
     if (orientamento != Qt::Horizontal || ruolo != Qt::DisplayRole)
         return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
     static const char *const kTitoli[] = {"Stato", "Movimento", "Data", "Scadenza", "Controparte",
-                                          "Importo \u20AC", "Causale", "File"};
+                                          "Importo \u20AC", "Causale o motivo", "File"};
     return sezione >= 0 && sezione < NumeroColonne ? QString::fromUtf8(kTitoli[sezione]) : QVariant();
 }
