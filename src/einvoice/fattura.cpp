@@ -1,6 +1,9 @@
 #include "einvoice/fattura.h"
 
+#include <QHashFunctions>
 #include <QXmlStreamReader>
+
+#include <unordered_map>
 
 namespace fatturapa {
 
@@ -88,11 +91,37 @@ struct Mancante {
     QString elemento;
 };
 
+// Element names, each kept once: a node shares its name with every other
+// node of that name instead of holding a copy of its own.
+class Nomi
+{
+public:
+    QString Nome(QStringView v)
+    {
+        const size_t h = qHash(v);
+        const auto [inizio, fine] = m_indice.equal_range(h);
+        for (auto it = inizio; it != fine; ++it)
+            if (m_nomi[it->second] == v)
+                return m_nomi[it->second];
+        m_indice.emplace(h, m_nomi.size());
+        m_nomi.push_back(v.toString());
+        return m_nomi.back();
+    }
+
+private:
+    std::vector<QString> m_nomi;
+    std::unordered_multimap<size_t, size_t> m_indice;
+};
+
 // Reads the whole document into the tree; an error text when it cannot.
 QString Costruisci(const QByteArray &xml, Albero &a)
 {
+    Nomi nomi;
     QXmlStreamReader r(xml);
-    r.setNamespaceProcessing(true);
+    // Elements are matched by local name, whatever their prefix: the prefix is
+    // cut here, so namespace declarations need not be resolved at all.
+    r.setNamespaceProcessing(false);
+    a.nodi.reserve(static_cast<size_t>(xml.size() / 48) + 16);
     std::vector<int> pila;
     while (!r.atEnd()) {
         switch (r.readNext()) {
@@ -103,7 +132,8 @@ QString Costruisci(const QByteArray &xml, Albero &a)
             if (static_cast<int>(pila.size()) >= kProfonditaMassima || static_cast<int>(a.nodi.size()) >= kNodiMassimi)
                 return QStringLiteral("il file XML \u00E8 troppo complesso");
             const int n = static_cast<int>(a.nodi.size());
-            a.nodi.push_back(Nodo{r.name().toString(), {}, {}});
+            const QStringView qualificato = r.qualifiedName();
+            a.nodi.push_back(Nodo{nomi.Nome(qualificato.sliced(qualificato.indexOf(u':') + 1)), {}, {}});
             if (!pila.empty())
                 a.nodi[static_cast<size_t>(pila.back())].figli.push_back(n);
             else if (n != 0)
@@ -115,7 +145,7 @@ QString Costruisci(const QByteArray &xml, Albero &a)
             pila.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!pila.empty())
+            if (!pila.empty() && !r.isWhitespace())
                 a.nodi[static_cast<size_t>(pila.back())].testo += r.text();
             break;
         default:

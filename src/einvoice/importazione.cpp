@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <thread>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -143,11 +144,15 @@ std::optional<QDate> DataIso(const QString &t)
 // As the card holds it: Windows-1252 (what it cannot hold becomes "?"), trimmed, cut to the field.
 QString Campo(const QString &t, int capacita)
 {
-    QString s = t;
-    for (QChar &c : s)
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
-    return cp1252::Decodifica(cp1252::Codifica(s.simplified())).left(capacita).trimmed();
+    bool semplice = true;
+    for (const QChar c : t)
+        semplice = semplice && c.unicode() >= 32;
+    QString s = semplice ? t.trimmed() : t.simplified();
+    if (!cp1252::Rappresentabile(s))
+        s = cp1252::Decodifica(cp1252::Codifica(s));
+    if (s.size() > capacita)
+        s = s.left(capacita).trimmed();
+    return s;
 }
 
 QByteArray Chiave(const fatturapa::Fattura &f, const fatturapa::Documento &d, int rata)
@@ -406,6 +411,22 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     std::vector<SchedeFattura> fatte(a.file.size());
     std::vector<QString> firme(a.file.size());
     std::vector<bool> serve(a.file.size(), false);
+
+    // The keys of the cards already in the year, from one scan of the archive
+    // that runs beside the reading of the files (it needs nothing from them).
+    QSet<QByteArray> presenti;
+    bool letto = true;
+    std::thread scansione;
+    if (totale > 0) {
+        scansione = std::thread([&presenti, &letto, percorso = cartella.Archivio(anno)] {
+            letto = percorso && ScandisciArchivio(*percorso, [&presenti](const RecordGrezzo &r) {
+                const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
+                if (!k.isEmpty())
+                    presenti.insert(k.toByteArray());
+                return true;
+            }, false);
+        });
+    }
     for (int i = 0; i < totale; ++i) {
         if (avanzamento && !avanzamento(i, totale)) {
             a.file.resize(static_cast<size_t>(i));
@@ -436,23 +457,10 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     if (avanzamento)
         avanzamento(static_cast<int>(a.file.size()), totale);
 
-    // The cards already in the year, found in one scan by the keys their notes begin with.
-    QSet<QByteArray> cercate, trovate;
-    for (const SchedeFattura &s : fatte)
-        for (const QByteArray &k : s.chiavi)
-            cercate.insert(k);
-    if (!cercate.isEmpty()) {
-        const auto percorso = cartella.Archivio(anno);
-        a.archivioLetto = percorso && ScandisciArchivio(*percorso, [&](const RecordGrezzo &r) {
-            const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
-            if (!k.isEmpty()) {
-                const QByteArray chiave = k.toByteArray();
-                if (cercate.contains(chiave))
-                    trovate.insert(chiave);
-            }
-            return true;
-        }, false);
-    }
+    if (scansione.joinable())
+        scansione.join();
+    a.archivioLetto = letto;
+    const QSet<QByteArray> &trovate = presenti;
 
     AssegnaNomi(a, cartella, serve);
     QSet<QByteArray> inQuesta; // the same invoice twice in one import is made once

@@ -103,6 +103,8 @@ std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine)
         FileRicevuto f;
         f.origine = origine + QLatin1Char(':') + percorso;
         f.nome = nome;
+        if (archive_entry_size_is_set(voce))
+            f.dati.reserve(static_cast<qsizetype>(std::min<la_int64_t>(archive_entry_size(voce), fatturapa::kDimensioneMassima)));
         // Read in blocks, never beyond the limit, whatever size the member claims.
         char blocco[65536];
         bool troppo = false, rotto = false;
