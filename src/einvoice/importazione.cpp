@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <atomic>
 #include <thread>
 #include <cstdlib>
 #include <fcntl.h>
@@ -371,7 +372,7 @@ bool StessiByte(const QString &percorso, const QByteArray &dati)
 
 // Names for the attached files: the name as received, unless the folder (or
 // this import) already holds other bytes under it; the same bytes are reused.
-void AssegnaNomi(Anteprima &a, const CartellaProgramma &cartella, const std::vector<bool> &serve)
+void AssegnaNomi(Anteprima &a, const CartellaProgramma &cartella, const std::vector<char> &serve)
 {
     QHash<QString, int> presi; // lower-case name -> file that takes it in this import
     a.allegato.assign(a.file.size(), QString());
@@ -410,7 +411,7 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     const int totale = static_cast<int>(a.file.size());
     std::vector<SchedeFattura> fatte(a.file.size());
     std::vector<QString> firme(a.file.size());
-    std::vector<bool> serve(a.file.size(), false);
+    std::vector<char> serve(a.file.size(), 0); // not vector<bool>: written by two threads
 
     // The keys of the cards already in the year, from one scan of the archive
     // that runs beside the reading of the files (it needs nothing from them).
@@ -427,32 +428,61 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
             }, false);
         });
     }
-    for (int i = 0; i < totale; ++i) {
-        if (avanzamento && !avanzamento(i, totale)) {
-            a.file.resize(static_cast<size_t>(i));
-            fatte.resize(static_cast<size_t>(i));
-            break;
-        }
-        raccolta::FileRicevuto &f = a.file[static_cast<size_t>(i)];
-        SchedeFattura &s = fatte[static_cast<size_t>(i)];
+    // Each file is read on its own, so two threads share them: this one (which
+    // tells the progress) and a helper.
+    const auto leggi = [&](size_t i) {
+        raccolta::FileRicevuto &f = a.file[i];
+        SchedeFattura &s = fatte[i];
         if (!f.errore.isEmpty()) {
             s.errore = f.errore;
-            continue;
+            return;
         }
         const firma::Contenuto c = firma::Apri(f.dati);
         if (c.tipo == firma::Tipo::Errata) {
             s.errore = c.errore;
-            continue;
+            return;
         }
         if (c.tipo == firma::Tipo::Integra)
-            firme[static_cast<size_t>(i)] = firma::kFirmaIntegra;
+            firme[i] = firma::kFirmaIntegra;
         const fatturapa::EsitoLettura l = fatturapa::LeggiXml(c.xml);
         if (!l.fattura) {
             s.errore = l.errore;
-            continue;
+            return;
         }
         s = DaFattura(*l.fattura, ditta, scelta, f.nome, QString());
-        serve[static_cast<size_t>(i)] = s.errore.isEmpty() && !s.schede.empty();
+        serve[i] = s.errore.isEmpty() && !s.schede.empty();
+    };
+    std::vector<std::atomic<bool>> fatto(a.file.size());
+    std::atomic<int> prossimo{0}, contati{0};
+    std::atomic<bool> basta{false};
+    const auto lavora = [&] {
+        for (int i; !basta && (i = prossimo++) < totale;) {
+            leggi(static_cast<size_t>(i));
+            fatto[static_cast<size_t>(i)] = true;
+            ++contati;
+        }
+    };
+    std::thread aiuto;
+    if (totale > 1)
+        aiuto = std::thread(lavora);
+    for (int i; (i = prossimo++) < totale;) {
+        if (avanzamento && !avanzamento(contati, totale)) {
+            basta = true;
+            break;
+        }
+        leggi(static_cast<size_t>(i));
+        fatto[static_cast<size_t>(i)] = true;
+        ++contati;
+    }
+    if (aiuto.joinable())
+        aiuto.join();
+    if (basta) {
+        // Stopped by the user: the files read without a gap before them are kept.
+        size_t k = 0;
+        while (k < a.file.size() && fatto[k])
+            ++k;
+        a.file.resize(k);
+        fatte.resize(k);
     }
     if (avanzamento)
         avanzamento(static_cast<int>(a.file.size()), totale);
