@@ -102,7 +102,7 @@ std::optional<qint64> Centesimi(const QString &testo)
     qint64 interi = 0;
     int cifre = 0;
     for (; i < t.size() && t[i].isDigit() && t[i] <= u'9'; ++i) {
-        if (++cifre > 16)
+        if (++cifre > 13) // far beyond any amount a card holds; sums stay far from overflow
             return std::nullopt;
         interi = interi * 10 + (t[i].unicode() - u'0');
     }
