@@ -1,7 +1,7 @@
 // How the annual archive behaves with a hundred thousand cards: a full scan
 // (find, due payments, export, primanota), showing the last card and appending.
 #include "archive/archivio.h"
-#include "register/schedalogica.h"
+#include "register/schedearchivio.h"
 
 #include <QTemporaryDir>
 

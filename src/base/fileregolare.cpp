@@ -10,6 +10,15 @@
 
 namespace fileregolare {
 
+bool Descrittore::Chiudi()
+{
+    if (m_fd < 0)
+        return true;
+    const int r = ::close(m_fd);
+    m_fd = -1;
+    return r == 0;
+}
+
 int Apri(const QString &percorso, int flags)
 {
     if (percorso.isEmpty()) {
@@ -47,12 +56,74 @@ int Apri(const QString &percorso, int flags)
     return fd;
 }
 
+Apertura ApriOCrea(const QString &percorso, bool scrittura, Descrittore &d)
+{
+    d.Imposta(-1);
+    if (percorso.isEmpty())
+        return Apertura::Errore;
+    d.Imposta(Apri(percorso, scrittura ? O_RDWR : O_RDONLY));
+    if (!d.Valido() && errno == ENOENT) {
+        if (!scrittura)
+            return Apertura::Manca;
+        d.Imposta(Apri(percorso, O_RDWR | O_CREAT | O_EXCL));
+        // Another copy of the program may have created it meanwhile.
+        if (!d.Valido() && errno == EEXIST)
+            d.Imposta(Apri(percorso, O_RDWR));
+    }
+    return d.Valido() ? Apertura::Aperto : Apertura::Errore;
+}
+
+bool LeggiEsattamente(int fd, char *buf, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t r = ::read(fd, buf, static_cast<size_t>(n));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        buf += r;
+        n -= r;
+    }
+    return true;
+}
+
+bool LeggiEsattamenteDa(int fd, char *buf, qint64 n, qint64 offset)
+{
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, buf, static_cast<size_t>(n), static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        buf += r;
+        n -= r;
+        offset += r;
+    }
+    return true;
+}
+
+bool ScriviTuttoDa(int fd, const char *buf, qint64 n, qint64 offset)
+{
+    while (n > 0) {
+        const ssize_t r = ::pwrite(fd, buf, static_cast<size_t>(n), static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        buf += r;
+        n -= r;
+        offset += r;
+    }
+    return true;
+}
+
 Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati)
 {
     dati.clear();
-    const int fd = Apri(percorso, O_RDONLY);
-    if (fd < 0)
+    Descrittore d(Apri(percorso, O_RDONLY));
+    if (!d.Valido())
         return errno == ENOENT ? Lettura::Manca : Lettura::Illeggibile;
+    const int fd = d.fd();
     Lettura esito = Lettura::Letta;
     // One byte beyond the bound tells a file that is too long from one that
     // fills the bound exactly. The size on disk only sizes the buffer: the
@@ -75,7 +146,7 @@ Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati)
             break;
         letti += r;
     }
-    ::close(fd);
+    d.Chiudi();
     if (esito == Lettura::Letta && letti > limite)
         esito = Lettura::TroppoGrande;
     if (esito == Lettura::Letta) {
@@ -87,13 +158,12 @@ Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati)
 
 bool SincronizzaCartella(const QString &cartella)
 {
-    const int fd = ::open(QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    Descrittore d;
+    do
+        d.Imposta(::open(QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (!d.Valido() && errno == EINTR);
+    return d.Valido() && ::fsync(d.fd()) == 0 && d.Chiudi();
 }
 
 } // namespace fileregolare

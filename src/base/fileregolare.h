@@ -9,11 +9,55 @@
 
 namespace fileregolare {
 
+// A file descriptor closed on every way out; Chiudi reports the close.
+class Descrittore
+{
+public:
+    Descrittore() = default;
+    explicit Descrittore(int fd) : m_fd(fd) {}
+    ~Descrittore() { Chiudi(); }
+    Descrittore(const Descrittore &) = delete;
+    Descrittore &operator=(const Descrittore &) = delete;
+
+    void Imposta(int fd)
+    {
+        Chiudi();
+        m_fd = fd;
+    }
+    int fd() const { return m_fd; }
+    bool Valido() const { return m_fd >= 0; }
+    bool Chiudi();
+
+private:
+    int m_fd = -1;
+};
+
 // Opens the existing regular file with the flags of open(2) (O_RDONLY or
 // O_RDWR, O_CREAT | O_EXCL to create a new one with mode 0666 less the umask).
 // Returns the descriptor, in blocking mode and closed on exec, or -1 with
 // errno set: ENOENT when missing, EINVAL when it is not a regular file.
 int Apri(const QString &percorso, int flags);
+
+enum class Apertura {
+    Aperto, // `d` holds the file
+    Manca,  // there is no such file (and it was not to be created)
+    Errore  // not a regular file, or it cannot be opened or created
+};
+
+// Opens a data file of the program (an archive) the one way every reader and
+// writer opens it: for reading and writing when `scrittura`, a missing file
+// then created empty (mode 0666 less the umask; another program creating it
+// at the same moment is no failure); for reading only otherwise, a missing
+// file then told as Manca and not created. An existing file that cannot be
+// opened is never replaced.
+Apertura ApriOCrea(const QString &percorso, bool scrittura, Descrittore &d);
+
+// Reads exactly `n` bytes from the current position, or at `offset`; false
+// when the file ends or fails first.
+bool LeggiEsattamente(int fd, char *buf, qint64 n);
+bool LeggiEsattamenteDa(int fd, char *buf, qint64 n, qint64 offset);
+// Writes all `n` bytes at `offset`; false on any failure (a full disk).
+bool ScriviTuttoDa(int fd, const char *buf, qint64 n, qint64 offset);
 
 enum class Lettura {
     Letta,       // the whole file is in `dati`

@@ -1,6 +1,7 @@
 #include "cli/fatture_cli.h"
 
 #include "base/cartella.h"
+#include "cli/cli.h"
 #include "einvoice/importazione.h"
 #include "einvoice/raccolta.h"
 #include "lists/elenco.h"
@@ -108,3 +109,19 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
 }
 
 } // namespace fatturecli
+
+namespace cli {
+
+int Ditta(Contesto &c, const QStringList &a)
+{
+    const int esito = fatturecli::Ditta(c.cartella, a, c.out, c.err);
+    return esito == 2 ? Uso(c) : esito;
+}
+
+int Importa(Contesto &c, const QStringList &a)
+{
+    const int esito = fatturecli::Importa(c.cartella, a, c.out, c.err);
+    return esito == 2 ? Uso(c) : esito;
+}
+
+} // namespace cli

@@ -13,3 +13,10 @@ int Ditta(const QString &cartella, const QStringList &a, QTextStream &out, QText
 int Importa(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err);
 
 } // namespace fatturecli
+
+namespace cli {
+struct Contesto;
+// The two commands as the command table calls them.
+int Ditta(Contesto &c, const QStringList &a);
+int Importa(Contesto &c, const QStringList &a);
+} // namespace cli

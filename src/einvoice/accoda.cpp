@@ -6,25 +6,20 @@ namespace fatture {
 
 EsitoAccodamento AccodaSchede(const QString &percorso, const std::vector<TSchedaMovimento> &schede, int attesaMs)
 {
+    // The archive's own many-card append: under its lock, all or nothing.
     EsitoAccodamento e;
-    ArchivioAnnuale a;
-    if (!a.Apri(percorso))
-        return e;
-    if (!a.Riserva(attesaMs)) {
+    qint64 primo = 0;
+    switch (archivio::AggiungiSchede(percorso, schede, attesaMs, &primo)) {
+    case archivio::Esito::Riuscito:
+        e.riuscito = true;
+        e.primo = primo;
+        break;
+    case archivio::Esito::Occupato:
         e.occupato = true;
-        return e;
+        break;
+    case archivio::Esito::Errore:
+        break;
     }
-    const qint64 prima = a.Conta();
-    if (!a.Posiziona(prima + 1))
-        return e;
-    for (const TSchedaMovimento &s : schede) {
-        if (!a.Scrivi(s)) {
-            a.Tronca(prima);
-            return e;
-        }
-    }
-    e.primo = prima + 1;
-    e.riuscito = a.Chiudi();
     return e;
 }
 

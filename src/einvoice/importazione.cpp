@@ -8,6 +8,7 @@
 #include "einvoice/firma.h"
 #include "register/importo.h"
 #include "register/schedalogica.h"
+#include "register/schedearchivio.h"
 
 #include <QDate>
 #include <QDir>

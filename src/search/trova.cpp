@@ -27,7 +27,7 @@ bool Cerca(const QString &percorso, const Filtri &f, elenco::Righe &righe, bool 
     std::vector<Filtro> attivi;
     for (size_t i = 0; i < f.size(); ++i)
         if (const std::optional<QByteArray> k = elenco::Chiave(f[i]))
-            attivi.push_back({kCampi[i], *k});
+            attivi.push_back({kFiltri[i].campo, *k});
     qint64 totale = 0;
     const bool letto = ScandisciArchivio(
         percorso,

@@ -12,17 +12,26 @@ namespace trova {
 // The filters as typed, in the order of the find screen: Data, DataSca,
 // Causale, Promemoria, Pagatore, Categoria, Beneficiario, Ricevuta, Tariffa, Note.
 using Filtri = std::array<QString, 10>;
-// The card field that each filter is compared with.
-inline constexpr std::array<Campo, 10> kCampi = {Campo::Data,         Campo::DataSca,  Campo::Causale,
-                                                 Campo::Promemoria,   Campo::Pagatore, Campo::Categoria,
-                                                 Campo::Beneficiario, Campo::Ricevuta, Campo::Tariffa,
-                                                 Campo::Note};
-// objectName of each filter field on the find screen.
-inline const std::array<QString, 10> kControlli = {
-    QStringLiteral("txtData"),       QStringLiteral("txtDataSca"),      QStringLiteral("txtCausale"),
-    QStringLiteral("txtPromemoria"), QStringLiteral("txtPagatore"),     QStringLiteral("txtCategoria"),
-    QStringLiteral("txtBeneficiario"), QStringLiteral("txtRicevuta"),   QStringLiteral("txtTariffa"),
-    QStringLiteral("txtNote")};
+// The ten filters: the card field each is compared with, the option of the
+// command-line tool and the caption of the find screen. The screen's field of
+// a filter is named after its card field ("txt" and the field's name).
+struct Filtro {
+    Campo campo;
+    const char *opzione;
+    const char *didascalia; // UTF-8
+};
+inline constexpr std::array<Filtro, 10> kFiltri = {{
+    {Campo::Data, "--data", "Data operazione (gg/mm/aaaa):"},
+    {Campo::DataSca, "--scadenza", "Data scadenza (gg/mm/aaaa):"},
+    {Campo::Causale, "--causale", "Causale:"},
+    {Campo::Promemoria, "--promemoria", "Promemoria:"},
+    {Campo::Pagatore, "--pagatore", "Pagatore:"},
+    {Campo::Categoria, "--categoria", "Categoria:"},
+    {Campo::Beneficiario, "--beneficiario", "Beneficiario:"},
+    {Campo::Ricevuta, "--ricevuta", "CRO / Ricevuta n."},
+    {Campo::Tariffa, "--tariffa", "Tariffa applicata:"},
+    {Campo::Note, "--note", "Note:"},
+}};
 
 // The number of filters whose text, trimmed, is not empty.
 int Conta(const Filtri &f);

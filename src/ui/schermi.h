@@ -2,9 +2,16 @@
 // The six long-lived screens, created at start-up in this order and only ever
 // shown and hidden. A move between two of them shows the next one first and
 // then hides the current one.
+#include "archive/scheda.h"
 #include "ui/servizi.h"
 
 #include <QWidget>
+
+#include <functional>
+
+// Shows `scheda`, card `numero` of the open year, on the movement card: how a
+// list dialog brings the card behind a line to the screen.
+using MostraSchedaDi = std::function<void(const TSchedaMovimento &scheda, qint64 numero)>;
 
 class SchermoDurevole;
 class TfrmPassword;

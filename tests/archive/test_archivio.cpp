@@ -1,5 +1,6 @@
 #include "archive/archivio.h"
 #include "archive/cp1252.h"
+#include "archive/scansione.h"
 #include "base/cartella.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include "guasti.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace archivi;
 
@@ -107,35 +110,181 @@ private slots:
     {
         QTemporaryDir d;
         const QString p = d.filePath("2021.eur");
-        ArchivioAnnuale a;
-        QVERIFY(a.Apri(p));
         for (int i = 1; i <= 3; ++i) {
             TSchedaMovimento s;
             s.Causale = QString("scheda %1").arg(i);
-            QVERIFY(a.Posiziona(a.Conta() + 1));
-            QVERIFY(a.Scrivi(s));
-            QCOMPARE(a.Posizione(), i);
+            qint64 primo = 0;
+            QCOMPARE(archivio::AggiungiSchede(p, std::span(&s, 1), archivio::kAttesa, &primo),
+                     archivio::Esito::Riuscito);
+            QCOMPARE(primo, i);
         }
-        QCOMPARE(a.Conta(), 3);
         TSchedaMovimento nuova;
         nuova.Causale = "seconda bis";
-        QVERIFY(a.Posiziona(2));
-        QVERIFY(a.Scrivi(nuova));
-        QCOMPARE(a.Posizione(), 2);
+        QCOMPARE(archivio::SovrascriviScheda(p, 2, nuova), archivio::Esito::Riuscito);
+        QCOMPARE(archivio::SovrascriviScheda(p, 0, nuova), archivio::Esito::Errore);
+        QCOMPARE(archivio::SovrascriviScheda(p, 4, nuova), archivio::Esito::Errore); // never leaves a gap
+        ArchivioAnnuale a;
+        QVERIFY(a.Apri(p));
         QCOMPARE(a.Conta(), 3);
         QVERIFY(!a.Posiziona(0));
-        QVERIFY(!a.Posiziona(5)); // past the end: never leaves a gap
+        QVERIFY(!a.Posiziona(5));
         QVERIFY(a.Posiziona(1));
         QStringList causali;
         TSchedaMovimento s;
         while (!a.FineFile()) {
             QVERIFY(a.Leggi(s));
             causali << s.Causale;
+            QCOMPARE(a.Posizione(), causali.size());
         }
         QCOMPARE(causali, QStringList({"scheda 1", "seconda bis", "scheda 3"}));
         QVERIFY(!a.Leggi(s));
         QVERIFY(a.Chiudi());
         QCOMPARE(QFileInfo(p).size(), 3 * 3414);
+    }
+    // Two programs appending at once, each a thousand cards in lists of
+    // varying length, with the archive's lock and with the lock file that
+    // stands in for it where the file system has none: every card arrives
+    // whole, each program's cards in its own order.
+    void twoProgramsAppendingLoseNoCard_data()
+    {
+        QTest::addColumn<bool>("fileBlocco");
+        QTest::newRow("lock") << false;
+        QTest::newRow("lock file") << true;
+    }
+    void twoProgramsAppendingLoseNoCard()
+    {
+        QFETCH(bool, fileBlocco);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        const auto scrittore = [&](const QString &chi) {
+            return [&, chi] {
+                archivio::SimulaFileSystemSenzaBlocchi(fileBlocco);
+                int fatte = 0;
+                for (int lista = 1; fatte < 1000; ++lista) {
+                    std::vector<TSchedaMovimento> schede;
+                    for (int k = 0; k < lista % 7 + 1 && fatte < 1000; ++k) {
+                        TSchedaMovimento s;
+                        s.Causale = QStringLiteral("%1 %2").arg(chi).arg(++fatte);
+                        s.Note = QString(250, QChar(u'a' + fatte % 26));
+                        schede.push_back(s);
+                    }
+                    if (archivio::AggiungiSchede(p, schede, 60000) != archivio::Esito::Riuscito)
+                        return 1;
+                }
+                return 0;
+            };
+        };
+        const pid_t uno = ::fork();
+        if (uno == 0)
+            ::_exit(scrittore("uno")());
+        const int due = guasti::NelFiglio(scrittore("due"), 120000);
+        int stato = 0;
+        QCOMPARE(::waitpid(uno, &stato, 0), uno);
+        QCOMPARE(due, 0);
+        QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        QCOMPARE(QFileInfo(p).size(), 2000 * 3414);
+        QMap<QString, int> ultima;
+        QVERIFY(LeggiTutteLeSchede(p, [&](const TSchedaMovimento &s, qint64) {
+            const QStringList parti = s.Causale.split(' ');
+            if (parti.size() != 2 || s.Note != QString(250, QChar(u'a' + parti[1].toInt() % 26)))
+                return false;
+            if (parti[1].toInt() != ultima.value(parti[0]) + 1)
+                return false;
+            ultima[parti[0]] = parti[1].toInt();
+            return true;
+        }));
+        QCOMPARE(ultima.value("uno"), 1000);
+        QCOMPARE(ultima.value("due"), 1000);
+        QVERIFY(!QFile::exists(archivio::FileBlocco(p)));
+    }
+    // A list that cannot be written whole (the disk fills in the middle of
+    // its third card) leaves the archive byte for byte as it was.
+    void aFailedManyCardAppendLeavesTheArchiveAsItWas()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        const QByteArray prima = RecordNativo(ValoriEsempio(1)) + RecordNativo(ValoriEsempio(2));
+        QVERIFY(ScriviFile(p, prima));
+        const int esito = guasti::NelFiglio([&] {
+            guasti::DiscoPieno pieno(4 * 3414 + 1000);
+            std::vector<TSchedaMovimento> schede(5);
+            for (size_t i = 0; i < schede.size(); ++i)
+                schede[i].Causale = QString("nuova %1").arg(i);
+            return archivio::AggiungiSchede(p, schede) == archivio::Esito::Errore ? 0 : 1;
+        });
+        QCOMPARE(esito, 0);
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), prima);
+    }
+    // Where the file system has no locks, a lock file beside the archive: a
+    // live one makes a writer wait and then give up, one left by a program of
+    // this host that has ended is taken over.
+    void lockFileOfALiveOrADeadProgram()
+    {
+        archivio::SimulaFileSystemSenzaBlocchi(true);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        const QString blocco = archivio::FileBlocco(p);
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        TSchedaMovimento s;
+        s.Causale = "una";
+        // This very process holds it.
+        QVERIFY(ScriviFile(blocco, QByteArray(host) + " " + QByteArray::number(::getpid()) + "\n"));
+        QCOMPARE(archivio::AggiungiSchede(p, std::span(&s, 1), 100), archivio::Esito::Occupato);
+        QVERIFY(QFile::exists(blocco));
+        // A program that has ended: a child reaped before its pid is read.
+        const pid_t morto = ::fork();
+        if (morto == 0)
+            ::_exit(0);
+        ::waitpid(morto, nullptr, 0);
+        QVERIFY(ScriviFile(blocco, QByteArray(host) + " " + QByteArray::number(morto) + "\n"));
+        QCOMPARE(archivio::AggiungiSchede(p, std::span(&s, 1), 100), archivio::Esito::Riuscito);
+        QVERIFY(!QFile::exists(blocco));
+        // Another host's file cannot be judged from here: it is waited for.
+        QVERIFY(ScriviFile(blocco, "altro-host 1\n"));
+        QCOMPARE(archivio::AggiungiSchede(p, std::span(&s, 1), 100), archivio::Esito::Occupato);
+        QFile::remove(blocco);
+        archivio::SimulaFileSystemSenzaBlocchi(false);
+        QCOMPARE(QFileInfo(p).size(), 3414);
+    }
+    // A card re-saved over and over while another process reads it: every
+    // reading is one whole version, never half of each.
+    void readersNeverSeeHalfACard()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        TSchedaMovimento a, b;
+        a.Causale = "prima";
+        for (const CampoScheda &c : kCampiScheda) {
+            a.*c.membro = QString(c.capacita, QLatin1Char('A'));
+            b.*c.membro = QString(c.capacita, QLatin1Char('B'));
+        }
+        const std::vector<TSchedaMovimento> tre{a, a, a};
+        QCOMPARE(archivio::AggiungiSchede(p, tre), archivio::Esito::Riuscito);
+        const pid_t scrittore = ::fork();
+        if (scrittore == 0) {
+            for (int i = 0;; ++i) {
+                archivio::SovrascriviScheda(p, 2, i % 2 ? a : b);
+                ::usleep(200);
+            }
+        }
+        int miste = 0;
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray r;
+            QVERIFY(LeggiRecordGrezzo(p, 2, r));
+            if (r != a.Codifica() && r != b.Codifica())
+                ++miste;
+            ArchivioAnnuale x;
+            TSchedaMovimento s;
+            QVERIFY(x.ApriInLettura(p) && x.Posiziona(2) && x.Leggi(s));
+            if (s != a && s != b)
+                ++miste;
+        }
+        ::kill(scrittore, SIGKILL);
+        ::waitpid(scrittore, nullptr, 0);
+        QCOMPARE(miste, 0);
     }
     void partialTrailingRecordIsNotACard()
     {

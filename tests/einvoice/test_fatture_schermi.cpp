@@ -4,6 +4,7 @@
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "einvoice/schermi/modelloanteprima.h"
+#include "register/schedearchivio.h"
 #include "settings/impostazioni.h"
 
 #include <QAbstractItemModelTester>

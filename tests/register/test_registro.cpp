@@ -56,8 +56,7 @@ class TestRegistro : public QObject
     // Writes n cards whose causale is "scheda k" through the archive.
     void Schede(int n, const QString &uscita = "No")
     {
-        ArchivioAnnuale a;
-        QVERIFY(a.Apri(Archivio()));
+        std::vector<TSchedaMovimento> schede;
         for (int k = 1; k <= n; ++k) {
             TSchedaMovimento s;
             s.Entrata = uscita == "No" ? kSi : kNo;
@@ -68,10 +67,9 @@ class TestRegistro : public QObject
             s.Importo = "1,00";
             s.Saldato = kSi;
             s.File01 = "a.pdf";
-            QVERIFY(a.Posiziona(a.Conta() + 1));
-            QVERIFY(a.Scrivi(s));
+            schede.push_back(s);
         }
-        QVERIFY(a.Chiudi());
+        QCOMPARE(archivio::AggiungiSchede(Archivio(), schede), archivio::Esito::Riuscito);
     }
 
     // Puts text into a field the way a user can without typing it key by key.

@@ -1,5 +1,5 @@
 #include "archive/archivio.h"
-#include "register/schedalogica.h"
+#include "register/schedearchivio.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,16 +29,14 @@ TSchedaMovimento Completa()
 QString ArchivioDi(const QTemporaryDir &d, int n)
 {
     const QString p = d.filePath("2024.eur");
-    ArchivioAnnuale a;
-    if (!a.Apri(p))
-        return {};
+    std::vector<TSchedaMovimento> schede;
     for (int k = 1; k <= n; ++k) {
         TSchedaMovimento s = Completa();
         s.Causale = QString("  scheda %1 ").arg(k);
-        a.Posiziona(a.Conta() + 1);
-        a.Scrivi(s);
+        schede.push_back(s);
     }
-    a.Chiudi();
+    if (archivio::AggiungiSchede(p, schede) != archivio::Esito::Riuscito)
+        return {};
     return p;
 }
 
@@ -253,9 +251,8 @@ private slots:
         QVERIFY(!bloccato.riuscito && !bloccato.numero);
         QVERIFY(bloccato.occupato);
         QCOMPARE(MessaggioSalvataggio(bloccato).testo, kMessaggioOccupato);
-        QVERIFY(altraCopia.Posiziona(altraCopia.Conta() + 1));
-        QVERIFY(altraCopia.Scrivi(r));
         QVERIFY(altraCopia.Chiudi());
+        QCOMPARE(archivio::AggiungiSchede(p, std::span(&r, 1)), archivio::Esito::Riuscito); // the other copy's card
         QCOMPARE(Salva(p, r, "").numero.value(), 3); // after the other copy's card, not over it
         QCOMPARE(QFileInfo(p).size(), 3 * 3414);
     }

@@ -84,7 +84,7 @@ private slots:
                + Scheda("affitto", "04/03/2025", "0", "No")    // overdue
                + Scheda("Bolletta", "01/01/2025", "3", "S\xEC") // settled
                + Scheda("Bolletta", "01/01/2025", "3", "no")); // "no" is not "No"
-        TfrmSospesiMov frm(servizi(), card());
+        TfrmSospesiMov frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         QAbstractItemModelTester tester(frm.lstRecords->Modello(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         frm.show();
         QCOMPARE(Righe(frm.lstRecords), QStringList({Riga("affitto", "04/03/2025", "Rossi", "-500,00"),
@@ -97,7 +97,7 @@ private slots:
     {
         Scrivi(Scheda("Alfa", "01/03/2025", "0", "No", "ROSSI") + Scheda("Beta", "01/03/2025", "0", "No", "Verdi")
                + Scheda("Gamma", "01/03/2025", "0", "No", "Rossi"));
-        TfrmSospesiMov frm(servizi(), card());
+        TfrmSospesiMov frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         frm.txtTrova->setText("rossi");
         QTest::mouseClick(frm.btnTrova, Qt::LeftButton);
@@ -112,14 +112,14 @@ private slots:
         QCOMPARE(TfrmSospesiMov::ricordata, QString("verdi"));
         frm.close();
         // Shown again: the remembered key is forgotten.
-        TfrmSospesiMov altro(servizi(), card());
+        TfrmSospesiMov altro(servizi(), card(), Archivio(), card()->MostraDaElenco());
         altro.show();
         QVERIFY(TfrmSospesiMov::ricordata.isEmpty());
     }
     void searchingAnEmptyListSaysSo()
     {
         Scrivi({});
-        TfrmSospesiMov frm(servizi(), card());
+        TfrmSospesiMov frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         QTest::mouseClick(frm.btnTrova, Qt::LeftButton);
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("semplice"));
@@ -137,7 +137,7 @@ private slots:
         a.replace(nota + 1, 5, "prima");
         QVERIFY(archivi::ScriviFile(Archivio(), a));
         for (int riga : {0, 1}) {
-            TfrmSospesiMov frm(servizi(), card());
+            TfrmSospesiMov frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
             frm.show();
             QCOMPARE(frm.lstRecords->Modello()->Righe()[size_t(riga)].testo,
                      frm.lstRecords->Modello()->Righe()[0].testo);
@@ -152,7 +152,7 @@ private slots:
     void aCardChangedSinceTheListIsNotLoaded()
     {
         Scrivi(Scheda("Affitto", "01/03/2025", "0", "No"));
-        TfrmSospesiMov frm(servizi(), card());
+        TfrmSospesiMov frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         Scrivi(Scheda("Cambiata", "01/03/2025", "0", "No"));
         card()->lblPosizione->setText("");
@@ -168,7 +168,7 @@ private slots:
         for (int i = 0; i < 120; ++i)
             schede += Scheda("Rata " + QByteArray::number(1000 + i), "01/03/2025", "0", "No");
         Scrivi(schede);
-        TfrmSospesiMov frm(servizi(), card());
+        TfrmSospesiMov frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         QTest::mouseClick(frm.btnStampa, Qt::LeftButton);
         QCOMPARE(b->stampa.stampati.size(), 1);
@@ -186,7 +186,7 @@ private slots:
     }
     void anEmptyDueListPrintsTitleAndFooterAlone()
     {
-        TfrmSospesiMov frm(servizi(), card());
+        TfrmSospesiMov frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         QTest::mouseClick(frm.btnStampa, Qt::LeftButton);
         QCOMPARE(b->stampa.pagine.size(), 1);
@@ -200,7 +200,7 @@ private slots:
         Scrivi(Scheda("Affitto ufficio", "01/03/2025", "0", "S\xEC", "Mario ROSSI")
                + Scheda("Affitto casa", "01/03/2025", "0", "No", "Bianchi")
                + Scheda("AFFITTO", "01/03/2025", "0", "No", "rossi srl"));
-        TfrmTrovaMovimenti frm(servizi(), card());
+        TfrmTrovaMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.lblMemory->setText("movimenti");
         frm.show();
         QVERIFY(frm.panAvvio->isVisible());
@@ -224,7 +224,7 @@ private slots:
     void findWithoutFiltersListsEveryCard()
     {
         Scrivi(Scheda("b", "01/03/2025", "0", "No") + Scheda("a", "01/03/2025", "0", "S\xEC"));
-        TfrmTrovaMovimenti frm(servizi(), card());
+        TfrmTrovaMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         QTest::mouseClick(frm.btnCerca, Qt::LeftButton);
         QCOMPARE(frm.lstRecords->Modello()->rowCount(), 2);
@@ -238,7 +238,7 @@ private slots:
     void findOnAnUnreadableArchiveStaysOnTheFilters()
     {
         QVERIFY(QDir(b->cartella.path()).mkdir("2025.eur")); // a folder where the archive should be
-        TfrmTrovaMovimenti frm(servizi(), card());
+        TfrmTrovaMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         QTest::mousePress(frm.btnCerca, Qt::LeftButton);
         QVERIFY(frm.lblAttendere->isVisible());
@@ -251,7 +251,7 @@ private slots:
     }
     void findFiltersChainWithEnter()
     {
-        TfrmTrovaMovimenti frm(servizi(), card());
+        TfrmTrovaMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         QVERIFY(Banco::Attiva(&frm));
         const auto campi = frm.Filtri();
@@ -271,7 +271,7 @@ private slots:
     {
         Scrivi(Scheda("Caff\xE8 & <soci>", "01/03/2025", "0", "No") + Scheda("Due", "02/03/2025", "7", "S\xEC"));
         const QByteArray prima = archivi::LeggiFile(Archivio());
-        TfrmExpMovimenti frm(servizi(), card());
+        TfrmExpMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         ModelloGriglia *m = frm.Modello();
         QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -301,7 +301,7 @@ private slots:
     void exportAnswersAndFailures()
     {
         Scrivi(Scheda("Uno", "01/03/2025", "0", "No"));
-        TfrmExpMovimenti frm(servizi(), card());
+        TfrmExpMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         // No to the first question: nothing is written.
         QVERIFY(archivi::ScriviFile(b->File("Movimenti.xls"), "vecchio"));
@@ -323,7 +323,7 @@ private slots:
     }
     void emptyArchiveShowsTenEmptyRows()
     {
-        TfrmExpMovimenti frm(servizi(), card());
+        TfrmExpMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
         frm.show();
         QCOMPARE(frm.Modello()->rowCount(), 10);
         QCOMPARE(frm.Modello()->data(frm.Modello()->index(0, 0)).toString(), QString());

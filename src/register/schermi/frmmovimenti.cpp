@@ -376,6 +376,14 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
 
 QString TfrmMovimenti::Archivio() const { return testo::Trimmed(lblFile->text()); }
 
+MostraSchedaDi TfrmMovimenti::MostraDaElenco()
+{
+    return [this](const TSchedaMovimento &scheda, qint64 numero) {
+        MostraScheda(scheda);
+        lblPosizione->setText(QString::number(numero));
+    };
+}
+
 void TfrmMovimenti::ImpostaEtichettaImporto(bool entrata)
 {
     lblImporto->setText(schedalogica::EtichettaImporto(entrata));
@@ -610,20 +618,20 @@ void TfrmMovimenti::cmdStampaClick()
 
 void TfrmMovimenti::cmdTrovaClick()
 {
-    TfrmTrovaMovimenti frm(m_servizi, this);
+    TfrmTrovaMovimenti frm(m_servizi, this, Archivio(), MostraDaElenco());
     frm.lblMemory->setText(QStringLiteral("movimenti"));
     m_servizi.dialoghi->MostraModale(&frm);
 }
 
 void TfrmMovimenti::cmdScadenzeClick()
 {
-    TfrmSospesiMov frm(m_servizi, this);
+    TfrmSospesiMov frm(m_servizi, this, Archivio(), MostraDaElenco());
     m_servizi.dialoghi->MostraModale(&frm);
 }
 
 void TfrmMovimenti::cmdEsportaClick()
 {
-    TfrmExpMovimenti frm(m_servizi, this);
+    TfrmExpMovimenti frm(m_servizi, this, Archivio(), MostraDaElenco());
     m_servizi.dialoghi->MostraModale(&frm);
 }
 

@@ -3,7 +3,7 @@
 // created, duplicated and saved.
 #include "ui/schermi.h"
 #include "archive/scheda.h"
-#include "register/schedalogica.h"
+#include "register/schedearchivio.h"
 
 class QCheckBox;
 class QLabel;
@@ -43,6 +43,8 @@ public:
     TSchedaMovimento SchedaDalloSchermo() const;
     // The record that saving writes.
     TSchedaMovimento RecordDalloSchermo() const;
+    // How a list dialog brings the card behind one of its lines to this card.
+    MostraSchedaDi MostraDaElenco();
 
 public slots:
     void cmdNuovoClick();

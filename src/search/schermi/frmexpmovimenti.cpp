@@ -2,7 +2,7 @@
 
 #include "base/formato.h"
 #include "base/testo.h"
-#include "register/schermi/frmmovimenti.h"
+#include "register/schedearchivio.h"
 #include "search/esporta.h"
 #include "search/schermi/modellogriglia.h"
 #include "ui/convenzioni.h"
@@ -17,8 +17,8 @@
 
 using namespace convenzioni;
 
-TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, TfrmMovimenti *scheda)
-    : QDialog(scheda), m_servizi(servizi), m_scheda(scheda), m_modello(new ModelloGriglia(this))
+TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra)
+    : QDialog(padre), m_servizi(servizi), m_archivio(testo::Trimmed(archivio)), m_mostra(std::move(mostra)), m_modello(new ModelloGriglia(this))
 {
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmExpMovimenti"));
@@ -87,7 +87,7 @@ void TfrmExpMovimenti::FormShow()
 {
     esporta::Griglia g;
     // A failure ends the filling silently; the rows filled so far stay.
-    esporta::Carica(testo::Trimmed(m_scheda->lblFile->text()), g);
+    esporta::Carica(m_archivio, g);
     m_modello->Imposta(std::move(g));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The export of the open year to "Movimenti.xls": the cards in a grid, then
 // the spreadsheet document written from it.
+#include "ui/schermi.h"
 #include "ui/servizi.h"
 
 #include <QDialog>
@@ -10,14 +11,14 @@ class QTableView;
 class Immagine;
 class ImmagineComando;
 class ModelloGriglia;
-class TfrmMovimenti;
 namespace convenzioni { class RigaSuggerimenti; }
 
 class TfrmExpMovimenti : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmExpMovimenti(Servizi &servizi, TfrmMovimenti *scheda);
+    // `archivio` is the open year's archive; `mostra` brings a listed card to the movement card.
+    TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra = {});
 
     Immagine *imgLogo, *icoHand;
     ImmagineComando *cmdEsporta, *cmdGuida, *cmdEsci;
@@ -36,7 +37,8 @@ protected:
 
 private:
     Servizi &m_servizi;
-    TfrmMovimenti *m_scheda;
+    QString m_archivio;
+    MostraSchedaDi m_mostra;
     ModelloGriglia *m_modello;
     convenzioni::RigaSuggerimenti *m_suggerimenti;
 };

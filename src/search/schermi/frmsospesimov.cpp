@@ -4,7 +4,7 @@
 #include "base/testo.h"
 #include "lists/schermi/modelloelenco.h"
 #include "lists/schermi/pannelloriepilogo.h"
-#include "register/schermi/frmmovimenti.h"
+#include "register/schedearchivio.h"
 #include "search/scadenze.h"
 #include "ui/convenzioni.h"
 
@@ -17,8 +17,8 @@ using namespace convenzioni;
 
 QString TfrmSospesiMov::ricordata;
 
-TfrmSospesiMov::TfrmSospesiMov(Servizi &servizi, TfrmMovimenti *scheda)
-    : QDialog(scheda), m_servizi(servizi), m_scheda(scheda)
+TfrmSospesiMov::TfrmSospesiMov(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra)
+    : QDialog(padre), m_servizi(servizi), m_archivio(testo::Trimmed(archivio)), m_mostra(std::move(mostra))
 {
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmSospesiMov"));
@@ -43,7 +43,7 @@ TfrmSospesiMov::TfrmSospesiMov(Servizi &servizi, TfrmMovimenti *scheda)
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSospesiMov::btnChiudiClick);
 }
 
-QString TfrmSospesiMov::Archivio() const { return testo::Trimmed(m_scheda->lblFile->text()); }
+QString TfrmSospesiMov::Archivio() const { return m_archivio; }
 
 void TfrmSospesiMov::showEvent(QShowEvent *e)
 {
@@ -70,8 +70,8 @@ void TfrmSospesiMov::btnTrovaClick() { azionielenco::Cerca(m_servizi, this, lstR
 void TfrmSospesiMov::lstRecordsDblClick()
 {
     if (const auto scelta = azionielenco::SchedaSelezionata(lstRecords, Archivio(), elenco::RigaScadenza)) {
-        m_scheda->MostraScheda(scelta->first);
-        m_scheda->lblPosizione->setText(QString::number(scelta->second));
+        if (m_mostra)
+            m_mostra(scelta->first, scelta->second);
     }
     close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The summary of payments due or overdue and not settled.
+#include "ui/schermi.h"
 #include "ui/servizi.h"
 
 #include <QDialog>
@@ -10,13 +11,13 @@ class QPushButton;
 class Immagine;
 class ListaRighe;
 class PannelloRiepilogo;
-class TfrmMovimenti;
 
 class TfrmSospesiMov : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmSospesiMov(Servizi &servizi, TfrmMovimenti *scheda);
+    // `archivio` is the open year's archive; `mostra` brings a listed card to the movement card.
+    TfrmSospesiMov(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra = {});
 
     Immagine *imgLogo;
     QLabel *lblRigo01, *lblRigo02, *lblRigo03;
@@ -43,6 +44,7 @@ protected:
 private:
     QString Archivio() const;
     Servizi &m_servizi;
-    TfrmMovimenti *m_scheda;
+    QString m_archivio;
+    MostraSchedaDi m_mostra;
     PannelloRiepilogo *m_pannello;
 };

@@ -4,8 +4,7 @@
 #include "base/testo.h"
 #include "lists/schermi/modelloelenco.h"
 #include "lists/schermi/pannelloriepilogo.h"
-#include "register/schedalogica.h"
-#include "register/schermi/frmmovimenti.h"
+#include "register/schedearchivio.h"
 #include "search/trova.h"
 #include "ui/convenzioni.h"
 
@@ -18,8 +17,8 @@ using namespace convenzioni;
 
 QString TfrmTrovaMovimenti::ricordata;
 
-TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, TfrmMovimenti *scheda)
-    : QDialog(scheda), m_servizi(servizi), m_scheda(scheda)
+TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra)
+    : QDialog(padre), m_servizi(servizi), m_archivio(testo::Trimmed(archivio)), m_mostra(std::move(mostra))
 {
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmTrovaMovimenti"));
@@ -51,26 +50,16 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, TfrmMovimenti *scheda)
     sfondo->setObjectName(QStringLiteral("shpFiltri"));
     sfondo->setGeometry(12, 140, 838, 408);
     SfondoPieno(sfondo, QColor(0xD6, 0xE2, 0xEE));
-    static const std::array<std::pair<const char *, const char *>, 10> kFiltri = {{
-        {"txtData", "Data operazione (gg/mm/aaaa):"},
-        {"txtDataSca", "Data scadenza (gg/mm/aaaa):"},
-        {"txtCausale", "Causale:"},
-        {"txtPromemoria", "Promemoria:"},
-        {"txtPagatore", "Pagatore:"},
-        {"txtCategoria", "Categoria:"},
-        {"txtBeneficiario", "Beneficiario:"},
-        {"txtRicevuta", "CRO / Ricevuta n."},
-        {"txtTariffa", "Tariffa applicata:"},
-        {"txtNote", "Note:"},
-    }};
     std::array<QLineEdit *, 10> campi{};
     for (int i = 0; i < 10; ++i) {
         const int x = 100 + (i % 2) * 340, y = 146 + (i / 2) * 62;
         lblCampo[size_t(i)] = Etichetta(panAvvio, QStringLiteral("lblCampo%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                        QString::fromUtf8(kFiltri[size_t(i)].second), QRect(x, y, 320, 20),
+                                        QString::fromUtf8(trova::kFiltri[size_t(i)].didascalia), QRect(x, y, 320, 20),
                                         Carattere(QStringLiteral("Verdana"), 13));
         auto *campo = new QLineEdit(panAvvio);
-        campo->setObjectName(QString::fromLatin1(kFiltri[size_t(i)].first));
+        // Each filter's field is named after the card field it searches.
+        campo->setObjectName(QStringLiteral("txt")
+                             + QLatin1String(kCampiScheda[size_t(trova::kFiltri[size_t(i)].campo)].nome));
         campo->setGeometry(x, y + 22, 320, 30);
         campo->setFont(Carattere(QStringLiteral("Verdana"), 13, true));
         Evidenziazione(campo);
@@ -139,7 +128,7 @@ std::array<QLineEdit *, 10> TfrmTrovaMovimenti::Filtri() const
             txtCategoria, txtBeneficiario, txtRicevuta, txtTariffa, txtNote};
 }
 
-QString TfrmTrovaMovimenti::Archivio() const { return testo::Trimmed(m_scheda->lblFile->text()); }
+QString TfrmTrovaMovimenti::Archivio() const { return m_archivio; }
 
 void TfrmTrovaMovimenti::showEvent(QShowEvent *e)
 {
@@ -187,8 +176,8 @@ void TfrmTrovaMovimenti::lstRecordsDblClick()
 {
     if (testo::Trimmed(lblMemory->text()) == QLatin1String("movimenti")) {
         if (const auto scelta = azionielenco::SchedaSelezionata(lstRecords, Archivio(), elenco::RigaScadenza)) {
-            m_scheda->MostraScheda(scelta->first);
-            m_scheda->lblPosizione->setText(QString::number(scelta->second));
+            if (m_mostra)
+                m_mostra(scelta->first, scelta->second);
         }
     }
     close();

@@ -1,5 +1,6 @@
 #pragma once
 // Finding movements by up to ten filters, then the list of the cards found.
+#include "ui/schermi.h"
 #include "ui/servizi.h"
 
 #include <QDialog>
@@ -12,13 +13,13 @@ class QPushButton;
 class Immagine;
 class ListaRighe;
 class PannelloRiepilogo;
-class TfrmMovimenti;
 
 class TfrmTrovaMovimenti : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmTrovaMovimenti(Servizi &servizi, TfrmMovimenti *scheda);
+    // `archivio` is the open year's archive; `mostra` brings a listed card to the movement card.
+    TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra = {});
 
     // The filter panel.
     QWidget *panAvvio;
@@ -63,5 +64,6 @@ protected:
 private:
     QString Archivio() const;
     Servizi &m_servizi;
-    TfrmMovimenti *m_scheda;
+    QString m_archivio;
+    MostraSchedaDi m_mostra;
 };

@@ -1,0 +1,173 @@
+// The list commands: scadenze, trova, primanota.
+#include "cli/comandi_gruppi.h"
+
+#include "balance/interrogazione.h"
+#include "balance/primanota.h"
+#include "base/formato.h"
+#include "base/testo.h"
+#include "cli/stampapdf.h"
+#include "lists/elenco.h"
+#include "search/scadenze.h"
+#include "search/trova.h"
+
+namespace cli {
+
+namespace {
+
+// Prints a list, or hands it to the printer with its title.
+int MostraElenco(Contesto &c, elenco::Righe &righe, const QString &titolo, const QMap<QString, QString> &opzioni,
+                 const QString &coda = QString())
+{
+    if (opzioni.contains(QStringLiteral("--pdf"))) {
+        c.err.flush();
+        return StampaPdf(titolo, elenco::Testi(righe), opzioni.value(QStringLiteral("--pdf")));
+    }
+    Uscita u(c);
+    for (size_t i = 0; i < righe.size(); ++i) {
+        // Sorted lines lie anywhere in memory: the next ones are fetched ahead.
+        if (i + 4 < righe.size()) {
+            const char *avanti = righe[i + 4].testo.constData();
+            __builtin_prefetch(avanti);
+            __builtin_prefetch(avanti + 64);
+            __builtin_prefetch(avanti + 128);
+        }
+        u.Riga(QByteArrayView(righe[i].testo));
+        // Released while it is still in the cache, rather than all at the end.
+        righe[i].testo = QByteArray();
+    }
+    if (!coda.isNull())
+        u.Riga(coda);
+    return 0;
+}
+
+// A date "GG/MM/AAAA" of the command line as the query's day and month lists
+// would hold it: a day or a month that is not one of their items is empty.
+struct DataInPezzi {
+    QString giorno, mese, anno;
+};
+
+DataInPezzi Pezzi(const QString &data)
+{
+    DataInPezzi p;
+    const QStringList parti = data.split(QLatin1Char('/'));
+    if (parti.size() != 3)
+        return p;
+    const auto dueCifre = [](const QString &s) {
+        for (QChar ch : s)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return QString();
+        return s.size() == 1 ? QLatin1Char('0') + s : s;
+    };
+    const QString g = dueCifre(parti[0]);
+    if (interrogazione::GiornoValido(g) && g == testo::Trimmed(g))
+        p.giorno = g;
+    const QString m = dueCifre(parti[1]);
+    const int mese = m.size() == 2 ? m.toInt() : 0;
+    if (mese >= 1 && mese <= 12)
+        p.mese = interrogazione::kMesi[mese - 1];
+    p.anno = parti[2];
+    return p;
+}
+
+} // namespace
+
+int Scadenze(Contesto &c, const QStringList &a)
+{
+    QMap<QString, QString> opzioni;
+    if (!Opzioni(a, 1, {QStringLiteral("--oggi"), QStringLiteral("--pdf")}, opzioni))
+        return Uso(c);
+    QDate oggi = QDate::currentDate();
+    if (opzioni.contains(QStringLiteral("--oggi"))) {
+        const std::optional<QDate> d = formato::LeggiData(opzioni.value(QStringLiteral("--oggi")));
+        if (!d) {
+            c.err << "finorda-cli: data non valida: " << opzioni.value(QStringLiteral("--oggi")) << "\n";
+            return Uso(c);
+        }
+        oggi = *d;
+    }
+    QString percorso;
+    if (ArchivioDaLeggere(c, a[0], percorso) == Stato::Errore)
+        return 1;
+    elenco::Righe righe;
+    if (!scadenze::Elenco(percorso, oggi, righe, false)) {
+        NonLeggibile(c, percorso);
+        return 1;
+    }
+    return MostraElenco(c, righe, scadenze::kTitolo, opzioni);
+}
+
+int Trova(Contesto &c, const QStringList &a)
+{
+    QStringList ammesse{QStringLiteral("--pdf")};
+    for (const trova::Filtro &f : trova::kFiltri)
+        ammesse << QString::fromLatin1(f.opzione);
+    QMap<QString, QString> opzioni;
+    if (!Opzioni(a, 1, ammesse, opzioni))
+        return Uso(c);
+    trova::Filtri filtri;
+    for (size_t i = 0; i < trova::kFiltri.size(); ++i)
+        filtri[i] = opzioni.value(QString::fromLatin1(trova::kFiltri[i].opzione)); // as typed, not trimmed
+    QString percorso;
+    if (ArchivioDaLeggere(c, a[0], percorso) == Stato::Errore)
+        return 1;
+    elenco::Righe righe;
+    if (!trova::Cerca(percorso, filtri, righe, false)) {
+        NonLeggibile(c, percorso);
+        return 1;
+    }
+    return MostraElenco(c, righe, trova::kTitolo, opzioni, trova::TestoConteggio(static_cast<qsizetype>(righe.size())));
+}
+
+int Primanota(Contesto &c, const QStringList &a)
+{
+    QMap<QString, QString> opzioni;
+    if (!Opzioni(a, 1, {QStringLiteral("--dal"), QStringLiteral("--al"), QStringLiteral("--causale"),
+                        QStringLiteral("--pdf")},
+                 opzioni)
+        || !opzioni.contains(QStringLiteral("--dal")) || !opzioni.contains(QStringLiteral("--al")))
+        return Uso(c);
+    const QString anno = a[0];
+    const DataInPezzi dal = Pezzi(opzioni.value(QStringLiteral("--dal")));
+    const DataInPezzi al = Pezzi(opzioni.value(QStringLiteral("--al")));
+    // The query has one year: both dates must lie in the archive's year.
+    for (const auto &[nome, p] : {std::pair{"--dal", dal}, std::pair{"--al", al}}) {
+        if (!p.anno.isEmpty() && p.anno != anno) {
+            c.err << "finorda-cli: la data di " << nome << " non cade nell'anno " << anno << "\n";
+            return 1;
+        }
+    }
+    const interrogazione::Esito esito =
+        interrogazione::Verifica({anno, dal.giorno, dal.mese, al.giorno, al.mese, anno, anno});
+    if (esito.messaggio) {
+        c.err << RigheSemplici(esito.messaggio->testo) << "\n";
+        return 1;
+    }
+    // The causale field holds at most 250 characters.
+    const QString causale = opzioni.value(QStringLiteral("--causale")).left(250);
+    QString percorso;
+    if (ArchivioDaLeggere(c, anno, percorso) == Stato::Errore)
+        return 1;
+    const primanota::Risultato r = primanota::Costruisci(causale, percorso, *formato::LeggiData(esito.dataInizio),
+                                                         *formato::LeggiData(esito.dataFine), false);
+    if (!r.letto) {
+        NonLeggibile(c, percorso);
+        return 1;
+    }
+    if (!r.completo)
+        c.err << "finorda-cli: primanota interrotta da una scheda non leggibile (" << r.righe.size() << " righe)\n";
+    int stato = r.completo ? 0 : 1;
+    if (opzioni.contains(QStringLiteral("--pdf"))) {
+        c.err.flush();
+        const int stampa =
+            StampaPdf(primanota::Titolo(r), primanota::RigheStampa(r), opzioni.value(QStringLiteral("--pdf")));
+        return stampa != 0 ? stampa : stato;
+    }
+    Uscita u(c);
+    for (const elenco::Riga &x : r.righe)
+        u.Riga(QByteArrayView(x.testo));
+    for (const QString &riga : primanota::RigheRiepilogo(r))
+        u.Riga(riga);
+    return stato;
+}
+
+} // namespace cli
