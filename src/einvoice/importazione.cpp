@@ -4,7 +4,7 @@
 #include "archive/scansione.h"
 #include "base/fileregolare.h"
 #include "base/formato.h"
-#include "einvoice/accoda.h"
+#include "archive/archivio.h"
 #include "einvoice/firma.h"
 #include "register/importo.h"
 #include "register/schedalogica.h"
@@ -611,15 +611,19 @@ EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella,
         e.errore = QStringLiteral("impossibile rendere durevoli i documenti allegati");
         return e;
     }
-    const EsitoAccodamento acc = AccodaSchede(*percorso, schede);
-    e.occupato = acc.occupato;
-    e.riuscito = acc.riuscito;
-    if (!acc.riuscito) {
-        e.errore = acc.occupato ? schedalogica::kMessaggioOccupato : schedalogica::kMessaggioAccesso;
+    switch (archivio::AggiungiSchede(*percorso, schede, archivio::kAttesa, &e.prima)) {
+    case archivio::Esito::Riuscito:
+        break;
+    case archivio::Esito::Occupato:
+        e.occupato = true;
+        e.errore = schedalogica::kMessaggioOccupato;
+        return e;
+    case archivio::Esito::Errore:
+        e.errore = schedalogica::kMessaggioAccesso;
         return e;
     }
+    e.riuscito = true;
     e.aggiunte = static_cast<int>(schede.size());
-    e.prima = acc.primo;
     return e;
 }
 
