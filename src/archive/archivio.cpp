@@ -59,11 +59,7 @@ Tentativo ProvaFileBlocco(const QString &file, bool esclusivo)
             return errno == ENOENT ? Tentativo::Preso : Tentativo::Errore;
         return BloccoAbbandonato(file) ? Tentativo::Preso : Tentativo::Attendi;
     }
-    fileregolare::Descrittore d;
-    do
-        d.Imposta(::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         0644));
-    while (!d.Valido() && errno == EINTR);
+    fileregolare::Descrittore d(fileregolare::CreaNuovo(file, 0644));
     if (!d.Valido()) {
         if (errno != EEXIST)
             return Tentativo::Errore;

@@ -180,7 +180,7 @@ int NuovoTemporaneo(const QString &cartella, const QString &prefisso, QString &p
         percorso = Unisci(cartella, QStringLiteral(".%1-%2.parziale")
                                         .arg(prefisso)
                                         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        const int fd = ::open(Locale(percorso).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = fileregolare::CreaNuovo(percorso);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

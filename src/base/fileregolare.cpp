@@ -148,6 +148,26 @@ Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati)
     return esito;
 }
 
+int CreaNuovo(const QString &percorso, int modo)
+{
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(percorso).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode_t(modo));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool SincronizzaFileSystem(const QString &cartella)
+{
+    Descrittore d;
+    do
+        d.Imposta(::open(QFile::encodeName(cartella.isEmpty() ? QStringLiteral(".") : cartella).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (!d.Valido() && errno == EINTR);
+    return d.Valido() && ::syncfs(d.fd()) == 0 && ::fsync(d.fd()) == 0 && d.Chiudi();
+}
+
 bool SincronizzaCartella(const QString &cartella)
 {
     Descrittore d;

@@ -72,5 +72,13 @@ Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati);
 
 // Makes a change of the folder's entries (a file created or renamed) durable.
 bool SincronizzaCartella(const QString &cartella);
+// Makes every file of the file system that holds `cartella` durable at once,
+// then the folder's entries: one sync for many files written together.
+bool SincronizzaFileSystem(const QString &cartella);
+
+// Creates a new file that nothing had that name before (never through a link),
+// for writing, closed on exec; the descriptor, or -1 with errno set (EEXIST
+// when the name is taken).
+int CreaNuovo(const QString &percorso, int modo = 0666);
 
 } // namespace fileregolare

@@ -5,6 +5,7 @@
 #include "cli/comandi_gruppi.h"
 #include "cli/copie_cli.h"
 #include "cli/manuale.h"
+#include "cli/fatture_cli.h"
 
 #include <QFileDevice>
 
@@ -51,6 +52,12 @@ constexpr std::array kComandi = {
                false, false, 0, -1, Importo},
     ComandoCli{"cf", "CODICE", "controllo del codice fiscale", false, false, 1, 1, CodiceFiscale},
     ComandoCli{"piva", "NUMERO", "controllo della partita IVA", false, false, 1, 1, PartitaIva},
+    ComandoCli{"ditta", "[ID [DENOMINAZIONE]]",
+               "i dati della ditta, o li imposta (ID: partita IVA o codice fiscale, 1-28 lettere e cifre)", true,
+               false, 0, 2, Ditta},
+    ComandoCli{"importa", "ANNO PERCORSO... [--anteprima]",
+               "importa fatture elettroniche (.xml, .p7m, .zip, cartelle) nelle schede di ANNO", true, true, 2, -1,
+               Importa},
 };
 
 // Folds a synopsis into lines of at most `larghezza` characters, breaking

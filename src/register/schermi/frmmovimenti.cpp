@@ -4,6 +4,7 @@
 #include "checks/codicefiscale.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
+#include "einvoice/schermi/frmimportafatture.h"
 #include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
 #include "register/importo.h"
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,15 +108,15 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {{&cmdFile}},
         {{&cmdStampa}},
         {{&cmdPrimo, &cmdIndietro, &cmdAvanti, &cmdUltimo}, true},
-        {{&cmdEsporta, &cmdScadenze}},
+        {{&cmdEsporta, &cmdScadenze, &cmdFatture}},
         {{&cmdGuida, &cmdEsci}},
     };
     const QStringList nomi = {"cmdNuovo", "cmdDuplica", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
                               "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta",
-                              "cmdScadenze", "cmdGuida", "cmdEsci"};
+                              "cmdScadenze", "cmdFatture", "cmdGuida", "cmdEsci"};
     const QStringList immagini = {"cmd_nuovo", "cmd_duplica", "cmd_salva", "cmd_trova", "cmd_file",
                                   "cmd_stampa", "cmd_primo", "cmd_indietro", "cmd_avanti", "cmd_ultimo",
-                                  "cmd_esporta", "cmd_scadenze", "cmd_guida", "cmd_esci"};
+                                  "cmd_esporta", "cmd_scadenze", "cmd_fatture", "cmd_guida", "cmd_esci"};
     constexpr int kPasso = 52;
     // The card number takes six digits: a year holds up to a hundred thousand cards.
     const QFont fontPosizione = Carattere(QStringLiteral("Verdana"), 18, true);
@@ -347,6 +349,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(cmdTrova, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdTrovaClick);
     connect(cmdScadenze, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdScadenzeClick);
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
+    connect(cmdFatture, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFattureClick);
 
     // The hint line.
     m_suggerimenti = new RigaSuggerimenti(panInfo);
@@ -363,6 +366,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {cmdUltimo, QStringLiteral("Visualizza l'ultima scheda in archivio.")},
         {cmdEsporta, QStringLiteral("Esporta le schede in archivio in un file di Microsoft Excel.")},
         {cmdScadenze, QStringLiteral("Visualizza il riepilogo dei pagamenti in scadenza o scaduti e non saldati.")},
+        {cmdFatture, QStringLiteral("Importa fatture elettroniche: crea le schede dei pagamenti delle fatture ricevute o emesse.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
         {cmdEsci, QStringLiteral("Esci da questa schermata di lavoro.")},
         {optEntrata, QStringLiteral("Spunta questa casella per registrare un importo in entrata.")},
@@ -649,4 +653,18 @@ void TfrmMovimenti::cmdEsportaClick()
 {
     TfrmExpMovimenti frm(m_servizi, this, Archivio(), MostraDaElenco());
     m_servizi.dialoghi->MostraModale(&frm);
+}
+
+// The import of electronic invoices into the open year; the first card it
+// appends is shown.
+void TfrmMovimenti::cmdFattureClick()
+{
+    TfrmImportaFatture frm(m_servizi, this, QFileInfo(Archivio()).completeBaseName());
+    m_servizi.dialoghi->MostraModale(&frm);
+    if (frm.PrimaScheda() < 1)
+        return;
+    if (const auto s = schedalogica::LeggiScheda(Archivio(), frm.PrimaScheda())) {
+        MostraScheda(*s);
+        lblPosizione->setText(QString::number(frm.PrimaScheda()));
+    }
 }

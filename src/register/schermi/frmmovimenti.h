@@ -21,7 +21,7 @@ public:
 
     // Commands.
     ImmagineComando *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdPrimo,
-        *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdGuida, *cmdEsci;
+        *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdFatture, *cmdGuida, *cmdEsci;
     QLabel *lblPosizione;
     // The card.
     QRadioButton *optEntrata, *optUscita;
@@ -72,6 +72,7 @@ public slots:
     void cmdTrovaClick();
     void cmdScadenzeClick();
     void cmdEsportaClick();
+    void cmdFattureClick();
 
 protected:
     void showEvent(QShowEvent *e) override;

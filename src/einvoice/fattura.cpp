@@ -1,0 +1,336 @@
+#include "einvoice/fattura.h"
+
+#include <QHashFunctions>
+#include <QXmlStreamReader>
+
+#include <unordered_map>
+
+namespace fatturapa {
+
+QString Soggetto::Nominativo() const
+{
+    if (!denominazione.isEmpty())
+        return denominazione;
+    return (nome + QLatin1Char(' ') + cognome).trimmed();
+}
+
+QString Soggetto::Recapito() const
+{
+    QString via = (indirizzo + QLatin1Char(' ') + numeroCivico).trimmed();
+    QString luogo = (cap + QLatin1Char(' ') + comune).trimmed();
+    if (!provincia.isEmpty())
+        luogo = (luogo + QStringLiteral(" (") + provincia + QLatin1Char(')')).trimmed();
+    if (via.isEmpty() || luogo.isEmpty())
+        return via + luogo;
+    return via + QStringLiteral(", ") + luogo;
+}
+
+QString Soggetto::Identificativo() const
+{
+    if (!idCodice.isEmpty())
+        return idPaese + idCodice;
+    return codiceFiscale;
+}
+
+namespace {
+
+// The document as a small tree of elements by local name; only element
+// children and text are kept.
+struct Nodo {
+    QString nome;
+    QString testo;
+    std::vector<int> figli;
+};
+
+constexpr int kProfonditaMassima = 64;
+constexpr int kNodiMassimi = 2'000'000;
+
+class Albero
+{
+public:
+    std::vector<Nodo> nodi;
+
+    int Figlio(int n, QStringView nome) const
+    {
+        if (n < 0)
+            return -1;
+        for (int f : nodi[static_cast<size_t>(n)].figli)
+            if (nodi[static_cast<size_t>(f)].nome == nome)
+                return f;
+        return -1;
+    }
+    std::vector<int> Figli(int n, QStringView nome) const
+    {
+        std::vector<int> r;
+        if (n < 0)
+            return r;
+        for (int f : nodi[static_cast<size_t>(n)].figli)
+            if (nodi[static_cast<size_t>(f)].nome == nome)
+                r.push_back(f);
+        return r;
+    }
+    // The node at a path of local names ("A/B/C") below n, or -1.
+    int Percorso(int n, QStringView percorso) const
+    {
+        for (const QStringView parte : percorso.split(u'/')) {
+            n = Figlio(n, parte);
+            if (n < 0)
+                return -1;
+        }
+        return n;
+    }
+    // The text of the node at the path, trimmed; empty when missing.
+    QString Testo(int n, QStringView percorso) const
+    {
+        const int x = Percorso(n, percorso);
+        return x < 0 ? QString() : nodi[static_cast<size_t>(x)].testo.trimmed();
+    }
+};
+
+struct Mancante {
+    QString elemento;
+};
+
+// Element names, each kept once: a node shares its name with every other
+// node of that name instead of holding a copy of its own.
+class Nomi
+{
+public:
+    QString Nome(QStringView v)
+    {
+        const size_t h = qHash(v);
+        const auto [inizio, fine] = m_indice.equal_range(h);
+        for (auto it = inizio; it != fine; ++it)
+            if (m_nomi[it->second] == v)
+                return m_nomi[it->second];
+        m_indice.emplace(h, m_nomi.size());
+        m_nomi.push_back(v.toString());
+        return m_nomi.back();
+    }
+
+private:
+    std::vector<QString> m_nomi;
+    std::unordered_multimap<size_t, size_t> m_indice;
+};
+
+// Reads the whole document into the tree; an error text when it cannot.
+QString Costruisci(const QByteArray &xml, Albero &a)
+{
+    Nomi nomi;
+    QXmlStreamReader r(xml);
+    // Elements are matched by local name, whatever their prefix: the prefix is
+    // cut here, so namespace declarations need not be resolved at all.
+    r.setNamespaceProcessing(false);
+    a.nodi.reserve(static_cast<size_t>(xml.size() / 48) + 16);
+    std::vector<int> pila;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            return QStringLiteral("il file contiene una dichiarazione DOCTYPE o entit\u00E0, che non sono ammesse");
+        case QXmlStreamReader::StartElement: {
+            if (static_cast<int>(pila.size()) >= kProfonditaMassima || static_cast<int>(a.nodi.size()) >= kNodiMassimi)
+                return QStringLiteral("il file XML \u00E8 troppo complesso");
+            const int n = static_cast<int>(a.nodi.size());
+            const QStringView qualificato = r.qualifiedName();
+            a.nodi.push_back(Nodo{nomi.Nome(qualificato.sliced(qualificato.indexOf(u':') + 1)), {}, {}});
+            if (!pila.empty())
+                a.nodi[static_cast<size_t>(pila.back())].figli.push_back(n);
+            else if (n != 0)
+                return QStringLiteral("il file XML non \u00E8 valido");
+            pila.push_back(n);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            pila.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!pila.empty() && !r.isWhitespace())
+                a.nodi[static_cast<size_t>(pila.back())].testo += r.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        return QStringLiteral("il file non \u00E8 un XML valido (%1, riga %2)").arg(r.errorString()).arg(r.lineNumber());
+    if (a.nodi.empty())
+        return QStringLiteral("il file non contiene XML");
+    return {};
+}
+
+QString Richiesto(const Albero &a, int n, const QString &percorso)
+{
+    const QString t = a.Testo(n, percorso);
+    if (t.isEmpty())
+        throw Mancante{percorso.section(QLatin1Char('/'), -1)};
+    return t;
+}
+
+int NodoRichiesto(const Albero &a, int n, const QString &percorso)
+{
+    const int x = a.Percorso(n, percorso);
+    if (x < 0)
+        throw Mancante{percorso.section(QLatin1Char('/'), -1)};
+    return x;
+}
+
+void Sede(const Albero &a, int sede, Soggetto &s)
+{
+    s.indirizzo = a.Testo(sede, u"Indirizzo");
+    s.numeroCivico = a.Testo(sede, u"NumeroCivico");
+    s.cap = a.Testo(sede, u"CAP");
+    s.comune = a.Testo(sede, u"Comune");
+    s.provincia = a.Testo(sede, u"Provincia");
+    s.nazione = a.Testo(sede, u"Nazione");
+}
+
+void Anagrafica(const Albero &a, int anag, Soggetto &s)
+{
+    s.denominazione = a.Testo(anag, u"Denominazione");
+    s.nome = a.Testo(anag, u"Nome");
+    s.cognome = a.Testo(anag, u"Cognome");
+}
+
+void IdFiscale(const Albero &a, int id, Soggetto &s)
+{
+    s.idPaese = a.Testo(id, u"IdPaese").toUpper();
+    s.idCodice = a.Testo(id, u"IdCodice").toUpper();
+}
+
+// An ordinary invoice's party: its own identifying data, never those of a
+// fiscal representative.
+Soggetto SoggettoOrdinario(const Albero &a, int soggetto, const QString &nome)
+{
+    Soggetto s;
+    const int dati = NodoRichiesto(a, soggetto, QStringLiteral("DatiAnagrafici"));
+    IdFiscale(a, a.Figlio(dati, u"IdFiscaleIVA"), s);
+    s.codiceFiscale = a.Testo(dati, u"CodiceFiscale").toUpper();
+    Anagrafica(a, a.Figlio(dati, u"Anagrafica"), s);
+    Sede(a, a.Figlio(soggetto, u"Sede"), s);
+    s.email = a.Testo(soggetto, u"Contatti/Email");
+    if (s.Identificativo().isEmpty())
+        throw Mancante{nome + QStringLiteral("/IdFiscaleIVA")};
+    return s;
+}
+
+Soggetto CedenteSemplificato(const Albero &a, int c)
+{
+    Soggetto s;
+    IdFiscale(a, a.Figlio(c, u"IdFiscaleIVA"), s);
+    s.codiceFiscale = a.Testo(c, u"CodiceFiscale").toUpper();
+    s.denominazione = a.Testo(c, u"Denominazione");
+    s.nome = a.Testo(c, u"Nome");
+    s.cognome = a.Testo(c, u"Cognome");
+    Sede(a, a.Figlio(c, u"Sede"), s);
+    if (s.Identificativo().isEmpty())
+        throw Mancante{QStringLiteral("CedentePrestatore/IdFiscaleIVA")};
+    return s;
+}
+
+Soggetto CessionarioSemplificato(const Albero &a, int c)
+{
+    Soggetto s;
+    const int ids = a.Figlio(c, u"IdentificativiFiscali");
+    IdFiscale(a, a.Figlio(ids, u"IdFiscaleIVA"), s);
+    s.codiceFiscale = a.Testo(ids, u"CodiceFiscale").toUpper();
+    const int altri = a.Figlio(c, u"AltriDatiIdentificativi");
+    s.denominazione = a.Testo(altri, u"Denominazione");
+    s.nome = a.Testo(altri, u"Nome");
+    s.cognome = a.Testo(altri, u"Cognome");
+    Sede(a, a.Figlio(altri, u"Sede"), s);
+    if (s.Identificativo().isEmpty())
+        throw Mancante{QStringLiteral("CessionarioCommittente/IdentificativiFiscali")};
+    return s;
+}
+
+Documento LeggiCorpo(const Albero &a, int corpo, bool semplificata)
+{
+    Documento d;
+    const int gen = NodoRichiesto(a, corpo, QStringLiteral("DatiGenerali/DatiGeneraliDocumento"));
+    d.tipo = Richiesto(a, gen, QStringLiteral("TipoDocumento")).toUpper();
+    d.data = Richiesto(a, gen, QStringLiteral("Data"));
+    d.numero = Richiesto(a, gen, QStringLiteral("Numero"));
+    d.importoTotale = a.Testo(gen, u"ImportoTotaleDocumento");
+    for (int c : a.Figli(gen, u"Causale"))
+        if (const QString t = a.nodi[static_cast<size_t>(c)].testo.trimmed(); !t.isEmpty())
+            d.causali << t;
+    if (semplificata) {
+        for (int b : a.Figli(corpo, u"DatiBeniServizi")) {
+            if (d.primaDescrizione.isEmpty())
+                d.primaDescrizione = a.Testo(b, u"Descrizione");
+            d.importiSemplificati << Richiesto(a, b, QStringLiteral("Importo"));
+        }
+        return d;
+    }
+    const int beni = a.Figlio(corpo, u"DatiBeniServizi");
+    d.primaDescrizione = a.Testo(a.Figlio(beni, u"DettaglioLinee"), u"Descrizione");
+    for (int r : a.Figli(beni, u"DatiRiepilogo"))
+        d.riepiloghi.emplace_back(Richiesto(a, r, QStringLiteral("ImponibileImporto")),
+                                  Richiesto(a, r, QStringLiteral("Imposta")));
+    for (int p : a.Figli(corpo, u"DatiPagamento")) {
+        for (int det : a.Figli(p, u"DettaglioPagamento")) {
+            Rata r;
+            r.modalita = Richiesto(a, det, QStringLiteral("ModalitaPagamento")).toUpper();
+            r.importo = Richiesto(a, det, QStringLiteral("ImportoPagamento"));
+            r.dataRiferimento = a.Testo(det, u"DataRiferimentoTerminiPagamento");
+            r.giorni = a.Testo(det, u"GiorniTerminiPagamento");
+            r.dataScadenza = a.Testo(det, u"DataScadenzaPagamento");
+            r.iban = a.Testo(det, u"IBAN");
+            d.rate.push_back(r);
+        }
+    }
+    return d;
+}
+
+} // namespace
+
+EsitoLettura LeggiXml(const QByteArray &xml)
+{
+    EsitoLettura e;
+    if (xml.size() > kDimensioneMassima) {
+        e.errore = QStringLiteral("il file supera i 20 MB");
+        return e;
+    }
+    if (xml.trimmed().isEmpty()) {
+        e.errore = QStringLiteral("il file \u00E8 vuoto");
+        return e;
+    }
+    Albero a;
+    e.errore = Costruisci(xml, a);
+    if (!e.errore.isEmpty())
+        return e;
+    const QString radice = a.nodi[0].nome;
+    Fattura f;
+    if (radice == QLatin1String("FatturaElettronicaSemplificata"))
+        f.semplificata = true;
+    else if (radice != QLatin1String("FatturaElettronica")) {
+        e.errore = QStringLiteral("il file non \u00E8 una fattura elettronica (elemento principale %1)").arg(radice);
+        return e;
+    }
+    try {
+        const int testata = NodoRichiesto(a, 0, QStringLiteral("FatturaElettronicaHeader"));
+        f.formato = a.Testo(testata, u"DatiTrasmissione/FormatoTrasmissione");
+        const int cedente = NodoRichiesto(a, testata, QStringLiteral("CedentePrestatore"));
+        const int cessionario = NodoRichiesto(a, testata, QStringLiteral("CessionarioCommittente"));
+        if (f.semplificata) {
+            f.cedente = CedenteSemplificato(a, cedente);
+            f.cessionario = CessionarioSemplificato(a, cessionario);
+        } else {
+            f.cedente = SoggettoOrdinario(a, cedente, QStringLiteral("CedentePrestatore"));
+            f.cessionario = SoggettoOrdinario(a, cessionario, QStringLiteral("CessionarioCommittente"));
+        }
+        const std::vector<int> corpi = a.Figli(0, u"FatturaElettronicaBody");
+        if (corpi.empty())
+            throw Mancante{QStringLiteral("FatturaElettronicaBody")};
+        for (int c : corpi)
+            f.documenti.push_back(LeggiCorpo(a, c, f.semplificata));
+    } catch (const Mancante &m) {
+        e.errore = QStringLiteral("manca l'elemento obbligatorio %1").arg(m.elemento);
+        return e;
+    }
+    e.fattura = std::move(f);
+    return e;
+}
+
+} // namespace fatturapa

@@ -1,0 +1,73 @@
+#pragma once
+// An electronic invoice (FatturaPA: ordinary FPR12 and FPA12, simplified
+// FSM10) read into a neutral form: its two parties and, for each body of the
+// file, the document, its summaries and its installments. Texts are held as
+// the file gives them, trimmed; nothing here knows the archive.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace fatturapa {
+
+// Beyond this a file is not read at all.
+inline constexpr qint64 kDimensioneMassima = 20 * 1024 * 1024;
+
+struct Soggetto {
+    QString idPaese, idCodice; // IdFiscaleIVA
+    QString codiceFiscale;
+    QString denominazione, nome, cognome;
+    QString indirizzo, numeroCivico, cap, comune, provincia, nazione;
+    QString email;
+
+    // Denominazione, or Nome and Cognome.
+    QString Nominativo() const;
+    // "Indirizzo NumeroCivico, CAP Comune (Provincia)", the parts that are given.
+    QString Recapito() const;
+    // IdPaese and IdCodice together ("IT01234567890"), else the codice fiscale.
+    QString Identificativo() const;
+};
+
+struct Rata {
+    QString modalita;            // ModalitaPagamento, "MP05"
+    QString dataRiferimento;     // DataRiferimentoTerminiPagamento, "AAAA-MM-GG"
+    QString giorni;              // GiorniTerminiPagamento
+    QString dataScadenza;        // DataScadenzaPagamento
+    QString importo;             // ImportoPagamento, "36.08"
+    QString iban;
+};
+
+struct Documento {
+    QString tipo;                // TipoDocumento, "TD01"
+    QString data;                // "AAAA-MM-GG"
+    QString numero;
+    QString importoTotale;       // ImportoTotaleDocumento, may be empty
+    QStringList causali;         // Causale, in order
+    QString primaDescrizione;    // Descrizione of the first line
+    std::vector<std::pair<QString, QString>> riepiloghi; // ImponibileImporto, Imposta
+    QStringList importiSemplificati; // Importo of each line of a simplified invoice
+    std::vector<Rata> rate;      // every DettaglioPagamento of every DatiPagamento
+};
+
+struct Fattura {
+    QString formato;             // FormatoTrasmissione, or the root's versione attribute
+    bool semplificata = false;
+    Soggetto cedente, cessionario;
+    std::vector<Documento> documenti;
+};
+
+struct EsitoLettura {
+    std::optional<Fattura> fattura;
+    QString errore;              // why the file was refused, in Italian
+};
+
+// Reads the XML bytes of an invoice in whatever encoding their declaration or
+// byte-order mark names. A DOCTYPE is refused at once (no DTD, entity or
+// external reference is ever expanded), as is a file over kDimensioneMassima,
+// XML that is not an invoice, or an invoice missing a required element (named
+// in the error).
+EsitoLettura LeggiXml(const QByteArray &xml);
+
+} // namespace fatturapa

@@ -1,0 +1,676 @@
+#include "einvoice/importazione.h"
+
+#include "backup/copie.h"
+
+#include "archive/cp1252.h"
+#include "archive/scansione.h"
+#include "base/fileregolare.h"
+#include "base/formato.h"
+#include "archive/archivio.h"
+#include "einvoice/firma.h"
+#include "register/importo.h"
+#include "register/schedalogica.h"
+#include "register/schedearchivio.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <cerrno>
+#include <atomic>
+#include <thread>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fatture {
+
+QString NomeModalita(const QString &codice)
+{
+    static const QHash<QString, QString> kNomi = {
+        {QStringLiteral("MP01"), QStringLiteral("Contanti")},
+        {QStringLiteral("MP02"), QStringLiteral("Assegno")},
+        {QStringLiteral("MP03"), QStringLiteral("Assegno circolare")},
+        {QStringLiteral("MP04"), QStringLiteral("Contanti presso Tesoreria")},
+        {QStringLiteral("MP05"), QStringLiteral("Bonifico")},
+        {QStringLiteral("MP06"), QStringLiteral("Vaglia cambiario")},
+        {QStringLiteral("MP07"), QStringLiteral("Bollettino bancario")},
+        {QStringLiteral("MP08"), QStringLiteral("Carta di pagamento")},
+        {QStringLiteral("MP09"), QStringLiteral("RID")},
+        {QStringLiteral("MP10"), QStringLiteral("RID utenze")},
+        {QStringLiteral("MP11"), QStringLiteral("RID veloce")},
+        {QStringLiteral("MP12"), QStringLiteral("RIBA")},
+        {QStringLiteral("MP13"), QStringLiteral("MAV")},
+        {QStringLiteral("MP14"), QStringLiteral("Quietanza erario")},
+        {QStringLiteral("MP15"), QStringLiteral("Giroconto su conti di contabilit\u00E0 speciale")},
+        {QStringLiteral("MP16"), QStringLiteral("Domiciliazione bancaria")},
+        {QStringLiteral("MP17"), QStringLiteral("Domiciliazione postale")},
+        {QStringLiteral("MP18"), QStringLiteral("Bollettino di c/c postale")},
+        {QStringLiteral("MP19"), QStringLiteral("SEPA Direct Debit")},
+        {QStringLiteral("MP20"), QStringLiteral("SEPA Direct Debit CORE")},
+        {QStringLiteral("MP21"), QStringLiteral("SEPA Direct Debit B2B")},
+        {QStringLiteral("MP22"), QStringLiteral("Trattenuta su somme gi\u00E0 riscosse")},
+        {QStringLiteral("MP23"), QStringLiteral("PagoPA")},
+    };
+    return kNomi.value(codice.trimmed().toUpper());
+}
+
+QString NomeDocumento(const QString &tipo)
+{
+    static const QHash<QString, QString> kNomi = {
+        {QStringLiteral("TD01"), QStringLiteral("Fattura")},
+        {QStringLiteral("TD02"), QStringLiteral("Acconto su fattura")},
+        {QStringLiteral("TD03"), QStringLiteral("Acconto su parcella")},
+        {QStringLiteral("TD04"), QStringLiteral("Nota di credito")},
+        {QStringLiteral("TD05"), QStringLiteral("Nota di debito")},
+        {QStringLiteral("TD06"), QStringLiteral("Parcella")},
+        {QStringLiteral("TD07"), QStringLiteral("Fattura semplificata")},
+        {QStringLiteral("TD08"), QStringLiteral("Nota di credito semplificata")},
+        {QStringLiteral("TD09"), QStringLiteral("Nota di debito semplificata")},
+        {QStringLiteral("TD24"), QStringLiteral("Fattura differita")},
+        {QStringLiteral("TD25"), QStringLiteral("Fattura differita")},
+        {QStringLiteral("TD26"), QStringLiteral("Fattura")},
+    };
+    return kNomi.value(tipo.trimmed().toUpper(), QStringLiteral("Fattura"));
+}
+
+bool SenzaPagamento(const QString &tipo)
+{
+    static const QSet<QString> kTipi = {QStringLiteral("TD16"), QStringLiteral("TD17"), QStringLiteral("TD18"),
+                                        QStringLiteral("TD19"), QStringLiteral("TD20"), QStringLiteral("TD21"),
+                                        QStringLiteral("TD22"), QStringLiteral("TD23"), QStringLiteral("TD27"),
+                                        QStringLiteral("TD28")};
+    return kTipi.contains(tipo.trimmed().toUpper());
+}
+
+namespace {
+bool NotaDiCredito(const QString &tipo)
+{
+    const QString t = tipo.trimmed().toUpper();
+    return t == QLatin1String("TD04") || t == QLatin1String("TD08");
+}
+} // namespace
+
+std::optional<qint64> Centesimi(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    qsizetype i = 0;
+    bool meno = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        meno = t[i++] == u'-';
+    qint64 interi = 0;
+    int cifre = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i] <= u'9'; ++i) {
+        if (++cifre > 13) // far beyond any amount a card holds; sums stay far from overflow
+            return std::nullopt;
+        interi = interi * 10 + (t[i].unicode() - u'0');
+    }
+    qint64 dec = 0;
+    int decimali = 0;
+    bool arrotonda = false;
+    if (i < t.size() && (t[i] == u'.' || t[i] == u',')) {
+        ++i;
+        for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i, ++decimali) {
+            if (decimali < 2)
+                dec = dec * 10 + (t[i].unicode() - u'0');
+            else if (decimali == 2)
+                arrotonda = t[i] >= u'5';
+        }
+    }
+    if (i != t.size() || (cifre == 0 && decimali == 0))
+        return std::nullopt;
+    if (decimali == 1)
+        dec *= 10;
+    qint64 c = interi * 100 + dec + (arrotonda ? 1 : 0);
+    return meno ? -c : c;
+}
+
+QString TestoImporto(qint64 centesimi)
+{
+    const qint64 a = centesimi < 0 ? -centesimi : centesimi;
+    const QString t = QString::number(a / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    // The card's own rule for an amount, which this text already obeys.
+    return importo::Normalizza(t);
+}
+
+namespace {
+
+std::optional<QDate> DataIso(const QString &t)
+{
+    const QDate d = QDate::fromString(t.trimmed().left(10), Qt::ISODate);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+// As the card holds it: Windows-1252 (what it cannot hold becomes "?"), trimmed, cut to the field.
+QString Campo(const QString &t, int capacita)
+{
+    bool semplice = true;
+    for (const QChar c : t)
+        semplice = semplice && c.unicode() >= 32;
+    QString s = semplice ? t.trimmed() : t.simplified();
+    if (!cp1252::Rappresentabile(s))
+        s = cp1252::Decodifica(cp1252::Codifica(s));
+    if (s.size() > capacita)
+        s = s.left(capacita).trimmed();
+    return s;
+}
+
+QByteArray Chiave(const fatturapa::Fattura &f, const fatturapa::Documento &d, int rata)
+{
+    QString numero = d.numero;
+    numero.replace(QLatin1Char(']'), QLatin1Char(')'));
+    const QString k = QStringLiteral("[FE %1|%2|%3|%4]")
+                          .arg(f.cedente.Identificativo(), numero, d.data.left(10), QString::number(rata));
+    return cp1252::Codifica(k);
+}
+
+} // namespace
+
+QByteArrayView ChiaveNellaNota(QByteArrayView nota)
+{
+    if (!nota.endsWith(']'))
+        return {};
+    const qsizetype inizio = nota.lastIndexOf("[FE ");
+    return inizio < 0 ? QByteArrayView() : nota.sliced(inizio);
+}
+
+SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &ditta, const Scelta &scelta,
+                        const QString &nomeFile, const QString &allegato)
+{
+    SchedeFattura r;
+    const auto eDitta = [&](const fatturapa::Soggetto &s) {
+        return ditta.HaIdentificativo(s.idCodice) || ditta.HaIdentificativo(s.idPaese + s.idCodice)
+               || ditta.HaIdentificativo(s.codiceFiscale);
+    };
+    const bool cedente = eDitta(f.cedente);
+    const bool cessionario = eDitta(f.cessionario);
+    if (!cedente && !cessionario) {
+        r.errore = kNonRiguarda;
+        return r;
+    }
+    if (cedente && cessionario) {
+        r.note << QStringLiteral("la ditta \u00E8 sia cedente sia cessionario: nessuna scheda");
+        return r;
+    }
+    const fatturapa::Soggetto &altro = cedente ? f.cessionario : f.cedente;
+    QString note = QStringLiteral("Fattura elettronica ") + nomeFile;
+    for (const auto *s : {&f.cedente, &f.cessionario})
+        if (!s->idPaese.isEmpty() && s->idPaese != QLatin1String("IT"))
+            note += (s == &f.cedente ? QStringLiteral("; cedente ") : QStringLiteral("; cessionario "))
+                    + s->idPaese + s->idCodice;
+
+    for (const fatturapa::Documento &d : f.documenti) {
+        const QString tipo = NomeDocumento(d.tipo);
+        const auto data = DataIso(d.data);
+        if (!data) {
+            r.errore = QStringLiteral("la data del documento %1 non \u00E8 valida").arg(d.data);
+            return r;
+        }
+        const QString titolo = QStringLiteral("%1 n. %2 del %3").arg(tipo, d.numero, formato::TestoData(*data));
+        if (SenzaPagamento(d.tipo)) {
+            r.note << titolo + QStringLiteral(" (") + d.tipo
+                          + QStringLiteral("): nessuna scheda, il pagamento \u00E8 sulla fattura del fornitore");
+            continue;
+        }
+        struct Pagamento {
+            qint64 centesimi;
+            QDate scadenza;
+            QString modalita;
+        };
+        std::vector<Pagamento> pagamenti;
+        if (d.rate.empty()) {
+            std::optional<qint64> totale;
+            if (!d.importoTotale.isEmpty()) {
+                totale = Centesimi(d.importoTotale);
+            } else if (f.semplificata) {
+                totale = 0;
+                for (const QString &i : d.importiSemplificati) {
+                    const auto c = Centesimi(i);
+                    totale = c ? std::optional<qint64>(*totale + *c) : std::nullopt;
+                    if (!totale)
+                        break;
+                }
+            } else {
+                totale = 0;
+                for (const auto &[imponibile, imposta] : d.riepiloghi) {
+                    const auto a = Centesimi(imponibile), b = Centesimi(imposta);
+                    totale = a && b ? std::optional<qint64>(*totale + *a + *b) : std::nullopt;
+                    if (!totale)
+                        break;
+                }
+            }
+            if (!totale) {
+                r.errore = QStringLiteral("l'importo del documento %1 non \u00E8 un numero").arg(d.numero);
+                return r;
+            }
+            pagamenti.push_back({*totale, *data, {}});
+        } else {
+            for (const fatturapa::Rata &rata : d.rate) {
+                const auto c = Centesimi(rata.importo);
+                if (!c) {
+                    r.errore = QStringLiteral("l'importo di pagamento %1 non \u00E8 un numero").arg(rata.importo);
+                    return r;
+                }
+                QDate sca = *data;
+                if (const auto s = DataIso(rata.dataScadenza)) {
+                    sca = *s;
+                } else if (const auto rif = DataIso(rata.dataRiferimento)) {
+                    sca = rif->addDays(rata.giorni.trimmed().toInt());
+                } else if (!rata.dataScadenza.isEmpty()) {
+                    r.errore = QStringLiteral("la data di scadenza %1 non \u00E8 valida").arg(rata.dataScadenza);
+                    return r;
+                }
+                QString modalita = NomeModalita(rata.modalita);
+                if (modalita.isEmpty())
+                    modalita = rata.modalita;
+                if (!rata.iban.isEmpty())
+                    modalita += QStringLiteral(" - IBAN ") + rata.iban;
+                pagamenti.push_back({*c, sca, modalita});
+            }
+        }
+        const int quante = static_cast<int>(pagamenti.size());
+        for (int k = 0; k < quante; ++k) {
+            const Pagamento &p = pagamenti[static_cast<size_t>(k)];
+            if (p.centesimi == 0) {
+                r.note << titolo + (quante > 1 ? QStringLiteral(" - rata %1 di %2").arg(k + 1).arg(quante) : QString())
+                              + QStringLiteral(": importo 0,00, nessuna scheda");
+                continue;
+            }
+            // Who pays whom: the buyer the seller, the other way for a credit
+            // note or a negative amount.
+            const bool inverso = NotaDiCredito(d.tipo) || p.centesimi < 0;
+            const fatturapa::Soggetto &pagatore = inverso ? f.cedente : f.cessionario;
+            const fatturapa::Soggetto &beneficiario = inverso ? f.cessionario : f.cedente;
+            const bool entrata = cedente != inverso;
+            TSchedaMovimento s;
+            s.Data = formato::TestoData(*data);
+            s.DataSca = formato::TestoData(p.scadenza);
+            s.Preavviso = scelta.preavviso.trimmed().isEmpty() ? QStringLiteral("0") : scelta.preavviso.trimmed();
+            s.Importo = TestoImporto(p.centesimi);
+            s.Causale = Campo(titolo + (quante > 1 ? QStringLiteral(" - rata %1 di %2").arg(k + 1).arg(quante) : QString()), 250);
+            s.Promemoria = Campo(d.causali.isEmpty() ? d.primaDescrizione : d.causali.join(QLatin1Char(' ')), 250);
+            s.Pagatore = Campo(pagatore.Nominativo(), 50);
+            s.RecapitoPag = Campo(pagatore.Recapito(), 50);
+            s.Beneficiario = Campo(beneficiario.Nominativo(), 50);
+            s.RecapitoBen = Campo(beneficiario.Recapito(), 50);
+            if (altro.idPaese == QLatin1String("IT"))
+                s.PartitaIva = Campo(altro.idCodice, 11);
+            s.CodFisc = Campo(altro.codiceFiscale, 16);
+            s.Email = Campo(altro.email, 50);
+            s.Pagamento = Campo(p.modalita, 250);
+            s.Categoria = Campo(scelta.categoria, 50);
+            const QByteArray chiave = Chiave(f, d, k + 1);
+            // Where the card came from, then the key that tells it is already
+            // imported: kept whole at the end, the text before it cut to make room.
+            const QString testoChiave = cp1252::Decodifica(chiave);
+            s.Note = Campo(note, 250 - 1 - static_cast<int>(testoChiave.size())) + QLatin1Char(' ') + testoChiave;
+            s.File01 = allegato;
+            s.Desc01 = QStringLiteral("Fattura elettronica");
+            s = schedalogica::PerLArchivio(s, entrata, !entrata, false);
+            if (const auto no = schedalogica::Controlla(s)) {
+                QString m = no->messaggio.testo;
+                m.replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+                m.replace(QStringLiteral("Attenzione: "), QString());
+                m.replace(QStringLiteral("per salvare la scheda \u00E8 necessario indicare"), QStringLiteral("manca"));
+                r.errore = titolo + QStringLiteral(": ") + m.simplified();
+                return r;
+            }
+            r.schede.push_back(s);
+            r.chiavi.push_back(chiave);
+        }
+    }
+    return r;
+}
+
+int Anteprima::Conta(Stato s) const
+{
+    int n = 0;
+    for (const Voce &v : voci)
+        n += v.stato == s;
+    return n;
+}
+
+namespace {
+
+// A bare name the card and the folder can hold: characters of the code page,
+// no separators, cut to the field keeping the extension.
+QString NomeAllegabile(const QString &nome)
+{
+    QString n = cp1252::Decodifica(cp1252::Codifica(nome));
+    for (QChar &c : n)
+        if (c == u'/' || c == u'\\' || c == u'?' || c.unicode() < 32 || c == u':' || c == u'*' || c == u'"'
+            || c == u'<' || c == u'>' || c == u'|')
+            c = u'_';
+    n = n.trimmed();
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
+        n = QStringLiteral("fattura.xml");
+    if (n.size() > 200)
+        n = n.left(100) + n.right(100);
+    return n;
+}
+
+// "IT01_A.xml.p7m" -> {"IT01_A", ".xml.p7m"}
+std::pair<QString, QString> Estensione(const QString &nome)
+{
+    qsizetype punto = nome.lastIndexOf(QLatin1Char('.'));
+    if (nome.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive)) {
+        const qsizetype prima = nome.lastIndexOf(QLatin1Char('.'), punto - 1);
+        if (prima > 0)
+            punto = prima;
+    }
+    if (punto <= 0)
+        return {nome, QString()};
+    return {nome.left(punto), nome.mid(punto)};
+}
+
+bool StessiByte(const QString &percorso, const QByteArray &dati)
+{
+    QByteArray c;
+    return fileregolare::LeggiTutto(percorso, dati.size(), c) == fileregolare::Lettura::Letta && c == dati;
+}
+
+// Names for the attached files: the name as received, unless the folder (or
+// this import) already holds other bytes under it; the same bytes are reused.
+void AssegnaNomi(Anteprima &a, const CartellaProgramma &cartella, const std::vector<char> &serve)
+{
+    QHash<QString, int> presi; // lower-case name -> file that takes it in this import
+    a.allegato.assign(a.file.size(), QString());
+    for (size_t i = 0; i < a.file.size(); ++i) {
+        if (!serve[i])
+            continue;
+        const auto [base, ext] = Estensione(NomeAllegabile(a.file[i].nome));
+        for (int k = 1;; ++k) {
+            const QString nome = k == 1 ? base + ext : QStringLiteral("%1_%2%3").arg(base).arg(k).arg(ext);
+            const QString chiave = nome.toLower();
+            if (presi.contains(chiave)) {
+                if (a.file[static_cast<size_t>(presi.value(chiave))].dati == a.file[i].dati) {
+                    a.allegato[i] = nome;
+                    break;
+                }
+                continue;
+            }
+            const QString percorso = *cartella.Allegato(nome);
+            if (!QFileInfo::exists(percorso) || StessiByte(percorso, a.file[i].dati)) {
+                presi.insert(chiave, static_cast<int>(i));
+                a.allegato[i] = nome;
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::Ditta &ditta, const Scelta &scelta,
+                  const CartellaProgramma &cartella, const QString &anno,
+                  const std::function<bool(int, int)> &avanzamento)
+{
+    Anteprima a;
+    a.file = std::move(file);
+    const int totale = static_cast<int>(a.file.size());
+    std::vector<SchedeFattura> fatte(a.file.size());
+    std::vector<QString> firme(a.file.size());
+    std::vector<char> serve(a.file.size(), 0); // not vector<bool>: written by two threads
+
+    // The keys of the cards already in the year, from one scan of the archive
+    // that runs beside the reading of the files (it needs nothing from them).
+    QSet<QByteArray> presenti;
+    bool letto = true;
+    std::thread scansione;
+    if (totale > 0) {
+        scansione = std::thread([&presenti, &letto, percorso = cartella.Archivio(anno)] {
+            letto = percorso && ScandisciArchivio(*percorso, [&presenti](const RecordGrezzo &r) {
+                const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
+                if (!k.isEmpty())
+                    presenti.insert(k.toByteArray());
+                return true;
+            }, false);
+        });
+    }
+    // Each file is read on its own, so two threads share them: this one (which
+    // tells the progress) and a helper.
+    const auto leggi = [&](size_t i) {
+        raccolta::FileRicevuto &f = a.file[i];
+        SchedeFattura &s = fatte[i];
+        if (!f.errore.isEmpty()) {
+            s.errore = f.errore;
+            return;
+        }
+        const firma::Contenuto c = firma::Apri(f.dati);
+        if (c.tipo == firma::Tipo::Errata) {
+            s.errore = c.errore;
+            return;
+        }
+        if (c.tipo == firma::Tipo::Integra)
+            firme[i] = firma::kFirmaIntegra;
+        const fatturapa::EsitoLettura l = fatturapa::LeggiXml(c.xml);
+        if (!l.fattura) {
+            s.errore = l.errore;
+            return;
+        }
+        s = DaFattura(*l.fattura, ditta, scelta, f.nome, QString());
+        serve[i] = s.errore.isEmpty() && !s.schede.empty();
+    };
+    std::vector<std::atomic<bool>> fatto(a.file.size());
+    std::atomic<int> prossimo{0}, contati{0};
+    std::atomic<bool> basta{false};
+    const auto lavora = [&] {
+        for (int i; !basta && (i = prossimo++) < totale;) {
+            leggi(static_cast<size_t>(i));
+            fatto[static_cast<size_t>(i)] = true;
+            ++contati;
+        }
+    };
+    std::thread aiuto;
+    if (totale > 1)
+        aiuto = std::thread(lavora);
+    for (int i; (i = prossimo++) < totale;) {
+        if (avanzamento && !avanzamento(contati, totale)) {
+            basta = true;
+            break;
+        }
+        leggi(static_cast<size_t>(i));
+        fatto[static_cast<size_t>(i)] = true;
+        ++contati;
+    }
+    if (aiuto.joinable())
+        aiuto.join();
+    if (basta) {
+        // Stopped by the user: the files read without a gap before them are kept.
+        size_t k = 0;
+        while (k < a.file.size() && fatto[k])
+            ++k;
+        a.file.resize(k);
+        fatte.resize(k);
+    }
+    if (avanzamento)
+        avanzamento(static_cast<int>(a.file.size()), totale);
+
+    if (scansione.joinable())
+        scansione.join();
+    a.archivioLetto = letto;
+    const QSet<QByteArray> &trovate = presenti;
+
+    AssegnaNomi(a, cartella, serve);
+    QSet<QByteArray> inQuesta; // the same invoice twice in one import is made once
+    for (size_t i = 0; i < a.file.size(); ++i) {
+        const SchedeFattura &s = fatte[i];
+        Voce base;
+        base.origine = a.file[i].origine;
+        base.file = static_cast<int>(i);
+        if (!s.errore.isEmpty()) {
+            base.stato = Stato::Errore;
+            base.motivo = s.errore;
+            a.voci.push_back(base);
+            continue;
+        }
+        for (const QString &n : s.note) {
+            Voce v = base;
+            v.stato = Stato::Nessuna;
+            v.motivo = n;
+            a.voci.push_back(v);
+        }
+        for (size_t k = 0; k < s.schede.size(); ++k) {
+            Voce v = base;
+            v.scheda = s.schede[k];
+            v.scheda.File01 = a.allegato[i];
+            v.chiave = s.chiavi[k];
+            v.motivo = firme[i];
+            const bool gia = trovate.contains(v.chiave) || inQuesta.contains(v.chiave);
+            v.stato = gia ? Stato::GiaImportata : Stato::Nuova;
+            inQuesta.insert(v.chiave);
+            a.voci.push_back(v);
+        }
+    }
+    return a;
+}
+
+namespace {
+
+// Writes a file beside its place and renames it there; not made durable here.
+bool ScriviSenzaSync(const QString &percorso, const QByteArray &dati)
+{
+    QByteArray tmp = QFile::encodeName(percorso + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // As any other attached copy: the mode of a new file less the umask.
+    const mode_t maschera = ::umask(0);
+    ::umask(maschera);
+    ::fchmod(fd, 0666 & ~maschera);
+    const char *p = dati.constData();
+    qint64 resto = dati.size();
+    bool ok = true;
+    while (resto > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(resto));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        resto -= n;
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmp.constData(), QFile::encodeName(percorso).constData()) == 0;
+    if (!ok)
+        ::unlink(tmp.constData());
+    return ok;
+}
+
+} // namespace
+
+EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella, const QString &anno)
+{
+    EsitoImportazione e;
+    const auto percorso = cartella.Archivio(anno);
+    if (!percorso) {
+        e.errore = QStringLiteral("anno non valido");
+        return e;
+    }
+    std::vector<TSchedaMovimento> schede;
+    std::vector<bool> scrivere(a.file.size(), false);
+    for (const Voce &v : a.voci) {
+        if (v.stato != Stato::Nuova)
+            continue;
+        schede.push_back(v.scheda);
+        scrivere[static_cast<size_t>(v.file)] = true;
+    }
+    if (schede.empty()) {
+        e.riuscito = true;
+        return e;
+    }
+    if (!QDir().mkpath(cartella.Allegati())) {
+        e.errore = QStringLiteral("impossibile creare la cartella dei documenti allegati");
+        return e;
+    }
+    // Every attached file first, then one sync for all of them, then the cards that name them.
+    for (size_t i = 0; i < a.file.size(); ++i) {
+        if (!scrivere[i])
+            continue;
+        const QString destinazione = *cartella.Allegato(a.allegato[i]);
+        if (QFileInfo::exists(destinazione) && StessiByte(destinazione, a.file[i].dati))
+            continue;
+        if (QFileInfo::exists(destinazione)) {
+            e.errore = QStringLiteral("nella cartella dei documenti allegati \u00E8 comparso un altro file %1").arg(a.allegato[i]);
+            return e;
+        }
+        if (!ScriviSenzaSync(destinazione, a.file[i].dati)) {
+            e.errore = QStringLiteral("impossibile scrivere il documento allegato %1").arg(a.allegato[i]);
+            return e;
+        }
+    }
+    if (!fileregolare::SincronizzaFileSystem(cartella.Allegati())) {
+        e.errore = QStringLiteral("impossibile rendere durevoli i documenti allegati");
+        return e;
+    }
+    // The archive as it stood before the day's first change.
+    const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, anno, QDateTime::currentDateTime());
+    if (copia.avvisare)
+        e.avvisoCopia = copia.messaggio;
+    switch (archivio::AggiungiSchede(*percorso, schede, archivio::kAttesa, &e.prima)) {
+    case archivio::Esito::Riuscito:
+        break;
+    case archivio::Esito::Occupato:
+        e.occupato = true;
+        e.errore = schedalogica::kMessaggioOccupato;
+        return e;
+    case archivio::Esito::Errore:
+        e.errore = schedalogica::kMessaggioAccesso;
+        return e;
+    }
+    e.riuscito = true;
+    e.aggiunte = static_cast<int>(schede.size());
+    return e;
+}
+
+bool ApplicaScelta(Anteprima &a, const Scelta &scelta)
+{
+    const QString p = scelta.preavviso.trimmed().isEmpty() ? QStringLiteral("0") : scelta.preavviso.trimmed();
+    bool numero = false;
+    const int giorni = p.toInt(&numero);
+    if (!numero || giorni < 0 || giorni > 999 || p.size() > 3)
+        return false;
+    const QString categoria = Campo(scelta.categoria, 50);
+    for (Voce &v : a.voci) {
+        if (v.stato != Stato::Nuova && v.stato != Stato::GiaImportata)
+            continue;
+        v.scheda.Categoria = categoria;
+        v.scheda.Preavviso = p;
+    }
+    return true;
+}
+
+QString TestoStato(const Voce &v)
+{
+    switch (v.stato) {
+    case Stato::Nuova:
+        return QStringLiteral("nuova");
+    case Stato::GiaImportata:
+        return QStringLiteral("già importata");
+    case Stato::Nessuna:
+        return QStringLiteral("nessuna scheda: ") + v.motivo;
+    case Stato::Errore:
+        break;
+    }
+    return QStringLiteral("errore: ") + v.motivo;
+}
+
+QString Controparte(const TSchedaMovimento &s) { return s.Entrata == kSi ? s.Pagatore : s.Beneficiario; }
+
+QString Descrizione(const TSchedaMovimento &s)
+{
+    const bool entrata = s.Entrata == kSi;
+    return QStringLiteral("%1 %2 scad. %3 %4 %5 %6 - %7")
+        .arg(entrata ? QStringLiteral("Entrata") : QStringLiteral("Uscita"), s.Data, s.DataSca,
+             entrata ? QStringLiteral("da") : QStringLiteral("a"), entrata ? s.Pagatore : s.Beneficiario, s.Importo,
+             s.Causale);
+}
+
+} // namespace fatture

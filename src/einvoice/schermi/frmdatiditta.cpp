@@ -1,0 +1,128 @@
+#include "einvoice/schermi/frmdatiditta.h"
+
+#include "settings/impostazioni.h"
+#include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+#include "ui/testiguida.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+using namespace convenzioni;
+
+namespace {
+QString TestoGuidaFatture()
+{
+    QFile f(QStringLiteral(":/help/fatture.txt"));
+    return f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+}
+} // namespace
+
+TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
+{
+    setObjectName(QStringLiteral("frmDatiDitta"));
+    setWindowTitle(QStringLiteral("Dati della ditta"));
+    FinestraFissa(this, 560, 330);
+    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
+
+    auto *banda = new QWidget(this);
+    banda->setObjectName(QStringLiteral("panIcone"));
+    banda->setGeometry(0, 0, 560, 76);
+    SfondoPieno(banda, Qt::white);
+    imgLogo = new Immagine(banda, QStringLiteral("imgLogo"), QStringLiteral(":/img/titolo_ditta.svg"), QRect(0, 6, 470, 64));
+    cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(492, 14, 48, 48));
+
+    const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
+    const QFont campo = Carattere(QStringLiteral("Verdana"), 13);
+    const auto riga = [&](const QString &nome, const QString &testo, int y, int larghezza) {
+        Etichetta(this, QStringLiteral("lbl") + nome, testo, QRect(20, y, 170, 26), didascalia);
+        auto *t = new QLineEdit(this);
+        t->setObjectName(QStringLiteral("txt") + nome);
+        t->setGeometry(196, y, larghezza, 26);
+        t->setFont(campo);
+        Evidenziazione(t);
+        return t;
+    };
+    txtDenominazione = riga(QStringLiteral("Denominazione"), QStringLiteral("Denominazione:"), 100, 340);
+    txtPartitaIva = riga(QStringLiteral("PartitaIva"), QStringLiteral("Partita IVA:"), 140, 240);
+    txtCodiceFiscale = riga(QStringLiteral("CodiceFiscale"), QStringLiteral("Codice fiscale:"), 180, 240);
+    SoloCaratteriArchivio(txtDenominazione);
+    txtDenominazione->setMaxLength(50);
+    for (QLineEdit *t : {txtPartitaIva, txtCodiceFiscale}) {
+        t->setMaxLength(28);
+        AmmettiSolo(t, [](const QString &s) {
+            for (const QChar c : s)
+                if (!(c.isDigit() || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+                    return false;
+            return true;
+        });
+    }
+    InvioVerso(txtDenominazione, txtPartitaIva);
+    InvioVerso(txtPartitaIva, txtCodiceFiscale);
+
+    cmdSalva = new QPushButton(QStringLiteral("Salva"), this);
+    cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
+    cmdSalva->setGeometry(316, 236, 110, 32);
+    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdAnnulla->setGeometry(432, 236, 110, 32);
+    cmdSalva->setDefault(true);
+
+    panInfo = Etichetta(this, QStringLiteral("panInfo"), QString(), QRect(0, 294, 560, 36),
+                        Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
+    panInfo->setAutoFillBackground(true);
+    QPalette p = panInfo->palette();
+    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
+    p.setColor(QPalette::WindowText, Qt::white);
+    panInfo->setPalette(p);
+    panInfo->setIndent(12);
+    m_suggerimenti = new RigaSuggerimenti(panInfo);
+    m_suggerimenti->Suggerimento(txtDenominazione, QStringLiteral("Il nome della ditta, come compare sulle fatture."));
+    m_suggerimenti->Suggerimento(txtPartitaIva, QStringLiteral("La partita IVA della ditta (11 cifre; estera: lettere e cifre)."));
+    m_suggerimenti->Suggerimento(txtCodiceFiscale, QStringLiteral("Il codice fiscale della ditta, se diverso dalla partita IVA."));
+    m_suggerimenti->Suggerimento(cmdSalva, QStringLiteral("Salva i dati della ditta."));
+    m_suggerimenti->Suggerimento(cmdAnnulla, QStringLiteral("Chiude senza salvare."));
+    m_suggerimenti->Suggerimento(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
+    for (QWidget *w : {static_cast<QWidget *>(this), banda})
+        m_suggerimenti->Sfondo(w);
+
+    const impostazioni::Ditta d = impostazioni::LeggiDitta(m_servizi.cartella);
+    txtDenominazione->setText(d.denominazione);
+    txtPartitaIva->setText(d.partitaIva);
+    txtCodiceFiscale->setText(d.codiceFiscale);
+
+    connect(cmdSalva, &QPushButton::clicked, this, &TfrmDatiDitta::cmdSalvaClick);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmDatiDitta::cmdAnnullaClick);
+    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmDatiDitta::cmdGuidaClick);
+}
+
+void TfrmDatiDitta::cmdSalvaClick()
+{
+    const impostazioni::Ditta d{txtDenominazione->text().trimmed(), txtPartitaIva->text().trimmed().toUpper(),
+                                txtCodiceFiscale->text().trimmed().toUpper()};
+    if (const QStringList errori = impostazioni::Errori(d); !errori.isEmpty()) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: ") + errori.join(QLatin1Char(' ')));
+        txtPartitaIva->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (const QStringList avvisi = impostazioni::Avvisi(d); !avvisi.isEmpty()) {
+        if (!m_servizi.dialoghi->Conferma(this, QStringLiteral("Attenzione: ") + avvisi.join(QLatin1Char(' '))
+                                                    + QStringLiteral("\r\n\r\nSi vogliono salvare comunque i dati indicati?")))
+            return;
+    }
+    if (!impostazioni::ScriviDitta(m_servizi.cartella, d)) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: impossibile salvare i dati della ditta nel file ")
+                                             + m_servizi.cartella.FileImpostazioni() + QLatin1Char('.'));
+        return;
+    }
+    accept();
+}
+
+void TfrmDatiDitta::cmdAnnullaClick() { reject(); }
+
+void TfrmDatiDitta::cmdGuidaClick()
+{
+    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Importazione delle fatture elettroniche."), TestoGuidaFatture());
+}

@@ -1,0 +1,489 @@
+#include "archive/cp1252.h"
+#include "archive/scansione.h"
+#include "base/cartella.h"
+#include "einvoice/fattura.h"
+#include "einvoice/firma.h"
+#include "einvoice/importazione.h"
+#include "einvoice/raccolta.h"
+
+#include "fatturediprova.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using prova::Fattura;
+
+namespace {
+
+impostazioni::Ditta LaDitta() { return {QStringLiteral("Rossi Caff\u00E8 S.n.c."), prova::kDitta, QString()}; }
+
+// The invoice the firm receives: an expense of 122,00 in one installment.
+Fattura Ricevuta() { return Fattura{}; }
+// The invoice the firm issues.
+Fattura Emessa()
+{
+    Fattura f;
+    std::swap(f.cedente, f.cessionario);
+    f.cessionario.codice = prova::kCliente;
+    f.cessionario.denominazione = QStringLiteral("Beta Clienti S.p.A.");
+    f.cessionario.email = QString();
+    return f;
+}
+
+fatture::SchedeFattura Schede(const QByteArray &dati, QString *errore = nullptr)
+{
+    const firma::Contenuto c = firma::Apri(dati);
+    if (c.tipo == firma::Tipo::Errata) {
+        if (errore)
+            *errore = c.errore;
+        return {};
+    }
+    const auto l = fatturapa::LeggiXml(c.xml);
+    if (!l.fattura) {
+        if (errore)
+            *errore = l.errore;
+        return {};
+    }
+    auto s = fatture::DaFattura(*l.fattura, LaDitta(), {QStringLiteral("Fornitori"), QStringLiteral("7")},
+                                QStringLiteral("f.xml"), QStringLiteral("f.xml"));
+    if (errore)
+        *errore = s.errore;
+    return s;
+}
+
+} // namespace
+
+class TestFatture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lettura_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QString>("errore");     // part of the error, empty when read
+        QTest::addColumn<QString>("cessionario"); // name read
+        Fattura accenti = Ricevuta();
+        accenti.cessionario.denominazione = QStringLiteral("Caff\u00E8 \u00C0ncora \u00F2 \u00F9 S.r.l.");
+        const QString conAccenti = accenti.cessionario.denominazione;
+        QTest::newRow("UTF-8 con prefisso") << prova::Utf8(accenti) << "" << conAccenti;
+        QTest::newRow("UTF-8 con BOM") << QByteArray("\xEF\xBB\xBF") + prova::Utf8(accenti) << "" << conAccenti;
+        QTest::newRow("windows-1252") << prova::Codificata(accenti, "windows-1252") << "" << conAccenti;
+        QTest::newRow("ISO-8859-1") << prova::Codificata(accenti, "ISO-8859-1") << "" << conAccenti;
+        QTest::newRow("UTF-16") << prova::Codificata(accenti, "UTF-16") << "" << conAccenti;
+        Fattura senza = accenti;
+        senza.dichiarazione.clear();
+        senza.prefisso.clear();
+        QTest::newRow("senza dichiarazione, spazio dei nomi predefinito") << prova::Utf8(senza) << "" << conAccenti;
+        Fattura altro = accenti;
+        altro.prefisso = QStringLiteral("ns3:");
+        QTest::newRow("altro prefisso") << prova::Utf8(altro) << "" << conAccenti;
+        Fattura sempl = accenti;
+        sempl.semplificata = true;
+        sempl.formato = QStringLiteral("FSM10");
+        QTest::newRow("semplificata") << prova::Utf8(sempl) << "" << conAccenti;
+
+        QTest::newRow("vuoto") << QByteArray() << "vuoto" << "";
+        QTest::newRow("solo spazi") << QByteArray(" \n ") << "vuoto" << "";
+        QTest::newRow("non una fattura") << QByteArray("<?xml version=\"1.0\"?><nota><a>1</a></nota>")
+                                         << "non \u00E8 una fattura" << "";
+        QTest::newRow("XML tagliato") << prova::Utf8(accenti).left(700) << "non \u00E8 un XML valido" << "";
+        QByteArray bomba = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+                           "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+                           "<!ENTITY lol2 \"&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;\">]>"
+                           "<p:FatturaElettronica xmlns:p=\"x\"><a>&lol2;</a></p:FatturaElettronica>";
+        QTest::newRow("bomba di entit\u00E0") << bomba << "DOCTYPE" << "";
+        QTest::newRow("entit\u00E0 esterna")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a>&x;</a>") << "DOCTYPE" << "";
+        Fattura senzaNumero = accenti;
+        senzaNumero.corpi[0].numero = QString();
+        QTest::newRow("manca Numero") << prova::Utf8(senzaNumero) << "Numero" << "";
+        Fattura senzaImporto = accenti;
+        senzaImporto.corpi[0].rate[0].importo = QString();
+        QTest::newRow("manca ImportoPagamento") << prova::Utf8(senzaImporto) << "ImportoPagamento" << "";
+        Fattura senzaCorpo = accenti;
+        senzaCorpo.corpi.clear();
+        QTest::newRow("manca il corpo") << prova::Utf8(senzaCorpo) << "FatturaElettronicaBody" << "";
+        Fattura senzaId = accenti;
+        senzaId.cedente.codice = QString();
+        QTest::newRow("cedente senza identificativo") << prova::Utf8(senzaId) << "IdFiscaleIVA" << "";
+    }
+    void lettura()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QString, errore);
+        QFETCH(QString, cessionario);
+        const auto l = fatturapa::LeggiXml(dati);
+        if (errore.isEmpty()) {
+            QVERIFY2(l.fattura.has_value(), qPrintable(l.errore));
+            QCOMPARE(l.fattura->cessionario.Nominativo(), cessionario);
+            QCOMPARE(l.fattura->cedente.idCodice, prova::kFornitore);
+            QCOMPARE(l.fattura->documenti.size(), size_t(1));
+            QCOMPARE(l.fattura->documenti[0].numero, QString("123"));
+        } else {
+            QVERIFY(!l.fattura);
+            QVERIFY2(l.errore.contains(errore), qPrintable(l.errore));
+        }
+    }
+
+    void limiti()
+    {
+        QByteArray grande = prova::Utf8(Ricevuta());
+        grande.append(QByteArray(fatturapa::kDimensioneMassima, ' '));
+        QVERIFY(fatturapa::LeggiXml(grande).errore.contains("20 MB"));
+        QByteArray profondo = "<FatturaElettronica>" + QByteArray("<a>").repeated(200) + "</FatturaElettronica>";
+        QVERIFY(fatturapa::LeggiXml(profondo).errore.contains("complesso"));
+    }
+
+    void firme_data()
+    {
+        QTest::addColumn<int>("involucro");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("DER") << 0 << int(firma::Tipo::Integra);
+        QTest::newRow("base64 su una riga") << 1 << int(firma::Tipo::Integra);
+        QTest::newRow("base64 a righe LF") << 2 << int(firma::Tipo::Integra);
+        QTest::newRow("base64 a righe CRLF") << 3 << int(firma::Tipo::Integra);
+        QTest::newRow("base64 due volte") << 4 << int(firma::Tipo::Integra);
+        QTest::newRow("base64 senza =") << 5 << int(firma::Tipo::Integra);
+        QTest::newRow("PEM") << 6 << int(firma::Tipo::Integra);
+        QTest::newRow("contenuto alterato") << 7 << int(firma::Tipo::Errata);
+        QTest::newRow("busta tagliata") << 8 << int(firma::Tipo::Errata);
+        QTest::newRow("byte a caso") << 9 << int(firma::Tipo::Errata);
+        QTest::newRow("XML in chiaro") << 10 << int(firma::Tipo::NonFirmato);
+    }
+    void firme()
+    {
+        QFETCH(int, involucro);
+        QFETCH(int, tipo);
+        static prova::Firmatario firmatario;
+        QVERIFY(firmatario.Pronto());
+        const QByteArray xml = prova::Utf8(Ricevuta());
+        static const QByteArray der = firmatario.Firma(xml);
+        QVERIFY(!der.isEmpty());
+        QByteArray dati;
+        QByteArray atteso = xml;
+        switch (involucro) {
+        case 0: dati = der; break;
+        case 1: dati = prova::Base64(der); break;
+        case 2: dati = prova::Base64(der, 76, "\n"); break;
+        case 3: dati = prova::Base64(der, 64, "\r\n"); break;
+        case 4: dati = prova::Base64(prova::Base64(der, 76, "\r\n"), 76, "\n"); break;
+        case 5: {
+            // Padding shows only when the length is not a multiple of three:
+            // the content grows by a blank until it is not.
+            QByteArray firmato = der;
+            for (int k = 1; firmato.size() % 3 == 0 && k < 4; ++k)
+                firmato = firmatario.Firma(atteso = xml + QByteArray(k, ' '));
+            QVERIFY(firmato.size() % 3 != 0);
+            dati = prova::Base64(firmato, 0, "", false);
+            QVERIFY(!dati.endsWith('='));
+            break;
+        }
+        case 6: dati = "-----BEGIN PKCS7-----\n" + prova::Base64(der, 64, "\n") + "-----END PKCS7-----\n"; break;
+        case 7: {
+            dati = der;
+            const qsizetype i = dati.indexOf("Alfa Forniture");
+            QVERIFY(i > 0);
+            dati[i] = 'E';
+            break;
+        }
+        case 8: dati = der.left(der.size() / 2); break;
+        case 9: {
+            QRandomGenerator g(19);
+            qInfo("seme 19");
+            dati.resize(4000);
+            for (char &c : dati)
+                c = static_cast<char>(g.bounded(256));
+            dati[0] = 0x30;
+            break;
+        }
+        case 10: dati = xml; break;
+        }
+        const firma::Contenuto c = firma::Apri(dati);
+        QCOMPARE(int(c.tipo), tipo);
+        if (tipo == int(firma::Tipo::Errata))
+            QVERIFY(!c.errore.isEmpty());
+        else
+            QCOMPARE(c.xml, atteso);
+    }
+
+    void schede_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QStringList>("attese"); // per card: "E|U data scadenza importo causale"
+        QTest::addColumn<QString>("errore");
+        QTest::addColumn<int>("note");
+
+        QTest::newRow("ricevuta: uscita") << prova::Utf8(Ricevuta())
+                                           << QStringList{"U 18/03/2024 18/03/2024 122,00 Fattura n. 123 del 18/03/2024"}
+                                           << "" << 0;
+        Fattura e = Emessa();
+        e.corpi[0].rate[0].scadenza = QStringLiteral("2024-04-30");
+        e.corpi[0].rate[0].importo = QStringLiteral("  36.08 ");
+        QTest::newRow("emessa: entrata") << prova::Utf8(e)
+                                          << QStringList{"E 18/03/2024 30/04/2024 36,08 Fattura n. 123 del 18/03/2024"}
+                                          << "" << 0;
+        Fattura tre = Ricevuta();
+        tre.corpi[0].rate = {prova::Rata{"MP05", "40.00", "2024-04-30", {}, {}, "IT60X0542811101000000123456"},
+                             prova::Rata{"MP12", "40.00", {}, "2024-03-31", "60", {}},
+                             prova::Rata{"MP01", "42.00", {}, {}, {}, {}}};
+        QTest::newRow("tre rate") << prova::Utf8(tre)
+                                  << QStringList{"U 18/03/2024 30/04/2024 40,00 Fattura n. 123 del 18/03/2024 - rata 1 di 3",
+                                                 "U 18/03/2024 30/05/2024 40,00 Fattura n. 123 del 18/03/2024 - rata 2 di 3",
+                                                 "U 18/03/2024 18/03/2024 42,00 Fattura n. 123 del 18/03/2024 - rata 3 di 3"}
+                                  << "" << 0;
+        Fattura nota = Ricevuta();
+        nota.corpi[0].tipo = QStringLiteral("TD04");
+        nota.corpi[0].rate[0].importo = QStringLiteral("-50.00");
+        QTest::newRow("nota di credito ricevuta, importo negativo") << prova::Utf8(nota)
+            << QStringList{"E 18/03/2024 18/03/2024 50,00 Nota di credito n. 123 del 18/03/2024"} << "" << 0;
+        nota.corpi[0].rate[0].importo = QStringLiteral("50.00");
+        QTest::newRow("nota di credito ricevuta, importo positivo") << prova::Utf8(nota)
+            << QStringList{"E 18/03/2024 18/03/2024 50,00 Nota di credito n. 123 del 18/03/2024"} << "" << 0;
+        Fattura negativa = Emessa();
+        negativa.corpi[0].rate.clear();
+        negativa.corpi[0].totale = QStringLiteral("-10.50");
+        QTest::newRow("totale negativo senza pagamenti") << prova::Utf8(negativa)
+            << QStringList{"U 18/03/2024 18/03/2024 10,50 Fattura n. 123 del 18/03/2024"} << "" << 0;
+        Fattura riepilogo = Ricevuta();
+        riepilogo.corpi[0].rate.clear();
+        riepilogo.corpi[0].riepiloghi = {{"100.00", "22.00"}, {"50.00", "5.00"}};
+        QTest::newRow("senza totale: somma dei riepiloghi") << prova::Utf8(riepilogo)
+            << QStringList{"U 18/03/2024 18/03/2024 177,00 Fattura n. 123 del 18/03/2024"} << "" << 0;
+        Fattura sempl = Ricevuta();
+        sempl.semplificata = true;
+        sempl.formato = QStringLiteral("FSM10");
+        sempl.corpi[0].tipo = QStringLiteral("TD07");
+        sempl.corpi[0].riepiloghi = {{"12.20", "2.20"}, {"3.05", "0.55"}};
+        QTest::newRow("semplificata: somma degli importi") << prova::Utf8(sempl)
+            << QStringList{"U 18/03/2024 18/03/2024 15,25 Fattura semplificata n. 123 del 18/03/2024"} << "" << 0;
+        Fattura lotto = Ricevuta();
+        lotto.corpi.push_back(prova::Corpo{});
+        lotto.corpi[1].numero = QStringLiteral("124");
+        lotto.corpi[1].tipo = QStringLiteral("TD06");
+        lotto.corpi[1].rate[0].importo = QStringLiteral("1234567.5");
+        QTest::newRow("lotto di due fatture") << prova::Utf8(lotto)
+            << QStringList{"U 18/03/2024 18/03/2024 122,00 Fattura n. 123 del 18/03/2024",
+                           "U 18/03/2024 18/03/2024 1234567,50 Parcella n. 124 del 18/03/2024"} << "" << 0;
+        Fattura integrazione = Ricevuta();
+        integrazione.corpi[0].tipo = QStringLiteral("TD17");
+        QTest::newRow("integrazione: nessuna scheda") << prova::Utf8(integrazione) << QStringList{} << "" << 1;
+        Fattura zero = Ricevuta();
+        zero.corpi[0].rate = {prova::Rata{"MP05", "0.00"}, prova::Rata{"MP05", "122.00"}};
+        QTest::newRow("rata di zero") << prova::Utf8(zero)
+            << QStringList{"U 18/03/2024 18/03/2024 122,00 Fattura n. 123 del 18/03/2024 - rata 2 di 2"} << "" << 1;
+        Fattura altra = Ricevuta();
+        altra.cessionario.codice = prova::kCliente;
+        QTest::newRow("fattura di altri") << prova::Utf8(altra) << QStringList{} << fatture::kNonRiguarda << 0;
+        Fattura sestessa = Ricevuta();
+        sestessa.cedente.codice = prova::kDitta;
+        QTest::newRow("la ditta da entrambe le parti") << prova::Utf8(sestessa) << QStringList{} << "" << 1;
+        Fattura rappresentante = Ricevuta();
+        rappresentante.cessionario.codice = prova::kCliente;
+        rappresentante.inPiu = QStringLiteral("<RappresentanteFiscale><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+                                              "<IdCodice>%1</IdCodice></IdFiscaleIVA></DatiAnagrafici></RappresentanteFiscale>")
+                                   .arg(prova::kDitta);
+        QTest::newRow("la ditta solo come rappresentante fiscale") << prova::Utf8(rappresentante) << QStringList{}
+                                                                   << fatture::kNonRiguarda << 0;
+        Fattura troppo = Ricevuta();
+        troppo.corpi[0].rate[0].importo = QStringLiteral("123456789012.00");
+        QTest::newRow("importo troppo grande") << prova::Utf8(troppo) << QStringList{} << "troppo grande" << 0;
+        Fattura imbottita = Ricevuta();
+        imbottita.cessionario.codice = prova::kDitta + QStringLiteral("         ");
+        imbottita.corpi[0].rate[0].importo = QStringLiteral("  56.50");
+        QTest::newRow("identificativi e importi con spazi") << prova::Utf8(imbottita)
+            << QStringList{"U 18/03/2024 18/03/2024 56,50 Fattura n. 123 del 18/03/2024"} << "" << 0;
+    }
+    void schede()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QStringList, attese);
+        QFETCH(QString, errore);
+        QFETCH(int, note);
+        QString e;
+        const fatture::SchedeFattura s = Schede(dati, &e);
+        if (!errore.isEmpty()) {
+            QVERIFY2(e.contains(errore), qPrintable(e));
+            QVERIFY(s.schede.empty());
+            return;
+        }
+        QVERIFY2(e.isEmpty(), qPrintable(e));
+        QStringList lette;
+        for (const TSchedaMovimento &c : s.schede)
+            lette << QStringLiteral("%1 %2 %3 %4 %5")
+                         .arg(c.Entrata == kSi ? "E" : "U", c.Data, c.DataSca, c.Importo, c.Causale);
+        QCOMPARE(lette, attese);
+        QCOMPARE(s.note.size(), note);
+        QCOMPARE(s.chiavi.size(), s.schede.size());
+    }
+
+    void campiDellaScheda()
+    {
+        Fattura f = Ricevuta();
+        f.corpi[0].causali = {QStringLiteral("Fornitura di marzo"), QStringLiteral("ordine 7")};
+        f.corpi[0].rate[0].iban = QStringLiteral("IT60X0542811101000000123456");
+        f.cedente.denominazione = QString();
+        f.cedente.nome = QStringLiteral("Mario");
+        f.cedente.cognome = QStringLiteral("Bianchi \u0141ukasz"); // a letter Windows-1252 cannot hold
+        f.cedente.cf = QStringLiteral("BNCMRA80A01H501U");
+        const auto s = Schede(prova::Utf8(f));
+        QCOMPARE(s.schede.size(), size_t(1));
+        const TSchedaMovimento &c = s.schede[0];
+        QCOMPARE(c.Entrata, QString("No"));
+        QCOMPARE(c.Uscita, kSi);
+        QCOMPARE(c.ImportoSegnato, QString("-122,00"));
+        QCOMPARE(c.Pagatore, QString("Rossi Caff\u00E8 S.n.c."));
+        QCOMPARE(c.Beneficiario, QString("Mario Bianchi ?ukasz"));
+        QCOMPARE(c.RecapitoBen, QString("Via Verdi 12, 20121 Milano (MI)"));
+        QCOMPARE(c.RecapitoPag, QString("Corso Italia 5, 10121 Torino (TO)"));
+        QCOMPARE(c.PartitaIva, prova::kFornitore);
+        QCOMPARE(c.CodFisc, QString("BNCMRA80A01H501U"));
+        QCOMPARE(c.Email, QString("amministrazione@alfa.example"));
+        QCOMPARE(c.Pagamento, QString("Bonifico - IBAN IT60X0542811101000000123456"));
+        QCOMPARE(c.Promemoria, QString("Fornitura di marzo ordine 7"));
+        QCOMPARE(c.Categoria, QString("Fornitori"));
+        QCOMPARE(c.Preavviso, QString("7"));
+        QCOMPARE(c.Saldato, QString("No"));
+        QCOMPARE(c.File01, QString("f.xml"));
+        QCOMPARE(c.Desc01, QString("Fattura elettronica"));
+        QCOMPARE(c.Note, QString("Fattura elettronica f.xml [FE IT01234567897|123|2024-03-18|1]"));
+        QCOMPARE(fatture::ChiaveNellaNota(cp1252::Codifica(c.Note)), QByteArrayView("[FE IT01234567897|123|2024-03-18|1]"));
+        // A long file name is cut, never the key.
+        const auto lunga = fatture::DaFattura(*fatturapa::LeggiXml(prova::Utf8(f)).fattura, LaDitta(), {},
+                                              QString(300, 'x') + ".xml", "f.xml");
+        QCOMPARE(lunga.schede.size(), size_t(1));
+        QCOMPARE(lunga.schede[0].Note.size(), 250);
+        QVERIFY(lunga.schede[0].Note.endsWith("xx [FE IT01234567897|123|2024-03-18|1]"));
+        // A foreign party: its identifier in the note, no partita IVA on the card.
+        Fattura estera = Ricevuta();
+        estera.cedente.paese = QStringLiteral("DE");
+        estera.cedente.codice = QStringLiteral("DE123456789");
+        const auto s2 = Schede(prova::Utf8(estera));
+        QCOMPARE(s2.schede.size(), size_t(1));
+        QCOMPARE(s2.schede[0].PartitaIva, QString());
+        QVERIFY(s2.schede[0].Note.contains("cedente DEDE123456789"));
+    }
+
+    void centesimi_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<qint64>("attesi");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("due decimali") << "36.08" << qint64(3608) << true;
+        QTest::newRow("spazi") << "  56.50  " << qint64(5650) << true;
+        QTest::newRow("negativo") << "-1.5" << qint64(-150) << true;
+        QTest::newRow("intero") << "7" << qint64(700) << true;
+        QTest::newRow("otto decimali") << "2.67500000" << qint64(268) << true;
+        QTest::newRow("virgola") << "3,10" << qint64(310) << true;
+        QTest::newRow("lettere") << "1a" << qint64(0) << false;
+        QTest::newRow("vuoto") << "" << qint64(0) << false;
+    }
+    void centesimi()
+    {
+        QFETCH(QString, testo);
+        QFETCH(qint64, attesi);
+        QFETCH(bool, valido);
+        const auto c = fatture::Centesimi(testo);
+        QCOMPARE(c.has_value(), valido);
+        if (valido)
+            QCOMPARE(*c, attesi);
+    }
+
+    void raccolte()
+    {
+        QTemporaryDir d;
+        const QByteArray a = prova::Utf8(Ricevuta());
+        const QByteArray zip = prova::Zip({{"fatture/2024/marzo/IT01_A.xml", a},
+                                           {"leggimi.txt", "altro"},
+                                           {"IT01_B.XML.p7m", "non firmato"},
+                                           {"profondo/a/b/c/IT01_C.xml", a}});
+        QVERIFY(prova::Scrivi(d.filePath("cartella/sotto/pacco.zip"), zip));
+        QVERIFY(prova::Scrivi(d.filePath("cartella/IT01_D.xml"), a));
+        QVERIFY(prova::Scrivi(d.filePath("cartella/note.txt"), "x"));
+        const auto r = raccolta::Raccogli({d.filePath("cartella")});
+        QStringList nomi;
+        for (const auto &f : r)
+            nomi << f.nome + (f.errore.isEmpty() ? "" : "!");
+        QCOMPARE(nomi, QStringList({"IT01_D.xml", "IT01_A.xml", "IT01_B.XML.p7m", "IT01_C.xml"}));
+        QCOMPARE(r[1].dati, a);
+        QVERIFY(r[1].origine.endsWith("pacco.zip:fatture/2024/marzo/IT01_A.xml"));
+        // A damaged bundle and a missing file are each one entry with an error.
+        const auto rotto = raccolta::DaZip(zip.left(zip.size() / 2), "rotto.zip");
+        QVERIFY(!rotto.empty());
+        QVERIFY(!rotto.back().errore.isEmpty());
+        const auto manca = raccolta::Raccogli({d.filePath("nessuno.xml")});
+        QCOMPARE(manca.size(), size_t(1));
+        QVERIFY(!manca[0].errore.isEmpty());
+    }
+
+    void troppeFattureInUnaRaccolta()
+    {
+        std::vector<std::pair<QString, QByteArray>> membri;
+        for (int i = 0; i <= raccolta::kFattureMassime; ++i)
+            membri.push_back({QStringLiteral("f%1.xml").arg(i), "<a/>"});
+        const auto r = raccolta::DaZip(prova::Zip(membri), "grande.zip");
+        QCOMPARE(r.size(), size_t(1));
+        QVERIFY(r[0].errore.contains("5000"));
+    }
+
+    void importaUnaVoltaSola()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        Fattura tre = Ricevuta();
+        tre.corpi[0].rate = {prova::Rata{"MP05", "40.00"}, prova::Rata{"MP05", "82.00"}};
+        const QByteArray a = prova::Utf8(tre);
+        Fattura altra = Emessa();
+        altra.corpi[0].numero = QStringLiteral("9");
+        const QByteArray b = prova::Utf8(altra);
+        QVERIFY(prova::Scrivi(d.filePath("in/IT01_A.xml"), a));
+        QVERIFY(prova::Scrivi(d.filePath("in2/IT01_A.xml"), b)); // same name, other bytes
+        QVERIFY(prova::Scrivi(d.filePath("in/rotto.xml"), "<a>"));
+        // A file of that name already in the folder with other bytes.
+        QVERIFY(prova::Scrivi(c.Allegati() + "/IT01_A.xml", "vecchio"));
+
+        const auto prima = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(),
+                                            {}, c, "2024");
+        QCOMPARE(prima.Conta(fatture::Stato::Nuova), 3);
+        QCOMPARE(prima.Conta(fatture::Stato::Errore), 1);
+        QVERIFY(!QFileInfo::exists(*c.Archivio("2024"))); // the preview writes nothing
+        const auto esito = fatture::Importa(prima, c, "2024");
+        QVERIFY2(esito.riuscito, qPrintable(esito.errore));
+        QCOMPARE(esito.aggiunte, 3);
+        QCOMPARE(esito.prima, qint64(1));
+
+        QStringList allegati;
+        QByteArrayList contenuti;
+        qint64 totale = 0;
+        QVERIFY(ScandisciArchivio(*c.Archivio("2024"), [&](const RecordGrezzo &r) {
+            allegati << QString::fromLatin1(r.Valore(Campo::File01).toByteArray());
+            return true;
+        }, false, &totale));
+        QCOMPARE(totale, qint64(3));
+        QCOMPARE(allegati, QStringList({"IT01_A_2.xml", "IT01_A_2.xml", "IT01_A_3.xml"}));
+        QFile f2(c.Allegati() + "/IT01_A_2.xml"), f3(c.Allegati() + "/IT01_A_3.xml"), f1(c.Allegati() + "/IT01_A.xml");
+        QVERIFY(f1.open(QIODevice::ReadOnly) && f2.open(QIODevice::ReadOnly) && f3.open(QIODevice::ReadOnly));
+        QCOMPARE(f1.readAll(), QByteArray("vecchio"));
+        QCOMPARE(f2.readAll(), a);
+        QCOMPARE(f3.readAll(), b);
+
+        // Again: everything is already there and nothing is added.
+        const auto dopo = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c,
+                                           "2024");
+        QCOMPARE(dopo.Conta(fatture::Stato::Nuova), 0);
+        QCOMPARE(dopo.Conta(fatture::Stato::GiaImportata), 3);
+        QVERIFY(fatture::Importa(dopo, c, "2024").riuscito);
+        QVERIFY(ScandisciArchivio(*c.Archivio("2024"), [](const RecordGrezzo &) { return true; }, false, &totale));
+        QCOMPARE(totale, qint64(3));
+        QCOMPARE(QDir(c.Allegati()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+        // The same file twice in one import is made once.
+        QTemporaryDir d2;
+        const auto doppio = fatture::Prepara(raccolta::Raccogli({d.filePath("in2/IT01_A.xml"), d.filePath("in2/IT01_A.xml")}),
+                                             LaDitta(), {}, CartellaProgramma(d2.path()), "2024");
+        QCOMPARE(doppio.Conta(fatture::Stato::Nuova), 1);
+        QCOMPARE(doppio.Conta(fatture::Stato::GiaImportata), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFatture)
+#include "test_fatture.moc"

@@ -1,0 +1,226 @@
+#include "fatturediprova.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Esito {
+    int stato;
+    QString out, err;
+};
+
+Esito Esegui(const QStringList &args)
+{
+    QProcess p;
+    p.start(FINORDA_CLI, args);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList Righe(const QString &testo, const QString &inizio)
+{
+    QStringList r;
+    for (const QString &l : testo.split('\n', Qt::SkipEmptyParts))
+        if (l.startsWith(inizio))
+            r << l;
+    return r;
+}
+
+// "Campo: valore" of card n, by the tool itself.
+QMap<QString, QString> Scheda(const QString &cartella, int n)
+{
+    QMap<QString, QString> m;
+    const Esito e = Esegui({"--cartella", cartella, "scheda", "2024", QString::number(n)});
+    for (const QString &l : e.out.split('\n', Qt::SkipEmptyParts))
+        m[l.section(": ", 0, 0)] = l.section(": ", 1);
+    return m;
+}
+
+QByteArray Leggi(const QString &p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFattureCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ditta_data()
+    {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QString>("uscita"); // part of what is printed then by "ditta"
+        QTest::addColumn<QString>("errore"); // part of standard error
+        QTest::newRow("partita IVA e nome") << QStringList{"12345678903", "Rossi Caff\u00E8"} << 0
+                                             << "Denominazione: Rossi Caff\u00E8\nPartita IVA: 12345678903\nCodice fiscale: \n" << "";
+        QTest::newRow("cifra sbagliata: avviso") << QStringList{"12345678900"} << 0 << "Partita IVA: 12345678900"
+                                                  << "cifra di controllo";
+        QTest::newRow("codice fiscale") << QStringList{"rssmra85t10a562s", "Mario Rossi"} << 0
+                                        << "Codice fiscale: RSSMRA85T10A562S" << "";
+        QTest::newRow("caratteri non ammessi") << QStringList{"12 34"} << 1 << "" << "da 1 a 28";
+        QTest::newRow("troppo lungo") << QStringList{QString(29, '1')} << 1 << "" << "da 1 a 28";
+        QTest::newRow("troppi argomenti") << QStringList{"1", "a", "b"} << 2 << "" << "Uso:";
+    }
+    void ditta()
+    {
+        QFETCH(QStringList, argomenti);
+        QFETCH(int, stato);
+        QFETCH(QString, uscita);
+        QFETCH(QString, errore);
+        QTemporaryDir d;
+        const Esito prima = Esegui({"--cartella", d.path(), "ditta"});
+        QCOMPARE(prima.stato, 1);
+        QVERIFY(prima.err.contains("non sono impostati"));
+        const Esito e = Esegui(QStringList{"--cartella", d.path(), "ditta"} + argomenti);
+        QCOMPARE(e.stato, stato);
+        QVERIFY2(e.err.contains(errore), qPrintable(e.err));
+        const Esito dopo = Esegui({"--cartella", d.path(), "ditta"});
+        if (stato == 0) {
+            QCOMPARE(dopo.stato, 0);
+            QVERIFY2(dopo.out.contains(uscita), qPrintable(dopo.out));
+            QCOMPARE(QFileInfo(d.filePath("finorda.ini")).permissions() & 0x0FFF,
+                     QFile::ReadUser | QFile::WriteUser); // mode 0600: nobody else
+        } else {
+            QCOMPARE(dopo.stato, 1);
+            QVERIFY(!QFileInfo::exists(d.filePath("finorda.ini")));
+        }
+    }
+
+    void senzaDittaNienteImporto()
+    {
+        QTemporaryDir d;
+        QVERIFY(prova::Scrivi(d.filePath("in/a.xml"), prova::Utf8(prova::Fattura{})));
+        const Esito e = Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("in")});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains("ditta"));
+        QVERIFY(!QFileInfo::exists(d.filePath("2024.eur")));
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024"}).stato, 2);
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", "24", d.filePath("in")}).stato, 2);
+    }
+
+    // Good files beside hostile ones: each hostile one is refused with its
+    // reason, the good ones are imported, and a second import adds nothing.
+    void buoniECattivi()
+    {
+        QTemporaryDir d;
+        QVERIFY(Esegui({"--cartella", d.path(), "ditta", prova::kDitta, "Rossi"}).stato == 0);
+        prova::Firmatario firmatario;
+        QVERIFY(firmatario.Pronto());
+        prova::Fattura tre;
+        tre.corpi[0].rate = {prova::Rata{"MP05", "40.00", "2024-04-30", {}, {}, "IT60X0542811101000000123456"},
+                             prova::Rata{"MP12", "40.00", {}, "2024-03-31", "60", {}},
+                             prova::Rata{"MP01", "42.00"}};
+        tre.cedente.denominazione = QStringLiteral("\u00C0lfa Caff\u00E8");
+        const QByteArray buona = prova::Codificata(tre, "windows-1252");
+        prova::Fattura firmata;
+        firmata.corpi[0].numero = QStringLiteral("77");
+        const QByteArray der = firmatario.Firma(prova::Utf8(firmata));
+        QByteArray alterata = der;
+        alterata[alterata.indexOf("Alfa Forniture")] = 'E';
+        prova::Fattura altrui;
+        altrui.cessionario.codice = prova::kCliente;
+        prova::Fattura lotto;
+        lotto.corpi.push_back(prova::Corpo{});
+        lotto.corpi[0].numero = QStringLiteral("L1");
+        lotto.corpi[1].numero = QStringLiteral("L2");
+        QByteArray caso(3000, '\0');
+        QRandomGenerator g(7);
+        qInfo("seme 7");
+        for (char &c : caso)
+            c = static_cast<char>(g.bounded(256));
+
+        const QString in = d.filePath("in");
+        QVERIFY(prova::Scrivi(in + "/buona.xml", buona));
+        QVERIFY(prova::Scrivi(in + "/firmata.xml.p7m", prova::Base64(der, 76, "\r\n")));
+        QVERIFY(prova::Scrivi(in + "/alterata.xml.p7m", alterata));
+        QVERIFY(prova::Scrivi(in + "/tagliata.xml", buona.left(buona.size() / 2)));
+        QVERIFY(prova::Scrivi(in + "/caso.xml", caso));
+        QVERIFY(prova::Scrivi(in + "/vuota.xml", ""));
+        QVERIFY(prova::Scrivi(in + "/nonfattura.xml", "<?xml version=\"1.0\"?><elenco/>"));
+        QVERIFY(prova::Scrivi(in + "/bomba.xml", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"aaaa\">"
+                                                 "<!ENTITY b \"&a;&a;&a;&a;\">]><a>&b;</a>"));
+        QVERIFY(prova::Scrivi(in + "/altrui.xml", prova::Utf8(altrui)));
+        QVERIFY(prova::Scrivi(d.filePath("pacco.zip"), prova::Zip({{"x/y/lotto.xml", prova::Utf8(lotto)}})));
+
+        const QStringList args = {"--cartella", d.path(), "importa", "2024", in, d.filePath("pacco.zip")};
+        const Esito anteprima = Esegui(args + QStringList{"--anteprima"});
+        QCOMPARE(anteprima.stato, 1);
+        QCOMPARE(Righe(anteprima.out, "nuova: ").size(), 6);
+        QVERIFY(!QFileInfo::exists(d.filePath("2024.eur")));
+        QVERIFY(!QFileInfo::exists(d.filePath("Documenti_Allegati")));
+
+        const Esito e = Esegui(args);
+        QCOMPARE(e.stato, 1);
+        const QStringList nuove = Righe(e.out, "nuova: ");
+        QCOMPARE(nuove, Righe(anteprima.out, "nuova: "));
+        QCOMPARE(nuove.size(), 6);
+        for (const char *rifiutato : {"alterata.xml.p7m", "tagliata.xml", "caso.xml", "vuota.xml", "nonfattura.xml",
+                                      "bomba.xml", "altrui.xml"})
+            QVERIFY2(e.err.contains(QString::fromLatin1(rifiutato) + ": "), rifiutato);
+        QCOMPARE(Righe(e.err, "finorda-cli: ").size(), 7);
+        QVERIFY(e.err.contains("la fattura non riguarda la ditta"));
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("6\n"));
+
+        // Cards in the order of the files: buona (three installments), firmata, then the lot.
+        const auto uno = Scheda(d.path(), 1);
+        QCOMPARE(uno["Uscita"], QString("S\u00EC"));
+        QCOMPARE(uno["Beneficiario"], QString("\u00C0lfa Caff\u00E8"));
+        QCOMPARE(uno["Causale"], QString("Fattura n. 123 del 18/03/2024 - rata 1 di 3"));
+        QCOMPARE(uno["Importo"], QString("40,00"));
+        QCOMPARE(uno["DataSca"], QString("30/04/2024"));
+        QCOMPARE(uno["Pagamento"], QString("Bonifico - IBAN IT60X0542811101000000123456"));
+        QCOMPARE(uno["File01"], QString("buona.xml"));
+        QCOMPARE(Scheda(d.path(), 2)["DataSca"], QString("30/05/2024"));
+        QCOMPARE(Scheda(d.path(), 2)["Pagamento"], QString("RIBA"));
+        const auto quattro = Scheda(d.path(), 4);
+        QCOMPARE(quattro["Causale"], QString("Fattura n. 77 del 18/03/2024"));
+        QCOMPARE(quattro["File01"], QString("firmata.xml.p7m"));
+        QCOMPARE(Scheda(d.path(), 6)["Causale"], QString("Fattura n. L2 del 18/03/2024"));
+        QCOMPARE(Scheda(d.path(), 6)["File01"], QString("lotto.xml"));
+        // The attached files byte for byte: the signed file as received.
+        QCOMPARE(Leggi(d.filePath("Documenti_Allegati/buona.xml")), buona);
+        QCOMPARE(Leggi(d.filePath("Documenti_Allegati/firmata.xml.p7m")), prova::Base64(der, 76, "\r\n"));
+        QCOMPARE(Leggi(d.filePath("Documenti_Allegati/lotto.xml")), prova::Utf8(lotto));
+        QCOMPARE(QDir(d.filePath("Documenti_Allegati")).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+        const Esito ancora = Esegui(args);
+        QCOMPARE(ancora.stato, 1);
+        QCOMPARE(Righe(ancora.out, "nuova: ").size(), 0);
+        QCOMPARE(Righe(ancora.out, "gi\u00E0 importata: ").size(), 6);
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("6\n"));
+
+        // Only good files: status 0.
+        const Esito buone = Esegui({"--cartella", d.path(), "importa", "2024", in + "/buona.xml"});
+        QCOMPARE(buone.stato, 0);
+        QCOMPARE(Righe(buone.out, "gi\u00E0 importata: ").size(), 3);
+    }
+
+    void ilLatoDelCedente()
+    {
+        // The same invoice imported by the seller: incomes, the buyer pays.
+        QTemporaryDir d;
+        QVERIFY(Esegui({"--cartella", d.path(), "ditta", prova::kFornitore}).stato == 0);
+        QVERIFY(prova::Scrivi(d.filePath("f.xml"), prova::Utf8(prova::Fattura{})));
+        const Esito e = Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("f.xml")});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(Righe(e.out, "nuova: Entrata 18/03/2024 scad. 18/03/2024 da Rossi Caff\u00E8 S.n.c. 122,00").size(), 1);
+        const auto s = Scheda(d.path(), 1);
+        QCOMPARE(s["Pagatore"], QString("Rossi Caff\u00E8 S.n.c."));
+        QCOMPARE(s["PartitaIva"], prova::kDitta);
+        QCOMPARE(s["ImportoSegnato"], QString("+122,00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFattureCli)
+#include "test_fatture_cli.moc"

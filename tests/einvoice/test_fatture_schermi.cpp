@@ -1,0 +1,220 @@
+#include "banco.h"
+#include "fatturediprova.h"
+
+#include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmimportafatture.h"
+#include "einvoice/schermi/modelloanteprima.h"
+#include "register/schedearchivio.h"
+#include "settings/impostazioni.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace {
+
+class ScegliFattureFinto : public IScegliFatture
+{
+public:
+    QList<QStringList> file;
+    QStringList cartelle;
+    int chiesti = 0;
+    QStringList File(QWidget *) override
+    {
+        ++chiesti;
+        return file.isEmpty() ? QStringList() : file.takeFirst();
+    }
+    QString Cartella(QWidget *) override { return cartelle.isEmpty() ? QString() : cartelle.takeFirst(); }
+};
+
+QString Cella(ModelloAnteprima *m, int riga, int colonna) { return m->data(m->index(riga, colonna)).toString(); }
+
+} // namespace
+
+class TestFattureSchermi : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Banco> b;
+    TfrmMovimenti *card() { return b->schermi().frmMovimenti; }
+    Servizi &servizi() { return b->app->servizi(); }
+    QString Archivio() const { return b->File("2024.eur"); }
+
+    void ImpostaDitta() { QVERIFY(impostazioni::ScriviDitta(servizi().cartella, {"Rossi", prova::kDitta, ""})); }
+    // Two invoices received (the second in two installments) and one of another firm.
+    QStringList Fatture()
+    {
+        prova::Fattura due;
+        due.corpi[0].numero = QStringLiteral("8");
+        due.corpi[0].rate = {prova::Rata{"MP05", "60.00", "2024-04-30"}, prova::Rata{"MP05", "62.00", "2024-05-31"}};
+        prova::Fattura altrui;
+        altrui.cessionario.codice = prova::kCliente;
+        const QString in = b->File("in");
+        [&] {
+            QVERIFY(prova::Scrivi(in + "/a.xml", prova::Utf8(prova::Fattura{})));
+            QVERIFY(prova::Scrivi(in + "/b.xml", prova::Utf8(due)));
+            QVERIFY(prova::Scrivi(in + "/c.xml", prova::Utf8(altrui)));
+        }();
+        return {in + "/a.xml", in + "/b.xml", in + "/c.xml"};
+    }
+
+private slots:
+    void init()
+    {
+        b = std::make_unique<Banco>();
+        card()->lblFile->setText(Archivio());
+    }
+    void cleanup() { b.reset(); }
+
+    void anteprimaPoiImporta()
+    {
+        ImpostaDitta();
+        ScegliFattureFinto scegli;
+        scegli.file << Fatture();
+        TfrmImportaFatture frm(servizi(), card(), "2024", &scegli);
+        QAbstractItemModelTester tester(frm.Modello(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        frm.show();
+        QTRY_COMPARE(scegli.chiesti, 1); // the file choice opens at once
+        ModelloAnteprima *m = frm.Modello();
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(Cella(m, 0, ModelloAnteprima::Stato), QString("nuova"));
+        QCOMPARE(Cella(m, 0, ModelloAnteprima::Movimento), QString("Uscita"));
+        QCOMPARE(Cella(m, 0, ModelloAnteprima::Controparte), QString("Alfa Forniture S.r.l."));
+        QCOMPARE(Cella(m, 0, ModelloAnteprima::Importo), QString("122,00"));
+        QCOMPARE(Cella(m, 2, ModelloAnteprima::Scadenza), QString("31/05/2024"));
+        QCOMPARE(Cella(m, 2, ModelloAnteprima::Causale), QString("Fattura n. 8 del 18/03/2024 - rata 2 di 2"));
+        QCOMPARE(Cella(m, 3, ModelloAnteprima::Stato), QString("errore"));
+        QCOMPARE(Cella(m, 3, ModelloAnteprima::Causale), QString("la fattura non riguarda la ditta"));
+        QCOMPARE(Cella(m, 3, ModelloAnteprima::File), QString("c.xml"));
+        QVERIFY(frm.lblRiepilogo->text().contains("nuove: 3"));
+        QVERIFY(frm.cmdImporta->isEnabled());
+        QVERIFY(!QFileInfo::exists(Archivio()));
+
+        frm.txtCategoria->setText("Fornitori");
+        frm.txtPreavviso->setText("10");
+        QTest::mouseClick(frm.cmdImporta, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("3 nuove schede"));
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        QCOMPARE(frm.PrimaScheda(), qint64(1));
+        QCOMPARE(QFileInfo(Archivio()).size(), 3 * TSchedaMovimento::kDimensione);
+        const auto s = schedalogica::LeggiScheda(Archivio(), 2);
+        QVERIFY(s);
+        QCOMPARE(s->Categoria, QString("Fornitori"));
+        QCOMPARE(s->Preavviso, QString("10"));
+        QCOMPARE(s->File01, QString("b.xml"));
+
+        // Remembered for the next import, which finds everything already there.
+        scegli.file << Fatture();
+        TfrmImportaFatture ancora(servizi(), card(), "2024", &scegli);
+        QCOMPARE(ancora.txtCategoria->text(), QString("Fornitori"));
+        QCOMPARE(ancora.txtPreavviso->text(), QString("10"));
+        ancora.cmdFileClick();
+        QCOMPARE(Cella(ancora.Modello(), 0, ModelloAnteprima::Stato), QString("gi\u00E0 importata"));
+        QVERIFY(!ancora.cmdImporta->isEnabled());
+    }
+
+    void annullaNonScriveNulla()
+    {
+        ImpostaDitta();
+        ScegliFattureFinto scegli;
+        scegli.cartelle << QFileInfo(Fatture().first()).absolutePath();
+        TfrmImportaFatture frm(servizi(), card(), "2024", &scegli);
+        frm.txtCategoria->setText("Altro");
+        frm.cmdCartellaClick();
+        QCOMPARE(frm.Modello()->rowCount(), 4);
+        QTest::mouseClick(frm.cmdAnnulla, Qt::LeftButton);
+        QCOMPARE(frm.result(), int(QDialog::Rejected));
+        QCOMPARE(frm.PrimaScheda(), qint64(0));
+        QVERIFY(!QFileInfo::exists(Archivio()));
+        QVERIFY(!QFileInfo::exists(b->File("Documenti_Allegati")));
+        QCOMPARE(impostazioni::LeggiScelta(servizi().cartella).categoria, QString());
+    }
+
+    void dalRegistroMovimentiAllaPrimaSchedaNuova()
+    {
+        ImpostaDitta();
+        const QStringList file = Fatture();
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *frm = qobject_cast<TfrmImportaFatture *>(d);
+            QVERIFY(frm);
+            QCOMPARE(frm->lblAnno->text(), QString("2024"));
+            frm->Aggiungi(file);
+            QTest::mouseClick(frm->cmdImporta, Qt::LeftButton);
+        };
+        QVERIFY(card()->cmdFatture);
+        QTest::mouseClick(card()->cmdFatture, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmImportaFatture"});
+        QCOMPARE(card()->lblPosizione->text(), QString("1"));
+        QCOMPARE(card()->txtCausale->text(), QString("Fattura n. 123 del 18/03/2024"));
+        QCOMPARE(card()->txtBeneficiario->text(), QString("Alfa Forniture S.r.l."));
+        QVERIFY(card()->optUscita->isChecked());
+        QCOMPARE(card()->lblFile01->text(), QString("a.xml"));
+    }
+
+    void primaIDatiDellaDitta()
+    {
+        ScegliFattureFinto scegli;
+        TfrmImportaFatture frm(servizi(), card(), "2024", &scegli);
+        // Closed without data: the import screen says why and closes.
+        frm.FormShow();
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmDatiDitta"});
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("dati della ditta"));
+        QCOMPARE(frm.result(), int(QDialog::Rejected));
+        QCOMPARE(scegli.chiesti, 0);
+        // Filled in: then the file choice.
+        b->dialoghi.suModale = [](QDialog *d) {
+            auto *ditta = qobject_cast<TfrmDatiDitta *>(d);
+            QVERIFY(ditta);
+            ditta->txtDenominazione->setText("Rossi");
+            ditta->txtPartitaIva->setText(prova::kDitta);
+            QTest::mouseClick(ditta->cmdSalva, Qt::LeftButton);
+        };
+        TfrmImportaFatture altro(servizi(), card(), "2024", &scegli);
+        altro.FormShow();
+        QCOMPARE(scegli.chiesti, 1);
+        QCOMPARE(impostazioni::LeggiDitta(servizi().cartella).partitaIva, prova::kDitta);
+    }
+
+    void datiDellaDitta_data()
+    {
+        QTest::addColumn<QString>("piva");
+        QTest::addColumn<QString>("cf");
+        QTest::addColumn<QList<bool>>("risposte");
+        QTest::addColumn<QString>("detto");     // kind of the last message, empty for none
+        QTest::addColumn<bool>("salvato");
+        QTest::newRow("giusti") << prova::kDitta << "RSSMRA85T10A562S" << QList<bool>{} << "" << true;
+        QTest::newRow("cifra sbagliata, confermata") << "12345678900" << "" << QList<bool>{true} << "conferma" << true;
+        QTest::newRow("cifra sbagliata, non confermata") << "12345678900" << "" << QList<bool>{false} << "conferma" << false;
+        QTest::newRow("nessun identificativo") << "" << "" << QList<bool>{} << "avviso" << false;
+    }
+    void datiDellaDitta()
+    {
+        QFETCH(QString, piva);
+        QFETCH(QString, cf);
+        QFETCH(QList<bool>, risposte);
+        QFETCH(QString, detto);
+        QFETCH(bool, salvato);
+        b->dialoghi.risposte = risposte;
+        TfrmDatiDitta frm(servizi(), card());
+        QCOMPARE(frm.size(), QSize(560, 330));
+        frm.txtDenominazione->setText("Rossi Caff\u00E8");
+        frm.txtPartitaIva->setText(piva);
+        frm.txtCodiceFiscale->setText(cf);
+        QTest::mouseClick(frm.cmdSalva, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, detto);
+        QCOMPARE(frm.result(), int(salvato ? QDialog::Accepted : QDialog::Rejected));
+        const impostazioni::Ditta d = impostazioni::LeggiDitta(servizi().cartella);
+        QCOMPARE(d.Impostata(), salvato);
+        if (salvato) {
+            QCOMPARE(d.denominazione, QString("Rossi Caff\u00E8"));
+            TfrmDatiDitta ancora(servizi(), card());
+            QCOMPARE(ancora.txtPartitaIva->text(), piva);
+        }
+    }
+};
+
+QTEST_MAIN(TestFattureSchermi)
+#include "test_fatture_schermi.moc"
