@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
+
+#include "archivi.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -255,6 +258,35 @@ private slots:
         QCOMPARE(archivio::AggiungiSchede(p, std::span(&r, 1)), archivio::Esito::Riuscito); // the other copy's card
         QCOMPARE(Salva(p, r, "").numero.value(), 3); // after the other copy's card, not over it
         QCOMPARE(QFileInfo(p).size(), 3 * 3414);
+    }
+    // Before the first save of a day the archive as it stood is copied into
+    // Copie/ beside it; later saves that day make no new copy.
+    void firstSaveOfADayCopiesTheArchive()
+    {
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, 2);
+        const QByteArray prima = archivi::LeggiFile(p);
+        const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
+        const QDateTime mattina(QDate(2026, 3, 2), QTime(9, 0));
+        const auto automatiche = [&] {
+            return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica.tar.zst"}, QDir::Files);
+        };
+        QVERIFY(Salva(p, r, "", kAttesaRiserva, mattina).riuscito);
+        QCOMPARE(automatiche().size(), 1);
+        QVERIFY(Salva(p, r, "1", kAttesaRiserva, mattina.addSecs(3600)).riuscito);
+        QVERIFY(Salva(p, r, "", kAttesaRiserva, mattina.addSecs(7200)).riuscito);
+        QCOMPARE(automatiche().size(), 1);
+        // The copy holds the archive as it was before the day's first save.
+        const QString copia = d.filePath("Copie/" + automatiche().first());
+        QProcess tar;
+        tar.setWorkingDirectory(d.path());
+        QVERIFY(QDir(d.path()).mkdir("estratta"));
+        tar.start("tar", {"--zstd", "-xf", copia, "-C", d.filePath("estratta")});
+        QVERIFY(tar.waitForFinished(20000));
+        QCOMPARE(tar.exitCode(), 0);
+        QCOMPARE(archivi::LeggiFile(d.filePath("estratta/2024.eur")), prima);
+        QVERIFY(Salva(p, r, "", kAttesaRiserva, mattina.addDays(1)).riuscito);
+        QCOMPARE(automatiche().size(), 2);
     }
     void messagesAfterSaving()
     {

@@ -1,11 +1,19 @@
 #include "app/schermi/frmstrumenti.h"
 
+#include "base/cartella.h"
+#include "base/testo.h"
+#include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmimportafatture.h"
+#include "trend/schermi/frmandamento.h"
+
 #include "backup/schermi/frmcopie.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
 #include "ui/testiguida.h"
 
 #include <QCloseEvent>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 
@@ -36,8 +44,18 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
                          QStringLiteral("Copie di sicurezza"),
                          QStringLiteral("Copie dei dati, automatiche e a mano, e il loro ripristino"), lblCopie);
     connect(imgCopie, &QAbstractButton::clicked, this, &TfrmStrumenti::imgCopieClick);
-    // Further tools (the firm's data, the import of electronic invoices, the
-    // trend and charts) take the next places here, each with its own call.
+    imgDitta = Strumento(QStringLiteral("imgDitta"), QStringLiteral(":/img/ditta.svg"), QStringLiteral("Dati della ditta"),
+                         QStringLiteral("Denominazione, partita IVA e codice fiscale della ditta"), lblDitta);
+    connect(imgDitta, &QAbstractButton::clicked, this, &TfrmStrumenti::imgDittaClick);
+    imgFatture = Strumento(QStringLiteral("imgFatture"), QStringLiteral(":/img/cmd_fatture.svg"),
+                           QStringLiteral("Fatture elettroniche"),
+                           QStringLiteral("Importa fatture elettroniche nelle schede di un anno"), lblFatture);
+    connect(imgFatture, &QAbstractButton::clicked, this, &TfrmStrumenti::imgFattureClick);
+    imgAndamento = Strumento(QStringLiteral("imgAndamento"), QStringLiteral(":/img/andamento.svg"),
+                             QStringLiteral("Andamento e grafici"),
+                             QStringLiteral("Entrate, uscite e saldo di un anno, mese per mese e per categoria"),
+                             lblAndamento);
+    connect(imgAndamento, &QAbstractButton::clicked, this, &TfrmStrumenti::imgAndamentoClick);
 
     imgGuida = new ImmagineComando(m_pannello, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
                                    QRect(0, 572, 48, 48));
@@ -71,6 +89,41 @@ void TfrmStrumenti::imgCopieClick()
 {
     TfrmCopie frm(m_servizi, this);
     m_servizi.dialoghi->MostraModale(&frm);
+}
+
+std::optional<QString> TfrmStrumenti::ChiediAnno()
+{
+    bool ok = false;
+    const QString anno = testo::Trimmed(QInputDialog::getText(
+        this, QStringLiteral(" Finorda - Anno"), QStringLiteral("Anno dell'archivio (quattro cifre):"), QLineEdit::Normal,
+        QString::number(m_servizi.orologio->Oggi().year()), &ok));
+    if (!ok)
+        return std::nullopt;
+    if (!anno::Valido(anno)) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare l'anno con quattro cifre."));
+        return std::nullopt;
+    }
+    return anno;
+}
+
+void TfrmStrumenti::imgDittaClick()
+{
+    TfrmDatiDitta frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmStrumenti::imgFattureClick()
+{
+    if (const auto anno = ChiediAnno()) {
+        TfrmImportaFatture frm(m_servizi, this, *anno);
+        m_servizi.dialoghi->MostraModale(&frm);
+    }
+}
+
+void TfrmStrumenti::imgAndamentoClick()
+{
+    if (const auto anno = ChiediAnno())
+        MostraAndamento(m_servizi, this, *anno);
 }
 
 void TfrmStrumenti::imgGuidaClick()

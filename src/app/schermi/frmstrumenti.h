@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The tools: the program's functions beyond the register and the primanota,
 // one picture command each, in a grid. Reached from the start menu, which it
 // returns to.
@@ -18,15 +19,22 @@ public:
 
     Immagine *imgTitolo;
     QLabel *lblSpiega;
-    ImmagineComando *imgCopie;
-    QLabel *lblCopie;
+    ImmagineComando *imgCopie, *imgDitta, *imgFatture, *imgAndamento;
+    QLabel *lblCopie, *lblDitta, *lblFatture, *lblAndamento;
     ImmagineComando *imgGuida;
     ImmagineComando *imgEsci;
 
 public slots:
     void imgCopieClick();
+    void imgDittaClick();
+    void imgFattureClick();
+    void imgAndamentoClick();
     void imgGuidaClick();
     void imgEsciClick();
+
+private:
+    // The year a tool works on, asked for; nullopt when cancelled or not a year.
+    std::optional<QString> ChiediAnno();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
