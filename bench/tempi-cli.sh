@@ -48,7 +48,7 @@ riga() { # name, target, command...
 }
 
 echo "archivio: $archivio ($(($(stat -c %s "$archivio") / 3414)) schede)"
-riga "scadenze" 1.5 "$cli" --cartella "$cartella" scadenze "$anno" --oggi 15/06/"$anno"
+riga "scadenze" 1.3 "$cli" --cartella "$cartella" scadenze "$anno" --oggi 15/06/"$anno"
 riga "trova (due filtri)" 1.5 "$cli" --cartella "$cartella" trova "$anno" --causale affitto --pagatore rossi
 riga "trova (nessun filtro)" 3 "$cli" --cartella "$cartella" trova "$anno"
 riga "esporta (standard output)" 2.5 "$cli" --cartella "$cartella" esporta "$anno" -

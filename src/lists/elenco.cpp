@@ -380,28 +380,48 @@ std::optional<TSchedaMovimento> SchedaDellaRiga(const QString &percorso, const R
     return schedalogica::PerLoSchermo(g.Scheda());
 }
 
+namespace {
+
+// The Julian day of the first of January of each year 1..9999, and the days
+// before each month in a common year: a date becomes a day by two lookups.
+struct Calendario {
+    std::array<qint64, 10000> inizioAnno{};
+    Calendario()
+    {
+        for (qint64 a = 1; a < 10000; ++a) {
+            const qint64 y = a + 4799; // March-based year of the first of January
+            inizioAnno[size_t(a)] = 1 + (153 * 10 + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+        }
+    }
+};
+
+const Calendario &CalendarioGiuliano()
+{
+    static const Calendario c;
+    return c;
+}
+
+constexpr std::array<int, 12> kGiorniMese = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr std::array<int, 12> kPrimaDelMese = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+} // namespace
+
 std::optional<qint64> GiornoGiuliano(QByteArrayView v)
 {
-    const auto cifra = [&](int i) { return unsigned(static_cast<unsigned char>(v[i]) - '0'); };
     if (v.size() == 10 && v[2] == '/' && v[5] == '/') {
-        const unsigned c[8] = {cifra(0), cifra(1), cifra(3), cifra(4), cifra(6), cifra(7), cifra(8), cifra(9)};
-        bool cifre = true;
-        for (unsigned x : c)
-            cifre = cifre && x <= 9;
-        if (cifre) {
-            const int g = int(c[0] * 10 + c[1]), m = int(c[2] * 10 + c[3]);
-            const int a = int(c[4] * 1000 + c[5] * 100 + c[6] * 10 + c[7]);
-            static constexpr int kGiorni[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const auto *b = reinterpret_cast<const unsigned char *>(v.data());
+        const unsigned c0 = b[0] - '0', c1 = b[1] - '0', c3 = b[3] - '0', c4 = b[4] - '0';
+        const unsigned c6 = b[6] - '0', c7 = b[7] - '0', c8 = b[8] - '0', c9 = b[9] - '0';
+        if (c0 <= 9 && c1 <= 9 && c3 <= 9 && c4 <= 9 && c6 <= 9 && c7 <= 9 && c8 <= 9 && c9 <= 9) {
+            const int g = int(c0 * 10 + c1), m = int(c3 * 10 + c4);
+            const int a = int(c6 * 1000 + c7 * 100 + c8 * 10 + c9);
             if (a < 1 || m < 1 || m > 12 || g < 1)
                 return std::nullopt;
             const bool bisestile = (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
-            if (g > kGiorni[m - 1] + (m == 2 && bisestile ? 1 : 0))
+            if (g > kGiorniMese[size_t(m - 1)] + (m == 2 && bisestile ? 1 : 0))
                 return std::nullopt;
-            // The Julian day of a date of the Gregorian calendar, as QDate counts it.
-            const int s = (14 - m) / 12;
-            const qint64 y = a + 4800 - s;
-            const qint64 mm = m + 12 * s - 3;
-            return g + (153 * mm + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+            return CalendarioGiuliano().inizioAnno[size_t(a)] + kPrimaDelMese[size_t(m - 1)]
+                   + (m > 2 && bisestile ? 1 : 0) + g - 1;
         }
     }
     const std::optional<QDate> d = Data(v);
