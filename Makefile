@@ -45,7 +45,7 @@ test: build
 
 build-sanitizers: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-		$(LANCIATORE) -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+		$(LANCIATORE) -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DFINORDA_DOCUMENTI=OFF \
 		-DCMAKE_CXX_FLAGS="$(SANITIZZATORI)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 	@$(SAN_AMBIENTE) cmake --build $(SAN_BUILD) -j$(JOBS)
 
