@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "archivi.h"
+
 namespace {
 
 struct Esito {
@@ -219,6 +221,32 @@ private slots:
         QCOMPARE(s["Pagatore"], QString("Rossi Caff\u00E8 S.n.c."));
         QCOMPARE(s["PartitaIva"], prova::kDitta);
         QCOMPARE(s["ImportoSegnato"], QString("+122,00"));
+    }
+    // Two imports on the same day make exactly one automatic copy of the
+    // year, before the first of them changes it; an import that writes
+    // nothing makes none.
+    void dueImportazioniUnaCopia()
+    {
+        QTemporaryDir d;
+        QVERIFY(Esegui({"--cartella", d.path(), "ditta", prova::kFornitore}).stato == 0);
+        // A year that already holds a card: the copy keeps it as it was.
+        const QByteArray anno = archivi::Record({{"Causale", "gia' presente"}});
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), anno));
+        const auto automatiche = [&] {
+            return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica.tar.zst"}, QDir::Files);
+        };
+        prova::Fattura prima;
+        QVERIFY(prova::Scrivi(d.filePath("prima.xml"), prova::Utf8(prima)));
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("prima.xml"), "--anteprima"}).stato, 0);
+        QCOMPARE(automatiche().size(), 0);
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("prima.xml")}).stato, 0);
+        QCOMPARE(automatiche().size(), 1);
+        prova::Fattura seconda;
+        seconda.corpi[0].numero = QStringLiteral("124");
+        QVERIFY(prova::Scrivi(d.filePath("seconda.xml"), prova::Utf8(seconda)));
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("seconda.xml")}).stato, 0);
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("3\n"));
+        QCOMPARE(automatiche().size(), 1);
     }
 };
 
