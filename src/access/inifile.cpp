@@ -13,12 +13,6 @@
 #include <vector>
 
 namespace ini {
-namespace {
-
-struct Riga {
-    QByteArray testo; // without the line end
-    QByteArray fine;  // "\r\n", "\n", "\r" or empty for the last line
-};
 
 std::vector<Riga> Righe(const QByteArray &dati)
 {
@@ -42,6 +36,8 @@ std::vector<Riga> Righe(const QByteArray &dati)
     }
     return r;
 }
+
+namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
@@ -75,20 +71,17 @@ QString NomeChiave(const QString &t)
     return uguale <= 0 ? QString() : t.left(uguale).trimmed();
 }
 
-struct Posto {
-    int sezione = -1; // line of the section header
-    int ultima = -1;  // last non-blank line of the section
-    int chiave = -1;  // line of the key
-};
+} // namespace
 
-Posto Trova(const std::vector<Riga> &righe, const QString &sezione, const QString &chiave)
+Posto Trova(const std::vector<Riga> &righe, const QString &sezione, const QString &chiave,
+            QString (*testo)(const QByteArray &))
 {
     Posto p;
     bool dentro = false;
     for (int i = 0; i < static_cast<int>(righe.size()); ++i) {
         if (righe[i].testo.isEmpty())
             continue;
-        const QString t = Testo(righe[i].testo);
+        const QString t = testo(righe[i].testo);
         if (t.isEmpty())
             continue;
         QString nome;
@@ -109,7 +102,6 @@ Posto Trova(const std::vector<Riga> &righe, const QString &sezione, const QStrin
     return p;
 }
 
-} // namespace
 
 std::optional<QString> Leggi(const QString &percorso, const QString &sezione, const QString &chiave)
 {
@@ -125,7 +117,7 @@ std::optional<QString> Leggi(const QString &percorso, const QString &sezione, co
     }
     TogliBom(dati);
     const auto righe = Righe(dati);
-    const Posto p = Trova(righe, sezione, chiave);
+    const Posto p = Trova(righe, sezione, chiave, Testo);
     if (p.chiave < 0)
         return QString();
     const QString t = Testo(righe[static_cast<size_t>(p.chiave)].testo);
@@ -154,7 +146,7 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QString &chia
     const QByteArray bom = TogliBom(dati);
     auto righe = Righe(dati);
     QByteArray eol = dati.contains("\r\n") || !dati.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
-    const Posto p = Trova(righe, sezione, chiave);
+    const Posto p = Trova(righe, sezione, chiave, Testo);
     const QByteArray nuovaChiave = cp1252::Codifica(chiave + QLatin1Char('=') + valore);
     if (p.chiave >= 0) {
         Riga &r = righe[static_cast<size_t>(p.chiave)];

@@ -1,8 +1,10 @@
 #include "base/fileregolare.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -156,6 +158,30 @@ int CreaNuovo(const QString &percorso, int modo)
                     mode_t(modo));
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+bool ScriviIntero(const QString &percorso, const QByteArray &dati, int modo, bool durevole)
+{
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    QByteArray temporaneo = QFile::encodeName(cartella + QStringLiteral("/.finorda-XXXXXX"));
+    Descrittore d(::mkostemp(temporaneo.data(), O_CLOEXEC)); // mode 0600
+    if (!d.Valido())
+        return false;
+    if (modo < 0) {
+        const mode_t maschera = ::umask(0);
+        ::umask(maschera);
+        modo = int(0666 & ~maschera);
+    }
+    const bool ok = ::fchmod(d.fd(), mode_t(modo)) == 0 && ScriviTuttoDa(d.fd(), dati.constData(), dati.size(), 0)
+                    && (!durevole || ::fsync(d.fd()) == 0) && d.Chiudi()
+                    && ::rename(temporaneo.constData(), QFile::encodeName(percorso).constData()) == 0;
+    if (!ok) {
+        ::unlink(temporaneo.constData());
+        return false;
+    }
+    if (durevole)
+        SincronizzaCartella(cartella);
+    return true;
 }
 
 bool SincronizzaFileSystem(const QString &cartella)

@@ -76,6 +76,14 @@ bool SincronizzaCartella(const QString &cartella);
 // then the folder's entries: one sync for many files written together.
 bool SincronizzaFileSystem(const QString &cartella);
 
+// Writes `dati` as the file `percorso`, whole or not at all: a new temporary
+// file beside it (a short name, whatever the length of the target's) takes
+// the bytes and replaces the name only once complete; on any failure it is
+// removed and the old file, if any, stays as it was. `modo` is the new file's
+// mode (-1: as any new file, 0666 less the umask). With `durevole` the file
+// reaches the disk before the rename and the folder's entry after it.
+bool ScriviIntero(const QString &percorso, const QByteArray &dati, int modo = -1, bool durevole = true);
+
 // Creates a new file that nothing had that name before (never through a link),
 // for writing, closed on exec; the descriptor, or -1 with errno set (EEXIST
 // when the name is taken).

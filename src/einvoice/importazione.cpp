@@ -530,42 +530,6 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     return a;
 }
 
-namespace {
-
-// Writes a file beside its place and renames it there; not made durable here.
-bool ScriviSenzaSync(const QString &percorso, const QByteArray &dati)
-{
-    QByteArray tmp = QFile::encodeName(percorso + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // As any other attached copy: the mode of a new file less the umask.
-    const mode_t maschera = ::umask(0);
-    ::umask(maschera);
-    ::fchmod(fd, 0666 & ~maschera);
-    const char *p = dati.constData();
-    qint64 resto = dati.size();
-    bool ok = true;
-    while (resto > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(resto));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        resto -= n;
-    }
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tmp.constData(), QFile::encodeName(percorso).constData()) == 0;
-    if (!ok)
-        ::unlink(tmp.constData());
-    return ok;
-}
-
-} // namespace
-
 EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella, const QString &anno)
 {
     EsitoImportazione e;
@@ -601,7 +565,8 @@ EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella,
             e.errore = QStringLiteral("nella cartella dei documenti allegati \u00E8 comparso un altro file %1").arg(a.allegato[i]);
             return e;
         }
-        if (!ScriviSenzaSync(destinazione, a.file[i].dati)) {
+        // Made durable together with the others, below.
+        if (!fileregolare::ScriviIntero(destinazione, a.file[i].dati, -1, false)) {
             e.errore = QStringLiteral("impossibile scrivere il documento allegato %1").arg(a.allegato[i]);
             return e;
         }

@@ -1,5 +1,6 @@
 #include "settings/impostazioni.h"
 
+#include "access/inifile.h"
 #include "base/fileregolare.h"
 #include "checks/codicefiscale.h"
 #include "checks/partitaiva.h"
@@ -18,82 +19,13 @@
 namespace impostazioni {
 namespace {
 
-struct Riga {
-    QByteArray testo; // without the line end
-    QByteArray fine;  // "\r\n", "\n", "\r" or empty for the last line
-};
-
-std::vector<Riga> Righe(const QByteArray &dati)
-{
-    std::vector<Riga> r;
-    qsizetype i = 0;
-    while (i < dati.size()) {
-        qsizetype j = i;
-        while (j < dati.size() && dati[j] != '\n' && dati[j] != '\r')
-            ++j;
-        Riga riga{dati.mid(i, j - i), {}};
-        if (j < dati.size()) {
-            const qsizetype k = (dati[j] == '\r' && j + 1 < dati.size() && dati[j + 1] == '\n') ? 2 : 1;
-            riga.fine = dati.mid(j, k);
-            j += k;
-        }
-        r.push_back(riga);
-        i = j;
-    }
-    return r;
-}
+using ini::Posto;
+using ini::Riga;
+using ini::Righe;
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
 QString Testo(const QByteArray &b) { return QString::fromUtf8(b).trimmed(); }
-
-bool NomeSezione(const QString &t, QString *nome)
-{
-    if (!t.startsWith(QLatin1Char('[')))
-        return false;
-    const qsizetype fine = t.indexOf(QLatin1Char(']'));
-    *nome = (fine < 0 ? t.mid(1) : t.mid(1, fine - 1)).trimmed();
-    return true;
-}
-
-QString NomeChiave(const QString &t)
-{
-    if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
-        return {};
-    const qsizetype uguale = t.indexOf(QLatin1Char('='));
-    return uguale <= 0 ? QString() : t.left(uguale).trimmed();
-}
-
-// Line of the section header (-1: none), its last non-blank line, and the line of `chiave` (-1: none).
-struct Posto {
-    int sezione = -1, ultima = -1, chiave = -1;
-};
-
-Posto Trova(const std::vector<Riga> &righe, const QString &sezione, const QString &chiave)
-{
-    Posto p;
-    bool dentro = false;
-    for (int i = 0; i < static_cast<int>(righe.size()); ++i) {
-        const QString t = Testo(righe[static_cast<size_t>(i)].testo);
-        if (t.isEmpty())
-            continue;
-        QString nome;
-        if (NomeSezione(t, &nome)) {
-            if (dentro)
-                break; // only the first section of that name counts
-            dentro = nome.compare(sezione, Qt::CaseInsensitive) == 0;
-            if (dentro)
-                p.sezione = p.ultima = i;
-            continue;
-        }
-        if (!dentro)
-            continue;
-        p.ultima = i;
-        if (p.chiave < 0 && NomeChiave(t).compare(chiave, Qt::CaseInsensitive) == 0)
-            p.chiave = i;
-    }
-    return p;
-}
 
 // A value is kept on its one line: line ends and other control characters become blanks.
 QByteArray UnaRiga(const QString &v)
@@ -103,42 +35,6 @@ QByteArray UnaRiga(const QString &v)
         if (c.unicode() < 32)
             c = QLatin1Char(' ');
     return s.trimmed().toUtf8();
-}
-
-// Writes `dati` as the new file at `percorso`: a temporary file of mode 0600
-// beside it, made durable, then renamed over it, and the folder made durable.
-bool ScriviAtomico(const QString &percorso, const QByteArray &dati)
-{
-    const QString vero = QFileInfo(percorso).canonicalFilePath(); // past any symbolic link
-    const QString destinazione = vero.isEmpty() ? percorso : vero;
-    const QString cartella = QFileInfo(destinazione).absolutePath();
-    QByteArray modello = QFile::encodeName(cartella + QStringLiteral("/.finorda.ini.XXXXXX"));
-    const int fd = ::mkostemp(modello.data(), O_CLOEXEC); // mode 0600
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    const char *p = dati.constData();
-    qint64 resto = dati.size();
-    while (ok && resto > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(resto));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        resto -= n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(modello.constData(), QFile::encodeName(destinazione).constData()) == 0;
-    if (!ok) {
-        ::unlink(modello.constData());
-        return false;
-    }
-    fileregolare::SincronizzaCartella(cartella);
-    return true;
 }
 
 } // namespace
@@ -151,7 +47,7 @@ QString Leggi(const QString &percorso, const QString &sezione, const QString &ch
     if (dati.startsWith(kBom))
         dati.remove(0, kBom.size());
     const auto righe = Righe(dati);
-    const Posto p = Trova(righe, sezione, chiave);
+    const Posto p = ini::Trova(righe, sezione, chiave, Testo);
     if (p.chiave < 0)
         return {};
     const QString t = Testo(righe[static_cast<size_t>(p.chiave)].testo);
@@ -177,7 +73,7 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QList<QPair<Q
     auto righe = Righe(dati);
     const QByteArray eol = dati.contains("\r\n") || !dati.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
     for (const auto &[chiave, valore] : valori) {
-        const Posto p = Trova(righe, sezione, chiave);
+        const Posto p = ini::Trova(righe, sezione, chiave, Testo);
         const QByteArray nuova = chiave.toUtf8() + '=' + UnaRiga(valore);
         if (p.chiave >= 0) {
             Riga &r = righe[static_cast<size_t>(p.chiave)];
@@ -199,7 +95,9 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QList<QPair<Q
         out += r.testo + r.fine;
     if (out.size() > kDimensioneMassima)
         return false;
-    return ScriviAtomico(percorso, out);
+    // Private to its owner, past any link to where the file really lies.
+    const QString vero = QFileInfo(percorso).canonicalFilePath();
+    return fileregolare::ScriviIntero(vero.isEmpty() ? percorso : vero, out, 0600);
 }
 
 namespace {

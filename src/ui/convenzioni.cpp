@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QLinearGradient>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -59,6 +61,21 @@ void SfondoPieno(QWidget *w, const QColor &colore)
     p.setColor(QPalette::Window, colore);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello)
+{
+    auto *g = new QTableView(padre);
+    g->setObjectName(nome);
+    g->setGeometry(r);
+    g->setModel(modello);
+    g->setAlternatingRowColors(true);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->verticalHeader()->setDefaultSectionSize(21);
+    g->horizontalHeader()->setHighlightSections(false);
+    g->setWordWrap(false);
+    return g;
 }
 
 void ColoreTesto(QWidget *w, const QColor &colore)

@@ -16,6 +16,9 @@ class QLineEdit;
 class QKeyEvent;
 class QSvgRenderer;
 
+class QAbstractItemModel;
+class QTableView;
+
 namespace convenzioni {
 
 // Fonts by the names the screens give, in pixels as the screens measure them.
@@ -26,6 +29,9 @@ void RegistraSostituti();
 // A window background shading from one colour at the top to another at the bottom.
 void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso);
 void SfondoPieno(QWidget *w, const QColor &colore);
+// A read-only grid of the program's look on `modello`: alternating rows of
+// fixed height, no row headers, one line per cell.
+QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello);
 // The colour of a label's (or any widget's) text.
 void ColoreTesto(QWidget *w, const QColor &colore);
 

@@ -71,17 +71,8 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
     cmdDitta = new ImmagineComando(banda, QStringLiteral("cmdDitta"), QStringLiteral(":/img/ditta.svg"), QRect(780, 14, 48, 48));
     cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(900, 14, 48, 48));
 
-    grdAnteprima = new QTableView(this);
-    grdAnteprima->setObjectName(QStringLiteral("grdAnteprima"));
-    grdAnteprima->setGeometry(10, 86, 960, 390);
-    grdAnteprima->setModel(m_modello);
-    grdAnteprima->setAlternatingRowColors(true);
-    grdAnteprima->verticalHeader()->hide();
-    grdAnteprima->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdAnteprima->verticalHeader()->setDefaultSectionSize(21);
-    grdAnteprima->horizontalHeader()->setHighlightSections(false);
+    grdAnteprima = Griglia(this, QStringLiteral("grdAnteprima"), QRect(10, 86, 960, 390), m_modello);
     grdAnteprima->horizontalHeader()->setStretchLastSection(true);
-    grdAnteprima->setWordWrap(false);
     grdAnteprima->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAnteprima->setSelectionMode(QAbstractItemView::SingleSelection);
     grdAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -36,16 +36,7 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(720, 14, 48, 48));
     cmdEsci = new ImmagineComando(banda, QStringLiteral("cmdEsci"), QStringLiteral(":/img/cmd_esci.svg"), QRect(790, 14, 48, 48));
 
-    grdRecords = new QTableView(this);
-    grdRecords->setObjectName(QStringLiteral("grdRecords"));
-    grdRecords->setGeometry(10, 86, 842, 430);
-    grdRecords->setModel(m_modello);
-    grdRecords->setAlternatingRowColors(true);
-    grdRecords->verticalHeader()->hide();
-    grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdRecords->verticalHeader()->setDefaultSectionSize(21);
-    grdRecords->horizontalHeader()->setHighlightSections(false);
-    grdRecords->setWordWrap(false);
+    grdRecords = Griglia(this, QStringLiteral("grdRecords"), QRect(10, 86, 842, 430), m_modello);
     grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRecords->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                 | QAbstractItemView::AnyKeyPressed);
