@@ -1,6 +1,7 @@
 #include "ui/convenzioni.h"
 
 #include "archive/cp1252.h"
+#include "ui/cornice.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -99,9 +100,9 @@ QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const Q
 namespace {
 
 // Qt tells the window manager which functions a window allows but leaves the
-// decorations to it when a title is asked for without buttons; most window
-// managers then draw every button. The hints are written again on every
-// showing, after Qt has written its own and before the window is mapped.
+// decorations to it; a window with a border alone must say so. The hints are
+// written again on every showing, after Qt has written its own and before the
+// window is mapped.
 class SuggerimentiFinestra : public QObject
 {
 public:
@@ -175,8 +176,8 @@ std::array<quint32, 5> SuggerimentiMotif(Qt::WindowFlags flag)
 
 void FinestraFissa(QWidget *w, int larghezza, int altezza)
 {
-    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    w->setFixedSize(larghezza, altezza);
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
+    cornice::ConDidascalia(w, larghezza, altezza);
     w->installEventFilter(new SuggerimentiFinestra(w));
 }
 

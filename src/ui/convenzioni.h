@@ -39,11 +39,10 @@ void ColoreTesto(QWidget *w, const QColor &colore);
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome = QStringLiteral("panContenitore"));
 
 // Window of fixed size with a border and a caption but no title-bar buttons:
-// the flags ask for a title alone, and on X11 the window manager is also told
-// which decorations to draw (title and border, no menu, no buttons) and that
-// the window can only be moved. A window manager that draws its buttons all
-// the same finds the screen ready for them: a close from outside runs the
-// screen's own close, as its way out does.
+// the window manager draws the border alone (on X11 it is told so, and that
+// the window can only be moved) and the program draws the caption above a
+// client area of `larghezza` × `altezza` (see ui/cornice.h). A close from
+// outside (Alt+F4) runs the screen's own close, as its way out does.
 void FinestraFissa(QWidget *w, int larghezza, int altezza);
 // The Motif window-manager hints (flags, functions, decorations, input mode,
 // status) that ask for what the window flags ask: a title, a border, the

@@ -1,3 +1,4 @@
+#include "ui/cornice.h"
 #include "banco.h"
 
 #include "access/inifile.h"
@@ -29,7 +30,9 @@ private slots:
     void loginScreen()
     {
         QCOMPARE(login()->windowTitle(), QString(" Finorda - Autenticazione"));
-        QCOMPARE(login()->size(), QSize(388, 405));
+        QCOMPARE(cornice::AreaCliente(login()), QSize(388, 405));
+        QVERIFY((login())->isVisible());
+        QCOMPARE(FuoriDallAreaCliente(login()), QStringList());
         QCOMPARE(login()->lblRigo05->text(), QString("Immetti la password e premi OK."));
         QCOMPARE(login()->txtPassword->echoMode(), QLineEdit::Password);
         QVERIFY(login()->txtPassword->hasFocus());
@@ -123,7 +126,9 @@ private slots:
         QVERIFY(cambia()->isVisible());
         QVERIFY(!login()->isVisible());
         QCOMPARE(cambia()->windowTitle(), QString(" Cambia password"));
-        QCOMPARE(cambia()->size(), QSize(411, 418));
+        QCOMPARE(cornice::AreaCliente(cambia()), QSize(411, 418));
+        QVERIFY((cambia())->isVisible());
+        QCOMPARE(FuoriDallAreaCliente(cambia()), QStringList());
         QVERIFY(Banco::Attiva(cambia()));
         QVERIFY(cambia()->txtPasswordOld->hasFocus());
         const QByteArray prima = LeggiFile(b->File("unins000.dll"));

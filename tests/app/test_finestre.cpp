@@ -2,10 +2,22 @@
 
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
+#include "backup/schermi/frmcopie.h"
+#include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmimportafatture.h"
+#include "settings/impostazioni.h"
+#include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
+#include "register/schermi/frmstampamovimento.h"
+#include "search/schermi/frmexpmovimenti.h"
+#include "search/schermi/frmsospesimov.h"
+#include "search/schermi/frmtrovamovimenti.h"
 #include "ui/frmguida.h"
 #include "ui/frminfo.h"
 #include "ui/frmsplash.h"
+
+#include "ui/convenzioni.h"
+#include "ui/cornice.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +31,11 @@ class TestFinestre : public QObject
     Q_OBJECT
 
     std::unique_ptr<Banco> b;
+    // An invoice chooser that the user always cancels.
+    struct NessunaFattura : IScegliFatture {
+        QStringList File(QWidget *) override { return {}; }
+        QString Cartella(QWidget *) override { return {}; }
+    } nessunaFattura;
     Schermi &s() { return b->schermi(); }
 
     // The Motif bits the window manager reads.
@@ -36,7 +53,9 @@ private slots:
     {
         QTest::addColumn<QString>("schermo");
         for (const char *s : {"frmPassword", "frmCambiaPassword", "frmGuida", "frmInfo", "frmSplash", "frmCalendario",
-                              "frmCodFisc", "frmPartitaIva"})
+                              "frmCodFisc", "frmPartitaIva", "frmAllegaCartella", "frmStampaMovimento",
+                              "frmTrovaMovimenti", "frmSospesiMov", "frmExpMovimenti", "frmDatiDitta",
+                              "frmImportaFatture", "frmCopie"})
             QTest::newRow(s) << QString(s);
     }
     void fixedScreensAskForATitleWithoutButtons()
@@ -61,6 +80,24 @@ private slots:
             dialogo = std::make_unique<TfrmCodFisc>(sv, nullptr);
         else if (schermo == "frmPartitaIva")
             dialogo = std::make_unique<TfrmPartitaIva>(sv, nullptr);
+        else if (schermo == "frmAllegaCartella")
+            dialogo = std::make_unique<TfrmAllegaCartella>(sv, s().frmMovimenti, s().frmMovimenti);
+        else if (schermo == "frmStampaMovimento")
+            dialogo = std::make_unique<TfrmStampaMovimento>(sv, s().frmMovimenti);
+        else if (schermo == "frmTrovaMovimenti")
+            dialogo = std::make_unique<TfrmTrovaMovimenti>(sv, nullptr, b->File("2025.eur"));
+        else if (schermo == "frmSospesiMov")
+            dialogo = std::make_unique<TfrmSospesiMov>(sv, nullptr, b->File("2025.eur"));
+        else if (schermo == "frmExpMovimenti")
+            dialogo = std::make_unique<TfrmExpMovimenti>(sv, nullptr, b->File("2025.eur"));
+        else if (schermo == "frmDatiDitta")
+            dialogo = std::make_unique<TfrmDatiDitta>(sv, nullptr);
+        else if (schermo == "frmImportaFatture") {
+            QVERIFY(impostazioni::ScriviDitta(sv.cartella, {QStringLiteral("Rossi"), QStringLiteral("01234567890"), {}}));
+            dialogo = std::make_unique<TfrmImportaFatture>(sv, nullptr, QStringLiteral("2025"), &nessunaFattura);
+        }
+        else if (schermo == "frmCopie")
+            dialogo = std::make_unique<TfrmCopie>(sv, nullptr);
         if (dialogo)
             w = dialogo.get();
         QVERIFY(w);
@@ -68,17 +105,63 @@ private slots:
         const Qt::WindowFlags f = w->windowFlags();
         QCOMPARE(f & Qt::WindowType_Mask, Qt::Dialog);
         QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(f.testFlag(Qt::WindowTitleHint));
-        for (Qt::WindowType pulsante : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+        for (Qt::WindowType pulsante : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
                                         Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
                                         Qt::WindowContextHelpButtonHint, Qt::FramelessWindowHint})
             QVERIFY2(!f.testFlag(pulsante), qPrintable(QString::number(pulsante, 16)));
         QCOMPARE(w->minimumSize(), w->maximumSize());
-        // What the window manager is told: a title and a border, nothing else to draw, only moving.
+        // What the window manager is told: a border, nothing else to draw, only moving.
         const auto m = convenzioni::SuggerimentiMotif(f);
         QCOMPARE(m[0], quint32(Funzioni | Decorazioni));
         QCOMPARE(m[1], quint32(FunzSposta));
-        QCOMPARE(m[2], quint32(DecBordo | DecTitolo));
+        QCOMPARE(m[2], quint32(DecBordo));
+        // The caption is the program's own strip, across the top of the window.
+        QWidget *d = cornice::Didascalia(w);
+        QVERIFY(d);
+        QCOMPARE(d->geometry(), QRect(0, 0, w->width(), cornice::kAltezzaDidascalia));
+        QCOMPARE(d->focusPolicy(), Qt::NoFocus);
+        // Shown, every control stands in the client area, none under the strip or cut by an edge.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(FuoriDallAreaCliente(w), QStringList());
+    }
+
+    // The controls of a fixed window are placed in client coordinates and
+    // shown below the caption strip, also when their screen places them again
+    // after the window is shown; the strip shows the window's caption.
+    void controlsSitBelowTheCaption()
+    {
+        QWidget w;
+        w.setWindowTitle(QStringLiteral(" Prova"));
+        convenzioni::FinestraFissa(&w, 300, 200);
+        auto *alto = new QPushButton(QStringLiteral("alto"), &w);
+        alto->setGeometry(0, 0, 80, 30);
+        auto *basso = new QLineEdit(&w);
+        basso->setGeometry(10, 170, 100, 30);
+        auto *nascosto = new QPushButton(&w);
+        nascosto->setGeometry(5, 5, 20, 20);
+        nascosto->hide();
+        QCOMPARE(w.size(), QSize(300, 200 + cornice::kAltezzaDidascalia));
+        QCOMPARE(cornice::AreaCliente(&w), QSize(300, 200));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int h = cornice::kAltezzaDidascalia;
+        QCOMPARE(alto->geometry(), QRect(0, h, 80, 30));
+        QCOMPARE(basso->geometry(), QRect(10, 170 + h, 100, 30));
+        QVERIFY(w.rect().contains(basso->geometry()));
+        // Placed again while shown, and placed while hidden then shown.
+        alto->move(40, 50);
+        QCOMPARE(alto->pos(), QPoint(40, 50 + h));
+        nascosto->setGeometry(60, 0, 20, 20);
+        nascosto->show();
+        QCOMPARE(nascosto->pos(), QPoint(60, h));
+        // The strip paints the caption, leading blank and all, over a filled background.
+        QWidget *d = cornice::Didascalia(&w);
+        QVERIFY(d);
+        QCOMPARE(w.childAt(150, 5), d);
+        const QImage vuota = d->grab().toImage();
+        w.setWindowTitle(QStringLiteral(" Prova con un titolo più lungo"));
+        QVERIFY(d->grab().toImage() != vuota);
     }
 
     void motifHintsFollowTheFlags_data()

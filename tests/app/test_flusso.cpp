@@ -1,3 +1,4 @@
+#include "ui/cornice.h"
 #include "banco.h"
 
 #include "ui/frmguida.h"
@@ -111,7 +112,7 @@ private slots:
             auto *g = qobject_cast<TfrmGuida *>(d);
             QVERIFY(g);
             QCOMPARE(g->windowTitle(), QString(" Guida all'utilizzo del software"));
-            QCOMPARE(g->size(), QSize(670, 572));
+            QCOMPARE(cornice::AreaCliente(g), QSize(670, 572));
             titolo = g->lblTitolo->text();
             testo = g->txtGuida->text();
             QVERIFY(g->txtGuida->isReadOnly());
@@ -177,14 +178,14 @@ private slots:
         b->dialoghi.suModale = [&](QDialog *d) {
             if (auto *i = qobject_cast<TfrmInfo *>(d)) {
                 QCOMPARE(i->windowTitle(), QString(" Informazioni su Finorda"));
-                QCOMPARE(i->size(), QSize(473, 579));
+                QCOMPARE(cornice::AreaCliente(i), QSize(473, 579));
                 QCOMPARE(i->lnkWeb->text(), produttore::kEmail);
                 QTest::mouseClick(i->imgEmail, Qt::LeftButton);
                 QTest::mouseClick(i->btnChiudi, Qt::LeftButton);
             } else if (auto *sp = qobject_cast<TfrmSplash *>(d)) {
                 QVERIFY(sp->windowTitle().contains("Finorda"));
                 QVERIFY(sp->windowTitle().contains(produttore::kNome));
-                QCOMPARE(sp->size(), QSize(661, 467));
+                QCOMPARE(cornice::AreaCliente(sp), QSize(661, 467));
                 QCOMPARE(sp->lnkWeb->text(), produttore::kSito);
                 QTest::mouseClick(sp->lnkWeb, Qt::LeftButton);
             } else {

@@ -1,3 +1,4 @@
+#include "ui/cornice.h"
 #include "banco.h"
 
 #include "checks/schermi/frmcodfisc.h"
@@ -37,7 +38,7 @@ private slots:
         QFETCH(bool, chiusa);
         TfrmCodFisc f(b->app->servizi(), nullptr);
         QCOMPARE(f.windowTitle(), QString(" Controllo codice fiscale"));
-        QCOMPARE(f.size(), QSize(478, 254));
+        QCOMPARE(cornice::AreaCliente(&f), QSize(478, 254));
         QCOMPARE(f.lblTitolo->text(), QString("Immettere il codice fiscale e premere il pulsante di controllo."));
         QCOMPARE(f.txtCodFisc->maxLength(), 16);
         f.show();
@@ -78,7 +79,7 @@ private slots:
         QFETCH(bool, chiusa);
         TfrmPartitaIva f(b->app->servizi(), nullptr);
         QCOMPARE(f.windowTitle(), QString(" Controllo partita IVA"));
-        QCOMPARE(f.size(), QSize(480, 254));
+        QCOMPARE(cornice::AreaCliente(&f), QSize(480, 254));
         QCOMPARE(f.lblTitolo->text(), QString("Immettere il numero di partita IVA e premere il pulsante di controllo."));
         f.show();
         QVERIFY(Banco::Attiva(&f));

@@ -9,6 +9,7 @@
 #include "register/schermi/frmmenumovimenti.h"
 #include "register/schermi/frmmovimenti.h"
 #include "ui/convenzioni.h"
+#include "ui/cornice.h"
 #include "printing/impaginazione.h"
 #include "printing/report.h"
 #include "ui/servizi.h"
@@ -23,6 +24,19 @@
 
 #include <functional>
 #include <memory>
+
+// The shown controls of a window that stand outside its client area (under
+// its caption strip, or cut by its edges), by name.
+inline QStringList FuoriDallAreaCliente(QWidget *finestra)
+{
+    QStringList fuori;
+    const QSize area = cornice::AreaCliente(finestra);
+    const QRect cliente(0, finestra->height() - area.height(), area.width(), area.height());
+    for (QWidget *c : finestra->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible() && !c->isWindow() && c != cornice::Didascalia(finestra) && !cliente.contains(c->geometry()))
+            fuori << c->objectName();
+    return fuori;
+}
 
 struct Detto {
     QString tipo; // "avviso", "errore", "informazione", "conferma", "semplice"

@@ -1,3 +1,4 @@
+#include "ui/cornice.h"
 #include "banco.h"
 #include "fatturediprova.h"
 
@@ -199,7 +200,7 @@ private slots:
         QFETCH(bool, salvato);
         b->dialoghi.risposte = risposte;
         TfrmDatiDitta frm(servizi(), card());
-        QCOMPARE(frm.size(), QSize(560, 330));
+        QCOMPARE(cornice::AreaCliente(&frm), QSize(560, 330));
         frm.txtDenominazione->setText("Rossi Caff\u00E8");
         frm.txtPartitaIva->setText(piva);
         frm.txtCodiceFiscale->setText(cf);

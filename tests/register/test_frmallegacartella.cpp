@@ -1,3 +1,4 @@
+#include "ui/cornice.h"
 #include "banco.h"
 
 #include "archive/archivio.h"
@@ -89,7 +90,7 @@ private slots:
         auto f = Dialogo();
         QCOMPARE(f->objectName(), QString("frmAllegaCartella"));
         QCOMPARE(f->windowTitle(), QString(" Allega file"));
-        QCOMPARE(f->size(), QSize(634, 534));
+        QCOMPARE(cornice::AreaCliente(f.get()), QSize(634, 534));
         QVERIFY(!f->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!f->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
         const QList<QLabel *> campi = {f->lblCampo01, f->lblCampo02, f->lblCampo03,

@@ -1,3 +1,4 @@
+#include "ui/cornice.h"
 #include "banco.h"
 
 #include "archive/archivio.h"
@@ -726,7 +727,7 @@ private slots:
             auto *c = qobject_cast<TfrmCalendario *>(d);
             QVERIFY(c);
             QCOMPARE(c->windowTitle(), QString(" Importazione data"));
-            QCOMPARE(c->size(), QSize(253, 294));
+            QCOMPARE(cornice::AreaCliente(c), QSize(253, 294));
             QCOMPARE(c->lblCampo001->text(), QString("Importare una data:"));
             memoria = c->lblMemory->text();
             proposta = c->calAppuntamenti->selectedDate();

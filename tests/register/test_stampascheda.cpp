@@ -1,4 +1,5 @@
 // Printing the card on screen: what reaches the print dialog.
+#include "ui/cornice.h"
 #include "banco.h"
 
 #include "printing/modulischeda.h"
@@ -23,7 +24,7 @@ class TestStampaScheda : public QObject
             auto *frm = qobject_cast<TfrmStampaMovimento *>(d);
             QVERIFY(frm);
             QCOMPARE(frm->windowTitle(), QString(" Stampa scheda corrente"));
-            QCOMPARE(frm->size(), QSize(364, 287));
+            QCOMPARE(cornice::AreaCliente(frm), QSize(364, 287));
             frm->show();
             QTest::mouseClick(frm->findChild<QPushButton *>(pulsante), Qt::LeftButton);
             QVERIFY(!frm->isVisible());

@@ -1,5 +1,6 @@
 // The due-payments summary, the find screen and the export screen, driven as a
 // user would on the test bench.
+#include "ui/cornice.h"
 #include "banco.h"
 
 #include "lists/schermi/modelloelenco.h"
@@ -91,7 +92,9 @@ private slots:
                                                       Riga("Zeta", "15/03/2025", "Rossi", "-500,00")}));
         QCOMPARE(frm.lstRecords->Selezionata(), 0);
         QCOMPARE(frm.windowTitle(), QString(" Riepilogo pagamenti in scadenza o scaduti"));
-        QCOMPARE(frm.size(), QSize(862, 560));
+        QCOMPARE(cornice::AreaCliente(&frm), QSize(862, 560));
+        QVERIFY((&frm)->isVisible());
+        QCOMPARE(FuoriDallAreaCliente(&frm), QStringList());
     }
     void dueListSearchWrapsAndRemembersItsKey()
     {

@@ -4,6 +4,7 @@
 #include "lists/schermi/modelloelenco.h"
 #include "lists/schermi/pannelloriepilogo.h"
 #include "ui/convenzioni.h"
+#include "ui/cornice.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ DialogoElenco::DialogoElenco(Servizi &servizi, QWidget *padre, QString &ricordat
 
 PannelloRiepilogo *DialogoElenco::Pannello(const QString &nome, const QString &titolo)
 {
-    auto *p = new PannelloRiepilogo(this, nome, size(), titolo);
+    auto *p = new PannelloRiepilogo(this, nome, cornice::AreaCliente(this), titolo);
     imgLogo = p->imgLogo;
     lblRigo01 = p->lblRigo01;
     lblRigo02 = p->lblRigo02;
