@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QValidator>
@@ -189,6 +190,14 @@ void CentraSulloSchermo(QWidget *w)
     QRect r = w->frameGeometry();
     r.moveCenter(s->availableGeometry().center());
     w->move(r.topLeft());
+}
+
+QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo, const QRect &r)
+{
+    auto *b = new QPushButton(testo, padre);
+    b->setObjectName(nome);
+    b->setGeometry(r);
+    return b;
 }
 
 QLabel *Etichetta(QWidget *padre, const QString &nome, const QString &testo, const QRect &r,

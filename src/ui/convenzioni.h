@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 class QKeyEvent;
 class QSvgRenderer;
 
@@ -51,6 +52,8 @@ std::array<quint32, 5> SuggerimentiMotif(Qt::WindowFlags flag);
 // Moves a window to the centre of its screen.
 void CentraSulloSchermo(QWidget *w);
 
+// A push button with an objectName, text and place.
+QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo, const QRect &r);
 // A label with an objectName, text, font and place.
 QLabel *Etichetta(QWidget *padre, const QString &nome, const QString &testo, const QRect &r,
                   const QFont &font, Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter);

@@ -2,7 +2,9 @@
 
 #include "ui/convenzioni.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QShowEvent>
 
 SchermoDurevole::SchermoDurevole(Servizi &servizi, Schermi &schermi, bool massimizzato)
     : m_servizi(servizi), m_schermi(schermi), m_massimizzato(massimizzato)
@@ -26,6 +28,26 @@ void SchermoDurevole::PassaA(SchermoDurevole *prossimo)
     prossimo->Mostra();
     hide();
 }
+
+void SchermoDurevole::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
+    FormShow();
+    if (QWidget *campo = PrimoCampo()) {
+        activateWindow();
+        campo->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SchermoDurevole::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    FormClose();
+}
+
+void SchermoDurevole::FormClose() { m_schermi.frmAvvio->Mostra(); }
 
 void SchermoDurevole::TerminaProgramma()
 {

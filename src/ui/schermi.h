@@ -45,9 +45,22 @@ public:
     void TerminaProgramma();
 
 protected:
+    // What the screen does each time it is shown anew; a window that comes
+    // back from being minimised keeps what it showed.
+    virtual void FormShow() {}
+    // The field that has the focus when the screen is shown anew (its window
+    // is made the active one first); none by default.
+    virtual QWidget *PrimoCampo() { return nullptr; }
+    // What closing the screen leads to (its own way out or the window
+    // manager's close): the start menu, unless the screen says otherwise.
+    virtual void FormClose();
+
     Servizi &m_servizi;
     Schermi &m_schermi;
 
 private:
+    void showEvent(QShowEvent *e) final;
+    void closeEvent(QCloseEvent *e) final;
+
     bool m_massimizzato;
 };

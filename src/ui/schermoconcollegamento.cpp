@@ -55,9 +55,7 @@ void SchermoConCollegamento::showEvent(QShowEvent *e)
 
 QPushButton *SchermoConCollegamento::Chiudi(QWidget *padre, const QRect &r)
 {
-    auto *b = new QPushButton(QStringLiteral("Chiudi"), padre);
-    b->setObjectName(QStringLiteral("btnChiudi"));
-    b->setGeometry(r);
+    auto *b = Pulsante(padre, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), r);
     b->setAutoDefault(true);
     return b;
 }

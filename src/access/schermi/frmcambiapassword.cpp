@@ -48,12 +48,8 @@ TfrmCambiaPassword::TfrmCambiaPassword(Servizi &servizi, Schermi &schermi)
     lblRigo07 = Etichetta(this, QStringLiteral("lblRigo07"), QStringLiteral("Conferma nuova password:"), QRect(30, 270, 351, 22), etichetta);
     txtConferma = crea(QStringLiteral("txtConferma"), 294);
     effConferma = Evidenziazione(txtConferma);
-    cmdEsci = new QPushButton(QStringLiteral("Chiudi"), this);
-    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
-    cmdEsci->setGeometry(30, 362, 120, 36);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(261, 362, 120, 36);
+    cmdEsci = Pulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Chiudi"), QRect(30, 362, 120, 36));
+    cmdOK = Pulsante(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(261, 362, 120, 36));
     cmdOK->setEnabled(false);
     for (QPushButton *b : {cmdEsci, cmdOK})
         b->setAutoDefault(true);
@@ -83,18 +79,15 @@ void TfrmCambiaPassword::AggiornaOK()
     cmdOK->setEnabled(tutti);
 }
 
-void TfrmCambiaPassword::showEvent(QShowEvent *e)
+void TfrmCambiaPassword::FormShow()
 {
-    SchermoDurevole::showEvent(e);
-    if (e->spontaneous())
-        return; // the window coming back from being minimised keeps what was typed
     txtPasswordOld->clear();
     txtPasswordNew->clear();
     txtConferma->clear();
     lblMemory->clear();
-    activateWindow();
-    txtPasswordOld->setFocus(Qt::OtherFocusReason);
 }
+
+QWidget *TfrmCambiaPassword::PrimoCampo() { return txtPasswordOld; }
 
 void TfrmCambiaPassword::RifiutaNuova(const QString &messaggio)
 {
@@ -152,9 +145,8 @@ void TfrmCambiaPassword::cmdOKClick()
 
 void TfrmCambiaPassword::cmdEsciClick() { close(); }
 
-void TfrmCambiaPassword::closeEvent(QCloseEvent *e)
+void TfrmCambiaPassword::FormClose()
 {
-    e->accept();
     TfrmPassword *login = m_schermi.frmPassword;
     login->txtPassword->clear();
     login->lblMemory->clear();

@@ -34,6 +34,7 @@ public slots:
 protected:
     // Tells why the new password is refused, empties it and its confirmation.
     void RifiutaNuova(const QString &messaggio);
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
+    QWidget *PrimoCampo() override;
+    void FormClose() override;
 };

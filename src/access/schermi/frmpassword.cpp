@@ -29,16 +29,10 @@ TfrmPassword::TfrmPassword(Servizi &servizi, Schermi &schermi) : SchermoDurevole
     txtPassword->setFont(Carattere(QStringLiteral("Verdana"), 14 * 4 / 3, true));
     txtPassword->setGeometry(24, 206, 250, 38);
     effPassword = Evidenziazione(txtPassword);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(290, 206, 74, 38);
+    cmdOK = Pulsante(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(290, 206, 74, 38));
     cmdOK->setEnabled(false);
-    cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
-    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
-    cmdEsci->setGeometry(24, 345, 120, 36);
-    btnCambiaPassword = new QPushButton(QStringLiteral("Cambia password"), this);
-    btnCambiaPassword->setObjectName(QStringLiteral("btnCambiaPassword"));
-    btnCambiaPassword->setGeometry(214, 345, 150, 36);
+    cmdEsci = Pulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"), QRect(24, 345, 120, 36));
+    btnCambiaPassword = Pulsante(this, QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), QRect(214, 345, 150, 36));
     for (QPushButton *b : {cmdOK, cmdEsci, btnCambiaPassword})
         b->setAutoDefault(true);
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"));
@@ -94,15 +88,6 @@ void TfrmPassword::btnCambiaPasswordClick()
     PassaA(m_schermi.frmCambiaPassword);
 }
 
-void TfrmPassword::showEvent(QShowEvent *e)
-{
-    SchermoDurevole::showEvent(e);
-    activateWindow();
-    txtPassword->setFocus(Qt::OtherFocusReason);
-}
+QWidget *TfrmPassword::PrimoCampo() { return txtPassword; }
 
-void TfrmPassword::closeEvent(QCloseEvent *e)
-{
-    e->accept();
-    TerminaProgramma();
-}
+void TfrmPassword::FormClose() { TerminaProgramma(); }

@@ -27,6 +27,6 @@ public slots:
     void txtPasswordChange();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    QWidget *PrimoCampo() override;
+    void FormClose() override;
 };

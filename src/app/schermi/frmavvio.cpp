@@ -125,8 +125,4 @@ void TfrmAvvio::imgSitoClick() { m_servizi.shell->Apri(produttore::kSito); }
 
 void TfrmAvvio::imgEsciClick() { TerminaProgramma(); }
 
-void TfrmAvvio::closeEvent(QCloseEvent *e)
-{
-    e->accept();
-    TerminaProgramma();
-}
+void TfrmAvvio::FormClose() { TerminaProgramma(); }

@@ -38,5 +38,5 @@ public slots:
     void imgEsciClick();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    void FormClose() override;
 };

@@ -135,9 +135,4 @@ void TfrmStrumenti::imgGuidaClick()
 
 void TfrmStrumenti::imgEsciClick() { PassaA(m_schermi.frmAvvio); }
 
-void TfrmStrumenti::closeEvent(QCloseEvent *e)
-{
-    // Closing the window goes back to the start menu, as the exit does.
-    m_schermi.frmAvvio->Mostra();
-    e->accept();
-}
+

@@ -36,9 +36,6 @@ private:
     // The year a tool works on, asked for; nullopt when cancelled or not a year.
     std::optional<QString> ChiediAnno();
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
 private:
     // Places the next tool in the grid: its picture (160 x 130), its name
     // under it and what it does as tooltip.

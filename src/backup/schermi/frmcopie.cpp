@@ -68,9 +68,7 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servi
     imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
                                    QRect(680, 480, 40, 40));
     imgGuida->setToolTip(QStringLiteral("Guida"));
-    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
-    btnChiudi->setGeometry(750, 480, 130, 40);
+    btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 480, 130, 40));
     btnChiudi->setFont(testo);
 
     scegliCartella = [](QWidget *p) {

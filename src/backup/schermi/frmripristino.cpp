@@ -39,12 +39,8 @@ TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : 
         voce->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         voce->setCheckState(Qt::Checked);
     }
-    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
-    btnAnnulla->setGeometry(200, 340, 130, 40);
-    btnRipristina = new QPushButton(QStringLiteral("Ripristina"), this);
-    btnRipristina->setObjectName(QStringLiteral("btnRipristina"));
-    btnRipristina->setGeometry(350, 340, 130, 40);
+    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(200, 340, 130, 40));
+    btnRipristina = Pulsante(this, QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"), QRect(350, 340, 130, 40));
     for (QPushButton *b : {btnAnnulla, btnRipristina}) {
         b->setFont(testo);
         b->setAutoDefault(true);

@@ -72,9 +72,7 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setGeometry(16, 168, 600, 32);
     txtTrova->setFont(Carattere(QStringLiteral("Verdana"), 16, true));
-    btnTrova = new QPushButton(QStringLiteral("Trova"), pan);
-    btnTrova->setObjectName(QStringLiteral("btnTrova"));
-    btnTrova->setGeometry(626, 167, 110, 34);
+    btnTrova = Pulsante(pan, QStringLiteral("btnTrova"), QStringLiteral("Trova"), QRect(626, 167, 110, 34));
     lstRecords = new ListaRighe(pan);
     lstRecords->setGeometry(16, 210, 968, 300);
 
@@ -92,12 +90,8 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
                                                      QStringLiteral("lblBilancio"), 584);
     Colora(titTotUscite, kRossoScuro);
     Colora(lblTotUscite, kRossoScuro);
-    btnStampa = new QPushButton(QStringLiteral("Stampa primanota"), pan);
-    btnStampa->setObjectName(QStringLiteral("btnStampa"));
-    btnStampa->setGeometry(16, 612, 200, 38);
-    btnEsci = new QPushButton(QStringLiteral("Esci"), pan);
-    btnEsci->setObjectName(QStringLiteral("btnEsci"));
-    btnEsci->setGeometry(226, 612, 130, 38);
+    btnStampa = Pulsante(pan, QStringLiteral("btnStampa"), QStringLiteral("Stampa primanota"), QRect(16, 612, 200, 38));
+    btnEsci = Pulsante(pan, QStringLiteral("btnEsci"), QStringLiteral("Esci"), QRect(226, 612, 130, 38));
     // Enter in the search field does nothing special: no button is a default.
     for (QPushButton *b : {btnTrova, btnStampa, btnEsci})
         b->setAutoDefault(false);

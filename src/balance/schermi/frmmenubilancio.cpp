@@ -107,12 +107,8 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
                              QRect(130, 460, 700, 28), titolo, Qt::AlignCenter);
     ColoreTesto(lblAttendere, QColor(0x00, 0x8B, 0x8B));
     lblAttendere->hide();
-    btnEsci = new QPushButton(QStringLiteral("Esci"), pan);
-    btnEsci->setObjectName(QStringLiteral("btnEsci"));
-    btnEsci->setGeometry(300, 510, 140, 40);
-    btnVisualizza = new QPushButton(QStringLiteral("Visualizza riepilogo"), pan);
-    btnVisualizza->setObjectName(QStringLiteral("btnVisualizza"));
-    btnVisualizza->setGeometry(460, 510, 200, 40);
+    btnEsci = Pulsante(pan, QStringLiteral("btnEsci"), QStringLiteral("Esci"), QRect(300, 510, 140, 40));
+    btnVisualizza = Pulsante(pan, QStringLiteral("btnVisualizza"), QStringLiteral("Visualizza riepilogo"), QRect(460, 510, 200, 40));
     for (QPushButton *b : {btnEsci, btnVisualizza}) {
         b->setAutoDefault(true);
         b->setFont(Carattere(QStringLiteral("Verdana"), 13));
@@ -181,14 +177,6 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     connect(btnEsci, &QPushButton::clicked, this, &TfrmMenuBilancio::btnEsciClick);
 }
 
-void TfrmMenuBilancio::showEvent(QShowEvent *e)
-{
-    SchermoDurevole::showEvent(e);
-    if (e->spontaneous())
-        return; // back from being minimised: the query stays as the user left it
-    FormShow();
-}
-
 void TfrmMenuBilancio::FormShow()
 {
     for (QComboBox *c : {txtGiornoInizio, txtMeseInizio, txtGiornoFine, txtMeseFine}) {
@@ -200,9 +188,9 @@ void TfrmMenuBilancio::FormShow()
     txtAnno->setText(anno);
     lblAnnoInizio->setText(anno);
     lblAnnoFine->setText(anno);
-    activateWindow();
-    txtTipologia->setFocus(Qt::OtherFocusReason);
 }
+
+QWidget *TfrmMenuBilancio::PrimoCampo() { return txtTipologia; }
 
 void TfrmMenuBilancio::btnEsciClick() { close(); }
 
@@ -305,8 +293,3 @@ void TfrmMenuBilancio::imgGraficiClick()
     m_servizi.dialoghi->MostraModale(&frm);
 }
 
-void TfrmMenuBilancio::closeEvent(QCloseEvent *e)
-{
-    m_schermi.frmAvvio->Mostra();
-    e->accept();
-}

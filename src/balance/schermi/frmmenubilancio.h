@@ -31,7 +31,7 @@ public:
     QLabel *lblDataInizio, *lblDataFine, *lblFile;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void btnEsciClick();
     void txtAnnoKeyUp();
     void txtAnnoExit();
@@ -42,6 +42,5 @@ public slots:
     void imgGraficiClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    QWidget *PrimoCampo() override;
 };

@@ -27,12 +27,8 @@ void Componi(QDialog *d, int larghezza, const QString &immagine, const QString &
     campo->setFont(Carattere(QStringLiteral("Courier New"), 27, true));
     campo->setMaxLength(massimo);
     campo->setAlignment(Qt::AlignCenter);
-    controlla = new QPushButton(QStringLiteral("Controlla"), d);
-    controlla->setObjectName(QStringLiteral("btnControlla"));
-    controlla->setGeometry(16, 196, 130, 38);
-    chiudi = new QPushButton(QStringLiteral("Chiudi"), d);
-    chiudi->setObjectName(QStringLiteral("btnChiudi"));
-    chiudi->setGeometry(larghezza - 146, 196, 130, 38);
+    controlla = Pulsante(d, QStringLiteral("btnControlla"), QStringLiteral("Controlla"), QRect(16, 196, 130, 38));
+    chiudi = Pulsante(d, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(larghezza - 146, 196, 130, 38));
     controlla->setAutoDefault(true);
     chiudi->setAutoDefault(true);
     QWidget::setTabOrder(campo, controlla);

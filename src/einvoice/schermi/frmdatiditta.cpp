@@ -62,12 +62,8 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     InvioVerso(txtDenominazione, txtPartitaIva);
     InvioVerso(txtPartitaIva, txtCodiceFiscale);
 
-    cmdSalva = new QPushButton(QStringLiteral("Salva"), this);
-    cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
-    cmdSalva->setGeometry(316, 236, 110, 32);
-    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    cmdAnnulla->setGeometry(432, 236, 110, 32);
+    cmdSalva = Pulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"), QRect(316, 236, 110, 32));
+    cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(432, 236, 110, 32));
     cmdSalva->setDefault(true);
 
     panInfo = Etichetta(this, QStringLiteral("panInfo"), QString(), QRect(0, 294, 560, 36),

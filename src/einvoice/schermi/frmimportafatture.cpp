@@ -103,12 +103,8 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
 
     lblRiepilogo = Etichetta(this, QStringLiteral("lblRiepilogo"), QString(), QRect(14, 526, 640, 26),
                              Carattere(QStringLiteral("Verdana"), 12));
-    cmdImporta = new QPushButton(QStringLiteral("Importa"), this);
-    cmdImporta->setObjectName(QStringLiteral("cmdImporta"));
-    cmdImporta->setGeometry(740, 492, 110, 34);
-    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    cmdAnnulla->setGeometry(860, 492, 110, 34);
+    cmdImporta = Pulsante(this, QStringLiteral("cmdImporta"), QStringLiteral("Importa"), QRect(740, 492, 110, 34));
+    cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(860, 492, 110, 34));
     cmdImporta->setEnabled(false);
 
     panInfo = Etichetta(this, QStringLiteral("panInfo"), kSuggerimentoIniziale, QRect(0, 564, 980, 36),

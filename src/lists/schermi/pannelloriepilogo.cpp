@@ -68,21 +68,15 @@ PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const 
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setGeometry(62, 124, 560, 30);
     txtTrova->setFont(Carattere(QStringLiteral("Verdana"), 13, true));
-    btnTrova = new QPushButton(QStringLiteral("Trova"), this);
-    btnTrova->setObjectName(QStringLiteral("btnTrova"));
-    btnTrova->setGeometry(632, 122, 110, 34);
+    btnTrova = Pulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"), QRect(632, 122, 110, 34));
     lstRecords = new ListaRighe(this);
     lstRecords->setGeometry(20, 166, w - 40, d.height() - 166 - 84);
     lblRigo03 = Etichetta(this, QStringLiteral("lblRigo03"),
                           QStringLiteral("Per richiamare i dati di una scheda, selezionarla con un doppio clic."),
                           QRect(20, d.height() - 78, w - 40, 20), Carattere(QStringLiteral("Verdana"), 13, true));
     ColoreTesto(lblRigo03, QColor(0xDC, 0x14, 0x3C));
-    btnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    btnChiudi->setObjectName(QStringLiteral("btnChiudi"));
-    btnChiudi->setGeometry(w - 260, d.height() - 50, 110, 34);
-    btnStampa = new QPushButton(QStringLiteral("Stampa"), this);
-    btnStampa->setObjectName(QStringLiteral("btnStampa"));
-    btnStampa->setGeometry(w - 140, d.height() - 50, 110, 34);
+    btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(w - 260, d.height() - 50, 110, 34));
+    btnStampa = Pulsante(this, QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QRect(w - 140, d.height() - 50, 110, 34));
     for (QPushButton *b : {btnTrova, btnChiudi, btnStampa})
         b->setAutoDefault(true);
     setTabOrder(txtTrova, btnTrova);

@@ -28,12 +28,10 @@ QLineEdit *Campo(QWidget *padre, const QString &nome, const QRect &r)
     return t;
 }
 
-QPushButton *Pulsante(QWidget *padre, const QString &nome, const QString &testo, const QRect &r)
+// No default button: Enter presses only the button that has the focus.
+QPushButton *PulsanteSemplice(QWidget *padre, const QString &nome, const QString &testo, const QRect &r)
 {
-    auto *b = new QPushButton(testo, padre);
-    b->setObjectName(nome);
-    b->setGeometry(r);
-    // No default button: Enter presses only the button that has the focus.
+    QPushButton *b = convenzioni::Pulsante(padre, nome, testo, r);
     b->setAutoDefault(false);
     return b;
 }
@@ -87,9 +85,9 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
         *r.imgCancella = new ImmagineComando(cornice, QStringLiteral("imgCancella") + n,
                                              QStringLiteral(":/img/cancella_file.svg"), QRect(398, 33, 24, 24));
         (*r.imgCancella)->setToolTip(QStringLiteral("Togli il %1 file allegato").arg(ordinale));
-        *r.btnSfoglia = Pulsante(cornice, QStringLiteral("btnSfoglia") + n, QStringLiteral("Sfoglia..."),
+        *r.btnSfoglia = PulsanteSemplice(cornice, QStringLiteral("btnSfoglia") + n, QStringLiteral("Sfoglia..."),
                                  QRect(432, 28, 92, 34));
-        *r.btnApri = Pulsante(cornice, QStringLiteral("btnApri") + n, QStringLiteral("Apri"), QRect(530, 28, 68, 34));
+        *r.btnApri = PulsanteSemplice(cornice, QStringLiteral("btnApri") + n, QStringLiteral("Apri"), QRect(530, 28, 68, 34));
         (*r.btnApri)->setEnabled(false);
         *r.lblDesc = Etichetta(cornice, QStringLiteral("lblCampo%1").arg(2 * i + 2, 2, 10, QLatin1Char('0')),
                                QStringLiteral("Descrizione %1 file allegato:").arg(ordinale), QRect(12, 66, 400, 22),
@@ -101,8 +99,8 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
         ordine << *r.txtFile << *r.imgCancella << *r.btnSfoglia << *r.btnApri << *r.txtDesc;
     }
 
-    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(12, 484, 150, 38));
-    btnApplica = Pulsante(this, QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
+    btnAnnulla = PulsanteSemplice(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(12, 484, 150, 38));
+    btnApplica = PulsanteSemplice(this, QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"),
                           QRect(472, 484, 150, 38));
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"));
 

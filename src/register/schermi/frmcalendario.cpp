@@ -32,12 +32,8 @@ TfrmCalendario::TfrmCalendario(Servizi &servizi, QWidget *padre, TfrmMovimenti *
     calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calAppuntamenti->setGridVisible(false);
     calAppuntamenti->setSelectedDate(servizi.orologio->Oggi());
-    btnImportaData = new QPushButton(QStringLiteral("Importa"), this);
-    btnImportaData->setObjectName(QStringLiteral("btnImportaData"));
-    btnImportaData->setGeometry(10, 250, 110, 34);
-    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
-    btnAnnulla->setGeometry(133, 250, 110, 34);
+    btnImportaData = Pulsante(this, QStringLiteral("btnImportaData"), QStringLiteral("Importa"), QRect(10, 250, 110, 34));
+    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(133, 250, 110, 34));
     btnImportaData->setAutoDefault(true);
     btnAnnulla->setAutoDefault(true);
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"));

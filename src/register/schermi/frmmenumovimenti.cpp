@@ -51,9 +51,7 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     txtAnnoPreventivi->setAlignment(Qt::AlignCenter);
     txtAnnoPreventivi->setFont(Carattere(QStringLiteral("Verdana"), 19, true));
     txtAnnoPreventivi->setMaxLength(4);
-    btnApriPreventivi = new QPushButton(QStringLiteral("Apri"), riquadro);
-    btnApriPreventivi->setObjectName(QStringLiteral("btnApriPreventivi"));
-    btnApriPreventivi->setGeometry(120, 128, 100, 36);
+    btnApriPreventivi = Pulsante(riquadro, QStringLiteral("btnApriPreventivi"), QStringLiteral("Apri"), QRect(120, 128, 100, 36));
     btnApriPreventivi->setAutoDefault(true);
     setTabOrder(txtAnnoPreventivi, btnApriPreventivi);
 
@@ -69,16 +67,13 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuMovimenti::imgGuidaClick);
 }
 
-void TfrmMenuMovimenti::showEvent(QShowEvent *e)
+void TfrmMenuMovimenti::FormShow()
 {
-    SchermoDurevole::showEvent(e);
-    if (e->spontaneous())
-        return; // the window coming back from being minimised keeps the year typed
     txtAnnoPreventivi->setText(QString::number(m_servizi.orologio->Oggi().year()).rightJustified(4, QLatin1Char('0')));
     lblMemory->setText(QStringLiteral("avvio"));
-    activateWindow();
-    txtAnnoPreventivi->setFocus(Qt::OtherFocusReason);
 }
+
+QWidget *TfrmMenuMovimenti::PrimoCampo() { return txtAnnoPreventivi; }
 
 void TfrmMenuMovimenti::btnApriPreventiviClick()
 {
@@ -103,7 +98,7 @@ void TfrmMenuMovimenti::imgGuidaClick()
     TfrmGuida::Mostra(m_servizi, this, testiguida::kTitoloRegistro, testiguida::Registro());
 }
 
-void TfrmMenuMovimenti::closeEvent(QCloseEvent *e)
+void TfrmMenuMovimenti::FormClose()
 {
     const QString memoria = testo::Trimmed(lblMemory->text());
     if (memoria == QLatin1String("avvio")) {
@@ -111,5 +106,4 @@ void TfrmMenuMovimenti::closeEvent(QCloseEvent *e)
     } else if (memoria == QLatin1String("movimenti")) {
         m_schermi.frmMovimenti->Mostra();
     }
-    e->accept();
 }

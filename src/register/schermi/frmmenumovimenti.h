@@ -28,6 +28,7 @@ public slots:
     void imgGuidaClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
+    QWidget *PrimoCampo() override;
+    void FormClose() override;
 };

@@ -469,21 +469,9 @@ void TfrmMovimenti::SchedaVuota()
     txtCausale->setFocus(Qt::OtherFocusReason);
 }
 
-void TfrmMovimenti::showEvent(QShowEvent *e)
-{
-    SchermoDurevole::showEvent(e);
-    if (e->spontaneous())
-        return; // the window coming back from being minimised keeps its card
-    SchedaVuota();
-    activateWindow();
-    txtCausale->setFocus(Qt::OtherFocusReason);
-}
+void TfrmMovimenti::FormShow() { SchedaVuota(); }
 
-void TfrmMovimenti::closeEvent(QCloseEvent *e)
-{
-    m_schermi.frmAvvio->Mostra();
-    e->accept();
-}
+QWidget *TfrmMovimenti::PrimoCampo() { return txtCausale; }
 
 void TfrmMovimenti::Naviga(schedalogica::Comando comando)
 {

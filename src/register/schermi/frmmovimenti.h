@@ -75,8 +75,8 @@ public slots:
     void cmdFattureClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
+    QWidget *PrimoCampo() override;
 
 private:
     void SchedaVuota();

@@ -26,12 +26,8 @@ TfrmStampaMovimento::TfrmStampaMovimento(Servizi &servizi, TfrmMovimenti *scheda
     SfondoPieno(shpSfondo, Qt::white);
     imgStampante = new Immagine(shpSfondo, QStringLiteral("imgStampante"), QStringLiteral(":/img/stampante.svg"),
                                 QRect(26, 16, 128, 128));
-    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
-    btnAnnulla->setGeometry(40, 216, 130, 38);
-    btnStampa = new QPushButton(QStringLiteral("Stampa"), this);
-    btnStampa->setObjectName(QStringLiteral("btnStampa"));
-    btnStampa->setGeometry(194, 216, 130, 38);
+    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(40, 216, 130, 38));
+    btnStampa = Pulsante(this, QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QRect(194, 216, 130, 38));
     btnAnnulla->setAutoDefault(true);
     btnStampa->setAutoDefault(true);
     setTabOrder(btnAnnulla, btnStampa);

@@ -80,12 +80,8 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
     ciano.setColor(QPalette::WindowText, QColor(0x00, 0x8B, 0x8B));
     lblAttendere->setPalette(ciano);
     lblAttendere->hide();
-    btnAnnulla = new QPushButton(QStringLiteral("Chiudi"), panAvvio);
-    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
-    btnAnnulla->setGeometry(602, 500, 110, 34);
-    btnCerca = new QPushButton(QStringLiteral("Cerca"), panAvvio);
-    btnCerca->setObjectName(QStringLiteral("btnCerca"));
-    btnCerca->setGeometry(722, 500, 110, 34);
+    btnAnnulla = Pulsante(panAvvio, QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), QRect(602, 500, 110, 34));
+    btnCerca = Pulsante(panAvvio, QStringLiteral("btnCerca"), QStringLiteral("Cerca"), QRect(722, 500, 110, 34));
     btnAnnulla->setAutoDefault(true);
     btnCerca->setAutoDefault(true);
     setTabOrder(txtNote, btnAnnulla);

@@ -148,9 +148,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     btnSalva = new QPushButton(QIcon(QStringLiteral(":/img/cmd_immagine.svg")), QStringLiteral("Salva immagine..."), pan);
     btnSalva->setObjectName(QStringLiteral("btnSalva"));
     btnSalva->setGeometry(830, 686, 230, 40);
-    btnEsci = new QPushButton(QStringLiteral("Esci"), pan);
-    btnEsci->setObjectName(QStringLiteral("btnEsci"));
-    btnEsci->setGeometry(1070, 686, 160, 40);
+    btnEsci = Pulsante(pan, QStringLiteral("btnEsci"), QStringLiteral("Esci"), QRect(1070, 686, 160, 40));
     for (QPushButton *b : {btnStampa, btnSalva, btnEsci}) {
         b->setFont(Carattere(QStringLiteral("Verdana"), 13));
         b->setIconSize(QSize(24, 24));
