@@ -14,6 +14,9 @@ CCACHE_DIR ?= /var/tmp/finorda-ccache
 export CCACHE_DIR
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# On a miss, the compiler's own list of headers stands in for a second run of
+# the preprocessor: a cold cache then costs little more than no cache.
+export CCACHE_DEPEND := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 4G
 LANCIATORE := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

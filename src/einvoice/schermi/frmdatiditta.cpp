@@ -12,13 +12,12 @@
 
 using namespace convenzioni;
 
-namespace {
-QString TestoGuidaFatture()
+void MostraGuidaFatture(Servizi &servizi, QWidget *padre)
 {
     QFile f(QStringLiteral(":/help/fatture.txt"));
-    return f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+    TfrmGuida::Mostra(servizi, padre, QStringLiteral("Importazione delle fatture elettroniche."), testo);
 }
-} // namespace
 
 TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
 {
@@ -120,5 +119,5 @@ void TfrmDatiDitta::cmdAnnullaClick() { reject(); }
 
 void TfrmDatiDitta::cmdGuidaClick()
 {
-    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Importazione delle fatture elettroniche."), TestoGuidaFatture());
+    MostraGuidaFatture(m_servizi, this);
 }

@@ -5,12 +5,9 @@
 #include "einvoice/schermi/modelloanteprima.h"
 #include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
-#include "ui/frmguida.h"
-#include "ui/testiguida.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,12 +25,6 @@ namespace {
 
 const QString kTitolo = QStringLiteral("Importa fatture elettroniche");
 const QString kSuggerimentoIniziale = QStringLiteral("Le righe dell'elenco sono le schede che l'importazione inserir\u00E0 in archivio.");
-
-QString TestoGuidaFatture()
-{
-    QFile f(QStringLiteral(":/help/fatture.txt"));
-    return f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-}
 
 } // namespace
 
@@ -187,7 +178,7 @@ void TfrmImportaFatture::cmdDittaClick()
 
 void TfrmImportaFatture::cmdGuidaClick()
 {
-    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Importazione delle fatture elettroniche."), TestoGuidaFatture());
+    MostraGuidaFatture(m_servizi, this);
 }
 
 void TfrmImportaFatture::Aggiungi(const QStringList &percorsi)

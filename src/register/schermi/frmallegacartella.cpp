@@ -19,7 +19,7 @@ const QColor kRiquadro = QColor::fromRgba(0xFFD6E2EE);
 const QColor kBordo(0x1F, 0x3A, 0x5F);
 const QColor kGrigio(0x80, 0x80, 0x80);
 
-QLineEdit *Campo(QWidget *padre, const QString &nome, const QRect &r)
+QLineEdit *CampoAllegato(QWidget *padre, const QString &nome, const QRect &r)
 {
     auto *t = new QLineEdit(padre);
     t->setObjectName(nome);
@@ -77,7 +77,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
 
         *r.lblNome = Etichetta(cornice, QStringLiteral("lblCampo%1").arg(2 * i + 1, 2, 10, QLatin1Char('0')),
                                QStringLiteral("Nome %1 file allegato:").arg(ordinale), QRect(12, 6, 400, 22), didascalia);
-        *r.txtFile = Campo(cornice, QStringLiteral("txtFile") + n, QRect(12, 30, 380, 30));
+        *r.txtFile = CampoAllegato(cornice, QStringLiteral("txtFile") + n, QRect(12, 30, 380, 30));
         (*r.txtFile)->setReadOnly(true);
         QPalette grigio = (*r.txtFile)->palette();
         grigio.setColor(QPalette::Text, kGrigio);
@@ -92,7 +92,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
         *r.lblDesc = Etichetta(cornice, QStringLiteral("lblCampo%1").arg(2 * i + 2, 2, 10, QLatin1Char('0')),
                                QStringLiteral("Descrizione %1 file allegato:").arg(ordinale), QRect(12, 66, 400, 22),
                                didascalia);
-        *r.txtDesc = Campo(cornice, QStringLiteral("txtDesc") + n, QRect(12, 90, 586, 30));
+        *r.txtDesc = CampoAllegato(cornice, QStringLiteral("txtDesc") + n, QRect(12, 90, 586, 30));
         // What a card cannot hold never gets into the slot, as on the card.
         SoloCaratteriArchivio(*r.txtFile);
         SoloCaratteriArchivio(*r.txtDesc);
