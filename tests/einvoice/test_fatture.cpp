@@ -125,6 +125,99 @@ private slots:
         }
     }
 
+    // The XML itself: what a well-formed document may hold, and what makes it
+    // refused. Each row rewrites the buyer's name (or the whole document) of a
+    // valid invoice.
+    void formaXml_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QString>("errore");      // part of the error, empty when read
+        QTest::addColumn<QString>("cessionario"); // name read
+        Fattura f = Ricevuta();
+        f.cessionario.denominazione = QStringLiteral("NOME");
+        const QByteArray base = prova::Utf8(f);
+        QVERIFY(base.contains(">NOME<"));
+        auto conNome = [&](const QByteArray &nome) { return QByteArray(base).replace(">NOME<", ">" + nome + "<"); };
+        const QString nonValido = QStringLiteral("non \u00E8 un XML valido");
+        QTest::newRow("entit\u00E0 predefinite") << conNome("A &amp; B &lt;C&gt; &quot;D&quot; &apos;E&apos;") << ""
+                                             << "A & B <C> \"D\" 'E'";
+        QTest::newRow("riferimenti a caratteri") << conNome("Caff&#233; &#xC0;ncora &#x1F600;") << ""
+                                                 << QString("Caff\u00E9 \u00C0ncora ") + QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("CDATA") << conNome("<![CDATA[Rossi & <Figli>]]> S.p.A.") << "" << "Rossi & <Figli> S.p.A.";
+        QTest::newRow("commento e istruzione") << conNome("Ros<!-- nota -->si<?pi x?> Srl") << "" << "Rossi Srl";
+        QTest::newRow("attributi") << QByteArray(base).replace("<Denominazione>", "<Denominazione a=\"1>2\" b = 'x&amp;y'>")
+                                   << "" << "NOME";
+        QTest::newRow("elemento vuoto") << QByteArray(base).replace("<Denominazione>", "<Altro/><Denominazione>") << "" << "NOME";
+        QTest::newRow("entit\u00E0 non dichiarata") << conNome("A&nbsp;B") << nonValido << "";
+        QTest::newRow("& da solo") << conNome("A & B") << nonValido << "";
+        QTest::newRow("riferimento a un carattere vietato") << conNome("A&#0;B") << nonValido << "";
+        QTest::newRow("oltre U+10FFFF") << conNome("A&#x110000;B") << nonValido << "";
+        QTest::newRow("UTF-8 non valido") << conNome("A\xC3\x28" "B") << nonValido << "";
+        QTest::newRow("forma lunga di UTF-8") << conNome("A\xC0\xAF" "B") << nonValido << "";
+        QTest::newRow("carattere di controllo") << conNome("A\x01B") << nonValido << "";
+        QTest::newRow("chiusura sbagliata") << QByteArray(base).replace("</Denominazione>", "</Nome>") << nonValido << "";
+        QTest::newRow("< nel valore") << QByteArray(base).replace("<Denominazione>", "<Denominazione a=\"<\">")
+                                      << nonValido << "";
+        QTest::newRow("attributo senza virgolette") << QByteArray(base).replace("<Denominazione>", "<Denominazione a=1>")
+                                                    << nonValido << "";
+        QTest::newRow("seconda radice") << base + "<FatturaElettronica/>" << nonValido << "";
+        QTest::newRow("testo dopo la radice") << base + "x" << nonValido << "";
+        QTest::newRow("commento non chiuso") << conNome("A<!-- B") << nonValido << "";
+        QTest::newRow("codifica sconosciuta")
+            << QByteArray(base).replace("encoding=\"UTF-8\"", "encoding=\"klingon-7\"") << "codifica klingon-7" << "";
+        QTest::newRow("DOCTYPE dopo la radice") << conNome("<!DOCTYPE x>") << "DOCTYPE" << "";
+    }
+    void formaXml()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QString, errore);
+        QFETCH(QString, cessionario);
+        const auto l = fatturapa::LeggiXml(dati);
+        if (errore.isEmpty()) {
+            QVERIFY2(l.fattura.has_value(), qPrintable(l.errore));
+            QCOMPARE(l.fattura->cessionario.Nominativo(), cessionario);
+        } else {
+            QVERIFY(!l.fattura);
+            QVERIFY2(l.errore.contains(errore), qPrintable(l.errore));
+        }
+    }
+
+    // Damaged documents, made by random edits of a valid one: each is read
+    // or refused with a reason, never past its end (the sanitizer build
+    // watches the reads).
+    void documentiDanneggiati()
+    {
+        const QByteArray base = prova::Utf8(Ricevuta());
+        const QByteArray pezzi[] = {"<", ">", "&", ";", "\"", "'", "/", "<!--", "-->", "<![CDATA[", "]]>", "<?", "?>",
+                                    "&#", "&#x", "\xC3", "\xF0\x9F", "</", "/>", "=", " "};
+        QRandomGenerator caso(20261213);
+        int letti = 0;
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray d = base;
+            for (int k = 1 + int(caso.bounded(4)); k > 0; --k) {
+                const qsizetype pos = caso.bounded(d.size() + 1);
+                switch (caso.bounded(4)) {
+                case 0:
+                    d.truncate(pos);
+                    break;
+                case 1:
+                    d.remove(pos, 1 + caso.bounded(8));
+                    break;
+                case 2:
+                    d.insert(pos, pezzi[caso.bounded(int(std::size(pezzi)))]);
+                    break;
+                default:
+                    if (pos < d.size())
+                        d[pos] = char(caso.bounded(256));
+                }
+            }
+            const auto l = fatturapa::LeggiXml(d);
+            QVERIFY2(l.fattura.has_value() != !l.errore.isEmpty(), d.constData());
+            letti += l.fattura.has_value();
+        }
+        QVERIFY(letti > 0); // some edits leave a valid invoice
+    }
+
     void limiti()
     {
         QByteArray grande = prova::Utf8(Ricevuta());
