@@ -129,6 +129,7 @@ bool ArchivioAnnuale::Blocca(Blocco tipo, int attesaMs)
         if (!conFile) {
             if (::flock(m_fd.fd(), (esclusivo ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
                 m_blocco = tipo;
+                m_flock = true;
                 return true;
             }
             if (SenzaBlocchi(errno)) {
@@ -168,6 +169,7 @@ void ArchivioAnnuale::Sblocca()
         ::flock(m_fd.fd(), LOCK_UN);
     m_blocco = Blocco::Nessuno;
     m_fileBlocco = false;
+    m_flock = false;
 }
 
 bool ArchivioAnnuale::Chiudi()
@@ -202,6 +204,13 @@ bool ArchivioAnnuale::Leggi(TSchedaMovimento &scheda)
         return false;
     scheda = TSchedaMovimento::Decodifica(buf);
     return true;
+}
+
+fileregolare::Mappatura ArchivioAnnuale::Mappa(qint64 quante) const
+{
+    if (!m_fd.Valido() || m_blocco == Blocco::Nessuno || !m_flock || quante <= 0 || quante > Conta())
+        return {};
+    return fileregolare::Mappatura(m_fd.fd(), quante * kDim);
 }
 
 void ArchivioAnnuale::LetturaSequenziale()

@@ -60,6 +60,11 @@ public:
     qint64 LeggiBlocco(char *buf, qint64 quante);
     // Tells the system that the archive will be read from start to end.
     void LetturaSequenziale();
+    // The first `quante` cards mapped into memory for reading, while the
+    // archive is held through the system's lock (no writer can then shorten
+    // it). Empty when not so held or when the system cannot map the file:
+    // the caller reads the cards instead.
+    fileregolare::Mappatura Mappa(qint64 quante) const;
     // Whole cards before the current position.
     qint64 Posizione() const { return m_posizione; }
     bool FineFile() const { return Posizione() >= Conta(); }
@@ -75,6 +80,7 @@ private:
     qint64 m_posizione = 0;
     Blocco m_blocco = Blocco::Nessuno;
     bool m_fileBlocco = false; // this program made the lock file beside the archive
+    bool m_flock = false;      // held through the system's lock, not the lock file
     bool m_occupato = false;
 };
 

@@ -25,6 +25,17 @@ bool ScandisciArchivio(const QString &percorso, const std::function<bool(const R
         *totale = schede;
     if (schede > 0) {
         a.LetturaSequenziale();
+        // Mapped, the cards are read where the system keeps them, without a copy.
+        if (const fileregolare::Mappatura m = a.Mappa(schede); m.dati()) {
+            RecordGrezzo r;
+            for (qint64 i = 0; i < schede; ++i) {
+                r.numero = i + 1;
+                r.dati = m.dati() + i * kDim;
+                if (!fai(r))
+                    return a.Chiudi();
+            }
+            return a.Chiudi();
+        }
         const qint64 perLettura = std::min<qint64>(scansione::kSchedePerLettura, schede);
         const std::unique_ptr<char[]> buf(new char[static_cast<size_t>(perLettura * kDim)]);
         RecordGrezzo r;

@@ -7,10 +7,29 @@
 #include <cstdlib>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fileregolare {
+
+Mappatura::Mappatura(int fd, qint64 dimensione)
+{
+    if (fd < 0 || dimensione <= 0)
+        return;
+    void *p = ::mmap(nullptr, size_t(dimensione), PROT_READ, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED)
+        return;
+    ::madvise(p, size_t(dimensione), MADV_SEQUENTIAL);
+    m_dati = static_cast<const char *>(p);
+    m_dimensione = size_t(dimensione);
+}
+
+Mappatura::~Mappatura()
+{
+    if (m_dati)
+        ::munmap(const_cast<char *>(m_dati), m_dimensione);
+}
 
 bool Descrittore::Chiudi()
 {

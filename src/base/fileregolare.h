@@ -32,6 +32,23 @@ private:
     int m_fd = -1;
 };
 
+// The first bytes of an open file mapped for reading, unmapped on every way
+// out; empty (dati() null) when the system does not map the file.
+class Mappatura
+{
+public:
+    Mappatura() = default;
+    Mappatura(int fd, qint64 dimensione);
+    ~Mappatura();
+    Mappatura(const Mappatura &) = delete;
+    Mappatura &operator=(const Mappatura &) = delete;
+    const char *dati() const { return m_dati; }
+
+private:
+    const char *m_dati = nullptr;
+    size_t m_dimensione = 0;
+};
+
 // Opens the existing regular file with the flags of open(2) (O_RDONLY or
 // O_RDWR, O_CREAT | O_EXCL to create a new one with mode 0666 less the umask).
 // Returns the descriptor, in blocking mode and closed on exec, or -1 with

@@ -1,7 +1,9 @@
+#include "archive/archivio.h"
 #include "archive/scansione.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -87,8 +89,20 @@ private slots:
         QCOMPARE(v[0].intero, intero);
         QCOMPARE(v[0].valore, valore);
     }
+    // Under the system's lock the cards are mapped; where the file system
+    // has no locks (the lock file stands in) they are read a block at a time.
+    // Both ways give the same cards.
+    void everyCardInOrderAcrossReadBlocks_data()
+    {
+        QTest::addColumn<bool>("senzaBlocchi");
+        QTest::newRow("mapped") << false;
+        QTest::newRow("read") << true;
+    }
     void everyCardInOrderAcrossReadBlocks()
     {
+        QFETCH(bool, senzaBlocchi);
+        archivio::SimulaFileSystemSenzaBlocchi(senzaBlocchi);
+        const auto ripristina = qScopeGuard([] { archivio::SimulaFileSystemSenzaBlocchi(false); });
         // More cards than one read holds, and a torn card at the end.
         const int n = 2 * scansione::kSchedePerLettura + 17;
         QByteArray tutto;
@@ -109,8 +123,12 @@ private slots:
         }
         QCOMPARE(LeggiFile(p), tutto); // reading never changes the file
     }
+    void stopsWhenAsked_data() { everyCardInOrderAcrossReadBlocks_data(); }
     void stopsWhenAsked()
     {
+        QFETCH(bool, senzaBlocchi);
+        archivio::SimulaFileSystemSenzaBlocchi(senzaBlocchi);
+        const auto ripristina = qScopeGuard([] { archivio::SimulaFileSystemSenzaBlocchi(false); });
         QTemporaryDir d;
         const QString p = d.filePath("2024.eur");
         QVERIFY(ScriviFile(p, Record({}) + Record({}) + Record({})));
