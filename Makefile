@@ -23,6 +23,11 @@ LANCIATORE := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMP
 # The program and the tests: optimised, without debugging information.
 OTTIMIZZAZIONE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 
+# The sanitizer build uses clang where it is installed (the install script
+# installs it): it compiles this code base in about half the time, and its
+# UndefinedBehaviorSanitizer also sees the overflow of an int product of two
+# 16-bit values, which GCC's narrows away before it checks.
+SAN_COMPILATORE = $(shell command -v clang++ >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER=clang++)
 # Any report of the sanitizers stops the program at once, so its test fails.
 SANITIZZATORI := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SAN_AMBIENTE := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
@@ -48,7 +53,7 @@ test: build
 
 build-sanitizers: deps
 	@cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-		$(LANCIATORE) -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DFINORDA_DOCUMENTI=OFF \
+		$(SAN_COMPILATORE) $(LANCIATORE) -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DFINORDA_DOCUMENTI=OFF \
 		-DCMAKE_CXX_FLAGS="$(SANITIZZATORI)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 	@$(SAN_AMBIENTE) cmake --build $(SAN_BUILD) -j$(JOBS)
 

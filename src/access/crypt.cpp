@@ -11,8 +11,10 @@ constexpr std::uint16_t kAddendo = 29437;
 
 std::uint16_t Aggiorna(std::uint16_t chiave, std::uint8_t s)
 {
+    // In 32 unsigned bits: two 16-bit values would be multiplied as int and
+    // their product can overflow it. The key keeps its low 16 bits.
     const auto somma = static_cast<std::uint16_t>(s + chiave);
-    const auto prodotto = static_cast<std::uint16_t>(somma * kMoltiplicatore);
+    const auto prodotto = static_cast<std::uint16_t>(std::uint32_t{somma} * kMoltiplicatore);
     return static_cast<std::uint16_t>(prodotto + kAddendo);
 }
 

@@ -266,7 +266,6 @@ private slots:
         scegli(q->txtGiornoFine, "10");
         scegli(q->txtMeseFine, "Marzo");
         QString intervalloPrimanota, totalePrimanota, categoriaTrovata, trovate;
-        QElapsedTimer t;
         b->dialoghi.suModale = [&](QDialog *d) {
             auto *a = qobject_cast<TfrmAndamento *>(d);
             QVERIFY(a);

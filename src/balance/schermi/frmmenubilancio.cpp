@@ -134,7 +134,9 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
                                                          {txtMeseInizio, txtGiornoFine},
                                                          {txtGiornoFine, txtMeseFine},
                                                          {txtMeseFine, btnVisualizza}};
-    for (const auto &[lista, prossimo] : catena) {
+    for (const auto &coppia : catena) {
+        QComboBox *lista = coppia.first;
+        QWidget *prossimo = coppia.second;
         // Enter moves on; every other key is swallowed, so the field changes
         // only by a choice from its list. Alt+Down and F4 still open the list.
         SuTastoPremuto(lista, [prossimo](QKeyEvent *e) {
