@@ -106,33 +106,9 @@ private slots:
         Fattura senzaId = accenti;
         senzaId.cedente.codice = QString();
         QTest::newRow("cedente senza identificativo") << prova::Utf8(senzaId) << "IdFiscaleIVA" << "";
-    }
-    void lettura()
-    {
-        QFETCH(QByteArray, dati);
-        QFETCH(QString, errore);
-        QFETCH(QString, cessionario);
-        const auto l = fatturapa::LeggiXml(dati);
-        if (errore.isEmpty()) {
-            QVERIFY2(l.fattura.has_value(), qPrintable(l.errore));
-            QCOMPARE(l.fattura->cessionario.Nominativo(), cessionario);
-            QCOMPARE(l.fattura->cedente.idCodice, prova::kFornitore);
-            QCOMPARE(l.fattura->documenti.size(), size_t(1));
-            QCOMPARE(l.fattura->documenti[0].numero, QString("123"));
-        } else {
-            QVERIFY(!l.fattura);
-            QVERIFY2(l.errore.contains(errore), qPrintable(l.errore));
-        }
-    }
-
-    // The XML itself: what a well-formed document may hold, and what makes it
-    // refused. Each row rewrites the buyer's name (or the whole document) of a
-    // valid invoice.
-    void formaXml_data()
-    {
-        QTest::addColumn<QByteArray>("dati");
-        QTest::addColumn<QString>("errore");      // part of the error, empty when read
-        QTest::addColumn<QString>("cessionario"); // name read
+        // The XML itself: what a well-formed document may hold, and what makes
+        // it refused. Each row rewrites the buyer's name (or the whole
+        // document) of a valid invoice.
         Fattura f = Ricevuta();
         f.cessionario.denominazione = QStringLiteral("NOME");
         const QByteArray base = prova::Utf8(f);
@@ -167,7 +143,7 @@ private slots:
             << QByteArray(base).replace("encoding=\"UTF-8\"", "encoding=\"klingon-7\"") << "codifica klingon-7" << "";
         QTest::newRow("DOCTYPE dopo la radice") << conNome("<!DOCTYPE x>") << "DOCTYPE" << "";
     }
-    void formaXml()
+    void lettura()
     {
         QFETCH(QByteArray, dati);
         QFETCH(QString, errore);
@@ -176,6 +152,9 @@ private slots:
         if (errore.isEmpty()) {
             QVERIFY2(l.fattura.has_value(), qPrintable(l.errore));
             QCOMPARE(l.fattura->cessionario.Nominativo(), cessionario);
+            QCOMPARE(l.fattura->cedente.idCodice, prova::kFornitore);
+            QCOMPARE(l.fattura->documenti.size(), size_t(1));
+            QCOMPARE(l.fattura->documenti[0].numero, QString("123"));
         } else {
             QVERIFY(!l.fattura);
             QVERIFY2(l.errore.contains(errore), qPrintable(l.errore));
