@@ -25,28 +25,23 @@ bool ScandisciArchivio(const QString &percorso, const std::function<bool(const R
         *totale = schede;
     if (schede > 0) {
         a.LetturaSequenziale();
-        // Mapped, the cards are read where the system keeps them, without a copy.
-        if (const fileregolare::Mappatura m = a.Mappa(schede); m.dati()) {
-            RecordGrezzo r;
-            for (qint64 i = 0; i < schede; ++i) {
-                r.numero = i + 1;
-                r.dati = m.dati() + i * kDim;
-                if (!fai(r))
-                    return a.Chiudi();
-            }
-            return a.Chiudi();
-        }
-        const qint64 perLettura = std::min<qint64>(scansione::kSchedePerLettura, schede);
-        const std::unique_ptr<char[]> buf(new char[static_cast<size_t>(perLettura * kDim)]);
+        // Mapped, the cards are read where the system keeps them, all in one
+        // block and without a copy; otherwise a block at a time into a buffer.
+        const fileregolare::Mappatura m = a.Mappa(schede);
+        const qint64 perLettura = m.dati() ? schede : std::min<qint64>(scansione::kSchedePerLettura, schede);
+        std::unique_ptr<char[]> buf;
+        if (!m.dati())
+            buf.reset(new char[static_cast<size_t>(perLettura * kDim)]);
         RecordGrezzo r;
         qint64 lette = 0;
         while (lette < schede) {
             const qint64 quante = std::min(perLettura, schede - lette);
-            if (a.LeggiBlocco(buf.get(), quante) != quante)
+            const char *blocco = m.dati() ? m.dati() + lette * kDim : buf.get();
+            if (!m.dati() && a.LeggiBlocco(buf.get(), quante) != quante)
                 return false;
             for (qint64 i = 0; i < quante; ++i) {
                 r.numero = ++lette;
-                r.dati = buf.get() + i * kDim;
+                r.dati = blocco + i * kDim;
                 if (!fai(r))
                     return a.Chiudi();
             }

@@ -196,7 +196,6 @@ public:
     QString Leggi()
     {
         m_a.nodi.reserve(static_cast<size_t>((m_fine - m_inizio) / 48) + 16);
-        bool radiceChiusa = false;
         while (m_p < m_fine) {
             if (*m_p != '<') {
                 const char *t = m_p;
@@ -235,15 +234,12 @@ public:
             } else if (resto.starts_with("</")) {
                 if (!Chiusura())
                     return m_errore;
-                if (m_pila.empty())
-                    radiceChiusa = true;
             } else {
-                if (radiceChiusa)
+                // Once the root is read whole, nothing else may open.
+                if (!m_a.nodi.empty() && m_pila.empty())
                     return Errore(m_p, QStringLiteral("contenuto dopo l'elemento principale"));
                 if (!Apertura())
                     return m_errore;
-                if (m_pila.empty())
-                    radiceChiusa = true; // an empty root element
             }
         }
         if (!m_pila.empty())
@@ -487,8 +483,8 @@ std::string_view InUtf8(const QByteArray &xml, QByteArray &convertito, QString &
                 i = dich.find_first_not_of(" \t\r\n", i + 1);
             if (i != std::string_view::npos && (dich[i] == '"' || dich[i] == '\'')) {
                 const size_t f = dich.find(dich[i], i + 1);
-                const QByteArray nome = QByteArray(dich.substr(i + 1, f == std::string_view::npos ? 0 : f - i - 1).data(),
-                                                   qsizetype(f == std::string_view::npos ? 0 : f - i - 1)).toLower();
+                const std::string_view valore = f == std::string_view::npos ? std::string_view() : dich.substr(i + 1, f - i - 1);
+                const QByteArray nome = QByteArray(valore.data(), qsizetype(valore.size())).toLower();
                 if (nome != "utf-8" && nome != "utf8") {
                     QStringDecoder dec(nome.constData());
                     if (!dec.isValid()) {
@@ -577,9 +573,7 @@ Soggetto CedenteSemplificato(const Albero &a, int c)
     Soggetto s;
     IdFiscale(a, a.Figlio(c, u"IdFiscaleIVA"), s);
     s.codiceFiscale = a.Testo(c, u"CodiceFiscale").toUpper();
-    s.denominazione = a.Testo(c, u"Denominazione");
-    s.nome = a.Testo(c, u"Nome");
-    s.cognome = a.Testo(c, u"Cognome");
+    Anagrafica(a, c, s);
     Sede(a, a.Figlio(c, u"Sede"), s);
     if (s.Identificativo().isEmpty())
         throw Mancante{QStringLiteral("CedentePrestatore/IdFiscaleIVA")};
@@ -593,9 +587,7 @@ Soggetto CessionarioSemplificato(const Albero &a, int c)
     IdFiscale(a, a.Figlio(ids, u"IdFiscaleIVA"), s);
     s.codiceFiscale = a.Testo(ids, u"CodiceFiscale").toUpper();
     const int altri = a.Figlio(c, u"AltriDatiIdentificativi");
-    s.denominazione = a.Testo(altri, u"Denominazione");
-    s.nome = a.Testo(altri, u"Nome");
-    s.cognome = a.Testo(altri, u"Cognome");
+    Anagrafica(a, altri, s);
     Sede(a, a.Figlio(altri, u"Sede"), s);
     if (s.Identificativo().isEmpty())
         throw Mancante{QStringLiteral("CessionarioCommittente/IdentificativiFiscali")};

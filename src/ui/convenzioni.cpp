@@ -420,6 +420,28 @@ void RiscriviMentreSiDigita(QLineEdit *campo, const QString &nuovo)
     campo->setCursorPosition(std::clamp(cursore - tolti, 0, int(nuovo.size())));
 }
 
+QLabel *RigaInformazioni(QWidget *finestra, const QString &testo, const QRect &r)
+{
+    QLabel *l = Etichetta(finestra, QStringLiteral("panInfo"), testo, r, Carattere(QStringLiteral("Tahoma"), 15),
+                          Qt::AlignLeft | Qt::AlignVCenter);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    l->setIndent(12);
+    return l;
+}
+
+Testata BandaConTitolo(QWidget *finestra, int larghezza, const QString &svg, int larghezzaTitolo)
+{
+    auto *banda = new QWidget(finestra);
+    banda->setObjectName(QStringLiteral("panIcone"));
+    banda->setGeometry(0, 0, larghezza, 76);
+    SfondoPieno(banda, Qt::white);
+    return {banda, new Immagine(banda, QStringLiteral("imgLogo"), svg, QRect(0, 6, larghezzaTitolo, 64))};
+}
+
 RigaSuggerimenti::RigaSuggerimenti(QLabel *panInfo) : QObject(panInfo), m_pan(panInfo) {}
 
 void RigaSuggerimenti::Suggerimento(QWidget *controllo, const QString &testo)

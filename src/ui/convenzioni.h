@@ -106,6 +106,10 @@ void RiscriviMentreSiDigita(QLineEdit *campo, const QString &nuovo);
 
 // The hint line: controls write their hint on it when the mouse moves over
 // them, the background clears it.
+// The hint line at the foot of a dialog: white text on slate blue, where
+// RigaSuggerimenti writes what the control under the pointer does.
+QLabel *RigaInformazioni(QWidget *finestra, const QString &testo, const QRect &r);
+
 class RigaSuggerimenti : public QObject
 {
 public:
@@ -119,6 +123,20 @@ protected:
 private:
     QPointer<QLabel> m_pan;
 };
+
+} // namespace convenzioni
+
+class Immagine;
+
+namespace convenzioni {
+
+// The white band across the top of a dialog (`panIcone`, 76 pixels high)
+// with the screen's title picture at its left; the screen adds its commands.
+struct Testata {
+    QWidget *banda;
+    Immagine *logo;
+};
+Testata BandaConTitolo(QWidget *finestra, int larghezza, const QString &svg, int larghezzaTitolo);
 
 } // namespace convenzioni
 

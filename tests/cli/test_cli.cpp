@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "processo.h"
 #include "modello.h"
 
 #include <QRandomGenerator>
@@ -17,23 +18,14 @@
 
 namespace {
 
-struct Esito {
-    int stato;
-    QString out, err;
-};
+using processo::Esito;
 
 Esito Esegui(const QStringList &args, const QByteArray &ingresso = {}, QByteArray *grezzo = nullptr)
 {
-    QProcess p;
-    p.start(FINORDA_CLI, args);
-    p.write(ingresso);
-    p.closeWriteChannel();
-    p.waitForFinished(20000);
-    const QByteArray uscita = p.readAllStandardOutput();
+    Esito e = processo::Esegui(FINORDA_CLI, args, processo::ConIngresso(ingresso));
     if (grezzo)
-        *grezzo = uscita;
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(uscita),
-            QString::fromUtf8(p.readAllStandardError())};
+        *grezzo = e.grezzo;
+    return e;
 }
 
 // What the tool prints for a list: every line made visible, one per line.

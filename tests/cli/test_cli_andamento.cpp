@@ -8,28 +8,15 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "processo.h"
 
 using archivi::Record;
 
 namespace {
 
-struct Esito {
-    int stato;
-    QString out, err;
-};
+using processo::Esito;
 
-Esito Esegui(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    p.setProcessEnvironment(env);
-    p.start(FINORDA_CLI, args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Esito Esegui(const QStringList &args) { return processo::Esegui(FINORDA_CLI, args, processo::InAmbiente(processo::SenzaDisplay())); }
 
 QByteArray Carta(const QByteArray &data, const QByteArray &segnato, const QByteArray &causale,
                  const QByteArray &categoria = "Casa")

@@ -2,6 +2,7 @@
 // page, and the program folder chosen by the same rule as the desktop
 // program's, whatever folder the tool lies in.
 #include "archivi.h"
+#include "processo.h"
 #include "cli/comandi.h"
 #include "cli/manuale.h"
 
@@ -15,19 +16,11 @@
 
 namespace {
 
-struct Esito {
-    int stato;
-    QString out, err;
-};
+using processo::Esito;
 
 Esito Esegui(const QString &programma, const QStringList &args, const QProcessEnvironment &ambiente)
 {
-    QProcess p;
-    p.setProcessEnvironment(ambiente);
-    p.start(programma, args);
-    p.waitForFinished(20000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return processo::Esegui(programma, args, processo::InAmbiente(ambiente));
 }
 
 // The environment of a user who has never started the program.

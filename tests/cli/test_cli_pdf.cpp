@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "processo.h"
 
 using archivi::Record;
 
@@ -13,16 +14,10 @@ namespace {
 
 int Esegui(const QStringList &args, QString *errore = nullptr)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    p.setProcessEnvironment(env);
-    p.start(FINORDA_CLI, args);
-    p.waitForFinished(60000);
+    const processo::Esito e = processo::Esegui(FINORDA_CLI, args, processo::InAmbiente(processo::SenzaDisplay()));
     if (errore)
-        *errore = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *errore = e.err;
+    return e.stato;
 }
 
 qsizetype Pagine(const QByteArray &pdf)

@@ -1,5 +1,6 @@
 // finorda-cli copia, copie, ripristina: the real tool as a process.
 #include "archivi.h"
+#include "processo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,27 +17,21 @@ namespace {
 
 constexpr quint32 kSeme = 7321;
 
-struct Esito {
-    int stato;
-    QString out, err;
-};
+using processo::Esito;
 
 // Runs the tool; `limiteFile` > 0 lets no file of the child grow past that
 // many bytes, as a full disk would.
 Esito Esegui(const QStringList &args, long limiteFile = 0)
 {
-    QProcess p;
+    processo::Opzioni o;
     if (limiteFile > 0) {
-        p.setChildProcessModifier([limiteFile] {
+        o.nelFiglio = [limiteFile] {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
             ::setrlimit(RLIMIT_FSIZE, &r);
-        });
+        };
     }
-    p.start(FINORDA_CLI, args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return processo::Esegui(FINORDA_CLI, args, o);
 }
 
 QByteArray Anno(int schede, QRandomGenerator &g)

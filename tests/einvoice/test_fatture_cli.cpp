@@ -9,23 +9,13 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "processo.h"
 
 namespace {
 
-struct Esito {
-    int stato;
-    QString out, err;
-};
+using processo::Esito;
 
-Esito Esegui(const QStringList &args)
-{
-    QProcess p;
-    p.start(FINORDA_CLI, args);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+Esito Esegui(const QStringList &args) { return processo::Esegui(FINORDA_CLI, args); }
 
 QStringList Righe(const QString &testo, const QString &inizio)
 {

@@ -26,11 +26,9 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     FinestraFissa(this, 560, 330);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
 
-    auto *banda = new QWidget(this);
-    banda->setObjectName(QStringLiteral("panIcone"));
-    banda->setGeometry(0, 0, 560, 76);
-    SfondoPieno(banda, Qt::white);
-    imgLogo = new Immagine(banda, QStringLiteral("imgLogo"), QStringLiteral(":/img/titolo_ditta.svg"), QRect(0, 6, 470, 64));
+    const Testata testata = BandaConTitolo(this, 560, QStringLiteral(":/img/titolo_ditta.svg"), 470);
+    QWidget *banda = testata.banda;
+    imgLogo = testata.logo;
     cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(492, 14, 48, 48));
 
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
@@ -65,14 +63,7 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(432, 236, 110, 32));
     cmdSalva->setDefault(true);
 
-    panInfo = Etichetta(this, QStringLiteral("panInfo"), QString(), QRect(0, 294, 560, 36),
-                        Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
-    panInfo->setAutoFillBackground(true);
-    QPalette p = panInfo->palette();
-    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
-    p.setColor(QPalette::WindowText, Qt::white);
-    panInfo->setPalette(p);
-    panInfo->setIndent(12);
+    panInfo = RigaInformazioni(this, QString(), QRect(0, 294, 560, 36));
     m_suggerimenti = new RigaSuggerimenti(panInfo);
     m_suggerimenti->Suggerimento(txtDenominazione, QStringLiteral("Il nome della ditta, come compare sulle fatture."));
     m_suggerimenti->Suggerimento(txtPartitaIva, QStringLiteral("La partita IVA della ditta (11 cifre; estera: lettere e cifre)."));

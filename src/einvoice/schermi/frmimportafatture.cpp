@@ -52,11 +52,9 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
     setAcceptDrops(true);
     lblAnno = EtichettaNascosta(this, QStringLiteral("lblAnno"), anno);
 
-    auto *banda = new QWidget(this);
-    banda->setObjectName(QStringLiteral("panIcone"));
-    banda->setGeometry(0, 0, 980, 76);
-    SfondoPieno(banda, Qt::white);
-    imgLogo = new Immagine(banda, QStringLiteral("imgLogo"), QStringLiteral(":/img/titolo_fatture.svg"), QRect(0, 6, 520, 64));
+    const Testata testata = BandaConTitolo(this, 980, QStringLiteral(":/img/titolo_fatture.svg"), 520);
+    QWidget *banda = testata.banda;
+    imgLogo = testata.logo;
     cmdFile = new ImmagineComando(banda, QStringLiteral("cmdFile"), QStringLiteral(":/img/cmd_fatture.svg"), QRect(640, 14, 48, 48));
     cmdCartella = new ImmagineComando(banda, QStringLiteral("cmdCartella"), QStringLiteral(":/img/cartella_fatture.svg"), QRect(700, 14, 48, 48));
     cmdDitta = new ImmagineComando(banda, QStringLiteral("cmdDitta"), QStringLiteral(":/img/ditta.svg"), QRect(780, 14, 48, 48));
@@ -98,14 +96,7 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
     cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(860, 492, 110, 34));
     cmdImporta->setEnabled(false);
 
-    panInfo = Etichetta(this, QStringLiteral("panInfo"), kSuggerimentoIniziale, QRect(0, 564, 980, 36),
-                        Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
-    panInfo->setAutoFillBackground(true);
-    QPalette p = panInfo->palette();
-    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
-    p.setColor(QPalette::WindowText, Qt::white);
-    panInfo->setPalette(p);
-    panInfo->setIndent(12);
+    panInfo = RigaInformazioni(this, kSuggerimentoIniziale, QRect(0, 564, 980, 36));
     m_suggerimenti = new RigaSuggerimenti(panInfo);
     const QList<QPair<QWidget *, QString>> suggerimenti = {
         {cmdFile, QStringLiteral("Sceglie i file delle fatture: .xml, .p7m firmati o raccolte .zip (anche trascinandoli qui).")},

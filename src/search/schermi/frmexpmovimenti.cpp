@@ -26,11 +26,9 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     FinestraFissa(this, 862, 560);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
 
-    auto *banda = new QWidget(this);
-    banda->setObjectName(QStringLiteral("panIcone"));
-    banda->setGeometry(0, 0, 862, 76);
-    SfondoPieno(banda, Qt::white);
-    imgLogo = new Immagine(banda, QStringLiteral("imgLogo"), QStringLiteral(":/img/titolo_esporta.svg"), QRect(0, 6, 520, 64));
+    const Testata testata = BandaConTitolo(this, 862, QStringLiteral(":/img/titolo_esporta.svg"), 520);
+    QWidget *banda = testata.banda;
+    imgLogo = testata.logo;
     icoHand = new Immagine(banda, QStringLiteral("icoHand"), QStringLiteral(":/img/mano.svg"), QRect(560, 16, 44, 44));
     cmdEsporta = new ImmagineComando(banda, QStringLiteral("cmdEsporta"), QStringLiteral(":/img/excel.svg"), QRect(610, 8, 60, 60));
     cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(720, 14, 48, 48));
@@ -44,14 +42,7 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     for (int c = 0; c < esporta::kNumeroColonne; ++c)
         grdRecords->setColumnWidth(c, esporta::kColonne[size_t(c)].larghezza);
 
-    panInfo = Etichetta(this, QStringLiteral("panInfo"), esporta::kSuggerimentoIniziale, QRect(0, 524, 862, 36),
-                        Carattere(QStringLiteral("Tahoma"), 15), Qt::AlignLeft | Qt::AlignVCenter);
-    panInfo->setAutoFillBackground(true);
-    QPalette p = panInfo->palette();
-    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
-    p.setColor(QPalette::WindowText, Qt::white);
-    panInfo->setPalette(p);
-    panInfo->setIndent(12);
+    panInfo = RigaInformazioni(this, esporta::kSuggerimentoIniziale, QRect(0, 524, 862, 36));
 
     m_suggerimenti = new RigaSuggerimenti(panInfo);
     m_suggerimenti->Suggerimento(cmdEsporta, esporta::kSuggerimentoEsporta);
