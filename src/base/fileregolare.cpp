@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <cerrno>
 #include <fcntl.h>
@@ -222,5 +223,39 @@ bool SincronizzaCartella(const QString &cartella)
     while (!d.Valido() && errno == EINTR);
     return d.Valido() && ::fsync(d.fd()) == 0 && d.Chiudi();
 }
+
+QString Motivo(int errore)
+{
+    switch (errore) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("spazio su disco esaurito");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case ENOENT:
+        return QStringLiteral("non esiste");
+    case EISDIR:
+        return QStringLiteral("\u00E8 una cartella");
+    case ENOTDIR:
+        return QStringLiteral("un elemento del percorso non \u00E8 una cartella");
+    case EROFS:
+        return QStringLiteral("file system in sola lettura");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura del disco");
+    case EEXIST:
+        return QStringLiteral("esiste gi\u00E0");
+    case ENAMETOOLONG:
+        return QStringLiteral("nome troppo lungo");
+    case EINVAL:
+        return QStringLiteral("non \u00E8 un file regolare");
+    default:
+        break;
+    }
+    return QString::fromLocal8Bit(std::strerror(errore));
+}
+
+QString Motivo() { return Motivo(errno); }
 
 } // namespace fileregolare

@@ -106,4 +106,12 @@ bool ScriviIntero(const QString &percorso, const QByteArray &dati, int modo = -1
 // when the name is taken).
 int CreaNuovo(const QString &percorso, int modo = 0666);
 
+// The system's reason for a failed call, in Italian, as the program tells it:
+// "spazio su disco esaurito" for a full disk (or a file grown past the
+// system's limit), "permesso negato", "non esiste", "è una cartella", "file
+// system in sola lettura"; any other error as the system words it.
+QString Motivo(int errore);
+// The same for the current errno.
+QString Motivo();
+
 } // namespace fileregolare
