@@ -7,21 +7,17 @@
 // alone while it writes, so a reader never sees half a card being saved and
 // two programs appending at once never write over each other. Where the file
 // system has no locks, a lock file beside the archive stands in for them.
-// Writing is reachable only through the operations below the class, each of
-// which takes the lock itself.
+// Writing is reachable only through the writer (archive/scrittore.h).
+#include "archive/presa.h"
 #include "archive/scheda.h"
 #include "base/fileregolare.h"
 
 #include <QString>
 
 #include <functional>
-#include <span>
 
-namespace archivio {
-// How long an operation waits by default for another program that holds the archive, in ms.
-inline constexpr int kAttesa = 3000;
-} // namespace archivio
-
+// A year archive as readers see it: opened for reading only and held shared
+// (archive/presa.h). Changes go through the writer (archive/scrittore.h).
 class ArchivioAnnuale
 {
 public:
@@ -30,25 +26,27 @@ public:
     ArchivioAnnuale(const ArchivioAnnuale &) = delete;
     ArchivioAnnuale &operator=(const ArchivioAnnuale &) = delete;
 
-    // Opens for reading and writing; a missing file is created empty. An
-    // existing file that cannot be opened is never replaced. Only a regular
-    // file is opened: a FIFO or a device in its place is refused at once.
-    // The archive is held shared until Chiudi, waiting up to `attesaMs` for a
-    // writer; false when it could not be had (Occupato() tells that case).
+    // Opens for reading; a missing file is created empty. An existing file
+    // that cannot be opened is never replaced. Only a regular file is opened:
+    // a FIFO or a device in its place is refused at once. The archive is held
+    // shared until Chiudi, waiting up to `attesaMs` for a writer; false when
+    // it could not be had (Occupato() tells that case, Motivo() why).
     bool Apri(const QString &percorso, int attesaMs = archivio::kAttesa);
-    // Opens an existing archive for reading only; a missing one is not created.
+    // Opens an existing archive for reading; a missing one is not created.
     bool ApriInLettura(const QString &percorso, int attesaMs = archivio::kAttesa);
     // The same, telling a missing file apart when it is not to be created
-    // (`scrittura` false): Manca, and nothing opened.
-    fileregolare::Apertura ApriPer(const QString &percorso, bool scrittura, int attesaMs = archivio::kAttesa);
-    // Takes the archive for this program alone, as a writer does, until Chiudi.
-    // Gives up after `attesaMs` milliseconds.
+    // (`crea` false): Manca, and nothing opened.
+    fileregolare::Apertura ApriPer(const QString &percorso, bool crea, int attesaMs = archivio::kAttesa);
+    // Takes the archive for this program alone, as a writer would, until
+    // Chiudi (nothing is written through it). Gives up after `attesaMs`.
     bool Riserva(int attesaMs = archivio::kAttesa);
     // Closes; false when the file could not be closed cleanly.
     bool Chiudi();
-    bool Aperto() const { return m_fd.Valido(); }
+    bool Aperto() const { return m_presa.Aperta(); }
     // The last opening or reservation failed because another program held the archive.
-    bool Occupato() const { return m_occupato; }
+    bool Occupato() const { return m_presa.Occupato(); }
+    // Why the last opening failed, in Italian.
+    const QString &Motivo() const { return m_presa.Motivo(); }
 
     // Number of whole cards in the file.
     qint64 Conta() const;
@@ -70,47 +68,9 @@ public:
     bool FineFile() const { return Posizione() >= Conta(); }
 
 private:
-    friend class ScritturaArchivio;
-    enum class Blocco { Nessuno, Condiviso, Esclusivo };
-    bool Blocca(Blocco tipo, int attesaMs);
-    void Sblocca();
-
-    QString m_percorso;
-    fileregolare::Descrittore m_fd;
+    archivio::Presa m_presa;
     qint64 m_posizione = 0;
-    Blocco m_blocco = Blocco::Nessuno;
-    bool m_fileBlocco = false; // this program made the lock file beside the archive
-    bool m_flock = false;      // held through the system's lock, not the lock file
-    bool m_occupato = false;
 };
-
-namespace archivio {
-
-enum class Esito {
-    Riuscito,
-    Occupato, // another program held the archive past the wait: nothing written
-    Errore    // the archive could not be opened, written or made durable: nothing changed
-};
-
-// Appends `schede` at the end of the archive in one step, all or nothing:
-// the archive is taken alone, its end read, every card written and made
-// durable. A failure on the way (a full disk) cuts the archive back to its old
-// length. `primo` receives the number of the first appended card.
-Esito AggiungiSchede(const QString &percorso, std::span<const TSchedaMovimento> schede,
-                     int attesaMs = kAttesa, qint64 *primo = nullptr);
-
-// Writes `scheda` over card n, which must be in the archive, taken alone.
-Esito SovrascriviScheda(const QString &percorso, qint64 n, const TSchedaMovimento &scheda,
-                        int attesaMs = kAttesa);
-
-// For the tests: behave as on a file system without locks (ENOLCK), so that
-// the lock file beside the archive is used.
-void SimulaFileSystemSenzaBlocchi(bool si);
-
-// The lock file beside an archive, used where the file system has no locks.
-QString FileBlocco(const QString &percorso);
-
-} // namespace archivio
 
 // Reads every card from the first to the last, streaming through a buffer.
 // The callback gets the card and its number and returns false to stop early.

@@ -1,6 +1,9 @@
 #include "backup/copie.h"
 
+#include "archive/avanzi.h"
+#include "archive/presa.h"
 #include "archive/scheda.h"
+#include "archive/scrittore.h"
 #include "base/fileregolare.h"
 
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <condition_variable>
 #include <mutex>
@@ -180,8 +184,13 @@ int NuovoTemporaneo(const QString &cartella, const QString &prefisso, QString &p
         percorso = Unisci(cartella, QStringLiteral(".%1-%2.parziale")
                                         .arg(prefisso)
                                         .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-        const int fd = fileregolare::CreaNuovo(percorso);
-        if (fd >= 0 || errno != EEXIST)
+        const int fd = fileregolare::CreaNuovo(percorso, 0600);
+        if (fd >= 0) {
+            // Held while it is written: nobody takes it for a leftover.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
             return fd;
     }
     return -1;
@@ -204,7 +213,25 @@ bool RinominaSenzaSostituire(const QString &da, const QString &a)
     return ::rename(Locale(da).constData(), Locale(a).constData()) == 0;
 }
 
-QString Sistema() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString Sistema() { return fileregolare::Motivo(); }
+
+// The folder a copy goes into; the program's own copies folder holds every
+// archive and the password file, and only its owner may enter it.
+bool CreaCartella(const CartellaProgramma &cartella, const QString &destinazione)
+{
+    if (QDir::cleanPath(destinazione) != QDir::cleanPath(cartella.Copie()))
+        return QDir().mkpath(destinazione);
+    if (::mkdir(Locale(destinazione).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    if (::stat(Locale(destinazione).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    if ((st.st_mode & 07777) != 0700)
+        ::chmod(Locale(destinazione).constData(), 0700);
+    return true;
+}
 
 struct FileDaCopiare {
     QString percorso; // on disk
@@ -213,6 +240,7 @@ struct FileDaCopiare {
     qint64 mtime = 0;
     int permessi = 0644;
     bool cartella = false;
+    bool anno = false; // a year archive: read under its shared lock
 };
 
 void AggiungiFile(QList<FileDaCopiare> &elenco, const QString &percorso, const QString &nome)
@@ -235,7 +263,7 @@ void AggiungiCartella(QList<FileDaCopiare> &elenco, const QString &percorso, con
     for (const QString &v : voci) {
         const QString p = Unisci(percorso, v);
         const QString n = nome + QLatin1Char('/') + v;
-        if (QFileInfo(p).isSymLink())
+        if (QFileInfo(p).isSymLink() || avanzi::Temporaneo(v))
             continue;
         if (QFileInfo(p).isDir())
             AggiungiCartella(elenco, p, n);
@@ -259,8 +287,11 @@ QList<FileDaCopiare> Raccogli(const CartellaProgramma &cartella, const Contenuto
     QList<FileDaCopiare> elenco;
     const QStringList anni = contenuto.anni.isEmpty() ? AnniDellaCartella(cartella) : contenuto.anni;
     for (const QString &a : anni)
-        if (const auto p = cartella.Archivio(a))
+        if (const auto p = cartella.Archivio(a)) {
             AggiungiFile(elenco, *p, a + QStringLiteral(".eur"));
+            if (!elenco.isEmpty() && elenco.last().percorso == *p)
+                elenco.last().anno = true;
+        }
     AggiungiFile(elenco, cartella.FilePassword(), QFileInfo(cartella.FilePassword()).fileName());
     AggiungiFile(elenco, cartella.FileImpostazioni(), QFileInfo(cartella.FileImpostazioni()).fileName());
     if (contenuto.allegati)
@@ -387,9 +418,29 @@ bool ScriviCopia(FileCrescente &file, const QList<FileDaCopiare> &elenco, const 
             }
             continue;
         }
-        const int in = fileregolare::Apri(f.percorso, O_RDONLY);
+        // A year is read under its shared lock, so that the copy never holds
+        // one caught in the middle of a change; its size is the one it has
+        // once held.
+        archivio::Presa presa;
+        int in = -1;
+        qint64 byte = f.byte;
+        if (f.anno) {
+            if (presa.Prendi(f.percorso, archivio::Presa::Modo::Lettura, false, archivio::kAttesa)
+                != fileregolare::Apertura::Aperto) {
+                errore = QStringLiteral("impossibile leggere %1: %2")
+                             .arg(f.percorso, presa.Motivo().isEmpty() ? QStringLiteral("non esiste") : presa.Motivo());
+                return false;
+            }
+            in = ::dup(presa.fd());
+            struct stat st;
+            if (in >= 0 && ::fstat(in, &st) == 0)
+                byte = qint64(st.st_size);
+            archive_entry_set_size(v.get(), byte);
+        } else {
+            in = fileregolare::Apri(f.percorso, O_RDONLY);
+        }
         if (in < 0) {
-            errore = QStringLiteral("impossibile leggere %1: %2").arg(f.percorso, Sistema());
+            errore = QStringLiteral("impossibile leggere %1: %2").arg(f.percorso, fileregolare::Motivo());
             return false;
         }
         if (archive_write_header(a.get(), v.get()) != ARCHIVE_OK) {
@@ -399,7 +450,7 @@ bool ScriviCopia(FileCrescente &file, const QList<FileDaCopiare> &elenco, const 
         }
         Sha256 h;
         Rapida r;
-        qint64 resto = f.byte;
+        qint64 resto = byte;
         while (resto > 0) {
             const ssize_t n = ::read(in, buf.data(), size_t(std::min(resto, kBlocco)));
             if (n <= 0) {
@@ -760,8 +811,8 @@ Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo 
            const Contenuto &contenuto, const Avanzamento &avanzamento)
 {
     Esito esito;
-    if (!QDir().mkpath(destinazione)) {
-        esito.errore = QStringLiteral("Impossibile creare la cartella %1.").arg(destinazione);
+    if (!CreaCartella(cartella, destinazione)) {
+        esito.errore = QStringLiteral("Impossibile creare la cartella %1: %2.").arg(destinazione, fileregolare::Motivo());
         return esito;
     }
     const QList<FileDaCopiare> elenco = Raccogli(cartella, contenuto);
@@ -1007,15 +1058,11 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
         if (i == estratti.end())
             return;
         Estratto &e = i->second;
+        // Kept open, and so held, until the restore is over.
         if (e.ok && ::fsync(e.fd) != 0) {
             e.ok = false;
             erroreScrittura = QStringLiteral("%1: %2").arg(nome, Sistema());
         }
-        if (::close(e.fd) != 0 && e.ok) {
-            e.ok = false;
-            erroreScrittura = QStringLiteral("%1: %2").arg(nome, Sistema());
-        }
-        e.fd = -1;
     };
     InfoCopia info;
     info.percorso = copia;
@@ -1058,31 +1105,42 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
             return esito;
         }
     }
-    // The files as they are now, before anything is replaced.
+    // Every year is replaced through the year's writer, all of them or none:
+    // each held alone while the files as they are now are copied into a
+    // "prima del ripristino" copy, and then replaced.
+    std::vector<archivio::AnnoNuovo> nuovi;
+    for (const auto &[nome, e] : estratti)
+        nuovi.push_back({e.anno, e.temporaneo, e.fd});
+    // The years that are there now: the writer holds a missing one as an
+    // empty archive, which the copy of the files before needs not hold.
     Contenuto attuali;
     attuali.allegati = false;
     for (const auto &[nome, e] : estratti)
-        attuali.anni << e.anno;
-    const Esito prima = Crea(cartella, cartella.Copie(), Tipo::PrimaDelRipristino, adesso, attuali);
-    if (!prima.riuscito) {
-        pulisci();
-        esito.errore = QStringLiteral("Impossibile copiare i file attuali prima del ripristino: %1 Nulla è stato "
-                                      "sostituito.")
-                           .arg(prima.errore);
+        if (QFileInfo::exists(*cartella.Archivio(e.anno)))
+            attuali.anni << e.anno;
+    QString erroreCopia;
+    const auto copiaPrima = [&](QString &errore) {
+        const Esito prima = Crea(cartella, cartella.Copie(), Tipo::PrimaDelRipristino, adesso, attuali);
+        if (!prima.riuscito) {
+            errore = QStringLiteral("Impossibile copiare i file attuali prima del ripristino: %1").arg(prima.errore);
+            erroreCopia = errore;
+            return false;
+        }
+        esito.copiaPrecedente = prima.percorso;
+        return true;
+    };
+    const archivio::Risultato r = archivio::SostituisciAnni(cartella, nuovi, copiaPrima);
+    pulisci();
+    if (!r.Riuscito()) {
+        esito.copiaPrecedente.clear();
+        esito.errore = erroreCopia.isEmpty()
+                           ? QStringLiteral("Impossibile sostituire gli archivi: %1. Nulla \u00E8 stato sostituito.")
+                                 .arg(r.motivo)
+                           : erroreCopia + QStringLiteral(" Nulla \u00E8 stato sostituito.");
         return esito;
     }
-    esito.copiaPrecedente = prima.percorso;
-    for (auto &[nome, e] : estratti) {
-        const QString finale = *cartella.Archivio(e.anno);
-        if (::rename(Locale(e.temporaneo).constData(), Locale(finale).constData()) != 0) {
-            esito.errore = QStringLiteral("Impossibile sostituire %1: %2.").arg(finale, Sistema());
-            pulisci();
-            fileregolare::SincronizzaCartella(cartella.Radice());
-            return esito;
-        }
+    for (const auto &[nome, e] : estratti)
         esito.sostituiti << nome;
-    }
-    fileregolare::SincronizzaCartella(cartella.Radice());
     esito.riuscito = true;
     return esito;
 }
@@ -1146,7 +1204,7 @@ EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QStr
         if (r.startsWith(giorno + ' ') && r != riga)
             nuovo += r + '\n';
     nuovo += riga + '\n';
-    QDir().mkpath(cartella.Copie());
+    CreaCartella(cartella, cartella.Copie());
     QString temporaneo;
     const int fd = NuovoTemporaneo(cartella.Copie(), QStringLiteral("automatiche"), temporaneo);
     if (fd >= 0) {

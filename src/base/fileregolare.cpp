@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,6 +188,8 @@ bool ScriviIntero(const QString &percorso, const QByteArray &dati, int modo, boo
     Descrittore d(::mkostemp(temporaneo.data(), O_CLOEXEC)); // mode 0600
     if (!d.Valido())
         return false;
+    // Held while it is written: a leftover only when its program died.
+    ::flock(d.fd(), LOCK_EX | LOCK_NB);
     if (modo < 0) {
         const mode_t maschera = ::umask(0);
         ::umask(maschera);

@@ -1,3 +1,4 @@
+#include "archive/presa.h"
 #include "cli/andamento_cli.h"
 
 #include "base/cartella.h"
@@ -66,7 +67,11 @@ int EseguiAndamento(const QString &cartella, const QStringList &a, QTextStream &
     const QString causale = opzioni.value(QStringLiteral("--causale")).left(250);
     const andamento::Figure f = andamento::Calcola(percorso, dal, al, causale, false);
     if (!f.letto) {
-        err << "finorda-cli: impossibile leggere l'archivio " << percorso << "\n";
+        if (archivio::UltimoOccupato())
+            err << "finorda-cli: " << archivio::UltimoMotivo() << "\n";
+        else
+            err << "finorda-cli: impossibile leggere l'archivio " << percorso
+                << (archivio::UltimoMotivo().isEmpty() ? QString() : QStringLiteral(": ") + archivio::UltimoMotivo()) << "\n";
         err.flush();
         return 1;
     }

@@ -1,3 +1,4 @@
+#include "archive/presa.h"
 #include "cli/cli.h"
 
 #include "base/cartella.h"
@@ -45,7 +46,13 @@ Stato ArchivioDaLeggere(Contesto &c, const QString &anno, QString &percorso)
 
 void NonLeggibile(Contesto &c, const QString &percorso)
 {
-    c.err << "finorda-cli: impossibile leggere l'archivio " << percorso << "\n";
+    // A year held by another program is busy, not unreadable.
+    if (archivio::UltimoOccupato())
+        c.err << "finorda-cli: " << archivio::UltimoMotivo() << "\n";
+    else if (!archivio::UltimoMotivo().isEmpty())
+        c.err << "finorda-cli: impossibile leggere l'archivio " << percorso << ": " << archivio::UltimoMotivo() << "\n";
+    else
+        c.err << "finorda-cli: impossibile leggere l'archivio " << percorso << "\n";
 }
 
 QString RigheSemplici(QString s)

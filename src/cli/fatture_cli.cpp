@@ -73,7 +73,7 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
         err << "finorda-cli: i dati della ditta non sono impostati (finorda-cli ditta ID [DENOMINAZIONE])\n";
         return 1;
     }
-    const fatture::Anteprima p = fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{}, c, anno);
+    fatture::Anteprima p = fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{}, c, anno);
     if (!p.archivioLetto) {
         err << "finorda-cli: impossibile leggere l'archivio " << *c.Archivio(anno) << "\n";
         return 1;

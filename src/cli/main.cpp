@@ -1,3 +1,5 @@
+#include "archive/avanzi.h"
+#include "base/cartella.h"
 #include "base/sceltacartella.h"
 #include "cli/comandi.h"
 #include "cli/manuale.h"
@@ -52,6 +54,8 @@ int main(int argc, char *argv[])
     const QString cartella =
         sceltacartella::DecidiPerQuestoProcesso(conOpzione ? QString::fromLocal8Bit(argv[2]) : QString(),
                                                 CartellaEseguibile()).cartella;
+    // What a killed program left behind in the folder goes first.
+    avanzi::Pulisci(CartellaProgramma(cartella));
     bool pdf = false;
     for (int i = 1; i < argc; ++i)
         pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--png") == 0;

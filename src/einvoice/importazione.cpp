@@ -1,5 +1,7 @@
 #include "einvoice/importazione.h"
 
+#include "archive/scrittore.h"
+
 #include "backup/copie.h"
 
 #include "archive/cp1252.h"
@@ -421,15 +423,18 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     // that runs beside the reading of the files (it needs nothing from them).
     QSet<QByteArray> presenti;
     bool letto = true;
+    QString motivo;
     std::thread scansione;
     if (totale > 0) {
-        scansione = std::thread([&presenti, &letto, percorso = cartella.Archivio(anno)] {
+        scansione = std::thread([&presenti, &letto, &motivo, percorso = cartella.Archivio(anno)] {
             letto = percorso && ScandisciArchivio(*percorso, [&presenti](const RecordGrezzo &r) {
                 const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
                 if (!k.isEmpty())
                     presenti.insert(k.toByteArray());
                 return true;
             }, false);
+            if (!letto)
+                motivo = archivio::UltimoMotivo();
         });
     }
     // Each file is read on its own, so two threads share them: this one (which
@@ -494,6 +499,7 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     if (scansione.joinable())
         scansione.join();
     a.archivioLetto = letto;
+    a.motivoArchivio = motivo;
     const QSet<QByteArray> &trovate = presenti;
 
     AssegnaNomi(a, cartella, serve);
@@ -530,7 +536,7 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     return a;
 }
 
-EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella, const QString &anno)
+EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const QString &anno)
 {
     EsitoImportazione e;
     const auto percorso = cartella.Archivio(anno);
@@ -539,11 +545,16 @@ EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella,
         return e;
     }
     std::vector<TSchedaMovimento> schede;
+    std::vector<QByteArray> chiavi;
+    std::vector<size_t> voci;
     std::vector<bool> scrivere(a.file.size(), false);
-    for (const Voce &v : a.voci) {
+    for (size_t i = 0; i < a.voci.size(); ++i) {
+        const Voce &v = a.voci[i];
         if (v.stato != Stato::Nuova)
             continue;
         schede.push_back(v.scheda);
+        chiavi.push_back(v.chiave);
+        voci.push_back(i);
         scrivere[static_cast<size_t>(v.file)] = true;
     }
     if (schede.empty()) {
@@ -551,7 +562,7 @@ EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella,
         return e;
     }
     if (!QDir().mkpath(cartella.Allegati())) {
-        e.errore = QStringLiteral("impossibile creare la cartella dei documenti allegati");
+        e.errore = QStringLiteral("impossibile creare la cartella dei documenti allegati: %1").arg(fileregolare::Motivo());
         return e;
     }
     // Every attached file first, then one sync for all of them, then the cards that name them.
@@ -567,31 +578,44 @@ EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella,
         }
         // Made durable together with the others, below.
         if (!fileregolare::ScriviIntero(destinazione, a.file[i].dati, -1, false)) {
-            e.errore = QStringLiteral("impossibile scrivere il documento allegato %1").arg(a.allegato[i]);
+            e.errore = QStringLiteral("impossibile scrivere il documento allegato %1: %2")
+                           .arg(a.allegato[i], fileregolare::Motivo());
             return e;
         }
     }
     if (!fileregolare::SincronizzaFileSystem(cartella.Allegati())) {
-        e.errore = QStringLiteral("impossibile rendere durevoli i documenti allegati");
+        e.errore = QStringLiteral("impossibile rendere durevoli i documenti allegati: %1").arg(fileregolare::Motivo());
         return e;
     }
     // The archive as it stood before the day's first change.
     const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, anno, QDateTime::currentDateTime());
     if (copia.avvisare)
         e.avvisoCopia = copia.messaggio;
-    switch (archivio::AggiungiSchede(*percorso, schede, archivio::kAttesa, &e.prima)) {
+    // The keys already in the year are looked for again by the writer, under
+    // the year's lock: another import of the same invoices at the same time
+    // adds each card once.
+    const archivio::Risultato r = archivio::Aggiungi(*percorso, schede, chiavi,
+                                                     [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); });
+    e.avvisoBlocco = r.avviso;
+    switch (r.esito) {
     case archivio::Esito::Riuscito:
         break;
     case archivio::Esito::Occupato:
         e.occupato = true;
-        e.errore = schedalogica::kMessaggioOccupato;
+        e.errore = r.motivo.isEmpty() ? schedalogica::kMessaggioOccupato : r.motivo;
         return e;
+    case archivio::Esito::Cambiata:
     case archivio::Esito::Errore:
-        e.errore = schedalogica::kMessaggioAccesso;
+        e.errore = r.motivo.isEmpty() ? schedalogica::kMessaggioAccesso
+                                      : QStringLiteral("impossibile scrivere l'archivio %1: %2").arg(anno, r.motivo);
         return e;
     }
+    for (size_t k : r.giaPresenti)
+        a.voci[voci[k]].stato = Stato::GiaImportata;
     e.riuscito = true;
-    e.aggiunte = static_cast<int>(schede.size());
+    e.prima = r.primo;
+    e.aggiunte = static_cast<int>(r.aggiunte);
+    e.giaPresenti = static_cast<int>(r.giaPresenti.size());
     return e;
 }
 

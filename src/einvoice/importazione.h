@@ -68,6 +68,7 @@ struct Anteprima {
     std::vector<QString> allegato;  // for each file, the name it takes in the attachments folder
     std::vector<Voce> voci;
     bool archivioLetto = true;
+    QString motivoArchivio; // why the year could not be read (busy: another program holds it)
     int Conta(Stato s) const;
     bool Rifiuti() const { return Conta(Stato::Errore) > 0; }
 };
@@ -83,14 +84,18 @@ struct EsitoImportazione {
     bool riuscito = false;
     bool occupato = false;
     int aggiunte = 0;
+    int giaPresenti = 0; // cards found in the year meanwhile (another import): not added
     qint64 prima = 0;   // number of the first card appended
     QString errore;
     QString avvisoCopia; // the day's automatic copy could not be made: told once
+    QString avvisoBlocco; // a lock left by another computer or a crash was taken over: told once
 };
 
 // Writes the attached files of the new cards (all made durable together),
-// then appends the new cards in one step.
-EsitoImportazione Importa(const Anteprima &a, const CartellaProgramma &cartella, const QString &anno);
+// then appends the new cards in one step. A card whose key another import
+// put into the year since the preview is not added: its line becomes
+// "già importata".
+EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const QString &anno);
 
 // The category and the notice days chosen on the import screen, put on every
 // card of the preview (they are the same on each). A notice that is not 0 to

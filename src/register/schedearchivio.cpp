@@ -1,7 +1,10 @@
 #include "register/schedearchivio.h"
 
 #include "backup/copie.h"
+#include "base/fileregolare.h"
 #include "base/testo.h"
+
+#include <cerrno>
 
 #include <QFileInfo>
 
@@ -16,12 +19,13 @@ namespace {
 // Reads card k of an open archive, converted for the screen.
 bool Leggi(ArchivioAnnuale &a, qint64 k, EsitoNavigazione &e)
 {
-    TSchedaMovimento r;
-    if (!a.Posiziona(k) || !a.Leggi(r))
+    QByteArray dati(TSchedaMovimento::kDimensione, Qt::Uninitialized);
+    if (!a.Posiziona(k) || a.LeggiBlocco(dati.data(), 1) != 1)
         return false;
     e.tipo = EsitoNavigazione::Mostra;
     e.numero = a.Posizione();
-    e.scheda = PerLoSchermo(r);
+    e.scheda = PerLoSchermo(TSchedaMovimento::Decodifica(dati.constData()));
+    e.letta = dati;
     return true;
 }
 
@@ -77,6 +81,20 @@ std::optional<TSchedaMovimento> LeggiScheda(const QString &percorso, qint64 n)
     return PerLoSchermo(r);
 }
 
+std::optional<SchedaLetta> LeggiSchedaLetta(const QString &percorso, qint64 n)
+{
+    ArchivioAnnuale a;
+    QByteArray dati(TSchedaMovimento::kDimensione, Qt::Uninitialized);
+    if (!a.Apri(percorso) || !a.Posiziona(n) || a.LeggiBlocco(dati.data(), 1) != 1 || !a.Chiudi())
+        return std::nullopt;
+    return SchedaLetta{PerLoSchermo(TSchedaMovimento::Decodifica(dati.constData())), dati};
+}
+
+const QString kDomandaCambiata = QStringLiteral(
+    "La scheda \u00E8 stata modificata da un altro programma dopo che \u00E8 stata mostrata: le modifiche fatte qui "
+    "non sono state salvate.\n\r\n\rRicaricare la scheda come si trova ora in archivio? Le modifiche fatte qui "
+    "andranno perse.");
+
 const QString kMessaggioOccupato = QStringLiteral(
     "Attenzione: l'archivio \u00E8 in uso da parte di un'altra copia del programma.\n\r\n\r"
     "Attendere qualche istante e riprovare.");
@@ -85,6 +103,11 @@ Messaggio MessaggioSalvataggio(const EsitoSalvataggio &esito)
 {
     if (esito.occupato)
         return {TipoMessaggio::Errore, kMessaggioOccupato};
+    if (esito.cambiata)
+        return {TipoMessaggio::Conferma, kDomandaCambiata};
+    if (!esito.riuscito && esito.motivo == fileregolare::Motivo(ENOSPC))
+        return {TipoMessaggio::Errore,
+                QStringLiteral("Attenzione: la scheda non \u00E8 stata salvata: spazio su disco esaurito.")};
     if (!esito.riuscito)
         return {TipoMessaggio::Errore, kMessaggioAccesso};
     return {TipoMessaggio::Informazione, esito.nuova
@@ -93,7 +116,7 @@ Messaggio MessaggioSalvataggio(const EsitoSalvataggio &esito)
 }
 
 EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, const QString &posizione,
-                       int attesaMs, const QDateTime &adesso)
+                       const QByteArray &letta, int attesaMs, const QDateTime &adesso)
 {
     EsitoSalvataggio esito;
     // The archive as it stood before the day's first change.
@@ -104,22 +127,26 @@ EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, 
         esito.avvisoCopia = copia.messaggio;
     const QString pos = testo::Trimmed(posizione);
     esito.nuova = pos.isEmpty();
-    archivio::Esito scritto;
+    archivio::Risultato scritto;
     qint64 n = 0;
     if (esito.nuova) {
         // Appended as a list of one card: the end of the archive is read only
         // once the archive is ours, and a card that could not be written
         // whole (a full disk) is cut away again.
-        scritto = archivio::AggiungiSchede(percorso, std::span(&record, 1), attesaMs, &n);
+        scritto = archivio::Aggiungi(percorso, std::span(&record, 1), {}, nullptr, attesaMs);
+        n = scritto.primo;
     } else {
         bool numero = false;
         n = pos.toLongLong(&numero);
         if (!numero)
             return esito;
-        scritto = archivio::SovrascriviScheda(percorso, n, record, attesaMs);
+        const archivio::Sostituzione s{n, letta, record};
+        scritto = archivio::Sovrascrivi(percorso, std::span(&s, 1), attesaMs);
     }
-    esito.occupato = scritto == archivio::Esito::Occupato;
-    esito.riuscito = scritto == archivio::Esito::Riuscito;
+    esito.occupato = scritto.esito == archivio::Esito::Occupato;
+    esito.cambiata = scritto.esito == archivio::Esito::Cambiata;
+    esito.riuscito = scritto.Riuscito();
+    esito.motivo = scritto.motivo;
     if (esito.riuscito)
         esito.numero = n;
     return esito;

@@ -1,6 +1,7 @@
 #include "archive/archivio.h"
 #include "archive/cp1252.h"
 #include "archive/scansione.h"
+#include "archive/scrittore.h"
 #include "base/cartella.h"
 
 #include <QDir>
@@ -120,9 +121,13 @@ private slots:
         }
         TSchedaMovimento nuova;
         nuova.Causale = "seconda bis";
-        QCOMPARE(archivio::SovrascriviScheda(p, 2, nuova), archivio::Esito::Riuscito);
-        QCOMPARE(archivio::SovrascriviScheda(p, 0, nuova), archivio::Esito::Errore);
-        QCOMPARE(archivio::SovrascriviScheda(p, 4, nuova), archivio::Esito::Errore); // never leaves a gap
+        QByteArray letta;
+        QVERIFY(LeggiRecordGrezzo(p, 2, letta));
+        QCOMPARE(archivio::SovrascriviScheda(p, 2, letta, nuova), archivio::Esito::Riuscito);
+        // Written over once: what was read no longer stands there.
+        QCOMPARE(archivio::SovrascriviScheda(p, 2, letta, nuova), archivio::Esito::Cambiata);
+        QCOMPARE(archivio::SovrascriviScheda(p, 0, letta, nuova), archivio::Esito::Errore);
+        QCOMPARE(archivio::SovrascriviScheda(p, 4, letta, nuova), archivio::Esito::Errore); // never leaves a gap
         ArchivioAnnuale a;
         QVERIFY(a.Apri(p));
         QCOMPARE(a.Conta(), 3);
@@ -266,7 +271,7 @@ private slots:
         const pid_t scrittore = ::fork();
         if (scrittore == 0) {
             for (int i = 0;; ++i) {
-                archivio::SovrascriviScheda(p, 2, i % 2 ? a : b);
+                archivio::SovrascriviScheda(p, 2, (i % 2 ? b : a).Codifica(), i % 2 ? a : b);
                 ::usleep(200);
             }
         }

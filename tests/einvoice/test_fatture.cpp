@@ -513,7 +513,7 @@ private slots:
         // A file of that name already in the folder with other bytes.
         QVERIFY(prova::Scrivi(c.Allegati() + "/IT01_A.xml", "vecchio"));
 
-        const auto prima = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(),
+        auto prima = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(),
                                             {}, c, "2024");
         QCOMPARE(prima.Conta(fatture::Stato::Nuova), 3);
         QCOMPARE(prima.Conta(fatture::Stato::Errore), 1);
@@ -539,7 +539,7 @@ private slots:
         QCOMPARE(f3.readAll(), b);
 
         // Again: everything is already there and nothing is added.
-        const auto dopo = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c,
+        auto dopo = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c,
                                            "2024");
         QCOMPARE(dopo.Conta(fatture::Stato::Nuova), 0);
         QCOMPARE(dopo.Conta(fatture::Stato::GiaImportata), 3);

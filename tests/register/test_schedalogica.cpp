@@ -1,5 +1,6 @@
 #include "archive/archivio.h"
 #include "register/schedearchivio.h"
+#include "archive/scrittore.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,8 +221,8 @@ private slots:
         const QString p = d.filePath("2024.eur");
         QVERIFY(QDir().mkdir(p));
         QCOMPARE(Naviga(p, Comando::Ultimo, "").tipo, EsitoNavigazione::ErroreArchivio);
-        QVERIFY(!Salva(p, Completa(), "").riuscito);
-        QVERIFY(!Salva(p, Completa(), "").numero.has_value());
+        QVERIFY(!Salva(p, Completa(), "", {}).riuscito);
+        QVERIFY(!Salva(p, Completa(), "", {}).numero.has_value());
         bool traIDue = false;
         QVERIFY(!VerificaAccesso(p, [&] { traIDue = true; }));
         QVERIFY(!traIDue); // nothing runs when the archive does not open
@@ -232,15 +233,38 @@ private slots:
         QTemporaryDir d;
         const QString p = ArchivioDi(d, 0);
         TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
-        QCOMPARE(Salva(p, r, "").numero.value(), 1);
-        QCOMPARE(Salva(p, r, "").numero.value(), 2);
+        QCOMPARE(Salva(p, r, "", {}).numero.value(), 1);
+        QCOMPARE(Salva(p, r, "", {}).numero.value(), 2);
+        const QByteArray letta = LeggiSchedaLetta(p, 1)->letta;
         r.Causale = "cambiata";
-        const auto e = Salva(p, r, " 1 ");
+        const auto e = Salva(p, r, " 1 ", letta);
         QVERIFY(e.riuscito);
         QCOMPARE(e.numero.value(), 1);
         QCOMPARE(QFileInfo(p).size(), 2 * 3414);
         QCOMPARE(LeggiScheda(p, 1)->Causale, QString("cambiata"));
         QCOMPARE(LeggiScheda(p, 2)->Causale, QString("Affitto"));
+    }
+    // A card changed by another program after this one showed it is not
+    // written over: the save says so and offers to reload it.
+    void aCardChangedElsewhereIsNotWrittenOver()
+    {
+        QTemporaryDir d;
+        const QString p = ArchivioDi(d, 0);
+        TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
+        QCOMPARE(Salva(p, r, "", {}).numero.value(), 1);
+        const QByteArray mostrata = LeggiSchedaLetta(p, 1)->letta;
+        TSchedaMovimento altra = r;
+        altra.Causale = "dall'altro programma";
+        QVERIFY(Salva(p, altra, "1", mostrata).riuscito);
+        r.Causale = "da questo";
+        const auto e = Salva(p, r, "1", mostrata);
+        QVERIFY(!e.riuscito);
+        QVERIFY(e.cambiata);
+        QCOMPARE(MessaggioSalvataggio(e).tipo, TipoMessaggio::Conferma);
+        QVERIFY(MessaggioSalvataggio(e).testo.startsWith(QString("La scheda \u00E8 stata modificata da un altro programma")));
+        QCOMPARE(LeggiScheda(p, 1)->Causale, QString("dall'altro programma"));
+        // Without the bytes it was read with, no card is written over.
+        QVERIFY(Salva(p, r, "1", {}).cambiata);
     }
     void twoCopiesSavingAtOnceNeverAppendOverEachOther()
     {
@@ -250,13 +274,13 @@ private slots:
         QVERIFY(altraCopia.Apri(p));
         QVERIFY(altraCopia.Riserva());
         const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
-        const auto bloccato = Salva(p, r, "", 100);
+        const auto bloccato = Salva(p, r, "", {}, 100);
         QVERIFY(!bloccato.riuscito && !bloccato.numero);
         QVERIFY(bloccato.occupato);
         QCOMPARE(MessaggioSalvataggio(bloccato).testo, kMessaggioOccupato);
         QVERIFY(altraCopia.Chiudi());
         QCOMPARE(archivio::AggiungiSchede(p, std::span(&r, 1)), archivio::Esito::Riuscito); // the other copy's card
-        QCOMPARE(Salva(p, r, "").numero.value(), 3); // after the other copy's card, not over it
+        QCOMPARE(Salva(p, r, "", {}).numero.value(), 3); // after the other copy's card, not over it
         QCOMPARE(QFileInfo(p).size(), 3 * 3414);
     }
     // Before the first save of a day the archive as it stood is copied into
@@ -271,10 +295,10 @@ private slots:
         const auto automatiche = [&] {
             return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica.tar.zst"}, QDir::Files);
         };
-        QVERIFY(Salva(p, r, "", kAttesaRiserva, mattina).riuscito);
+        QVERIFY(Salva(p, r, "", {}, kAttesaRiserva, mattina).riuscito);
         QCOMPARE(automatiche().size(), 1);
-        QVERIFY(Salva(p, r, "1", kAttesaRiserva, mattina.addSecs(3600)).riuscito);
-        QVERIFY(Salva(p, r, "", kAttesaRiserva, mattina.addSecs(7200)).riuscito);
+        QVERIFY(Salva(p, r, "1", LeggiSchedaLetta(p, 1)->letta, kAttesaRiserva, mattina.addSecs(3600)).riuscito);
+        QVERIFY(Salva(p, r, "", {}, kAttesaRiserva, mattina.addSecs(7200)).riuscito);
         QCOMPARE(automatiche().size(), 1);
         // The copy holds the archive as it was before the day's first save.
         const QString copia = d.filePath("Copie/" + automatiche().first());
@@ -285,7 +309,7 @@ private slots:
         QVERIFY(tar.waitForFinished(20000));
         QCOMPARE(tar.exitCode(), 0);
         QCOMPARE(archivi::LeggiFile(d.filePath("estratta/2024.eur")), prima);
-        QVERIFY(Salva(p, r, "", kAttesaRiserva, mattina.addDays(1)).riuscito);
+        QVERIFY(Salva(p, r, "", {}, kAttesaRiserva, mattina.addDays(1)).riuscito);
         QCOMPARE(automatiche().size(), 2);
     }
     void messagesAfterSaving()
@@ -293,15 +317,15 @@ private slots:
         QTemporaryDir d;
         const QString p = ArchivioDi(d, 1);
         const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
-        const auto inserita = Salva(p, r, "");
+        const auto inserita = Salva(p, r, "", {});
         QVERIFY(inserita.nuova);
         QCOMPARE(MessaggioSalvataggio(inserita).tipo, TipoMessaggio::Informazione);
         QCOMPARE(MessaggioSalvataggio(inserita).testo, QString("La scheda corrente \u00E8 stata inserita in archivio."));
-        const auto salvata = Salva(p, r, " 1 ");
+        const auto salvata = Salva(p, r, " 1 ", LeggiSchedaLetta(p, 1)->letta);
         QVERIFY(salvata.riuscito && !salvata.nuova);
         QCOMPARE(MessaggioSalvataggio(salvata).testo,
                  QString("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
-        const auto fallita = Salva(p, r, "9");
+        const auto fallita = Salva(p, r, "9", {});
         QCOMPARE(MessaggioSalvataggio(fallita).tipo, TipoMessaggio::Errore);
         QCOMPARE(MessaggioSalvataggio(fallita).testo, kMessaggioAccesso);
     }
@@ -316,7 +340,7 @@ private slots:
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit limite{2 * 3414 + 1700, 2 * 3414 + 1700};
             ::setrlimit(RLIMIT_FSIZE, &limite);
-            const auto esito = Salva(p, PerLArchivio(Completa(), true, false, false), "");
+            const auto esito = Salva(p, PerLArchivio(Completa(), true, false, false), "", {});
             ::_exit(esito.riuscito || esito.numero ? 1 : 0);
         }
         int stato = 0;
@@ -339,7 +363,7 @@ private slots:
         const QString p = ArchivioDi(d, 2);
         const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
         for (const char *pos : {"3", "7", "0", "-1", "abc"})
-            QVERIFY2(!Salva(p, r, pos).riuscito && !Salva(p, r, pos).numero, pos);
+            QVERIFY2(!Salva(p, r, pos, {}).riuscito && !Salva(p, r, pos, {}).numero, pos);
         QCOMPARE(QFileInfo(p).size(), 2 * 3414);
     }
 };

@@ -1,4 +1,6 @@
 // Finorda: bookkeeping for small firms, associations and families.
+#include "archive/avanzi.h"
+#include "base/cartella.h"
 #include "app/schermi/applicazione.h"
 #include "base/sceltacartella.h"
 #include "ui/convenzioni.h"
@@ -52,6 +54,8 @@ int main(int argc, char *argv[])
         dialoghi.Errore(nullptr, errore);
         return 1;
     }
+    // What a killed program left behind in the folder goes first.
+    avanzi::Pulisci(CartellaProgramma(cartella.cartella));
     ShellDesktop shell;
     OrologioDiSistema orologio;
     StampaConDialogo stampa;

@@ -200,9 +200,16 @@ void TfrmImportaFatture::Rileggi()
                               .arg(nuove)
                               .arg(a.Conta(fatture::Stato::GiaImportata))
                               .arg(a.Conta(fatture::Stato::Errore)));
-    if (!a.archivioLetto)
-        m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: impossibile leggere l'archivio ") + m_anno
-                                             + QStringLiteral(": le schede gi\u00E0 importate non si possono riconoscere."));
+    if (!a.archivioLetto) {
+        // Busy is told as busy, with who holds the year; anything else with its reason.
+        const QString perche = a.motivoArchivio.startsWith(QStringLiteral("L'archivio"))
+                                   ? a.motivoArchivio
+                                   : QStringLiteral("impossibile leggere l'archivio %1%2.")
+                                         .arg(m_anno, a.motivoArchivio.isEmpty() ? QString()
+                                                                                 : QStringLiteral(": ") + a.motivoArchivio);
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: ") + perche
+                                             + QStringLiteral(" Le schede gi\u00E0 importate non si possono riconoscere."));
+    }
     cmdImporta->setEnabled(nuove > 0 && a.archivioLetto);
     m_modello->Imposta(std::move(a));
 }

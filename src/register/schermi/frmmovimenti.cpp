@@ -399,6 +399,10 @@ MostraSchedaDi TfrmMovimenti::MostraDaElenco()
     return [this](const TSchedaMovimento &scheda, qint64 numero) {
         MostraScheda(scheda);
         lblPosizione->setText(QString::number(numero));
+        // The bytes a later save checks: those of the card as shown. When the
+        // card changed after the list read it, none match, and the save asks.
+        const auto letta = schedalogica::LeggiSchedaLetta(Archivio(), numero);
+        m_letta = letta && letta->scheda == scheda ? letta->letta : QByteArray();
     };
 }
 
@@ -466,6 +470,7 @@ void TfrmMovimenti::SchedaVuota()
     optEntrata->setChecked(true);
     ImpostaEtichettaImporto(true);
     lblPosizione->clear();
+    m_letta.clear();
     txtCausale->setFocus(Qt::OtherFocusReason);
 }
 
@@ -481,6 +486,7 @@ void TfrmMovimenti::Naviga(schedalogica::Comando comando)
     case E::Mostra:
         MostraScheda(esito.scheda);
         lblPosizione->setText(QString::number(esito.numero));
+        m_letta = esito.letta;
         break;
     case E::ArchivioVuoto:
         if (esito.svuotaPosizione)
@@ -512,6 +518,7 @@ void TfrmMovimenti::cmdDuplicaClick()
     schedalogica::Duplica(s, m_servizi.orologio->Oggi());
     MostraScheda(s);
     lblPosizione->clear();
+    m_letta.clear();
     if (schedalogica::VerificaAccesso(Archivio(), [this] { txtCausale->setFocus(Qt::OtherFocusReason); }))
         m_servizi.dialoghi->Mostra(this, schedalogica::MessaggioDuplicazione());
     else
@@ -527,14 +534,31 @@ void TfrmMovimenti::cmdSalvaClick()
             campo->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto esito = schedalogica::Salva(Archivio(), RecordDalloSchermo(), lblPosizione->text());
+    const TSchedaMovimento record = RecordDalloSchermo();
+    const auto esito = schedalogica::Salva(Archivio(), record, lblPosizione->text(), m_letta);
     // Once written, the card is in the archive even if closing fails, so that a
     // later save overwrites it instead of appending it again.
-    if (esito.numero)
+    if (esito.numero) {
         lblPosizione->setText(QString::number(*esito.numero));
+        m_letta = record.Codifica();
+    }
     if (!esito.avvisoCopia.isEmpty())
         m_servizi.dialoghi->Avviso(this, esito.avvisoCopia);
-    m_servizi.dialoghi->Mostra(this, schedalogica::MessaggioSalvataggio(esito));
+    const Messaggio messaggio = schedalogica::MessaggioSalvataggio(esito);
+    if (!esito.cambiata) {
+        m_servizi.dialoghi->Mostra(this, messaggio);
+        return;
+    }
+    // Changed by another program since it was shown: reloaded on request.
+    if (!m_servizi.dialoghi->Conferma(this, messaggio.testo))
+        return;
+    const qint64 n = testo::Trimmed(lblPosizione->text()).toLongLong();
+    if (const auto letta = schedalogica::LeggiSchedaLetta(Archivio(), n)) {
+        MostraScheda(letta->scheda);
+        m_letta = letta->letta;
+    } else {
+        m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
+    }
 }
 
 void TfrmMovimenti::btnCentsClick() { txtImporto->setText(importo::Normalizza(txtImporto->text())); }
@@ -651,8 +675,9 @@ void TfrmMovimenti::cmdFattureClick()
     m_servizi.dialoghi->MostraModale(&frm);
     if (frm.PrimaScheda() < 1)
         return;
-    if (const auto s = schedalogica::LeggiScheda(Archivio(), frm.PrimaScheda())) {
-        MostraScheda(*s);
+    if (const auto s = schedalogica::LeggiSchedaLetta(Archivio(), frm.PrimaScheda())) {
+        MostraScheda(s->scheda);
         lblPosizione->setText(QString::number(frm.PrimaScheda()));
+        m_letta = s->letta;
     }
 }

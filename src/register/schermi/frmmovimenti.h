@@ -79,6 +79,9 @@ protected:
     QWidget *PrimoCampo() override;
 
 private:
+    // The shown card's bytes as read from the archive: a save over it checks
+    // that no other program changed it meanwhile.
+    QByteArray m_letta;
     void SchedaVuota();
     void Naviga(schedalogica::Comando comando);
     void ImpostaEtichettaImporto(bool entrata);

@@ -1,0 +1,97 @@
+#include "archive/avanzi.h"
+
+#include "archive/diario.h"
+#include "archive/presa.h"
+#include "base/cartella.h"
+#include "base/fileregolare.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace avanzi {
+
+namespace {
+
+constexpr qint64 kVecchioSuCondivisi = 3600;
+
+QByteArray Locale(const QString &p) { return QFile::encodeName(p); }
+
+// Removes `percorso` when no live program holds it.
+bool RimuoviSeAbbandonato(const QString &percorso)
+{
+    fileregolare::Descrittore d(fileregolare::Apri(percorso, O_RDONLY));
+    if (!d.Valido())
+        return false;
+    if (::flock(d.fd(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false; // held: a live program writes it
+    if (archivio::FileSystemCondiviso(d.fd())) {
+        struct stat st;
+        if (::fstat(d.fd(), &st) != 0
+            || QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) < kVecchioSuCondivisi)
+            return false;
+    }
+    return ::unlink(Locale(percorso).constData()) == 0;
+}
+
+int PulisciCartella(const QString &cartella)
+{
+    int tolti = 0;
+    const QStringList nomi = QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &n : nomi)
+        if (Temporaneo(n) && RimuoviSeAbbandonato(cartella + QLatin1Char('/') + n))
+            ++tolti;
+    return tolti;
+}
+
+} // namespace
+
+bool Temporaneo(const QString &nomeFile)
+{
+    static const QRegularExpression finorda(QStringLiteral("^\\.finorda-[A-Za-z0-9]{6}$"));
+    return nomeFile.startsWith(QLatin1Char('.'))
+           && (nomeFile.endsWith(QStringLiteral(".parziale")) || finorda.match(nomeFile).hasMatch());
+}
+
+int Pulisci(const CartellaProgramma &cartella)
+{
+    const QString radice = cartella.Radice();
+    if (radice.isEmpty())
+        return 0;
+    int tolti = PulisciCartella(radice) + PulisciCartella(cartella.Copie()) + PulisciCartella(cartella.Allegati());
+    // The group files of restores: one whose years have no journal left is
+    // over (taken effect or undone by whoever opened each year since).
+    const QStringList gruppi = QDir(radice).entryList({QStringLiteral(".ripristino-*.diario")},
+                                                      QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &g : gruppi) {
+        const QString percorso = radice + QLatin1Char('/') + g;
+        QByteArray elenco;
+        if (fileregolare::LeggiTutto(percorso, 1 << 16, elenco) != fileregolare::Lettura::Letta)
+            continue;
+        bool aperto = false;
+        for (const QByteArray &riga : elenco.split('\n')) {
+            const QString nome = QString::fromUtf8(riga.trimmed());
+            if (!nome.isEmpty() && !nome.contains(QLatin1Char('/')) && diario::Presente(radice + QLatin1Char('/') + nome))
+                aperto = true;
+        }
+        if (!aperto && RimuoviSeAbbandonato(percorso))
+            ++tolti;
+    }
+    // The old archive a restore kept, whose journal is gone.
+    const QStringList precedenti = QDir(radice).entryList({QStringLiteral(".*.eur.precedente")},
+                                                          QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &p : precedenti) {
+        const QString archivio = radice + QLatin1Char('/') + p.mid(1).chopped(int(sizeof ".precedente") - 1);
+        if (!diario::Presente(archivio) && ::unlink(Locale(radice + QLatin1Char('/') + p).constData()) == 0)
+            ++tolti;
+    }
+    return tolti;
+}
+
+} // namespace avanzi

@@ -1,0 +1,55 @@
+#pragma once
+// The journal of a change to a year archive: "<anno>.eur.diario" beside it.
+// Before the writer touches the archive, it records there what it needs to
+// undo the change (the old length for an append, the old bytes of the cards
+// it writes over, the old archive of a restore) and makes that durable; then
+// it changes the archive and makes it durable; then the journal goes. A
+// journal found by whoever next opens the year was left by a program that
+// died on the way: the year is put back as it was before that change.
+//
+// A journal ends with the SHA-256 of all its bytes. One cut short (the
+// program died while writing it) was never followed by a change of the
+// archive, and is simply removed.
+//
+// A restore of several years at once writes a journal for each year and
+// a group file (".ripristino-<id>.diario" in the program folder) before it
+// renames anything; removing the group file is the moment it takes effect.
+// A year's restore journal whose group file is still there is undone, one
+// whose group file is gone is complete and only cleaned away.
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace diario {
+
+// The journal of an archive.
+QString File(const QString &percorso);
+// The old archive kept while a restore replaces it.
+QString Precedente(const QString &percorso);
+bool Presente(const QString &percorso);
+
+// Records an append or a writing over cards: the archive's length before
+// the change (in bytes) and the old bytes of every card written over
+// (number from 1, TSchedaMovimento::kDimensione bytes). Made durable before
+// it returns; false when it could not be, and nothing was then changed.
+bool ScriviSchede(const QString &percorso, qint64 lunghezza,
+                  const std::vector<std::pair<qint64, QByteArray>> &vecchie);
+// Records the replacement of the archive by a restore of the group `gruppo`
+// (the group file's path); `esisteva` tells whether there was an archive.
+bool ScriviSostituzione(const QString &percorso, bool esisteva, const QString &gruppo);
+// The change is complete: the journal goes, durably.
+bool Concludi(const QString &percorso);
+
+enum class Riparazione {
+    Nulla,         // no journal
+    Fatta,         // the year is as it was before the change, in the same file
+    NuovoFile,     // the year's old file was put back in place: open it anew
+    Errore         // the journal could not be followed: the year is left untouched
+};
+// Undoes what the journal of the archive records. `fd` is the archive held
+// alone, open for reading and writing.
+Riparazione Ripara(const QString &percorso, int fd);
+
+} // namespace diario

@@ -1,0 +1,98 @@
+#pragma once
+// A year archive opened and held: the one way readers and the writer take a
+// year. A reader holds it shared, the writer alone.
+//
+// The system's lock (flock) is taken on the open file. Where the file system
+// may keep locks on one computer only (network shares, FUSE mounts, told by
+// statfs) or refuses them, the lock file "<anno>.eur.lock" beside the archive
+// is held as well, by readers and the writer alike, for the moment of the
+// read or the write. It names the computer, the program, the user and the
+// time. One left by a dead program of this computer is taken over at once;
+// one of another computer, or empty or unreadable, is taken over once it is
+// more than two minutes old (writes take seconds), and that is told once.
+//
+// After the lock, the archive is checked to be still the file of its name (a
+// restore replaces it by another file), and a journal left by a program that
+// died in the middle of a change is undone before anything is read.
+#include "base/fileregolare.h"
+
+#include <QString>
+
+namespace archivio {
+
+// How long an operation waits by default for another program that holds the archive, in ms.
+inline constexpr int kAttesa = 3000;
+
+// For the tests: behave as on a file system without locks (ENOLCK), so that
+// the lock file beside the archive is used alone.
+void SimulaFileSystemSenzaBlocchi(bool si);
+// For the tests: behave as on a shared folder whose locks may not reach other
+// computers, so that the lock file is held beside the system's lock.
+void SimulaFileSystemCondiviso(bool si);
+
+// The lock file beside an archive.
+QString FileBlocco(const QString &percorso);
+
+// True when the file system of `fd` may keep its locks on one computer
+// (NFS, SMB/CIFS, FUSE, 9P, AFS, Ceph and the like).
+bool FileSystemCondiviso(int fd);
+
+// Why the last opening of an archive by this thread failed, in Italian (empty
+// when it did not), and whether another program held it: for callers that
+// see only that a read failed.
+QString UltimoMotivo();
+bool UltimoOccupato();
+
+class Presa
+{
+public:
+    enum class Modo { Lettura, Scrittura };
+
+    Presa() = default;
+    ~Presa() { Chiudi(); }
+    Presa(const Presa &) = delete;
+    Presa &operator=(const Presa &) = delete;
+
+    // Opens the archive (for reading only, or for reading and writing) and
+    // takes its lock, shared or alone, waiting up to `attesaMs` for others. A
+    // missing archive is created empty when `crea`, else told as Manca. Only a
+    // regular file is opened; an existing file that cannot be opened is never
+    // replaced.
+    fileregolare::Apertura Prendi(const QString &percorso, Modo modo, bool crea, int attesaMs);
+    // Takes the lock alone on an archive already held shared.
+    bool Esclusiva(int attesaMs);
+    // Lets the lock go and closes; false when the file did not close cleanly.
+    bool Chiudi();
+
+    int fd() const { return m_fd.fd(); }
+    bool Aperta() const { return m_fd.Valido(); }
+    const QString &Percorso() const { return m_percorso; }
+    // Held through the system's lock (no writer can then change the file),
+    // not through the lock file alone.
+    bool ConFlock() const { return m_flock; }
+    // The last Prendi failed because another program held the archive.
+    bool Occupato() const { return m_occupato; }
+    // Why the last Prendi failed, in Italian ("spazio su disco esaurito",
+    // "L'archivio 2025 è in uso da UFFICIO-2 dalle 10:42: ...").
+    const QString &Motivo() const { return m_motivo; }
+    // A lock file left by another computer or a crash, taken over: said once.
+    const QString &Avviso() const { return m_avviso; }
+
+private:
+    bool Blocca(bool esclusivo, qint64 scadenza);
+    bool PrendiFileBlocco(qint64 scadenza);
+    void Sblocca();
+    fileregolare::Apertura Tenuta(bool scrittura);
+
+    QString m_percorso;
+    fileregolare::Descrittore m_fd;
+    bool m_esclusivo = false;
+    bool m_flock = false;
+    bool m_fileBlocco = false; // this program made the lock file beside the archive
+    bool m_occupato = false;
+    bool m_registrata = false; // in this thread's list of archives held alone
+    QString m_motivo;
+    QString m_avviso;
+};
+
+} // namespace archivio

@@ -1,0 +1,448 @@
+#include "archive/scrittore.h"
+
+#include "archive/diario.h"
+#include "base/cartella.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace archivio {
+
+namespace {
+
+constexpr qint64 kDim = TSchedaMovimento::kDimensione;
+
+std::atomic<int> g_passoFatale{0};
+
+// The death of the program at a step of a change, for the tests.
+void Passo(int n)
+{
+    if (n > 0 && g_passoFatale.load() == n)
+        ::raise(SIGKILL);
+}
+
+QByteArray Locale(const QString &p) { return QFile::encodeName(p); }
+
+qint64 Lunghezza(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+bool Tronca(int fd, qint64 lunghezza)
+{
+    int r;
+    do
+        r = ::ftruncate(fd, off_t(lunghezza));
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+// The year held alone, for the writer: the result prepared with what the
+// holding tells.
+bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaMs, Risultato &r)
+{
+    if (p.Prendi(percorso, Presa::Modo::Scrittura, crea, attesaMs) == fileregolare::Apertura::Aperto) {
+        r.avviso = p.Avviso();
+        return true;
+    }
+    r.avviso = p.Avviso();
+    r.esito = p.Occupato() ? Esito::Occupato : Esito::Errore;
+    r.motivo = p.Motivo();
+    return false;
+}
+
+Risultato Fallito(const QString &motivo, Risultato r = {})
+{
+    r.esito = Esito::Errore;
+    r.motivo = motivo;
+    return r;
+}
+
+// Every key the year holds, read from the held archive.
+bool ChiaviDellAnno(int fd, bool mappabile, qint64 schede, ChiaveDellaScheda chiaveDi, QSet<QByteArray> &chiavi)
+{
+    RecordGrezzo r;
+    const auto guarda = [&](const char *blocco, qint64 quante, qint64 primo) {
+        for (qint64 i = 0; i < quante; ++i) {
+            r.numero = primo + i;
+            r.dati = blocco + i * kDim;
+            const QByteArrayView k = chiaveDi(r);
+            if (!k.isEmpty())
+                chiavi.insert(k.toByteArray());
+        }
+    };
+    if (schede <= 0)
+        return true;
+    if (mappabile) {
+        const fileregolare::Mappatura m(fd, schede * kDim);
+        if (m.dati()) {
+            guarda(m.dati(), schede, 1);
+            return true;
+        }
+    }
+    const qint64 perLettura = std::min<qint64>(scansione::kSchedePerLettura, schede);
+    std::unique_ptr<char[]> buf(new char[size_t(perLettura * kDim)]);
+    for (qint64 lette = 0; lette < schede;) {
+        const qint64 quante = std::min(perLettura, schede - lette);
+        if (!fileregolare::LeggiEsattamenteDa(fd, buf.get(), quante * kDim, lette * kDim))
+            return false;
+        guarda(buf.get(), quante, lette + 1);
+        lette += quante;
+    }
+    return true;
+}
+
+} // namespace
+
+void MuoriAlPasso(int passo) { g_passoFatale = passo; }
+
+Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> schede,
+                   std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs)
+{
+    Risultato r;
+    Presa p;
+    if (!PrendiPerScrivere(p, percorso, true, attesaMs, r))
+        return r;
+    const int fd = p.fd();
+    const qint64 lunghezza = Lunghezza(fd);
+    if (lunghezza < 0)
+        return Fallito(fileregolare::Motivo(), r);
+    // A torn tail of an earlier failure is written over: the new cards start
+    // right after the last whole card.
+    const qint64 prima = lunghezza / kDim;
+    r.primo = prima + 1;
+
+    std::vector<size_t> daScrivere;
+    daScrivere.reserve(schede.size());
+    const bool conChiavi = !chiavi.empty() && chiaveDi
+                           && std::any_of(chiavi.begin(), chiavi.end(), [](const QByteArray &k) { return !k.isEmpty(); });
+    if (conChiavi) {
+        QSet<QByteArray> presenti;
+        if (!ChiaviDellAnno(fd, p.ConFlock(), prima, chiaveDi, presenti))
+            return Fallito(fileregolare::Motivo(), r);
+        for (size_t i = 0; i < schede.size(); ++i) {
+            const QByteArray &k = i < chiavi.size() ? chiavi[i] : QByteArray();
+            if (!k.isEmpty() && presenti.contains(k)) {
+                r.giaPresenti.push_back(i);
+                continue;
+            }
+            if (!k.isEmpty())
+                presenti.insert(k);
+            daScrivere.push_back(i);
+        }
+    } else {
+        for (size_t i = 0; i < schede.size(); ++i)
+            daScrivere.push_back(i);
+    }
+    if (daScrivere.empty()) {
+        r.esito = p.Chiudi() ? Esito::Riuscito : Esito::Errore;
+        return r;
+    }
+    QByteArray dati;
+    dati.reserve(qsizetype(daScrivere.size()) * kDim);
+    for (size_t i : daScrivere)
+        dati += schede[i].Codifica();
+
+    if (!diario::ScriviSchede(percorso, prima * kDim, {}))
+        return Fallito(fileregolare::Motivo(), r);
+    Passo(1);
+    bool scritto;
+    if (g_passoFatale.load() == 2 && dati.size() > 1) {
+        // Half the bytes reach the file, then the program dies.
+        fileregolare::ScriviTuttoDa(fd, dati.constData(), dati.size() / 2, prima * kDim);
+        ::fdatasync(fd);
+        Passo(2);
+    }
+    scritto = fileregolare::ScriviTuttoDa(fd, dati.constData(), dati.size(), prima * kDim) && ::fdatasync(fd) == 0;
+    if (!scritto) {
+        const QString motivo = fileregolare::Motivo();
+        // Nothing of a list that could not be written whole stays behind;
+        // where even that fails, the journal stays for the next opener.
+        if (Tronca(fd, prima * kDim) && ::fdatasync(fd) == 0)
+            diario::Concludi(percorso);
+        return Fallito(motivo, r);
+    }
+    Passo(3);
+    if (!diario::Concludi(percorso))
+        return Fallito(fileregolare::Motivo(), r);
+    if (!p.Chiudi())
+        return Fallito(fileregolare::Motivo(), r);
+    r.aggiunte = qint64(daScrivere.size());
+    r.esito = Esito::Riuscito;
+    return r;
+}
+
+Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sostituzioni, int attesaMs)
+{
+    Risultato r;
+    Presa p;
+    if (!PrendiPerScrivere(p, percorso, false, attesaMs, r)) {
+        if (r.esito == Esito::Errore && r.motivo.isEmpty()) {
+            r.esito = Esito::Cambiata; // no archive: no card holds what was read
+            for (const Sostituzione &s : sostituzioni)
+                r.cambiate.push_back(s.numero);
+        }
+        return r;
+    }
+    const int fd = p.fd();
+    const qint64 lunghezza = Lunghezza(fd);
+    if (lunghezza < 0)
+        return Fallito(fileregolare::Motivo(), r);
+    const qint64 conta = lunghezza / kDim;
+    std::vector<std::pair<qint64, QByteArray>> vecchie;
+    vecchie.reserve(sostituzioni.size());
+    std::map<qint64, size_t> ultima; // a card named twice: the last one counts
+    for (size_t i = 0; i < sostituzioni.size(); ++i) {
+        const Sostituzione &s = sostituzioni[i];
+        // Only a card that is in the archive is written over: writing past
+        // the end would leave a gap of garbage cards.
+        if (s.numero < 1 || s.numero > conta)
+            return Fallito(QStringLiteral("la scheda %1 non \u00E8 in archivio").arg(s.numero), r);
+        QByteArray ora(kDim, Qt::Uninitialized);
+        if (!fileregolare::LeggiEsattamenteDa(fd, ora.data(), kDim, (s.numero - 1) * kDim))
+            return Fallito(fileregolare::Motivo(), r);
+        if (ora != s.letta) {
+            r.cambiate.push_back(s.numero);
+            continue;
+        }
+        if (!ultima.count(s.numero))
+            vecchie.emplace_back(s.numero, ora);
+        ultima[s.numero] = i;
+    }
+    if (!r.cambiate.empty()) {
+        p.Chiudi();
+        r.esito = Esito::Cambiata;
+        return r;
+    }
+    if (vecchie.empty()) {
+        r.esito = p.Chiudi() ? Esito::Riuscito : Esito::Errore;
+        return r;
+    }
+    if (!diario::ScriviSchede(percorso, lunghezza, vecchie))
+        return Fallito(fileregolare::Motivo(), r);
+    Passo(1);
+    bool scritto = true;
+    size_t fatte = 0;
+    for (const auto &[n, i] : ultima) {
+        const QByteArray nuova = sostituzioni[i].nuova.Codifica();
+        if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
+            scritto = false;
+            break;
+        }
+        if (++fatte == (ultima.size() + 1) / 2 && g_passoFatale.load() == 2) {
+            ::fdatasync(fd);
+            Passo(2);
+        }
+    }
+    scritto = scritto && ::fdatasync(fd) == 0;
+    if (!scritto) {
+        const QString motivo = fileregolare::Motivo();
+        bool rimesse = true;
+        for (const auto &[n, dati] : vecchie)
+            rimesse = rimesse && fileregolare::ScriviTuttoDa(fd, dati.constData(), kDim, (n - 1) * kDim);
+        if (rimesse && ::fdatasync(fd) == 0)
+            diario::Concludi(percorso);
+        return Fallito(motivo, r);
+    }
+    Passo(3);
+    if (!diario::Concludi(percorso) || !p.Chiudi())
+        return Fallito(fileregolare::Motivo(), r);
+    r.esito = Esito::Riuscito;
+    return r;
+}
+
+namespace {
+
+// Keeps the old archive under the name a restore's journal points to: a
+// second name for the same file where the file system allows it, a copy
+// otherwise (FAT sticks know no links).
+bool ConservaPrecedente(const QString &archivio, int fd)
+{
+    const QString precedente = diario::Precedente(archivio);
+    ::unlink(Locale(precedente).constData());
+    if (::link(Locale(archivio).constData(), Locale(precedente).constData()) == 0)
+        return true;
+    fileregolare::Descrittore copia(fileregolare::CreaNuovo(precedente, 0600));
+    if (!copia.Valido())
+        return false;
+    const qint64 lunghezza = Lunghezza(fd);
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (qint64 fatti = 0; fatti < lunghezza;) {
+        const qint64 n = std::min<qint64>(buf.size(), lunghezza - fatti);
+        if (!fileregolare::LeggiEsattamenteDa(fd, buf.data(), n, fatti)
+            || !fileregolare::ScriviTuttoDa(copia.fd(), buf.constData(), n, fatti)) {
+            const int e = errno;
+            ::unlink(Locale(precedente).constData());
+            errno = e;
+            return false;
+        }
+        fatti += n;
+    }
+    if (::fsync(copia.fd()) != 0 || !copia.Chiudi()) {
+        const int e = errno;
+        ::unlink(Locale(precedente).constData());
+        errno = e;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Risultato SostituisciAnni(const CartellaProgramma &cartella, std::span<const AnnoNuovo> anni,
+                          const PrimaDiSostituire &prima, int attesaMs)
+{
+    Risultato r;
+    if (anni.empty())
+        return Fallito(QStringLiteral("nessun anno da sostituire"));
+    // Held in the order of the years, so that two restores never wait for each other.
+    std::vector<AnnoNuovo> ordine(anni.begin(), anni.end());
+    std::sort(ordine.begin(), ordine.end(), [](const AnnoNuovo &a, const AnnoNuovo &b) { return a.anno < b.anno; });
+    for (size_t i = 0; i < ordine.size(); ++i) {
+        if (!cartella.Archivio(ordine[i].anno))
+            return Fallito(QStringLiteral("anno non valido: %1").arg(ordine[i].anno));
+        if (i > 0 && ordine[i].anno == ordine[i - 1].anno)
+            return Fallito(QStringLiteral("anno ripetuto: %1").arg(ordine[i].anno));
+    }
+    struct Anno {
+        QString archivio, nuovo;
+        bool esisteva = false;
+        Presa presa;
+        fileregolare::Descrittore fdNuovo;
+        bool conservato = false, diario = false, sostituito = false;
+    };
+    std::vector<std::unique_ptr<Anno>> tenuti;
+    for (const AnnoNuovo &a : ordine) {
+        auto t = std::make_unique<Anno>();
+        t->archivio = *cartella.Archivio(a.anno);
+        t->nuovo = a.file;
+        struct stat st;
+        t->esisteva = ::stat(Locale(t->archivio).constData(), &st) == 0;
+        if (!PrendiPerScrivere(t->presa, t->archivio, true, attesaMs, r))
+            return r;
+        // The new file is held alone too before it takes the year's name, so
+        // that nobody reads it before the restore takes effect.
+        t->fdNuovo.Imposta(a.fd >= 0 ? ::fcntl(a.fd, F_DUPFD_CLOEXEC, 0) : fileregolare::Apri(t->nuovo, O_RDWR));
+        if (!t->fdNuovo.Valido())
+            return Fallito(QStringLiteral("%1: %2").arg(t->nuovo, fileregolare::Motivo()), r);
+        if (a.fd < 0 && ::flock(t->fdNuovo.fd(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP
+            && errno != ENOSYS)
+            return Fallito(QStringLiteral("%1: %2").arg(t->nuovo, fileregolare::Motivo()), r);
+        tenuti.push_back(std::move(t));
+    }
+    if (prima) {
+        QString errore;
+        if (!prima(errore))
+            return Fallito(errore, r);
+    }
+    const QString radice = cartella.Radice();
+    QString gruppo;
+    // Held for the whole restore, so that nobody takes it for a leftover.
+    fileregolare::Descrittore g;
+    for (int tentativo = 0; tentativo < 100 && gruppo.isEmpty(); ++tentativo) {
+        const QString nome = radice + QStringLiteral("/.ripristino-%1.diario")
+                                          .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        g.Imposta(fileregolare::CreaNuovo(nome, 0600));
+        if (!g.Valido()) {
+            if (errno == EEXIST)
+                continue;
+            return Fallito(fileregolare::Motivo(), r);
+        }
+        ::flock(g.fd(), LOCK_EX | LOCK_NB);
+        QByteArray elenco;
+        for (const auto &t : tenuti)
+            elenco += QFileInfo(t->archivio).fileName().toUtf8() + '\n';
+        if (!fileregolare::ScriviTuttoDa(g.fd(), elenco.constData(), elenco.size(), 0) || ::fsync(g.fd()) != 0) {
+            const QString motivo = fileregolare::Motivo();
+            ::unlink(Locale(nome).constData());
+            return Fallito(motivo, r);
+        }
+        gruppo = nome;
+    }
+    if (gruppo.isEmpty())
+        return Fallito(QStringLiteral("impossibile creare il diario del ripristino"), r);
+
+    // Undoes what was done so far, before the restore took effect.
+    const auto annulla = [&](const QString &motivo) {
+        for (auto &t : tenuti) {
+            if (t->sostituito) {
+                if (t->conservato)
+                    ::rename(Locale(diario::Precedente(t->archivio)).constData(), Locale(t->archivio).constData());
+                else if (Tronca(t->fdNuovo.fd(), 0))
+                    ::fdatasync(t->fdNuovo.fd());
+            } else if (t->conservato) {
+                ::unlink(Locale(diario::Precedente(t->archivio)).constData());
+            }
+        }
+        fileregolare::SincronizzaCartella(radice);
+        for (auto &t : tenuti)
+            if (t->diario)
+                diario::Concludi(t->archivio);
+        ::unlink(Locale(gruppo).constData());
+        fileregolare::SincronizzaCartella(radice);
+        return Fallito(motivo, r);
+    };
+    for (auto &t : tenuti) {
+        if (t->esisteva) {
+            if (!ConservaPrecedente(t->archivio, t->presa.fd()))
+                return annulla(fileregolare::Motivo());
+            t->conservato = true;
+        }
+        if (!diario::ScriviSostituzione(t->archivio, t->esisteva, gruppo))
+            return annulla(fileregolare::Motivo());
+        t->diario = true;
+    }
+    if (!fileregolare::SincronizzaCartella(radice))
+        return annulla(fileregolare::Motivo());
+    Passo(1);
+    int passo = 1;
+    for (auto &t : tenuti) {
+        if (::fsync(t->fdNuovo.fd()) != 0 || ::rename(Locale(t->nuovo).constData(), Locale(t->archivio).constData()) != 0)
+            return annulla(QStringLiteral("impossibile sostituire %1: %2").arg(t->archivio, fileregolare::Motivo()));
+        t->sostituito = true;
+        Passo(++passo);
+    }
+    if (!fileregolare::SincronizzaCartella(radice))
+        return annulla(fileregolare::Motivo());
+    // The moment the restore takes effect, for every year at once.
+    if (::unlink(Locale(gruppo).constData()) != 0)
+        return annulla(fileregolare::Motivo());
+    fileregolare::SincronizzaCartella(radice);
+    for (auto &t : tenuti) {
+        ::unlink(Locale(diario::Precedente(t->archivio)).constData());
+        diario::Concludi(t->archivio);
+    }
+    r.esito = Esito::Riuscito;
+    return r;
+}
+
+Esito AggiungiSchede(const QString &percorso, std::span<const TSchedaMovimento> schede, int attesaMs, qint64 *primo)
+{
+    const Risultato r = Aggiungi(percorso, schede, {}, nullptr, attesaMs);
+    if (primo)
+        *primo = r.primo;
+    return r.esito;
+}
+
+Esito SovrascriviScheda(const QString &percorso, qint64 n, const QByteArray &letta, const TSchedaMovimento &scheda,
+                        int attesaMs)
+{
+    const Sostituzione s{n, letta, scheda};
+    return Sovrascrivi(percorso, std::span(&s, 1), attesaMs).esito;
+}
+
+} // namespace archivio

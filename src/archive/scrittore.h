@@ -1,0 +1,107 @@
+#pragma once
+// The one writer of year archives: nothing else changes a year. Each change
+// is one transaction with the year held alone for its whole decide-and-write:
+// what the decision needs is read under the lock, the change is recorded in
+// the year's journal (made durable first), written, made durable, and the
+// journal goes. A program that dies at any point leaves the year as it was
+// before the change or after it, never between: whoever opens the year next
+// undoes a change left half done (archive/diario.h).
+#include "archive/presa.h"
+#include "archive/scansione.h"
+#include "archive/scheda.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include <span>
+#include <vector>
+
+class CartellaProgramma;
+
+namespace archivio {
+
+enum class Esito {
+    Riuscito,
+    Occupato, // another program held the archive past the wait: nothing written
+    Cambiata, // a card no longer holds what the caller read: nothing written
+    Errore    // the archive could not be opened, written or made durable: nothing changed
+};
+
+struct Risultato {
+    Esito esito = Esito::Errore;
+    // Why, in Italian, when not Riuscito ("spazio su disco esaurito", "L'archivio
+    // 2025 è in uso da UFFICIO-2 dalle 10:42: riprovare tra qualche istante.").
+    QString motivo;
+    // A lock left by another computer or a crash, taken over: to be said once.
+    QString avviso;
+    // Appends: the number of the first card written, how many were written,
+    // and the positions in the caller's list of the cards skipped because
+    // their key was already in the year.
+    qint64 primo = 0;
+    qint64 aggiunte = 0;
+    std::vector<size_t> giaPresenti;
+    // Writing over: the cards that no longer hold what the caller read.
+    std::vector<qint64> cambiate;
+
+    bool Riuscito() const { return esito == Esito::Riuscito; }
+};
+
+// The key a card of the year carries (empty: none), read from its raw bytes.
+using ChiaveDellaScheda = QByteArrayView (*)(const RecordGrezzo &);
+
+// Appends `schede` at the end of the year, all or none. When `chiavi` is
+// given (one per card, empty for a card without one), the year is read under
+// the lock for the keys `chiaveDi` finds in it, and a card whose key is there
+// already (or earlier in the same list) is skipped and reported in
+// giaPresenti: two imports at once add each card once.
+Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> schede,
+                   std::span<const QByteArray> chiavi = {}, ChiaveDellaScheda chiaveDi = nullptr,
+                   int attesaMs = kAttesa);
+
+// One card to write over card `numero`, which must still hold `letta`, the
+// bytes the caller read (TSchedaMovimento::kDimensione of them).
+struct Sostituzione {
+    qint64 numero = 0;
+    QByteArray letta;
+    TSchedaMovimento nuova;
+};
+// Writes every card over, all or none: when any card no longer holds what
+// was read, nothing is written, the result is Cambiata and `cambiate` names
+// those cards; a card that is not in the archive is an Errore.
+Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sostituzioni, int attesaMs = kAttesa);
+
+// A year to be replaced whole by a restore: `file` is a complete archive
+// written beside it (in the same folder), which becomes the year. `fd`, when
+// not -1, is that file open for writing and already held alone by the caller
+// (through the system's lock), who closes it afterwards.
+struct AnnoNuovo {
+    QString anno;
+    QString file;
+    int fd = -1;
+};
+// Called with every year of the restore held alone, before anything is
+// replaced: the place to copy the archives as they are. False stops the
+// restore, nothing replaced.
+using PrimaDiSostituire = std::function<bool(QString &errore)>;
+// Replaces the years, all of them or none, each held alone for the whole
+// change; a program that dies on the way leaves every year as it was.
+Risultato SostituisciAnni(const CartellaProgramma &cartella, std::span<const AnnoNuovo> anni,
+                          const PrimaDiSostituire &prima = {}, int attesaMs = kAttesa);
+
+// The convenience forms of the above, as most callers need them.
+Esito AggiungiSchede(const QString &percorso, std::span<const TSchedaMovimento> schede, int attesaMs = kAttesa,
+                     qint64 *primo = nullptr);
+Esito SovrascriviScheda(const QString &percorso, qint64 n, const QByteArray &letta, const TSchedaMovimento &scheda,
+                        int attesaMs = kAttesa);
+
+// For the tests: this process dies (SIGKILL) at step `passo` of its next
+// change: 1 once the journal is durable, 2 in the middle of the archive's
+// write, 3 once the archive is written, before the journal goes; a restore
+// counts 1 once its journals are durable, then 2, 3, ... after each year
+// replaced. 0: never.
+void MuoriAlPasso(int passo);
+
+} // namespace archivio
