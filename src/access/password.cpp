@@ -1,7 +1,7 @@
 #include "access/password.h"
 
 #include "access/crypt.h"
-#include "access/inifile.h"
+#include "base/ini.h"
 #include "base/testo.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ QString FormaMemorizzata(const QString &digitata)
 
 std::optional<QString> LeggiMemorizzata(const CartellaProgramma &cartella)
 {
-    const auto valore = ini::Leggi(cartella.FilePassword(), kSezione, kChiave);
+    const auto valore = ini::Leggi(cartella.FilePassword(), kSezione, kChiave, ini::kFilePassword);
     if (!valore)
         return std::nullopt;
     const auto chiaro = DecodePassword(*valore);
@@ -57,7 +57,7 @@ EsitoScrittura Scrivi(const CartellaProgramma &cartella, const QString &digitata
     if (limiti != EsitoScrittura::Scritta)
         return limiti;
     const QString valore = testo::Trimmed(EncodePassword(FormaMemorizzata(digitata)));
-    return ini::Scrivi(cartella.FilePassword(), kSezione, kChiave, valore)
+    return ini::Scrivi(cartella.FilePassword(), kSezione, kChiave, valore, ini::kFilePassword)
                ? EsitoScrittura::Scritta
                : EsitoScrittura::ErroreScrittura;
 }

@@ -1,103 +1,19 @@
 #include "settings/impostazioni.h"
 
-#include "access/inifile.h"
-#include "base/fileregolare.h"
+#include "base/ini.h"
 #include "checks/codicefiscale.h"
 #include "checks/partitaiva.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <vector>
-
 namespace impostazioni {
-namespace {
-
-using ini::Posto;
-using ini::Riga;
-using ini::Righe;
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-QString Testo(const QByteArray &b) { return QString::fromUtf8(b).trimmed(); }
-
-// A value is kept on its one line: line ends and other control characters become blanks.
-QByteArray UnaRiga(const QString &v)
-{
-    QString s = v;
-    for (QChar &c : s)
-        if (c.unicode() < 32)
-            c = QLatin1Char(' ');
-    return s.trimmed().toUtf8();
-}
-
-} // namespace
 
 QString Leggi(const QString &percorso, const QString &sezione, const QString &chiave)
 {
-    QByteArray dati;
-    if (fileregolare::LeggiTutto(percorso, kDimensioneMassima, dati) != fileregolare::Lettura::Letta)
-        return {};
-    if (dati.startsWith(kBom))
-        dati.remove(0, kBom.size());
-    const auto righe = Righe(dati);
-    const Posto p = ini::Trova(righe, sezione, chiave, Testo);
-    if (p.chiave < 0)
-        return {};
-    const QString t = Testo(righe[static_cast<size_t>(p.chiave)].testo);
-    return t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed();
+    return ini::Leggi(percorso, sezione, chiave, ini::kFileImpostazioni).value_or(QString());
 }
 
 bool Scrivi(const QString &percorso, const QString &sezione, const QList<QPair<QString, QString>> &valori)
 {
-    QByteArray dati;
-    switch (fileregolare::LeggiTutto(percorso, kDimensioneMassima, dati)) {
-    case fileregolare::Lettura::Letta:
-    case fileregolare::Lettura::Manca:
-        break;
-    case fileregolare::Lettura::Illeggibile:
-    case fileregolare::Lettura::TroppoGrande:
-        return false;
-    }
-    QByteArray bom;
-    if (dati.startsWith(kBom)) {
-        bom = kBom;
-        dati.remove(0, kBom.size());
-    }
-    auto righe = Righe(dati);
-    const QByteArray eol = dati.contains("\r\n") || !dati.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
-    for (const auto &[chiave, valore] : valori) {
-        const Posto p = ini::Trova(righe, sezione, chiave, Testo);
-        const QByteArray nuova = chiave.toUtf8() + '=' + UnaRiga(valore);
-        if (p.chiave >= 0) {
-            Riga &r = righe[static_cast<size_t>(p.chiave)];
-            r.testo = r.testo.left(r.testo.indexOf('=') + 1) + UnaRiga(valore);
-        } else if (p.sezione >= 0) {
-            Riga &ultima = righe[static_cast<size_t>(p.ultima)];
-            if (ultima.fine.isEmpty())
-                ultima.fine = eol;
-            righe.insert(righe.begin() + p.ultima + 1, Riga{nuova, eol});
-        } else {
-            if (!righe.empty() && righe.back().fine.isEmpty())
-                righe.back().fine = eol;
-            righe.push_back(Riga{'[' + sezione.toUtf8() + ']', eol});
-            righe.push_back(Riga{nuova, eol});
-        }
-    }
-    QByteArray out = bom;
-    for (const Riga &r : righe)
-        out += r.testo + r.fine;
-    if (out.size() > kDimensioneMassima)
-        return false;
-    // Private to its owner, past any link to where the file really lies.
-    const QString vero = QFileInfo(percorso).canonicalFilePath();
-    return fileregolare::ScriviIntero(vero.isEmpty() ? percorso : vero, out, 0600);
+    return ini::Scrivi(percorso, sezione, valori, ini::kFileImpostazioni);
 }
 
 namespace {

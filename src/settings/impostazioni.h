@@ -1,9 +1,13 @@
 #pragma once
 // The program's own settings file "finorda.ini" in the program folder: the
 // firm's identity and the choices the invoice import remembers. A plain INI
-// text in UTF-8; writing changes the lines of the keys it sets (or adds them)
-// and leaves every other byte as it was. The new file takes the old one's
-// place whole (temporary file, fsync, rename), readable by its owner alone.
+// text in UTF-8, read and written as the password file is (base/ini.h, which
+// tells the rules): quotes around a value are no part of it; writing changes
+// the lines of the keys it sets (or adds them) and leaves every other byte as
+// it was; the new file takes the old one's place whole, readable by its owner
+// alone; a read-only file is never replaced. A symbolic link in place of the
+// file is never written through (the write is refused) and is read only while
+// it leads to a file in the program folder.
 #include "base/cartella.h"
 
 #include <QList>
@@ -15,11 +19,9 @@
 
 namespace impostazioni {
 
-// Far above any settings file the program writes.
-inline constexpr qint64 kDimensioneMassima = 1 << 20;
-
-// The value of `chiave` in `sezione` (names compare without case), trimmed;
-// empty when the file, the section or the key is missing or cannot be read.
+// The value of `chiave` in `sezione` (names compare without case); empty when
+// the file, the section or the key is missing or cannot be read, or the file
+// is longer than any settings file (ini::kDimensioneMassima).
 QString Leggi(const QString &percorso, const QString &sezione, const QString &chiave);
 // Sets every key of `valori` in `sezione` in one rewrite of the file, creating
 // the file, the section or the keys when missing. False when it cannot be

@@ -1,8 +1,8 @@
 #include "ui/cornice.h"
 #include "banco.h"
 
-#include "access/inifile.h"
 #include "access/password.h"
+#include "base/ini.h"
 
 #include "guasti.h"
 

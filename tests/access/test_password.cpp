@@ -1,7 +1,7 @@
 #include "access/crypt.h"
-#include "access/inifile.h"
 #include "access/password.h"
 #include "base/cartella.h"
+#include "base/ini.h"
 
 #include "guasti.h"
 

@@ -4,10 +4,10 @@
 // byte for byte as it was, finds what a plain reading of the format finds, and
 // a value written is read back while every other key keeps its value.
 #include "access/crypt.h"
-#include "access/inifile.h"
 #include "access/password.h"
 #include "archive/cp1252.h"
 #include "base/cartella.h"
+#include "base/ini.h"
 #include "base/testo.h"
 
 #include <QFileInfo>
