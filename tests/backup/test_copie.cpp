@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using copie::Tipo;
 
 namespace {
@@ -106,6 +108,30 @@ private slots:
 
     // A full copy holds every data file by its name in the folder, reads back
     // as intact and says which years it holds with their cards.
+    // A copy holds the password file and every archive: it is its owner's
+    // alone wherever it is written, and so is the program's copies folder.
+    // Temporary files of killed programs never go into it.
+    void copieDelSoloProprietario()
+    {
+        Cartella c;
+        QVERIFY(QDir().mkpath(c.cartella.Copie()));
+        QVERIFY(QFile::setPermissions(c.cartella.Copie(), QFileDevice::Permissions(0x7755)));
+        archivi::ScriviFile(c.cartella.Allegati() + "/.finorda-Ab12Cd", "mezzo allegato");
+        QTemporaryDir altrove;
+        for (const QString &cartella : {c.cartella.Copie(), altrove.path()}) {
+            const mode_t prima = ::umask(022);
+            const copie::Esito e = copie::CreaCompleta(c.cartella, cartella, kAdesso);
+            ::umask(prima);
+            QVERIFY2(e.riuscito, qPrintable(e.errore));
+            struct stat st;
+            QCOMPARE(::stat(QFile::encodeName(e.percorso).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0600));
+            QVERIFY(!copie::Esamina(e.percorso).membri.contains("Documenti_Allegati/.finorda-Ab12Cd"));
+        }
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(c.cartella.Copie()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
     void copiaCompleta()
     {
         Cartella c;

@@ -1,0 +1,497 @@
+// The one writer of year archives: transactions whole or not at all, with
+// other programs at once, after a kill at any step, on shared folders.
+#include "archive/archivio.h"
+#include "archive/avanzi.h"
+#include "archive/diario.h"
+#include "archive/scansione.h"
+#include "archive/scrittore.h"
+#include "base/cartella.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "archivi.h"
+#include "guasti.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+using namespace archivi;
+
+namespace {
+
+// The key an imported card carries: the last word of its note.
+QByteArrayView ChiaveInNota(const RecordGrezzo &r)
+{
+    const QByteArrayView nota = r.Valore(Campo::Note);
+    const qsizetype i = nota.lastIndexOf('#');
+    return i < 0 ? QByteArrayView() : nota.sliced(i);
+}
+
+TSchedaMovimento Scheda(const QString &causale, const QString &chiave = {})
+{
+    TSchedaMovimento s;
+    s.Causale = causale;
+    s.Note = QStringLiteral("nota ") + chiave;
+    return s;
+}
+
+QStringList Causali(const QString &p)
+{
+    QStringList c;
+    LeggiTutteLeSchede(p, [&](const TSchedaMovimento &s, qint64) {
+        c << s.Causale;
+        return true;
+    }, false);
+    return c;
+}
+
+// Runs `corpo` in a child that is to die by SIGKILL on its way; true when it did.
+bool MortoNelFiglio(const std::function<void()> &corpo)
+{
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        corpo();
+        ::_exit(0);
+    }
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL;
+}
+
+void Invecchia(const QString &file, qint64 secondi)
+{
+    const time_t t = time_t(QDateTime::currentSecsSinceEpoch() - secondi);
+    const utimbuf u{t, t};
+    ::utime(QFile::encodeName(file).constData(), &u);
+}
+
+} // namespace
+
+class TestScrittore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        archivio::MuoriAlPasso(0);
+        archivio::SimulaFileSystemSenzaBlocchi(false);
+        archivio::SimulaFileSystemCondiviso(false);
+    }
+
+    // Two imports of the same keyed cards at once, through the system's lock,
+    // through the lock file alone, and through both (a shared folder): every
+    // card once, whoever came first.
+    void twoImportsOfTheSameCardsAddEachOnce_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::newRow("lock") << 0;
+        QTest::newRow("lock file") << 1;
+        QTest::newRow("shared folder") << 2;
+    }
+    void twoImportsOfTheSameCardsAddEachOnce()
+    {
+        QFETCH(int, modo);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QVERIFY(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("prima", "#k3")}) ==
+                archivio::Esito::Riuscito);
+        const auto importa = [&] {
+            archivio::SimulaFileSystemSenzaBlocchi(modo == 1);
+            archivio::SimulaFileSystemCondiviso(modo == 2);
+            // 400 cards in lists of 40, keys #k0..#k399.
+            for (int lista = 0; lista < 10; ++lista) {
+                std::vector<TSchedaMovimento> schede;
+                std::vector<QByteArray> chiavi;
+                for (int i = lista * 40; i < lista * 40 + 40; ++i) {
+                    const QString k = QStringLiteral("#k%1").arg(i);
+                    schede.push_back(Scheda(QStringLiteral("fattura %1").arg(i), k));
+                    chiavi.push_back(k.toLatin1());
+                }
+                if (!archivio::Aggiungi(p, schede, chiavi, &ChiaveInNota, 60000).Riuscito())
+                    return 1;
+            }
+            return 0;
+        };
+        const pid_t uno = ::fork();
+        if (uno == 0)
+            ::_exit(importa());
+        const int due = guasti::NelFiglio(importa, 120000);
+        int stato = 0;
+        QCOMPARE(::waitpid(uno, &stato, 0), uno);
+        QCOMPARE(due, 0);
+        QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        const QStringList c = Causali(p);
+        QCOMPARE(c.size(), 400); // "fattura 3" was there before
+        QCOMPARE(QSet<QString>(c.cbegin(), c.cend()).size(), 400);
+        QVERIFY(!c.contains("fattura 3"));
+        QVERIFY(!QFile::exists(archivio::FileBlocco(p)));
+    }
+
+    // Keys repeated within one list, and the report of those skipped.
+    void keysAlreadyThereAreReported()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        const std::vector<TSchedaMovimento> schede{Scheda("a", "#1"), Scheda("b", "#2"), Scheda("c", "#1"),
+                                                   Scheda("d")};
+        const std::vector<QByteArray> chiavi{"#1", "#2", "#1", ""};
+        archivio::Risultato r = archivio::Aggiungi(p, schede, chiavi, &ChiaveInNota);
+        QVERIFY(r.Riuscito());
+        QCOMPARE(r.aggiunte, 3);
+        QCOMPARE(r.primo, 1);
+        QCOMPARE(r.giaPresenti, std::vector<size_t>{2});
+        r = archivio::Aggiungi(p, schede, chiavi, &ChiaveInNota);
+        QVERIFY(r.Riuscito());
+        QCOMPARE(r.aggiunte, 1); // the card without a key is always new
+        QCOMPARE(r.giaPresenti, (std::vector<size_t>{0, 1, 2}));
+        QCOMPARE(Causali(p), (QStringList{"a", "b", "d", "d"}));
+    }
+
+    // Writing over several cards: all or none, and only over what was read.
+    void writingOverChecksWhatWasRead()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("1"), Scheda("2"), Scheda("3")}),
+                 archivio::Esito::Riuscito);
+        QByteArray uno, tre;
+        QVERIFY(LeggiRecordGrezzo(p, 1, uno) && LeggiRecordGrezzo(p, 3, tre));
+        std::vector<archivio::Sostituzione> s{{1, uno, Scheda("1 saldata")}, {3, tre, Scheda("3 saldata")}};
+        // Another program changed card 3 meanwhile: nothing is written.
+        QCOMPARE(archivio::SovrascriviScheda(p, 3, tre, Scheda("3 altrove")), archivio::Esito::Riuscito);
+        archivio::Risultato r = archivio::Sovrascrivi(p, s);
+        QCOMPARE(r.esito, archivio::Esito::Cambiata);
+        QCOMPARE(r.cambiate, std::vector<qint64>{3});
+        QCOMPARE(Causali(p), (QStringList{"1", "2", "3 altrove"}));
+        QVERIFY(LeggiRecordGrezzo(p, 3, tre));
+        s[1].letta = tre;
+        QVERIFY(archivio::Sovrascrivi(p, s).Riuscito());
+        QCOMPARE(Causali(p), (QStringList{"1 saldata", "2", "3 saldata"}));
+        QVERIFY(!diario::Presente(p));
+    }
+
+    // A writer killed at each step of its change: whoever opens the year next
+    // finds it as it was before, reader or writer, and the journal gone.
+    void aChangeKilledAtAnyStepIsUndone_data()
+    {
+        QTest::addColumn<int>("passo");
+        QTest::addColumn<bool>("sovrascrittura");
+        QTest::addColumn<bool>("conLettore");
+        for (int passo = 1; passo <= 3; ++passo)
+            for (bool sovr : {false, true})
+                for (bool lettore : {false, true})
+                    QTest::addRow("%s step %d, then %s", sovr ? "overwrite" : "append", passo,
+                                  lettore ? "a reader" : "a writer")
+                        << passo << sovr << lettore;
+    }
+    void aChangeKilledAtAnyStepIsUndone()
+    {
+        QFETCH(int, passo);
+        QFETCH(bool, sovrascrittura);
+        QFETCH(bool, conLettore);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        std::vector<TSchedaMovimento> prime;
+        for (int i = 0; i < 30; ++i)
+            prime.push_back(Scheda(QString::number(i)));
+        QCOMPARE(archivio::AggiungiSchede(p, prime), archivio::Esito::Riuscito);
+        const QByteArray prima = LeggiFile(p);
+        QVERIFY(MortoNelFiglio([&] {
+            archivio::MuoriAlPasso(passo);
+            if (sovrascrittura) {
+                std::vector<archivio::Sostituzione> s;
+                for (qint64 n = 1; n <= 30; n += 3)
+                    s.push_back({n, prima.mid((n - 1) * 3414, 3414), Scheda("nuova")});
+                archivio::Sovrascrivi(p, s);
+            } else {
+                std::vector<TSchedaMovimento> nuove(500, Scheda("nuova"));
+                archivio::AggiungiSchede(p, nuove);
+            }
+        }));
+        QVERIFY(diario::Presente(p));
+        if (conLettore) {
+            QCOMPARE(Causali(p).size(), 30);
+        } else {
+            QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("dopo")}),
+                     archivio::Esito::Riuscito);
+            QCOMPARE(LeggiFile(p).left(prima.size()), prima);
+            QCOMPARE(Causali(p).size(), 31);
+            QCOMPARE(Causali(p).last(), QString("dopo"));
+        }
+        if (conLettore)
+            QCOMPARE(LeggiFile(p), prima);
+        QVERIFY(!diario::Presente(p));
+    }
+
+    // Kills at random moments of a stream of imports, while a reader counts:
+    // the year always holds whole imports, never part of one.
+    void killsAtRandomLeaveWholeImports()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QRandomGenerator g(20261213);
+        constexpr int kLista = 250;
+        for (int prova = 0; prova < 25; ++prova) {
+            const pid_t figlio = ::fork();
+            if (figlio == 0) {
+                for (int i = 0;; ++i) {
+                    std::vector<TSchedaMovimento> lista(kLista, Scheda(QStringLiteral("lista %1").arg(i)));
+                    archivio::AggiungiSchede(p, lista, 60000);
+                }
+            }
+            ::usleep(useconds_t(g.bounded(2000, 60000)));
+            ::kill(figlio, SIGKILL);
+            ::waitpid(figlio, nullptr, 0);
+            qint64 schede = 0;
+            QVERIFY(ScandisciArchivio(p, [&](const RecordGrezzo &) {
+                ++schede;
+                return true;
+            }, false));
+            QCOMPARE(schede % kLista, 0);
+            QCOMPARE(QFileInfo(p).size() % 3414, 0);
+            QVERIFY(!diario::Presente(p));
+        }
+    }
+
+    // A journal cut short was written before the archive was touched: it is
+    // only removed. One that is not a journal at all stops the year.
+    void aTornJournalIsDropped()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("1"), Scheda("2")}),
+                 archivio::Esito::Riuscito);
+        QVERIFY(diario::ScriviSchede(p, 3414, {}));
+        QByteArray tagliato = LeggiFile(diario::File(p));
+        QVERIFY(ScriviFile(diario::File(p), tagliato.left(tagliato.size() - 5)));
+        QCOMPARE(Causali(p), (QStringList{"1", "2"}));
+        QVERIFY(!diario::Presente(p));
+        // The same journal whole: the year goes back to one card.
+        QVERIFY(ScriviFile(diario::File(p), tagliato));
+        QCOMPARE(Causali(p), (QStringList{"1"}));
+    }
+
+    // A restore of two years, killed after the first rename or failing on
+    // the second: both years as they were; whole, both replaced.
+    void aRestoreReplacesAllYearsOrNone_data()
+    {
+        QTest::addColumn<int>("passo"); // 0: no death; -1: the second rename fails
+        QTest::newRow("whole") << 0;
+        QTest::newRow("killed with the journals written") << 1;
+        QTest::newRow("killed after the first year") << 2;
+        QTest::newRow("killed after the second year") << 3;
+        QTest::newRow("second year fails") << -1;
+    }
+    void aRestoreReplacesAllYearsOrNone()
+    {
+        QFETCH(int, passo);
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        QCOMPARE(archivio::AggiungiSchede(*c.Archivio("2024"), std::vector<TSchedaMovimento>{Scheda("vecchio 24")}),
+                 archivio::Esito::Riuscito);
+        QCOMPARE(archivio::AggiungiSchede(*c.Archivio("2025"), std::vector<TSchedaMovimento>{Scheda("vecchio 25")}),
+                 archivio::Esito::Riuscito);
+        const QByteArray prima24 = LeggiFile(*c.Archivio("2024")), prima25 = LeggiFile(*c.Archivio("2025"));
+        const QString nuovo24 = d.filePath(".2024.eur-a.parziale"), nuovo25 = d.filePath(".2025.eur-b.parziale");
+        QVERIFY(ScriviFile(nuovo24, Scheda("copia 24").Codifica() + Scheda("copia 24 bis").Codifica()));
+        if (passo == -1)
+            QVERIFY(QDir().mkdir(nuovo25)); // a folder is no archive: its rename fails
+        else
+            QVERIFY(ScriviFile(nuovo25, Scheda("copia 25").Codifica()));
+        const std::vector<archivio::AnnoNuovo> anni{{"2025", nuovo25}, {"2024", nuovo24}};
+        bool sostituiti = false;
+        if (passo > 0) {
+            QVERIFY(MortoNelFiglio([&] {
+                archivio::MuoriAlPasso(passo);
+                archivio::SostituisciAnni(c, anni);
+            }));
+        } else {
+            const archivio::Risultato r = archivio::SostituisciAnni(c, anni, [&](QString &) {
+                // Every year held alone: a reader of this thread still reads it.
+                return Causali(*c.Archivio("2024")) == QStringList{"vecchio 24"};
+            });
+            QCOMPARE(r.Riuscito(), passo == 0);
+            sostituiti = r.Riuscito();
+        }
+        if (sostituiti) {
+            QCOMPARE(Causali(*c.Archivio("2024")), (QStringList{"copia 24", "copia 24 bis"}));
+            QCOMPARE(Causali(*c.Archivio("2025")), (QStringList{"copia 25"}));
+        } else {
+            QCOMPARE(Causali(*c.Archivio("2025")), QStringList{"vecchio 25"});
+            QCOMPARE(Causali(*c.Archivio("2024")), QStringList{"vecchio 24"});
+            QCOMPARE(LeggiFile(*c.Archivio("2024")), prima24);
+            QCOMPARE(LeggiFile(*c.Archivio("2025")), prima25);
+        }
+        // What is left of it goes with the next program on the folder.
+        if (passo != -1)
+            QFile::remove(nuovo25);
+        QFile::remove(nuovo24);
+        avanzi::Pulisci(c);
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"2024.eur", "2025.eur"}));
+    }
+
+    // An import waiting for the year while a restore replaces it: its cards
+    // are in the restored year, or (when it came first) in what the restore
+    // saw before replacing the year; never lost.
+    void anImportWaitingForARestoreLosesNothing()
+    {
+        for (int prova = 0; prova < 6; ++prova) {
+            QTemporaryDir d;
+            const CartellaProgramma c(d.path());
+            const QString p = *c.Archivio("2025");
+            QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("vecchia")}),
+                     archivio::Esito::Riuscito);
+            const QString nuovo = d.filePath(".2025.eur-x.parziale");
+            QVERIFY(ScriviFile(nuovo, Scheda("dalla copia").Codifica()));
+            ArchivioAnnuale lista; // a list screen holding the year
+            QVERIFY(lista.Apri(p));
+            const pid_t importa = ::fork();
+            if (importa == 0) {
+                std::vector<TSchedaMovimento> nuove(60, Scheda("importata"));
+                ::_exit(archivio::AggiungiSchede(p, nuove, 20000) == archivio::Esito::Riuscito ? 0 : 1);
+            }
+            ::usleep(useconds_t(20000 + prova * 5000));
+            lista.Chiudi();
+            QStringList vistePrima;
+            const std::vector<archivio::AnnoNuovo> anni{{"2025", nuovo}};
+            const archivio::Risultato r = archivio::SostituisciAnni(c, anni, [&](QString &) {
+                vistePrima = Causali(p);
+                return true;
+            }, 20000);
+            QVERIFY2(r.Riuscito(), qPrintable(r.motivo));
+            int stato = 0;
+            QCOMPARE(::waitpid(importa, &stato, 0), importa);
+            QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+            const QStringList dopo = Causali(p);
+            const bool primaIlRipristino = dopo.count("importata") == 60;
+            const bool primaLImportazione = vistePrima.count("importata") == 60 && dopo == QStringList{"dalla copia"};
+            QVERIFY2(primaIlRipristino != primaLImportazione, qPrintable(dopo.join(',')));
+        }
+    }
+
+    // On a shared folder the lock file is held for the write: one of a dead
+    // program of this computer is taken over at once, another computer's
+    // only once it is two minutes old, and an empty one too; a fresh one is
+    // told with its computer and time.
+    void lockFilesOnASharedFolder()
+    {
+        archivio::SimulaFileSystemCondiviso(true);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        const QString blocco = archivio::FileBlocco(p);
+        const std::vector<TSchedaMovimento> una{Scheda("una")};
+        QVERIFY(ScriviFile(blocco, "UFFICIO-2\n4242\nfinorda\nanna\n2026-12-13T10:42:00\n"));
+        archivio::Risultato r = archivio::Aggiungi(p, una, {}, nullptr, 200);
+        QCOMPARE(r.esito, archivio::Esito::Occupato);
+        QCOMPARE(r.motivo, QString("L'archivio 2025 \u00E8 in uso da UFFICIO-2 dalle 10:42: riprovare tra qualche istante."));
+        QVERIFY(!QFileInfo::exists(p) || QFileInfo(p).size() == 0);
+        // A reader waits for it too, and is told the same.
+        ArchivioAnnuale a;
+        QVERIFY(!a.ApriInLettura(p, 100) && a.Occupato());
+        Invecchia(blocco, 180);
+        r = archivio::Aggiungi(p, una, {}, nullptr, 200);
+        QVERIFY(r.Riuscito());
+        QVERIFY(r.avviso.contains("UFFICIO-2"));
+        QVERIFY(!QFile::exists(blocco));
+        // Empty (a crash between creating and writing it): waited for while
+        // young, taken over once old.
+        QVERIFY(ScriviFile(blocco, ""));
+        QCOMPARE(archivio::Aggiungi(p, una, {}, nullptr, 100).esito, archivio::Esito::Occupato);
+        Invecchia(blocco, 130);
+        QVERIFY(archivio::Aggiungi(p, una, {}, nullptr, 100).Riuscito());
+        QCOMPARE(Causali(p).size(), 2);
+    }
+
+    // Leftovers of killed programs go with the next program on the folder;
+    // a temporary file held by a live program stays; none goes into a copy.
+    void leftoversAreRemovedUnlessHeld()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        QVERIFY(QDir().mkpath(c.Copie()) && QDir().mkpath(c.Allegati()));
+        const QStringList avanzi{d.filePath(".2025.eur-0123456789abcdef.parziale"),
+                                 c.Copie() + "/.Finorda-copia-0123456789abcdef.parziale",
+                                 c.Allegati() + "/.finorda-Ab12Cd"};
+        for (const QString &f : avanzi)
+            QVERIFY(ScriviFile(f, QByteArray(4096, 'x')));
+        const QString tenuto = c.Copie() + "/.Finorda-copia-fedcba9876543210.parziale";
+        QVERIFY(ScriviFile(tenuto, "in scrittura"));
+        const QStringList dati{d.filePath("2025.eur"), c.Allegati() + "/fattura.pdf", d.filePath(".nascosto")};
+        for (const QString &f : dati)
+            QVERIFY(ScriviFile(f, "dati"));
+        int pronto[2];
+        QCOMPARE(::pipe(pronto), 0);
+        const pid_t scrittore = ::fork();
+        if (scrittore == 0) {
+            const int fd = ::open(QFile::encodeName(tenuto).constData(), O_RDWR);
+            ::flock(fd, LOCK_EX);
+            (void)!::write(pronto[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char x;
+        QCOMPARE(::read(pronto[0], &x, 1), ssize_t(1));
+        QCOMPARE(avanzi::Pulisci(c), 3);
+        for (const QString &f : avanzi)
+            QVERIFY2(!QFile::exists(f), qPrintable(f));
+        QVERIFY(QFile::exists(tenuto));
+        for (const QString &f : dati)
+            QVERIFY2(QFile::exists(f), qPrintable(f));
+        ::kill(scrittore, SIGKILL);
+        ::waitpid(scrittore, nullptr, 0);
+        ::close(pronto[0]);
+        ::close(pronto[1]);
+        QCOMPARE(avanzi::Pulisci(c), 1);
+        QVERIFY(!QFile::exists(tenuto));
+    }
+
+    // The writer is the only code that opens a year for writing: no other
+    // source of the program opens files for writing by hand, truncates one
+    // or writes at an offset.
+    void onlyTheWriterChangesAYear()
+    {
+        const QRegularExpression vietato(
+            QStringLiteral("O_RDWR|O_WRONLY|ftruncate|pwrite|ScriviTuttoDa\\(|ApriOCrea\\(|SovrascriviScheda\\("));
+        // The writer, the journal and the hold of a year; the file layer
+        // itself; writers of files that are no year (copies, lock and
+        // attachment files), each checked here by name.
+        const QSet<QString> ammessi{"src/archive/scrittore.cpp", "src/archive/diario.cpp", "src/archive/presa.cpp",
+                                    "src/base/fileregolare.cpp", "src/base/fileregolare.h",
+                                    "src/archive/scrittore.h", "src/base/salvataggio.cpp"};
+        QStringList trovati;
+        QDirIterator it(QStringLiteral(FINORDA_SORGENTI) + "/src", {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int letti = 0;
+        while (it.hasNext()) {
+            const QString f = it.next();
+            const QString relativo = QDir(QStringLiteral(FINORDA_SORGENTI)).relativeFilePath(f);
+            ++letti;
+            if (ammessi.contains(relativo))
+                continue;
+            const QString testo = QString::fromUtf8(LeggiFile(f));
+            const auto m = vietato.match(testo);
+            if (m.hasMatch())
+                trovati << relativo + ": " + m.captured();
+        }
+        QVERIFY(letti > 100);
+        QVERIFY2(trovati.isEmpty(), qPrintable(trovati.join('\n')));
+    }
+
+    // Copies and their folder are the owner's alone.
+};
+
+QTEST_APPLESS_MAIN(TestScrittore)
+#include "test_scrittore.moc"
