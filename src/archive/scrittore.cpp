@@ -110,8 +110,37 @@ bool ChiaviDellAnno(int fd, bool mappabile, qint64 schede, ChiaveDellaScheda chi
 
 void MuoriAlPasso(int passo) { g_passoFatale = passo; }
 
+namespace {
+
+ChiaviLette IdentitaDi(const struct stat &st)
+{
+    ChiaviLette l;
+    l.dispositivo = quint64(st.st_dev);
+    l.inode = quint64(st.st_ino);
+    l.lunghezza = qint64(st.st_size);
+    l.modificaNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    return l;
+}
+
+bool Stessa(const ChiaviLette &a, const ChiaviLette &b)
+{
+    return a.lunghezza >= 0 && a.dispositivo == b.dispositivo && a.inode == b.inode && a.lunghezza == b.lunghezza
+           && a.modificaNs == b.modificaNs;
+}
+
+} // namespace
+
+ChiaviLette Identita(const QString &percorso)
+{
+    struct stat st;
+    if (::stat(Locale(percorso).constData(), &st) != 0)
+        return {};
+    return IdentitaDi(st);
+}
+
 Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> schede,
-                   std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs)
+                   std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs,
+                   const ChiaviLette &lette)
 {
     Risultato r;
     Presa p;
@@ -132,7 +161,12 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
                            && std::any_of(chiavi.begin(), chiavi.end(), [](const QByteArray &k) { return !k.isEmpty(); });
     if (conChiavi) {
         QSet<QByteArray> presenti;
-        if (!ChiaviDellAnno(fd, p.ConFlock(), prima, chiaveDi, presenti))
+        struct stat st;
+        const bool note = lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
+                          && Stessa(lette, IdentitaDi(st));
+        if (note)
+            presenti = *lette.chiavi;
+        else if (!ChiaviDellAnno(fd, p.ConFlock(), prima, chiaveDi, presenti))
             return Fallito(fileregolare::Motivo(), r);
         for (size_t i = 0; i < schede.size(); ++i) {
             const QByteArray &k = i < chiavi.size() ? chiavi[i] : QByteArray();

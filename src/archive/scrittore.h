@@ -12,6 +12,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -52,6 +53,19 @@ struct Risultato {
 // The key a card of the year carries (empty: none), read from its raw bytes.
 using ChiaveDellaScheda = QByteArrayView (*)(const RecordGrezzo &);
 
+// The keys a caller already read from the year, with the file's identity
+// (device, inode, length, modification time) around that reading: when the
+// year is found the same under the lock, the writer takes these keys instead
+// of reading the year again. Where the file system may not keep time finely
+// enough to tell (a shared folder), it reads again.
+struct ChiaviLette {
+    quint64 dispositivo = 0, inode = 0;
+    qint64 lunghezza = -1, modificaNs = 0;
+    const QSet<QByteArray> *chiavi = nullptr;
+};
+// The identity of the archive `percorso` now; lunghezza -1 when it cannot be read.
+ChiaviLette Identita(const QString &percorso);
+
 // Appends `schede` at the end of the year, all or none. When `chiavi` is
 // given (one per card, empty for a card without one), the year is read under
 // the lock for the keys `chiaveDi` finds in it, and a card whose key is there
@@ -59,7 +73,7 @@ using ChiaveDellaScheda = QByteArrayView (*)(const RecordGrezzo &);
 // giaPresenti: two imports at once add each card once.
 Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> schede,
                    std::span<const QByteArray> chiavi = {}, ChiaveDellaScheda chiaveDi = nullptr,
-                   int attesaMs = kAttesa);
+                   int attesaMs = kAttesa, const ChiaviLette &lette = {});
 
 // One card to write over card `numero`, which must still hold `letta`, the
 // bytes the caller read (TSchedaMovimento::kDimensione of them).

@@ -426,15 +426,24 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     QString motivo;
     std::thread scansione;
     if (totale > 0) {
-        scansione = std::thread([&presenti, &letto, &motivo, percorso = cartella.Archivio(anno)] {
+        scansione = std::thread([&presenti, &letto, &motivo, &a, percorso = cartella.Archivio(anno)] {
+            // The year's identity before and after the scan: the same both
+            // times, the keys read stand for the year as it was then.
+            const archivio::ChiaviLette prima = percorso ? archivio::Identita(*percorso) : archivio::ChiaviLette{};
+            qint64 schede = -1;
             letto = percorso && ScandisciArchivio(*percorso, [&presenti](const RecordGrezzo &r) {
                 const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
                 if (!k.isEmpty())
                     presenti.insert(k.toByteArray());
                 return true;
-            }, false);
+            }, false, &schede);
             if (!letto)
                 motivo = archivio::UltimoMotivo();
+            const archivio::ChiaviLette dopo = percorso ? archivio::Identita(*percorso) : archivio::ChiaviLette{};
+            if (letto && prima.lunghezza >= 0 && prima.lunghezza == schede * TSchedaMovimento::kDimensione
+                && prima.inode == dopo.inode && prima.dispositivo == dopo.dispositivo
+                && prima.lunghezza == dopo.lunghezza && prima.modificaNs == dopo.modificaNs)
+                a.identitaLetta = dopo;
         });
     }
     // Each file is read on its own, so two threads share them: this one (which
@@ -500,6 +509,7 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
         scansione.join();
     a.archivioLetto = letto;
     a.motivoArchivio = motivo;
+    a.chiaviLette = presenti;
     const QSet<QByteArray> &trovate = presenti;
 
     AssegnaNomi(a, cartella, serve);
@@ -594,8 +604,11 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
     // The keys already in the year are looked for again by the writer, under
     // the year's lock: another import of the same invoices at the same time
     // adds each card once.
-    const archivio::Risultato r = archivio::Aggiungi(*percorso, schede, chiavi,
-                                                     [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); });
+    archivio::ChiaviLette lette = a.identitaLetta;
+    lette.chiavi = &a.chiaviLette;
+    const archivio::Risultato r = archivio::Aggiungi(
+        *percorso, schede, chiavi, [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); },
+        archivio::kAttesa, lette);
     e.avvisoBlocco = r.avviso;
     switch (r.esito) {
     case archivio::Esito::Riuscito:

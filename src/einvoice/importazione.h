@@ -5,6 +5,7 @@
 // scan of the archive, and the new ones are appended in one step after their
 // attached files are written and made durable. The preview and the import
 // show the same list.
+#include "archive/scrittore.h"
 #include "archive/scheda.h"
 #include "base/cartella.h"
 #include "einvoice/fattura.h"
@@ -69,6 +70,10 @@ struct Anteprima {
     std::vector<Voce> voci;
     bool archivioLetto = true;
     QString motivoArchivio; // why the year could not be read (busy: another program holds it)
+    // The keys read from the year, and the year's identity then: the writer
+    // reads the year again only when it changed since.
+    QSet<QByteArray> chiaviLette;
+    archivio::ChiaviLette identitaLetta;
     int Conta(Stato s) const;
     bool Rifiuti() const { return Conta(Stato::Errore) > 0; }
 };

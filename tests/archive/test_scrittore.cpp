@@ -160,6 +160,30 @@ private slots:
         QCOMPARE(Causali(p), (QStringList{"a", "b", "d", "d"}));
     }
 
+    // Keys the caller read are taken only while the year is as it was then;
+    // once another program appended, the year is read again under the lock.
+    void keysReadBeforeStandOnlyForAnUnchangedYear()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("a", "#1")}),
+                 archivio::Esito::Riuscito);
+        const QSet<QByteArray> lette{"#1", "#9"}; // "#9" only stands for what the caller saw
+        archivio::ChiaviLette identita = archivio::Identita(p);
+        identita.chiavi = &lette;
+        const std::vector<TSchedaMovimento> nuove{Scheda("b", "#9")};
+        const std::vector<QByteArray> chiavi{"#9"};
+        archivio::Risultato r = archivio::Aggiungi(p, nuove, chiavi, &ChiaveInNota, archivio::kAttesa, identita);
+        QCOMPARE(r.giaPresenti.size(), size_t(1)); // taken from the caller: the year was not read again
+        // Another program appends "#2": the caller's keys no longer stand.
+        const std::vector<TSchedaMovimento> altre{Scheda("c", "#2")};
+        QVERIFY(archivio::Aggiungi(p, altre, std::vector<QByteArray>{"#2"}, &ChiaveInNota).Riuscito());
+        r = archivio::Aggiungi(p, std::vector<TSchedaMovimento>{Scheda("d", "#2"), Scheda("e", "#9")},
+                               std::vector<QByteArray>{"#2", "#9"}, &ChiaveInNota, archivio::kAttesa, identita);
+        QCOMPARE(r.giaPresenti, std::vector<size_t>{0});
+        QCOMPARE(Causali(p), (QStringList{"a", "c", "e"}));
+    }
+
     // Writing over several cards: all or none, and only over what was read.
     void writingOverChecksWhatWasRead()
     {
