@@ -11,7 +11,10 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+
+#include <fcntl.h>
 
 namespace raccolta {
 
@@ -25,9 +28,7 @@ bool NomeDiRaccolta(const QString &nome) { return nome.endsWith(QLatin1String(".
 
 namespace {
 
-// Bundles are read whole into memory, so one is bounded too: far above 5,000
-// invoices of ordinary size.
-constexpr qint64 kRaccoltaMassima = 1024LL * 1024 * 1024;
+constexpr qint64 kMB = 1024 * 1024;
 
 FileRicevuto Errore(const QString &origine, const QString &errore)
 {
@@ -38,15 +39,166 @@ FileRicevuto Errore(const QString &origine, const QString &errore)
     return f;
 }
 
+QString Misura(qint64 byte)
+{
+    return byte % kMB == 0 ? QStringLiteral("%1 MB").arg(byte / kMB) : QStringLiteral("%1 byte").arg(byte);
+}
+
 struct LiberaArchivio {
     void operator()(archive *a) const { archive_read_free(a); }
 };
 
-void AggiungiFile(const QString &percorso, std::vector<FileRicevuto> &r)
+using Archivio = std::unique_ptr<archive, LiberaArchivio>;
+
+Archivio NuovoArchivio()
 {
-    const bool zip = NomeDiRaccolta(percorso);
+    Archivio a(archive_read_new());
+    archive_read_support_format_zip(a.get());
+    return a;
+}
+
+// What the bundles of one gathering may still take out into memory.
+struct Scorta {
+    qint64 massimo;
+    qint64 residuo;
+    bool esaurita = false; // a member went beyond it: every invoice member after it is refused
+};
+
+enum class Estrazione { Letto, Rotto, Troppo, Esaurita, Anomalo };
+
+// Reads the current member into `dati`, a block at a time, never beyond 20 MB
+// nor beyond what the gathering may still hold, whatever size it claims, and
+// stops as soon as it has inflated beyond reason.
+Estrazione Estrai(archive *a, archive_entry *voce, const Scorta &scorta, QByteArray &dati)
+{
+    const qint64 tetto = std::min(fatturapa::kDimensioneMassima, scorta.residuo);
+    if (archive_entry_size_is_set(voce))
+        dati.reserve(static_cast<qsizetype>(std::clamp<qint64>(archive_entry_size(voce), 0, tetto)));
+    const la_int64_t inizio = archive_filter_bytes(a, 0);
+    for (;;) {
+        const void *blocco = nullptr;
+        size_t n = 0;
+        la_int64_t dove = 0;
+        const int esito = archive_read_data_block(a, &blocco, &n, &dove);
+        // The compressed bytes the member has taken are those the format has
+        // consumed of the bundle since its data began. The reader takes a
+        // block from the bundle at the latest when it is asked for the next
+        // one, so by now they cover all that `dati` holds.
+        const qint64 compressi = std::max<qint64>(archive_filter_bytes(a, 0) - inizio, 1);
+        if (dati.size() > kSogliaRapporto && dati.size() > kRapportoMassimo * compressi)
+            return Estrazione::Anomalo;
+        if (esito == ARCHIVE_EOF)
+            return Estrazione::Letto;
+        if (esito != ARCHIVE_OK)
+            return Estrazione::Rotto;
+        const qint64 estratti = dati.size() + qint64(n);
+        if (estratti > fatturapa::kDimensioneMassima)
+            return Estrazione::Troppo;
+        if (estratti > scorta.residuo)
+            return Estrazione::Esaurita;
+        dati.append(static_cast<const char *>(blocco), static_cast<qsizetype>(n));
+    }
+}
+
+// The invoice members of an open bundle, appended to `r`; what they hold is
+// taken from `scorta`.
+void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRicevuto> &r)
+{
+    std::vector<FileRicevuto> dentro;
+    const Scorta prima = scorta;
+    archive_entry *voce = nullptr;
+    int esito = ARCHIVE_OK;
+    while ((esito = archive_read_next_header(a, &voce)) == ARCHIVE_OK) {
+        if (archive_entry_filetype(voce) != AE_IFREG)
+            continue;
+        const char *grezzo = archive_entry_pathname_utf8(voce);
+        if (!grezzo)
+            grezzo = archive_entry_pathname(voce);
+        const QString percorso = grezzo ? QString::fromUtf8(grezzo) : QString();
+        const QString nome = percorso.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+        if (!NomeDiFattura(nome) || nome.startsWith(QLatin1Char('.')))
+            continue;
+        if (dentro.size() >= static_cast<size_t>(kFattureMassime)) {
+            scorta = prima; // nothing of this bundle is kept
+            r.push_back(Errore(origine, QStringLiteral("la raccolta contiene pi\u00F9 di %1 fatture").arg(kFattureMassime)));
+            return;
+        }
+        FileRicevuto f;
+        f.origine = origine + QLatin1Char(':') + percorso;
+        f.nome = nome;
+        const auto esaurita = [&] {
+            return QStringLiteral("il file %1 non \u00E8 stato letto: i file estratti dalle raccolte superano in tutto "
+                                  "i %2 (importarlo a parte)")
+                .arg(nome, Misura(scorta.massimo));
+        };
+        if (scorta.esaurita) {
+            f.errore = esaurita();
+            dentro.push_back(std::move(f));
+            continue;
+        }
+        const Estrazione e = Estrai(a, voce, scorta, f.dati);
+        if (e == Estrazione::Letto) {
+            scorta.residuo -= f.dati.size();
+            dentro.push_back(std::move(f));
+            continue;
+        }
+        f.dati = QByteArray();
+        switch (e) {
+        case Estrazione::Letto:
+            break;
+        case Estrazione::Troppo:
+            f.errore = QStringLiteral("il file supera i 20 MB");
+            break;
+        case Estrazione::Esaurita:
+            scorta.esaurita = true;
+            f.errore = esaurita();
+            break;
+        case Estrazione::Anomalo:
+            f.errore = QStringLiteral("il file %1 si espande a oltre %2 volte la sua dimensione compressa: "
+                                      "rifiutato come anomalo")
+                           .arg(nome)
+                           .arg(kRapportoMassimo);
+            break;
+        case Estrazione::Rotto:
+            f.errore = QStringLiteral("il file non si pu\u00F2 estrarre dalla raccolta (%1)")
+                           .arg(QString::fromUtf8(archive_error_string(a)));
+            dentro.push_back(std::move(f));
+            std::move(dentro.begin(), dentro.end(), std::back_inserter(r));
+            return;
+        }
+        dentro.push_back(std::move(f));
+    }
+    std::move(dentro.begin(), dentro.end(), std::back_inserter(r));
+    if (esito != ARCHIVE_EOF)
+        r.push_back(Errore(origine, QStringLiteral("la raccolta zip \u00E8 danneggiata (%1)")
+                                        .arg(QString::fromUtf8(archive_error_string(a)))));
+}
+
+void AggiungiRaccolta(const QString &percorso, Scorta &scorta, std::vector<FileRicevuto> &r)
+{
+    // Read from the file as the members go, never whole into memory.
+    fileregolare::Descrittore d(fileregolare::Apri(percorso, O_RDONLY));
+    if (!d.Valido()) {
+        r.push_back(Errore(percorso, errno == ENOENT ? QStringLiteral("il file non esiste")
+                                                     : QStringLiteral("il file non si pu\u00F2 leggere")));
+        return;
+    }
+    Archivio a = NuovoArchivio();
+    if (archive_read_open_fd(a.get(), d.fd(), 65536) != ARCHIVE_OK) {
+        r.push_back(Errore(percorso, QStringLiteral("la raccolta zip non si pu\u00F2 aprire")));
+        return;
+    }
+    LeggiRaccolta(a.get(), percorso, scorta, r);
+}
+
+void AggiungiFile(const QString &percorso, Scorta &scorta, std::vector<FileRicevuto> &r)
+{
+    if (NomeDiRaccolta(percorso)) {
+        AggiungiRaccolta(percorso, scorta, r);
+        return;
+    }
     QByteArray dati;
-    switch (fileregolare::LeggiTutto(percorso, zip ? kRaccoltaMassima : fatturapa::kDimensioneMassima, dati)) {
+    switch (fileregolare::LeggiTutto(percorso, fatturapa::kDimensioneMassima, dati)) {
     case fileregolare::Lettura::Letta:
         break;
     case fileregolare::Lettura::Manca:
@@ -56,13 +208,7 @@ void AggiungiFile(const QString &percorso, std::vector<FileRicevuto> &r)
         r.push_back(Errore(percorso, QStringLiteral("il file non si pu\u00F2 leggere")));
         return;
     case fileregolare::Lettura::TroppoGrande:
-        r.push_back(Errore(percorso, zip ? QStringLiteral("la raccolta \u00E8 troppo grande")
-                                         : QStringLiteral("il file supera i 20 MB")));
-        return;
-    }
-    if (zip) {
-        auto dentro = DaZip(dati, percorso);
-        std::move(dentro.begin(), dentro.end(), std::back_inserter(r));
+        r.push_back(Errore(percorso, QStringLiteral("il file supera i 20 MB")));
         return;
     }
     FileRicevuto f;
@@ -74,79 +220,27 @@ void AggiungiFile(const QString &percorso, std::vector<FileRicevuto> &r)
 
 } // namespace
 
-std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine)
+std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine, qint64 estrattiMassimi)
 {
     std::vector<FileRicevuto> r;
-    std::unique_ptr<archive, LiberaArchivio> a(archive_read_new());
-    archive_read_support_format_zip(a.get());
+    Archivio a = NuovoArchivio();
     if (archive_read_open_memory(a.get(), zip.constData(), static_cast<size_t>(zip.size())) != ARCHIVE_OK) {
         r.push_back(Errore(origine, QStringLiteral("la raccolta zip non si pu\u00F2 aprire")));
         return r;
     }
-    archive_entry *voce = nullptr;
-    int esito = ARCHIVE_OK;
-    while ((esito = archive_read_next_header(a.get(), &voce)) == ARCHIVE_OK) {
-        if (archive_entry_filetype(voce) != AE_IFREG)
-            continue;
-        const char *grezzo = archive_entry_pathname_utf8(voce);
-        if (!grezzo)
-            grezzo = archive_entry_pathname(voce);
-        const QString percorso = grezzo ? QString::fromUtf8(grezzo) : QString();
-        const QString nome = percorso.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
-        if (!NomeDiFattura(nome) || nome.startsWith(QLatin1Char('.')))
-            continue;
-        if (r.size() >= static_cast<size_t>(kFattureMassime)) {
-            r.clear();
-            r.push_back(Errore(origine, QStringLiteral("la raccolta contiene pi\u00F9 di %1 fatture").arg(kFattureMassime)));
-            return r;
-        }
-        FileRicevuto f;
-        f.origine = origine + QLatin1Char(':') + percorso;
-        f.nome = nome;
-        if (archive_entry_size_is_set(voce))
-            f.dati.reserve(static_cast<qsizetype>(std::min<la_int64_t>(archive_entry_size(voce), fatturapa::kDimensioneMassima)));
-        // Read in blocks, never beyond the limit, whatever size the member claims.
-        char blocco[65536];
-        bool troppo = false, rotto = false;
-        for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), blocco, sizeof blocco);
-            if (n < 0) {
-                rotto = true;
-                break;
-            }
-            if (n == 0)
-                break;
-            if (f.dati.size() + n > fatturapa::kDimensioneMassima) {
-                troppo = true;
-                break;
-            }
-            f.dati.append(blocco, n);
-        }
-        if (troppo || rotto) {
-            f.dati.clear();
-            f.errore = troppo ? QStringLiteral("il file supera i 20 MB")
-                              : QStringLiteral("il file non si pu\u00F2 estrarre dalla raccolta (%1)")
-                                    .arg(QString::fromUtf8(archive_error_string(a.get())));
-            r.push_back(std::move(f));
-            if (rotto)
-                return r;
-            continue;
-        }
-        r.push_back(std::move(f));
-    }
-    if (esito != ARCHIVE_EOF)
-        r.push_back(Errore(origine, QStringLiteral("la raccolta zip \u00E8 danneggiata (%1)")
-                                        .arg(QString::fromUtf8(archive_error_string(a.get())))));
+    Scorta scorta{estrattiMassimi, estrattiMassimi};
+    LeggiRaccolta(a.get(), origine, scorta, r);
     return r;
 }
 
-std::vector<FileRicevuto> Raccogli(const QStringList &percorsi)
+std::vector<FileRicevuto> Raccogli(const QStringList &percorsi, qint64 estrattiMassimi)
 {
     std::vector<FileRicevuto> r;
+    Scorta scorta{estrattiMassimi, estrattiMassimi};
     for (const QString &p : percorsi) {
         const QFileInfo info(p);
         if (!info.isDir()) {
-            AggiungiFile(p, r);
+            AggiungiFile(p, scorta, r);
             continue;
         }
         QStringList trovati;
@@ -159,7 +253,7 @@ std::vector<FileRicevuto> Raccogli(const QStringList &percorsi)
         }
         std::sort(trovati.begin(), trovati.end());
         for (const QString &f : trovati)
-            AggiungiFile(f, r);
+            AggiungiFile(f, scorta, r);
     }
     return r;
 }

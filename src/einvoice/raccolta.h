@@ -13,6 +13,24 @@ namespace raccolta {
 // A bundle holding more invoices than this is refused whole.
 inline constexpr int kFattureMassime = 5000;
 
+// The files taken out of bundles stay in memory until the import ends, and a
+// few megabytes of a bundle can inflate into gigabytes. So the files taken
+// out of all the bundles of one gathering hold at most this much: from the
+// first member that would go beyond it, every invoice member left is refused,
+// each by its name, and can be imported on its own later. 256 MB is some
+// thousands of ordinary invoices, or hundreds with their attachments.
+inline constexpr qint64 kEstrattiMassimi = 256LL * 1024 * 1024;
+
+// A member that has inflated beyond kSogliaRapporto and to more than
+// kRapportoMassimo times the compressed bytes it took is refused as it is
+// read, before it grows further. Deflate reaches at most about 1030 to 1 (a
+// file of blanks or zeros); an invoice of twenty thousand lines alike but
+// for their number packs to 88 to 1 with deflate and to 220 to 1 with bzip2,
+// so 500 to 1 stops no invoice and catches every bundle made to fill memory.
+// Below a megabyte the ratio says nothing worth a refusal.
+inline constexpr qint64 kSogliaRapporto = 1024 * 1024;
+inline constexpr qint64 kRapportoMassimo = 500;
+
 struct FileRicevuto {
     QString origine;    // for the user: the path, or "bundle.zip:member/path"
     QString nome;       // the bare file name as received ("IT0123_A1.xml.p7m")
@@ -28,11 +46,16 @@ bool NomeDiRaccolta(const QString &nome);
 // Every invoice file in the paths given, in order: a file named directly is
 // always taken (whatever its name, a ".zip" is opened as a bundle), a folder
 // is searched at any depth for ".xml", ".p7m" and ".zip" files in name order.
-// A file over 20 MB, a damaged bundle, or one with more than kFattureMassime
-// invoices gives one entry with its error.
-std::vector<FileRicevuto> Raccogli(const QStringList &percorsi);
+// A bundle is read from its file as it goes, one member at a time, never
+// whole into memory. A file over 20 MB, a member inflating beyond
+// kRapportoMassimo to 1, the members beyond `estrattiMassimi` bytes taken
+// out of bundles in all (see kEstrattiMassimi), each give one entry with its
+// error; so does a damaged bundle, or one with more than kFattureMassime
+// invoices.
+std::vector<FileRicevuto> Raccogli(const QStringList &percorsi, qint64 estrattiMassimi = kEstrattiMassimi);
 
-// The invoices of a zip bundle held in memory.
-std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine);
+// The invoices of a zip bundle held in memory, with the same limits.
+std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine,
+                                qint64 estrattiMassimi = kEstrattiMassimi);
 
 } // namespace raccolta
