@@ -106,6 +106,10 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
             err << "finorda-cli: importazione non riuscita: " << QString(e.errore).replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified() << "\n";
             return 1;
         }
+        // Files refused beside those imported: what was done, in one line at the end.
+        if (p.Rifiuti())
+            out << "Schede nuove: " << e.aggiunte << ", gi\u00E0 importate: " << p.Conta(fatture::Stato::GiaImportata)
+                << ", file rifiutati: " << p.Conta(fatture::Stato::Errore) << "\n";
     }
     return p.Rifiuti() ? 1 : 0;
 }

@@ -198,6 +198,73 @@ private slots:
         QCOMPARE(Righe(buone.out, "gi\u00E0 importata: ").size(), 3);
     }
 
+    // An import that refuses files ends with what it did in one line; a
+    // preview, or an import that refuses nothing, does not.
+    void riepilogoDeiRifiuti_data()
+    {
+        QTest::addColumn<QStringList>("prima");   // imported beforehand
+        QTest::addColumn<QStringList>("file");
+        QTest::addColumn<bool>("anteprima");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QString>("riepilogo"); // the last line of the output; empty: none
+        QTest::newRow("nuove e un rifiuto") << QStringList{} << QStringList{"a.xml", "rotta.xml"} << false << 1
+                                            << "Schede nuove: 2, gi\u00E0 importate: 0, file rifiutati: 1";
+        QTest::newRow("anteprima") << QStringList{} << QStringList{"a.xml", "rotta.xml"} << true << 1 << "";
+        QTest::newRow("nessun rifiuto") << QStringList{} << QStringList{"a.xml", "b.xml"} << false << 0 << "";
+        QTest::newRow("gi\u00E0 importate, nuove e una bomba")
+            << QStringList{"a.xml"} << QStringList{"a.xml", "b.xml", "rotta.xml", "pacco.zip"} << false << 1
+            << "Schede nuove: 2, gi\u00E0 importate: 2, file rifiutati: 2";
+        QTest::newRow("solo rifiuti") << QStringList{} << QStringList{"rotta.xml"} << false << 1
+                                      << "Schede nuove: 0, gi\u00E0 importate: 0, file rifiutati: 1";
+    }
+    void riepilogoDeiRifiuti()
+    {
+        QFETCH(QStringList, prima);
+        QFETCH(QStringList, file);
+        QFETCH(bool, anteprima);
+        QFETCH(int, stato);
+        QFETCH(QString, riepilogo);
+        QTemporaryDir d;
+        QVERIFY(Esegui({"--cartella", d.path(), "ditta", prova::kDitta}).stato == 0);
+        prova::Fattura a; // two installments: two cards
+        a.corpi[0].rate = {prova::Rata{"MP05", "40.00"}, prova::Rata{"MP05", "82.00"}};
+        prova::Fattura b, c;
+        b.corpi[0].numero = QStringLiteral("2");
+        c.corpi[0].numero = QStringLiteral("3");
+        QVERIFY(prova::Scrivi(d.filePath("a.xml"), prova::Utf8(a)));
+        QVERIFY(prova::Scrivi(d.filePath("b.xml"), prova::Utf8(b)));
+        QVERIFY(prova::Scrivi(d.filePath("rotta.xml"), "<a>"));
+        // A member of blanks packed a thousand to one beside an invoice.
+        QVERIFY(prova::Scrivi(d.filePath("pacco.zip"),
+                              prova::Zip({{"bomba.xml", QByteArray(8 * 1024 * 1024, ' ')}, {"c.xml", prova::Utf8(c)}})));
+        const auto percorsi = [&](const QStringList &nomi) {
+            QStringList p;
+            for (const QString &n : nomi)
+                p << d.filePath(n);
+            return p;
+        };
+        if (!prima.isEmpty())
+            QCOMPARE(Esegui(QStringList{"--cartella", d.path(), "importa", "2024"} + percorsi(prima)).stato, 0);
+        const int schedePrima = Esegui({"--cartella", d.path(), "conta", "2024"}).out.trimmed().toInt();
+
+        const Esito e = Esegui(QStringList{"--cartella", d.path(), "importa", "2024"} + percorsi(file)
+                               + (anteprima ? QStringList{"--anteprima"} : QStringList{}));
+        QCOMPARE(e.stato, stato);
+        const QStringList righe = e.out.split('\n', Qt::SkipEmptyParts);
+        if (riepilogo.isEmpty()) {
+            QCOMPARE(Righe(e.out, "Schede nuove").size(), 0);
+        } else {
+            QVERIFY(!righe.isEmpty());
+            QCOMPARE(righe.last(), riepilogo);
+            QCOMPARE(Righe(e.out, "Schede nuove").size(), 1);
+            // The new cards told are those the year now holds beyond its old ones.
+            const int nuove = riepilogo.section(": ", 1, 1).section(',', 0, 0).toInt();
+            QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out.trimmed().toInt(), schedePrima + nuove);
+        }
+        if (file.contains("pacco.zip"))
+            QVERIFY2(e.err.contains("pacco.zip:bomba.xml: il file bomba.xml si espande"), qPrintable(e.err));
+    }
+
     void ilLatoDelCedente()
     {
         // The same invoice imported by the seller: incomes, the buyer pays.
