@@ -2,6 +2,7 @@
 #include "cli/comandi_gruppi.h"
 
 #include "archive/archivio.h"
+#include "base/salvataggio.h"
 #include "base/testo.h"
 #include "cli/stampapdf.h"
 #include "lists/elenco.h"
@@ -9,7 +10,6 @@
 #include "search/esporta.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace cli {
 
@@ -107,21 +107,23 @@ int Esporta(Contesto &c, const QStringList &a)
         c.err << "finorda-cli: " << a[1] << " e' un archivio o un altro file del programma: esportazione rifiutata\n";
         return 1;
     }
-    QSaveFile f(a[1]);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        c.err << "finorda-cli: impossibile scrivere " << a[1] << "\n";
+    // Replaced only once the new file is whole and on the disk: on a full
+    // disk the old one stays as it was.
+    Salvataggio f(a[1]);
+    const auto nonScritto = [&] {
+        f.Annulla();
+        c.err << "finorda-cli: impossibile scrivere " << a[1] << ": " << f.Motivo() << "\n";
         return 1;
+    };
+    if (!f.Apri())
+        return nonScritto();
+    const esporta::EsitoEsportazione e = esporta::Documento(percorso, f, false);
+    if (e == esporta::EsitoEsportazione::ArchivioIlleggibile) {
+        f.Annulla();
+        return esito(e, a[1]);
     }
-    const int stato = esito(esporta::Documento(percorso, f, false), a[1]);
-    if (stato != 0) {
-        f.cancelWriting();
-        return stato;
-    }
-    if (!f.commit()) {
-        c.err << "finorda-cli: impossibile scrivere " << a[1] << "\n";
-        return 1;
-    }
+    if (e != esporta::EsitoEsportazione::Scritto || !f.Concludi())
+        return nonScritto();
     return 0;
 }
 

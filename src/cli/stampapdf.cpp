@@ -11,11 +11,14 @@
 
 namespace {
 
-int Esito(bool scritto, const QString &file)
+int Esito(bool scritto, const QString &file, const QString &motivo)
 {
     if (scritto)
         return 0;
-    std::fprintf(stderr, "finorda-cli: impossibile scrivere %s\n", qPrintable(file));
+    if (motivo.isEmpty())
+        std::fprintf(stderr, "finorda-cli: impossibile scrivere %s\n", qPrintable(file));
+    else
+        std::fprintf(stderr, "finorda-cli: impossibile scrivere %s: %s\n", qPrintable(file), qPrintable(motivo));
     std::fflush(stderr);
     return 1;
 }
@@ -26,7 +29,8 @@ int StampaPdf(const QString &titolo, const QStringList &righe, const QString &fi
 {
     stampa::Documento documento = stampa::ModelloElenco();
     stampa::PreparaElenco(documento, titolo, righe);
-    return Esito(stampa::StampaSuPdf(documento, file, QDateTime::currentDateTime()), file);
+    QString motivo;
+    return Esito(stampa::StampaSuPdf(documento, file, QDateTime::currentDateTime(), &motivo), file, motivo);
 }
 
 int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file)
@@ -35,5 +39,7 @@ int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file)
     const bool entrata = schedalogica::ValoreFlag(scheda.Entrata).value_or(false);
     const bool saldato = schedalogica::ValoreFlag(scheda.Saldato).value_or(false);
     const QDateTime adesso = QDateTime::currentDateTime();
-    return Esito(stampa::StampaSuPdf(stampa::DocumentoScheda(scheda, entrata, saldato, adesso), file, adesso), file);
+    QString motivo;
+    return Esito(stampa::StampaSuPdf(stampa::DocumentoScheda(scheda, entrata, saldato, adesso), file, adesso, &motivo),
+                 file, motivo);
 }

@@ -1,11 +1,12 @@
 #include "printing/impaginazione.h"
 
+#include "base/salvataggio.h"
+
 #include <QFont>
 #include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QPrinter>
 
 #include <cmath>
@@ -290,14 +291,19 @@ bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo)
     return p.end();
 }
 
-bool StampaSuPdf(const Documento &documento, const QString &file, const QDateTime &adesso)
+bool StampaSuPdf(const Documento &documento, const QString &file, const QDateTime &adesso, QString *motivo)
 {
-    // Written beside the target and renamed over it only when whole: a full
-    // disk or a killed process leaves the old file as it was.
-    QSaveFile uscita(file);
-    uscita.setDirectWriteFallback(false);
-    if (!uscita.open(QIODevice::WriteOnly))
+    // Written beside the target and renamed over it only when whole and on
+    // the disk: a full disk or a killed process leaves the old file as it was.
+    Salvataggio uscita(file);
+    const auto fallita = [&](const QString &perche) {
+        uscita.Annulla();
+        if (motivo)
+            *motivo = perche;
         return false;
+    };
+    if (!uscita.Apri())
+        return fallita(uscita.Motivo());
     bool dipinto;
     {
         QPdfWriter pdf(&uscita);
@@ -305,11 +311,14 @@ bool StampaSuPdf(const Documento &documento, const QString &file, const QDateTim
         pdf.setCreator(QStringLiteral("Finorda"));
         dipinto = Dipingi(Impagina(documento, adesso), pdf);
     }
-    if (!dipinto || uscita.error() != QFileDevice::NoError) {
-        uscita.cancelWriting();
-        return false;
-    }
-    return uscita.commit();
+    // The writer does not tell a failed write: the file does.
+    if (uscita.Errore() != 0)
+        return fallita(uscita.Motivo());
+    if (!dipinto)
+        return fallita(QStringLiteral("le pagine non si sono potute comporre"));
+    if (!uscita.Concludi())
+        return fallita(uscita.Motivo());
+    return true;
 }
 
 bool StampaSuStampante(const Documento &documento, QPrinter &stampante, const QDateTime &adesso)

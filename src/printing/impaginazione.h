@@ -59,8 +59,10 @@ QPageLayout LayoutPagina(const Impaginazione &impaginazione);
 // are left out. False when painting could not start or finish.
 bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo);
 
-// Writes the document to a PDF file (1200 dpi).
-bool StampaSuPdf(const Documento &documento, const QString &file, const QDateTime &adesso);
+// Writes the document to a PDF file (1200 dpi), whole or not at all: on any
+// failure the old file stays as it was, and `motivo` (when given) tells why
+// ("spazio su disco esaurito").
+bool StampaSuPdf(const Documento &documento, const QString &file, const QDateTime &adesso, QString *motivo = nullptr);
 
 // Prints on a printer already chosen in the print dialog; the paper, its
 // orientation and the margins come from the document.

@@ -1,11 +1,11 @@
 #include "search/esporta.h"
 
 #include "archive/cp1252.h"
+#include "base/salvataggio.h"
 #include "base/testo.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cstring>
@@ -400,16 +400,16 @@ bool Scrivi(const Griglia &g, const Modifiche &modifiche, QIODevice &out,
 }
 
 bool ScriviFile(const Griglia &g, const Modifiche &modifiche, const QString &file,
-                const std::function<bool(qsizetype fatte)> &progresso)
+                const std::function<bool(qsizetype fatte)> &progresso, QString *motivo)
 {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (!Scrivi(g, modifiche, f, progresso)) {
-        f.cancelWriting();
-        return false;
+    Salvataggio f(file);
+    const bool scritto = f.Apri() && Scrivi(g, modifiche, f, progresso) && f.Concludi();
+    if (!scritto) {
+        f.Annulla();
+        if (motivo)
+            *motivo = f.Motivo();
     }
-    return f.commit();
+    return scritto;
 }
 
 namespace {

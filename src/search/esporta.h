@@ -80,10 +80,12 @@ using Modifiche = QHash<QPair<qsizetype, int>, QString>;
 // False when writing fails or is stopped.
 bool Scrivi(const Griglia &g, const Modifiche &modifiche, QIODevice &out,
             const std::function<bool(qsizetype fatte)> &progresso = {});
-// Writes the document into `file`, replacing it whole; on any failure the old
-// file stays as it was and the answer is false.
+// Writes the document into `file`, replacing it whole once it is all on the
+// disk; on any failure (a full disk included) the old file stays as it was,
+// the answer is false and `motivo`, when given, tells the system's reason
+// (empty when the writing was stopped by `progresso`).
 bool ScriviFile(const Griglia &g, const Modifiche &modifiche, const QString &file,
-                const std::function<bool(qsizetype fatte)> &progresso = {});
+                const std::function<bool(qsizetype fatte)> &progresso = {}, QString *motivo = nullptr);
 // The document of an archive with no cell changed, streamed straight from the
 // scan: the same bytes as Carica followed by Scrivi. False as Carica would be.
 bool DaArchivio(const QString &percorso, QIODevice &out, bool creaSeManca = true);

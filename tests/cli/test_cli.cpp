@@ -11,9 +11,11 @@
 #include <QRandomGenerator>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -484,6 +486,51 @@ private slots:
         e = Esegui({"--cartella", d.path(), "esporta", "2025", d.filePath("x.xls")});
         QCOMPARE(e.stato, 1);
         QVERIFY(!QFile::exists(d.filePath("x.xls")));
+    }
+    // An export into a file on a disk that fills up leaves the old file byte
+    // for byte and nothing beside it, and says why; with room for exactly the
+    // whole document the file is replaced.
+    void exportOntoAFullDiskSaysWhy_data()
+    {
+        QTest::addColumn<qint64>("spazio"); // bytes the disk takes; 0 or less: the document's size plus this
+        QTest::newRow("16 KiB") << qint64(16 * 1024);
+        QTest::newRow("one output buffer") << qint64(1 << 20);
+        QTest::newRow("a byte short") << qint64(-1);
+        QTest::newRow("room for the whole file") << qint64(0);
+    }
+    void exportOntoAFullDiskSaysWhy()
+    {
+        QFETCH(qint64, spazio);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), ArchivioCasuale(91, 3000)));
+        QByteArray documento;
+        QCOMPARE(Esegui({"--cartella", d.path(), "esporta", "2024", "-"}, {}, &documento).stato, 0);
+        QVERIFY(documento.size() > 2 * (1 << 20));
+        const QString file = d.filePath("Movimenti.xls");
+        QByteArray vecchio(300 * 1024, Qt::Uninitialized);
+        QRandomGenerator g(19);
+        for (char &c : vecchio)
+            c = char(g.bounded(256));
+        QVERIFY(archivi::ScriviFile(file, vecchio));
+
+        processo::Opzioni o;
+        const rlim_t limite = rlim_t(spazio > 0 ? spazio : documento.size() + spazio);
+        o.nelFiglio = [limite] { // guasti::DiscoPieno's fault, kept through exec
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limite, limite};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        };
+        const Esito e = processo::Esegui(FINORDA_CLI, {"--cartella", d.path(), "esporta", "2024", file}, o);
+        if (spazio == 0) {
+            QCOMPARE(e.stato, 0);
+            QVERIFY(archivi::LeggiFile(file) == documento);
+        } else {
+            QCOMPARE(e.stato, 1);
+            QCOMPARE(e.err, "finorda-cli: impossibile scrivere " + file + ": spazio su disco esaurito\n");
+            QVERIFY(archivi::LeggiFile(file) == vecchio);
+        }
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"2024.eur", "Movimenti.xls"}));
     }
     // An archive that is a link loop, or a link to nowhere, is unreadable for
     // every command: never an empty year.

@@ -10,6 +10,9 @@
 #include "archivi.h"
 #include "processo.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 using archivi::Record;
 
 namespace {
@@ -181,6 +184,53 @@ private slots:
         const auto m = box.match(QString::fromLatin1(dati));
         QVERIFY(m.hasMatch());
         QVERIFY(m.captured(1).toDouble() > m.captured(2).toDouble()); // across
+    }
+
+    // The picture and the report onto a disk that fills up: the old file
+    // stays byte for byte, nothing is left beside it, and the reason is told.
+    void ontoAFullDisk_data()
+    {
+        QTest::addColumn<QString>("opzione");
+        QTest::addColumn<qint64>("spazio"); // bytes the disk takes; 0 or less: the whole file's size plus this
+        QTest::newRow("picture, 16 KiB") << "--png" << qint64(16 * 1024);
+        QTest::newRow("picture, a byte short") << "--png" << qint64(-1);
+        QTest::newRow("picture, room for it") << "--png" << qint64(0);
+        QTest::newRow("report, 16 KiB") << "--pdf" << qint64(16 * 1024);
+        QTest::newRow("report, a byte short") << "--pdf" << qint64(-1);
+        QTest::newRow("report, room for it") << "--pdf" << qint64(0);
+    }
+    void ontoAFullDisk()
+    {
+        QFETCH(QString, opzione);
+        QFETCH(qint64, spazio);
+        QTemporaryDir d;
+        const QString file = d.filePath("andamento");
+        const QStringList args = {"--cartella", Cartella(d), "andamento", "2025", opzione, file};
+        QCOMPARE(Esegui(args).stato, 0);
+        const qint64 intero = archivi::LeggiFile(file).size();
+        QVERIFY(intero > 32 * 1024);
+        const QByteArray vecchio(200 * 1024, 'v');
+        QVERIFY(archivi::ScriviFile(file, vecchio));
+
+        processo::Opzioni o = processo::InAmbiente(processo::SenzaDisplay());
+        const rlim_t limite = rlim_t(spazio > 0 ? spazio : intero + spazio);
+        o.nelFiglio = [limite] { // guasti::DiscoPieno's fault, kept through exec
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limite, limite};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        };
+        const Esito e = processo::Esegui(FINORDA_CLI, args, o);
+        if (spazio == 0) {
+            QCOMPARE(e.stato, 0);
+            QCOMPARE(archivi::LeggiFile(file).size(), intero);
+        } else {
+            QCOMPARE(e.stato, 1);
+            QVERIFY2(e.err.endsWith("\nfinorda-cli: impossibile scrivere " + file + ": spazio su disco esaurito\n"),
+                     qPrintable(e.err));
+            QVERIFY(archivi::LeggiFile(file) == vecchio);
+        }
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"2025.eur", "andamento"}));
     }
 };
 

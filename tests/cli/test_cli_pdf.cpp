@@ -1,12 +1,17 @@
 // finorda-cli --pdf: the lists and a card printed into a PDF file without a display.
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "archivi.h"
 #include "processo.h"
+
+#include <csignal>
+#include <sys/resource.h>
 
 using archivi::Record;
 
@@ -88,6 +93,25 @@ private slots:
         QCOMPARE(Esegui({"--cartella", d.path(), "scadenze", "2025", "--pdf", d.filePath("manca/x.pdf")}, &errore), 1);
         QVERIFY(!errore.isEmpty());
     }
+    void unwritableTargetsSayWhy_data()
+    {
+        QTest::addColumn<QString>("bersaglio");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("missing folder") << "manca/x.pdf" << "non esiste";
+        QTest::newRow("a folder of that name") << "cartella.pdf" << "\u00E8 una cartella";
+    }
+    void unwritableTargetsSayWhy()
+    {
+        QFETCH(QString, bersaglio);
+        QFETCH(QString, motivo);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2025.eur"), Scadenza(1)));
+        QVERIFY(QDir(d.path()).mkdir("cartella.pdf"));
+        QString errore;
+        QCOMPARE(Esegui({"--cartella", d.path(), "scheda", "2025", "1", "--pdf", d.filePath(bersaglio)}, &errore), 1);
+        QCOMPARE(errore, "finorda-cli: impossibile scrivere " + d.filePath(bersaglio) + ": " + motivo + "\n");
+        QVERIFY(QFileInfo(d.filePath("cartella.pdf")).isDir());
+    }
     // A printout is written whole or not at all: on a disk that fills up in
     // the middle the old file stays as it was, and nothing else is left.
     void printoutOntoAFullDiskKeepsTheOldFile()
@@ -112,6 +136,58 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
         QCOMPARE(archivi::LeggiFile(pdf), QByteArray("vecchia stampa"));
         QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"2025.eur", "stampa.pdf"}));
+    }
+
+    // The same with the old file a real printout and the reason told: the
+    // disk fills up at a few sizes, the last a byte short of the whole file;
+    // with room for exactly the whole file it is replaced.
+    void printoutOntoAFullDiskSaysWhy_data()
+    {
+        QTest::addColumn<qint64>("spazio"); // bytes the disk takes; 0 or less: the whole PDF's size plus this
+        QTest::newRow("16 KiB") << qint64(16 * 1024);
+        QTest::newRow("48 KiB") << qint64(48 * 1024);
+        QTest::newRow("56 KiB") << qint64(56 * 1024);
+        QTest::newRow("a byte short") << qint64(-1);
+        QTest::newRow("room for the whole file") << qint64(0);
+    }
+    void printoutOntoAFullDiskSaysWhy()
+    {
+        QFETCH(qint64, spazio);
+        QTemporaryDir d;
+        QByteArray tutto;
+        for (int i = 0; i < 1200; ++i)
+            tutto += Scadenza(i);
+        QVERIFY(archivi::ScriviFile(d.filePath("2025.eur"), tutto));
+        const QString pdf = d.filePath("stampa.pdf");
+        const QStringList args = {"--cartella", d.path(), "scadenze", "2025", "--oggi", "05/03/2025", "--pdf", pdf};
+        QCOMPARE(Esegui(args), 0);
+        const qint64 intera = archivi::LeggiFile(pdf).size();
+        QVERIFY2(intera > 64 * 1024, qPrintable(QString::number(intera)));
+        QByteArray vecchia(300 * 1024, Qt::Uninitialized);
+        QRandomGenerator g(23);
+        for (char &c : vecchia)
+            c = char(g.bounded(256));
+        QVERIFY(archivi::ScriviFile(pdf, vecchia));
+
+        processo::Opzioni o = processo::InAmbiente(processo::SenzaDisplay());
+        const rlim_t limite = rlim_t(spazio > 0 ? spazio : intera + spazio);
+        o.nelFiglio = [limite] { // guasti::DiscoPieno's fault, kept through exec
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limite, limite};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        };
+        const processo::Esito e = processo::Esegui(FINORDA_CLI, args, o);
+        if (spazio == 0) {
+            QCOMPARE(e.stato, 0);
+            QCOMPARE(archivi::LeggiFile(pdf).size(), intera);
+            QVERIFY(archivi::LeggiFile(pdf).startsWith("%PDF-"));
+        } else {
+            QCOMPARE(e.stato, 1);
+            QCOMPARE(e.err, "finorda-cli: impossibile scrivere " + pdf + ": spazio su disco esaurito\n");
+            QVERIFY(archivi::LeggiFile(pdf) == vecchia);
+        }
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"2025.eur", "stampa.pdf"}));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "printing/impaginazione.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
 #include <QRandomGenerator>
@@ -9,6 +11,8 @@
 #include <QTest>
 
 #include <cmath>
+
+#include "guasti.h"
 
 using namespace stampa;
 
@@ -598,6 +602,64 @@ private slots:
         const QString file = cartella.filePath(QStringLiteral("manca/stampa.pdf"));
         QVERIFY(!StampaSuPdf(ModelloScheda(), file, kAdesso));
         QVERIFY(!QFile::exists(file));
+    }
+
+    // A printout onto a disk that fills up is written whole or not at all:
+    // the old file stays byte for byte, nothing is left beside it and the
+    // reason is told; with room for exactly the whole file it is replaced.
+    void pdfOntoAFullDisk_data()
+    {
+        QTest::addColumn<qint64>("spazio"); // bytes the disk takes; 0 or less: the whole PDF's size plus this
+        QTest::addColumn<bool>("riuscita");
+        QTest::newRow("16 KiB") << qint64(16 * 1024) << false;
+        QTest::newRow("16 KiB and a byte") << qint64(16 * 1024 + 1) << false;
+        QTest::newRow("48 KiB") << qint64(48 * 1024) << false;
+        QTest::newRow("56 KiB") << qint64(56 * 1024) << false;
+        QTest::newRow("a byte short") << qint64(-1) << false;
+        QTest::newRow("room for the whole file") << qint64(0) << true;
+    }
+    void pdfOntoAFullDisk()
+    {
+        QFETCH(qint64, spazio);
+        QFETCH(bool, riuscita);
+        Documento d = ModelloElenco();
+        PreparaElenco(d, QStringLiteral("Titolo"), RigheNumerate(1500));
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(QStringLiteral("stampa.pdf"));
+        // The whole file's size, from a printout with room enough.
+        QVERIFY(StampaSuPdf(d, file, kAdesso));
+        const qint64 intera = QFileInfo(file).size();
+        QVERIFY(intera > 64 * 1024);
+        const qint64 limite = spazio > 0 ? spazio : intera + spazio;
+        QByteArray vecchia(300 * 1024, Qt::Uninitialized);
+        QRandomGenerator g(11);
+        for (char &c : vecchia)
+            c = char(g.bounded(256));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(vecchia), vecchia.size());
+        }
+        const int esito = guasti::NelFiglio(
+            [&] {
+                guasti::DiscoPieno pieno(static_cast<rlim_t>(limite));
+                QString motivo;
+                if (StampaSuPdf(d, file, kAdesso, &motivo))
+                    return motivo.isEmpty() ? 0 : 3;
+                return motivo == QStringLiteral("spazio su disco esaurito") ? 1 : 2;
+            },
+            60000);
+        QCOMPARE(esito, riuscita ? 0 : 1);
+        const QByteArray dopo = Leggi(file);
+        if (riuscita) {
+            QCOMPARE(dopo.size(), intera);
+            QVERIFY(dopo.startsWith("%PDF-"));
+            QVERIFY(dopo.trimmed().endsWith("%%EOF"));
+        } else {
+            QVERIFY(dopo == vecchia);
+        }
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("stampa.pdf")});
     }
 
     // The printer takes paper, orientation and margins from the document and

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "guasti.h"
 #include "modello.h"
 
 using namespace archivi;
@@ -228,6 +229,53 @@ private slots:
         else if (caso == "fermato")
             QCOMPARE(LeggiFile(file), QByteArray("vecchio"));
         QCOMPARE(QDir(d.path()).entryList(QDir::Files).filter("Movimenti").size(), caso == "fermato" ? 1 : 0);
+    }
+    // An export onto a disk that fills up leaves the old file byte for byte,
+    // nothing beside it, and tells why; with room for exactly the whole
+    // document the file is replaced.
+    void fullDiskLeavesTheOldFile_data()
+    {
+        QTest::addColumn<qint64>("spazio"); // bytes the disk takes; 0 or less: the document's size plus this
+        QTest::addColumn<bool>("riuscita");
+        QTest::newRow("16 KiB") << qint64(16 * 1024) << false;
+        QTest::newRow("one output buffer") << qint64(1 << 20) << false;
+        QTest::newRow("a byte short") << qint64(-1) << false;
+        QTest::newRow("room for the whole file") << qint64(0) << true;
+    }
+    void fullDiskLeavesTheOldFile()
+    {
+        QFETCH(qint64, spazio);
+        QFETCH(bool, riuscita);
+        QTemporaryDir d;
+        QRandomGenerator gen(41);
+        QByteArray tutto;
+        for (int i = 0; i < 3000; ++i)
+            tutto += Record({{"Causale", "Fattura " + QByteArray::number(gen.bounded(100000))}, {"Note", QByteArray(200, 'n')}});
+        const QString p = d.filePath("2021.eur");
+        QVERIFY(ScriviFile(p, tutto));
+        esporta::Griglia g;
+        QVERIFY(esporta::Carica(p, g));
+        const QByteArray documento = Scritto(g);
+        QVERIFY(documento.size() > 2 * (1 << 20));
+        const qint64 limite = spazio > 0 ? spazio : documento.size() + spazio;
+        const QString file = d.filePath("Movimenti.xls");
+        QByteArray vecchio(300 * 1024, Qt::Uninitialized);
+        for (char &c : vecchio)
+            c = char(gen.bounded(256));
+        QVERIFY(ScriviFile(file, vecchio));
+        const int esito = guasti::NelFiglio(
+            [&] {
+                guasti::DiscoPieno pieno(static_cast<rlim_t>(limite));
+                QString motivo;
+                if (esporta::ScriviFile(g, {}, file, {}, &motivo))
+                    return motivo.isEmpty() ? 0 : 3;
+                return motivo == QStringLiteral("spazio su disco esaurito") ? 1 : 2;
+            },
+            60000);
+        QCOMPARE(esito, riuscita ? 0 : 1);
+        QVERIFY(LeggiFile(file) == (riuscita ? documento : vecchio));
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"2021.eur", "Movimenti.xls"}));
     }
     void texts()
     {

@@ -1,0 +1,52 @@
+#pragma once
+// A file the user names (a printout, an export) written whole or not at all,
+// and the reason when it is not.
+//
+// QSaveFile takes the bytes into a new file beside the target and gives it
+// the target's name only when it is committed: the old file stays as it was
+// until then.
+//
+// QSaveFile alone would not do: a write cut short by a full disk counts as a
+// success when part of it was written, and its commit ignores a failed sync,
+// so a cut file could replace a whole one. Here every byte goes to the new
+// file's descriptor at once and the first failure is kept with its errno;
+// Concludi checks that the file holds exactly what was written and makes it
+// durable before the rename, and its folder's entry after it.
+#include <QIODevice>
+#include <QSaveFile>
+#include <QString>
+
+class Salvataggio : public QIODevice
+{
+public:
+    explicit Salvataggio(const QString &file);
+    ~Salvataggio() override; // a file not concluded is discarded
+
+    // Opens the new file for writing; false (with the reason) when it cannot be made.
+    bool Apri();
+    // Gives the new file the target's name once everything written is in it
+    // and on the disk; on any failure the new file is removed, the old one
+    // stays as it was and false is returned with the reason.
+    bool Concludi();
+    // Discards the new file; the old one stays as it was.
+    void Annulla();
+
+    // The bytes go to the file in the order written: no seeking back.
+    bool isSequential() const override { return true; }
+
+    // The errno of the first failure, 0 when none.
+    int Errore() const { return m_errore; }
+    // The first failure as the program tells it ("spazio su disco esaurito").
+    QString Motivo() const;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *dati, qint64 n) override;
+
+private:
+    bool Fallito(int errore);
+
+    QSaveFile m_file;
+    qint64 m_scritti = 0;
+    int m_errore = 0;
+};
