@@ -4,7 +4,15 @@
 //
 // QSaveFile takes the bytes into a new file beside the target and gives it
 // the target's name only when it is committed: the old file stays as it was
-// until then.
+// until then. Where the file system has unnamed files (O_TMPFILE: ext4, xfs,
+// btrfs, tmpfs) the new file has no name while it is written, so a process
+// killed meanwhile leaves nothing; it is named "<target>.XXXXXX" (six letters
+// and digits) only for the instant between its link and its rename, and for
+// the whole write where unnamed files are not available. A file left by a
+// killed process therefore has the target's full name followed by a dot and
+// six letters or digits ("elenco.pdf.a1B2c3"); only a target whose own name
+// holds a run of six or more X's sees that run replaced instead, as QSaveFile
+// takes it for its placeholder.
 //
 // QSaveFile alone would not do: a write cut short by a full disk counts as a
 // success when part of it was written, and its commit ignores a failed sync,

@@ -14,6 +14,9 @@
 
 #include "guasti.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace stampa;
 
 namespace {
@@ -660,6 +663,39 @@ private slots:
         }
         QCOMPARE(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{QStringLiteral("stampa.pdf")});
+    }
+
+    // A printout whose process is killed while it writes (here by the system,
+    // for a file grown past its limit) leaves the old file as it was; a new
+    // file left beside it could only bear the target's name followed by a dot
+    // and six letters or digits, where a cleanup can recognise it.
+    void killedPrintoutLeavesTheOldFile()
+    {
+        Documento d = ModelloElenco();
+        PreparaElenco(d, QStringLiteral("Titolo"), RigheNumerate(1500));
+        QTemporaryDir cartella;
+        const QString file = cartella.filePath(QStringLiteral("stampa.pdf"));
+        const QByteArray vecchia(100 * 1024, 'v');
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(vecchia), vecchia.size());
+        }
+        const int esito = guasti::NelFiglio(
+            [&] {
+                const rlimit senzaCore{0, 0}, limite{16 * 1024, 16 * 1024};
+                ::setrlimit(RLIMIT_CORE, &senzaCore);
+                ::signal(SIGXFSZ, SIG_DFL);
+                ::setrlimit(RLIMIT_FSIZE, &limite);
+                StampaSuPdf(d, file, kAdesso);
+                return 0;
+            },
+            60000);
+        QCOMPARE(esito, guasti::kNonFinito);
+        QVERIFY(Leggi(file) == vecchia);
+        static const QRegularExpression temporaneo(QStringLiteral("^stampa\\.pdf\\.[A-Za-z0-9]{6}$"));
+        for (const QString &n : QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            QVERIFY2(n == QStringLiteral("stampa.pdf") || temporaneo.match(n).hasMatch(), qPrintable(n));
     }
 
     // The printer takes paper, orientation and margins from the document and
