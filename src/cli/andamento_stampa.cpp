@@ -4,6 +4,7 @@
 #include "printing/impaginazione.h"
 #include "trend/schermi/grafici.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 
@@ -11,11 +12,19 @@
 
 namespace {
 
-// The picture as a printout is written: whole or not at all.
+// The picture as a printout is written: whole or not at all. It is encoded
+// in memory first: the PNG encoder does not give back what it holds when its
+// device fails, and the file's own failures are told by the file.
 bool SalvaImmagine(const QImage &immagine, const QString &file, QString &motivo)
 {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !immagine.save(&buffer, "PNG")) {
+        motivo = QStringLiteral("impossibile disegnare l'immagine");
+        return false;
+    }
     Salvataggio uscita(file);
-    if (uscita.Apri() && immagine.save(&uscita, "PNG") && uscita.Concludi())
+    if (uscita.Apri() && uscita.write(png) == png.size() && uscita.Concludi())
         return true;
     uscita.Annulla();
     motivo = uscita.Motivo();

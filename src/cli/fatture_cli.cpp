@@ -75,11 +75,21 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     }
     fatture::Anteprima p = fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{}, c, anno);
     if (!p.archivioLetto) {
-        err << "finorda-cli: impossibile leggere l'archivio " << *c.Archivio(anno) << "\n";
+        // A year held by another program is busy, not unreadable.
+        if (p.motivoArchivio.startsWith(QStringLiteral("L'archivio")))
+            err << "finorda-cli: " << p.motivoArchivio << "\n";
+        else
+            err << "finorda-cli: impossibile leggere l'archivio " << *c.Archivio(anno)
+                << (p.motivoArchivio.isEmpty() ? QString() : QStringLiteral(": ") + p.motivoArchivio) << "\n";
         return 1;
     }
     if (p.file.empty())
         err << "finorda-cli: nessuna fattura elettronica nei percorsi indicati\n";
+    // The lines are told once the writer has decided: a card another import
+    // put into the year meanwhile is "già importata", not "nuova".
+    fatture::EsitoImportazione e;
+    if (!anteprima)
+        e = fatture::Importa(p, c, anno);
     for (const fatture::Voce &v : p.voci) {
         switch (v.stato) {
         case fatture::Stato::Nuova:
@@ -99,7 +109,8 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     }
     out.flush();
     if (!anteprima) {
-        const fatture::EsitoImportazione e = fatture::Importa(p, c, anno);
+        if (!e.avvisoBlocco.isEmpty())
+            err << "finorda-cli: " << e.avvisoBlocco << "\n";
         if (!e.avvisoCopia.isEmpty())
             err << "finorda-cli: " << QString(e.avvisoCopia).replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified() << "\n";
         if (!e.riuscito) {
