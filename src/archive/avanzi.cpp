@@ -29,7 +29,7 @@ bool RimuoviSeAbbandonato(const QString &percorso)
     fileregolare::Descrittore d(fileregolare::Apri(percorso, O_RDONLY));
     if (!d.Valido())
         return false;
-    if (::flock(d.fd(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS)
+    if (::flock(d.fd(), LOCK_EX | LOCK_NB) != 0 && !archivio::BlocchiNonOfferti(errno))
         return false; // held: a live program writes it
     if (archivio::FileSystemCondiviso(d.fd())) {
         struct stat st;

@@ -80,15 +80,6 @@ bool Rimuovi(const QString &file, const QString &cartella)
     return fileregolare::SincronizzaCartella(cartella);
 }
 
-bool Tronca(int fd, qint64 lunghezza)
-{
-    int r;
-    do
-        r = ::ftruncate(fd, off_t(lunghezza));
-    while (r != 0 && errno == EINTR);
-    return r == 0;
-}
-
 } // namespace
 
 QString File(const QString &percorso) { return percorso + QStringLiteral(".diario"); }
@@ -165,7 +156,7 @@ Riparazione Ripara(const QString &percorso, int fd)
         struct stat st;
         if (::fstat(fd, &st) != 0)
             return Riparazione::Errore;
-        if (qint64(st.st_size) != lunghezza && !Tronca(fd, lunghezza))
+        if (qint64(st.st_size) != lunghezza && !fileregolare::Tronca(fd, lunghezza))
             return Riparazione::Errore;
         for (qint64 i = 0; i < quante; ++i) {
             qint64 n = 0;
@@ -204,7 +195,7 @@ Riparazione Ripara(const QString &percorso, int fd)
         nuovoFile = true;
     } else if (esisteva == 0) {
         // There was no archive: an empty one stands for it.
-        if (!Tronca(fd, 0) || ::fdatasync(fd) != 0)
+        if (!fileregolare::Tronca(fd, 0) || ::fdatasync(fd) != 0)
             return Riparazione::Errore;
     }
     if (!fileregolare::SincronizzaCartella(cartella) || !Rimuovi(file, cartella))

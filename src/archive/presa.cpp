@@ -37,9 +37,6 @@ std::atomic<bool> g_condiviso{false};
 // taken over: no write of the program lasts that long.
 constexpr qint64 kVecchioSecondi = 120;
 
-// The file system refuses locks altogether (some network shares).
-bool SenzaBlocchi(int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS; }
-
 QByteArray NomeHost()
 {
     char nome[256] = {};
@@ -106,8 +103,21 @@ namespace archivio {
 void SimulaFileSystemSenzaBlocchi(bool si) { g_senzaBlocchi = si; }
 void SimulaFileSystemCondiviso(bool si) { g_condiviso = si; }
 
+bool BlocchiNonOfferti(int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS; }
+
 QString UltimoMotivo() { return t_ultimoMotivo; }
 bool UltimoOccupato() { return t_ultimoOccupato; }
+
+QString PercheNonLetto(const QString &nome, const QString &motivo, bool occupato)
+{
+    // A year held by another program is busy, not unreadable.
+    if (occupato && !motivo.isEmpty())
+        return motivo;
+    return QStringLiteral("impossibile leggere l'archivio ") + nome
+           + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
+}
+
+QString NonLetto(const QString &nome) { return PercheNonLetto(nome, t_ultimoMotivo, t_ultimoOccupato); }
 
 QString FileBlocco(const QString &percorso) { return testo::Trimmed(percorso) + QStringLiteral(".lock"); }
 
@@ -247,7 +257,7 @@ bool Presa::Blocca(bool esclusivo, qint64 attesaMs)
                 m_flock = true;
                 break;
             }
-            if (SenzaBlocchi(errno)) {
+            if (BlocchiNonOfferti(errno)) {
                 conFile = true;
                 break;
             }

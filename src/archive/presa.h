@@ -30,6 +30,9 @@ void SimulaFileSystemSenzaBlocchi(bool si);
 // computers, so that the lock file is held beside the system's lock.
 void SimulaFileSystemCondiviso(bool si);
 
+// The file system refuses the system's lock altogether (some network shares).
+bool BlocchiNonOfferti(int errore);
+
 // The lock file beside an archive.
 QString FileBlocco(const QString &percorso);
 
@@ -42,6 +45,12 @@ bool FileSystemCondiviso(int fd);
 // see only that a read failed.
 QString UltimoMotivo();
 bool UltimoOccupato();
+// What a reader tells when the archive `nome` (its path or its year) could
+// not be read: the holder when another program holds it ("L'archivio 2025 è
+// in uso da ..."), else "impossibile leggere l'archivio NOME" and the reason.
+QString PercheNonLetto(const QString &nome, const QString &motivo, bool occupato);
+// The same for this thread's last opening.
+QString NonLetto(const QString &nome);
 
 class Presa
 {

@@ -42,15 +42,6 @@ qint64 Lunghezza(int fd)
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
 }
 
-bool Tronca(int fd, qint64 lunghezza)
-{
-    int r;
-    do
-        r = ::ftruncate(fd, off_t(lunghezza));
-    while (r != 0 && errno == EINTR);
-    return r == 0;
-}
-
 // The year held alone, for the writer: the result prepared with what the
 // holding tells.
 bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaMs, Risultato &r)
@@ -122,13 +113,13 @@ ChiaviLette IdentitaDi(const struct stat &st)
     return l;
 }
 
-bool Stessa(const ChiaviLette &a, const ChiaviLette &b)
+} // namespace
+
+bool StessaIdentita(const ChiaviLette &a, const ChiaviLette &b)
 {
     return a.lunghezza >= 0 && a.dispositivo == b.dispositivo && a.inode == b.inode && a.lunghezza == b.lunghezza
            && a.modificaNs == b.modificaNs;
 }
-
-} // namespace
 
 ChiaviLette Identita(const QString &percorso)
 {
@@ -163,7 +154,7 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
         QSet<QByteArray> presenti;
         struct stat st;
         const bool note = lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
-                          && Stessa(lette, IdentitaDi(st));
+                          && StessaIdentita(lette, IdentitaDi(st));
         if (note)
             presenti = *lette.chiavi;
         else if (!ChiaviDellAnno(fd, p.ConFlock(), prima, chiaveDi, presenti))
@@ -206,7 +197,7 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
         const QString motivo = fileregolare::Motivo();
         // Nothing of a list that could not be written whole stays behind;
         // where even that fails, the journal stays for the next opener.
-        if (Tronca(fd, prima * kDim) && ::fdatasync(fd) == 0)
+        if (fileregolare::Tronca(fd, prima * kDim) && ::fdatasync(fd) == 0)
             diario::Concludi(percorso);
         return Fallito(motivo, r);
     }
@@ -373,8 +364,7 @@ Risultato SostituisciAnni(const CartellaProgramma &cartella, std::span<const Ann
         t->fdNuovo.Imposta(a.fd >= 0 ? ::fcntl(a.fd, F_DUPFD_CLOEXEC, 0) : fileregolare::Apri(t->nuovo, O_RDWR));
         if (!t->fdNuovo.Valido())
             return Fallito(QStringLiteral("%1: %2").arg(t->nuovo, fileregolare::Motivo()), r);
-        if (a.fd < 0 && ::flock(t->fdNuovo.fd(), LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP
-            && errno != ENOSYS)
+        if (a.fd < 0 && ::flock(t->fdNuovo.fd(), LOCK_EX | LOCK_NB) != 0 && !BlocchiNonOfferti(errno))
             return Fallito(QStringLiteral("%1: %2").arg(t->nuovo, fileregolare::Motivo()), r);
         tenuti.push_back(std::move(t));
     }
@@ -416,7 +406,7 @@ Risultato SostituisciAnni(const CartellaProgramma &cartella, std::span<const Ann
             if (t->sostituito) {
                 if (t->conservato)
                     ::rename(Locale(diario::Precedente(t->archivio)).constData(), Locale(t->archivio).constData());
-                else if (Tronca(t->fdNuovo.fd(), 0))
+                else if (fileregolare::Tronca(t->fdNuovo.fd(), 0))
                     ::fdatasync(t->fdNuovo.fd());
             } else if (t->conservato) {
                 ::unlink(Locale(diario::Precedente(t->archivio)).constData());

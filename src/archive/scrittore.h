@@ -65,6 +65,8 @@ struct ChiaviLette {
 };
 // The identity of the archive `percorso` now; lunghezza -1 when it cannot be read.
 ChiaviLette Identita(const QString &percorso);
+// The same file, unchanged: both identities read, and equal.
+bool StessaIdentita(const ChiaviLette &a, const ChiaviLette &b);
 
 // Appends `schede` at the end of the year, all or none. When `chiavi` is
 // given (one per card, empty for a card without one), the year is read under

@@ -243,12 +243,12 @@ struct FileDaCopiare {
     bool anno = false; // a year archive: read under its shared lock
 };
 
-void AggiungiFile(QList<FileDaCopiare> &elenco, const QString &percorso, const QString &nome)
+void AggiungiFile(QList<FileDaCopiare> &elenco, const QString &percorso, const QString &nome, bool anno = false)
 {
     struct stat st;
     if (::stat(Locale(percorso).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
-    elenco.append({percorso, nome, qint64(st.st_size), qint64(st.st_mtime), int(st.st_mode & 07777), false});
+    elenco.append({percorso, nome, qint64(st.st_size), qint64(st.st_mtime), int(st.st_mode & 07777), false, anno});
 }
 
 void AggiungiCartella(QList<FileDaCopiare> &elenco, const QString &percorso, const QString &nome)
@@ -287,11 +287,8 @@ QList<FileDaCopiare> Raccogli(const CartellaProgramma &cartella, const Contenuto
     QList<FileDaCopiare> elenco;
     const QStringList anni = contenuto.anni.isEmpty() ? AnniDellaCartella(cartella) : contenuto.anni;
     for (const QString &a : anni)
-        if (const auto p = cartella.Archivio(a)) {
-            AggiungiFile(elenco, *p, a + QStringLiteral(".eur"));
-            if (!elenco.isEmpty() && elenco.last().percorso == *p)
-                elenco.last().anno = true;
-        }
+        if (const auto p = cartella.Archivio(a))
+            AggiungiFile(elenco, *p, a + QStringLiteral(".eur"), true);
     AggiungiFile(elenco, cartella.FilePassword(), QFileInfo(cartella.FilePassword()).fileName());
     AggiungiFile(elenco, cartella.FileImpostazioni(), QFileInfo(cartella.FileImpostazioni()).fileName());
     if (contenuto.allegati)

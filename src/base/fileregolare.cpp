@@ -79,23 +79,6 @@ int Apri(const QString &percorso, int flags)
     return fd;
 }
 
-Apertura ApriOCrea(const QString &percorso, bool scrittura, Descrittore &d)
-{
-    d.Imposta(-1);
-    if (percorso.isEmpty())
-        return Apertura::Errore;
-    d.Imposta(Apri(percorso, scrittura ? O_RDWR : O_RDONLY));
-    if (!d.Valido() && errno == ENOENT) {
-        if (!scrittura)
-            return Apertura::Manca;
-        d.Imposta(Apri(percorso, O_RDWR | O_CREAT | O_EXCL));
-        // Another copy of the program may have created it meanwhile.
-        if (!d.Valido() && errno == EEXIST)
-            d.Imposta(Apri(percorso, O_RDWR));
-    }
-    return d.Valido() ? Apertura::Aperto : Apertura::Errore;
-}
-
 namespace {
 
 // Repeats `passo` (one read or write of what is left, `fatti` bytes in) until
@@ -130,6 +113,15 @@ bool LeggiEsattamenteDa(int fd, char *buf, qint64 n, qint64 offset)
 bool ScriviTuttoDa(int fd, const char *buf, qint64 n, qint64 offset)
 {
     return FinoInFondo(n, [&](qint64 fatti) { return ::pwrite(fd, buf + fatti, size_t(n - fatti), off_t(offset + fatti)); });
+}
+
+bool Tronca(int fd, qint64 lunghezza)
+{
+    int r;
+    do
+        r = ::ftruncate(fd, off_t(lunghezza));
+    while (r != 0 && errno == EINTR);
+    return r == 0;
 }
 
 Lettura LeggiTutto(const QString &percorso, qint64 limite, QByteArray &dati)

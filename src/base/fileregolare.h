@@ -61,13 +61,6 @@ enum class Apertura {
     Errore  // not a regular file, or it cannot be opened or created
 };
 
-// Opens a data file of the program (an archive) the one way every reader and
-// writer opens it: for reading and writing when `scrittura`, a missing file
-// then created empty (mode 0666 less the umask; another program creating it
-// at the same moment is no failure); for reading only otherwise, a missing
-// file then told as Manca and not created. An existing file that cannot be
-// opened is never replaced.
-Apertura ApriOCrea(const QString &percorso, bool scrittura, Descrittore &d);
 
 // Reads exactly `n` bytes from the current position, or at `offset`; false
 // when the file ends or fails first.
@@ -75,6 +68,8 @@ bool LeggiEsattamente(int fd, char *buf, qint64 n);
 bool LeggiEsattamenteDa(int fd, char *buf, qint64 n, qint64 offset);
 // Writes all `n` bytes at `offset`; false on any failure (a full disk).
 bool ScriviTuttoDa(int fd, const char *buf, qint64 n, qint64 offset);
+// Cuts or extends the file to `lunghezza` bytes; false on failure.
+bool Tronca(int fd, qint64 lunghezza);
 
 enum class Lettura {
     Letta,       // the whole file is in `dati`

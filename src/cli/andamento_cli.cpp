@@ -1,6 +1,6 @@
-#include "archive/presa.h"
 #include "cli/andamento_cli.h"
 
+#include "archive/presa.h"
 #include "base/cartella.h"
 #include "base/formato.h"
 #include "cli/comandi.h"
@@ -67,11 +67,7 @@ int EseguiAndamento(const QString &cartella, const QStringList &a, QTextStream &
     const QString causale = opzioni.value(QStringLiteral("--causale")).left(250);
     const andamento::Figure f = andamento::Calcola(percorso, dal, al, causale, false);
     if (!f.letto) {
-        if (archivio::UltimoOccupato())
-            err << "finorda-cli: " << archivio::UltimoMotivo() << "\n";
-        else
-            err << "finorda-cli: impossibile leggere l'archivio " << percorso
-                << (archivio::UltimoMotivo().isEmpty() ? QString() : QStringLiteral(": ") + archivio::UltimoMotivo()) << "\n";
+        err << "finorda-cli: " << archivio::NonLetto(percorso) << "\n";
         err.flush();
         return 1;
     }

@@ -1,6 +1,6 @@
-#include "archive/presa.h"
 #include "cli/cli.h"
 
+#include "archive/presa.h"
 #include "base/cartella.h"
 #include "cli/comandi.h"
 #include "lists/elenco.h"
@@ -46,13 +46,7 @@ Stato ArchivioDaLeggere(Contesto &c, const QString &anno, QString &percorso)
 
 void NonLeggibile(Contesto &c, const QString &percorso)
 {
-    // A year held by another program is busy, not unreadable.
-    if (archivio::UltimoOccupato())
-        c.err << "finorda-cli: " << archivio::UltimoMotivo() << "\n";
-    else if (!archivio::UltimoMotivo().isEmpty())
-        c.err << "finorda-cli: impossibile leggere l'archivio " << percorso << ": " << archivio::UltimoMotivo() << "\n";
-    else
-        c.err << "finorda-cli: impossibile leggere l'archivio " << percorso << "\n";
+    c.err << "finorda-cli: " << archivio::NonLetto(percorso) << "\n";
 }
 
 QString RigheSemplici(QString s)

@@ -1,5 +1,6 @@
 #include "cli/fatture_cli.h"
 
+#include "archive/presa.h"
 #include "base/cartella.h"
 #include "cli/cli.h"
 #include "einvoice/importazione.h"
@@ -75,12 +76,8 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     }
     fatture::Anteprima p = fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{}, c, anno);
     if (!p.archivioLetto) {
-        // A year held by another program is busy, not unreadable.
-        if (p.motivoArchivio.startsWith(QStringLiteral("L'archivio")))
-            err << "finorda-cli: " << p.motivoArchivio << "\n";
-        else
-            err << "finorda-cli: impossibile leggere l'archivio " << *c.Archivio(anno)
-                << (p.motivoArchivio.isEmpty() ? QString() : QStringLiteral(": ") + p.motivoArchivio) << "\n";
+        err << "finorda-cli: " << archivio::PercheNonLetto(*c.Archivio(anno), p.motivoArchivio, p.archivioOccupato)
+            << "\n";
         return 1;
     }
     if (p.file.empty())

@@ -424,9 +424,10 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     QSet<QByteArray> presenti;
     bool letto = true;
     QString motivo;
+    bool occupato = false;
     std::thread scansione;
     if (totale > 0) {
-        scansione = std::thread([&presenti, &letto, &motivo, &a, percorso = cartella.Archivio(anno)] {
+        scansione = std::thread([&presenti, &letto, &motivo, &occupato, &a, percorso = cartella.Archivio(anno)] {
             // The year's identity before and after the scan: the same both
             // times, the keys read stand for the year as it was then.
             const archivio::ChiaviLette prima = percorso ? archivio::Identita(*percorso) : archivio::ChiaviLette{};
@@ -437,12 +438,13 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
                     presenti.insert(k.toByteArray());
                 return true;
             }, false, &schede);
-            if (!letto)
+            if (!letto) {
                 motivo = archivio::UltimoMotivo();
+                occupato = archivio::UltimoOccupato();
+            }
             const archivio::ChiaviLette dopo = percorso ? archivio::Identita(*percorso) : archivio::ChiaviLette{};
-            if (letto && prima.lunghezza >= 0 && prima.lunghezza == schede * TSchedaMovimento::kDimensione
-                && prima.inode == dopo.inode && prima.dispositivo == dopo.dispositivo
-                && prima.lunghezza == dopo.lunghezza && prima.modificaNs == dopo.modificaNs)
+            if (letto && prima.lunghezza == schede * TSchedaMovimento::kDimensione
+                && archivio::StessaIdentita(prima, dopo))
                 a.identitaLetta = dopo;
         });
     }
@@ -509,6 +511,7 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
         scansione.join();
     a.archivioLetto = letto;
     a.motivoArchivio = motivo;
+    a.archivioOccupato = occupato;
     a.chiaviLette = presenti;
     const QSet<QByteArray> &trovate = presenti;
 

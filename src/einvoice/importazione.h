@@ -69,7 +69,8 @@ struct Anteprima {
     std::vector<QString> allegato;  // for each file, the name it takes in the attachments folder
     std::vector<Voce> voci;
     bool archivioLetto = true;
-    QString motivoArchivio; // why the year could not be read (busy: another program holds it)
+    QString motivoArchivio;         // why the year could not be read
+    bool archivioOccupato = false;  // another program held it
     // The keys read from the year, and the year's identity then: the writer
     // reads the year again only when it changed since.
     QSet<QByteArray> chiaviLette;

@@ -90,6 +90,12 @@ std::optional<SchedaLetta> LeggiSchedaLetta(const QString &percorso, qint64 n)
     return SchedaLetta{PerLoSchermo(TSchedaMovimento::Decodifica(dati.constData())), dati};
 }
 
+QByteArray LettaSeMostrata(const QString &percorso, qint64 n, const TSchedaMovimento &mostrata)
+{
+    const auto letta = LeggiSchedaLetta(percorso, n);
+    return letta && letta->scheda == mostrata ? letta->letta : QByteArray();
+}
+
 const QString kDomandaCambiata = QStringLiteral(
     "La scheda \u00E8 stata modificata da un altro programma dopo che \u00E8 stata mostrata: le modifiche fatte qui "
     "non sono state salvate.\n\r\n\rRicaricare la scheda come si trova ora in archivio? Le modifiche fatte qui "

@@ -39,6 +39,10 @@ struct SchedaLetta {
     QByteArray letta;
 };
 std::optional<SchedaLetta> LeggiSchedaLetta(const QString &percorso, qint64 n);
+// The bytes a save over card n is to check, for a card shown as `mostrata`
+// (from a list read earlier): the card's bytes now when it still is what was
+// shown; none when it changed meanwhile, so that the save asks first.
+QByteArray LettaSeMostrata(const QString &percorso, qint64 n, const TSchedaMovimento &mostrata);
 
 // Stores a card: over card n when `posizione` holds n (which must be in the
 // archive and still hold `letta`, the bytes read when it was shown: a card

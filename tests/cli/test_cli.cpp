@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "guasti.h"
 #include "processo.h"
 #include "modello.h"
 
@@ -515,11 +516,7 @@ private slots:
 
         processo::Opzioni o;
         const rlim_t limite = rlim_t(spazio > 0 ? spazio : documento.size() + spazio);
-        o.nelFiglio = [limite] { // guasti::DiscoPieno's fault, kept through exec
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit r{limite, limite};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        };
+        o.nelFiglio = guasti::DiscoPienoDopoExec(limite);
         const Esito e = processo::Esegui(FINORDA_CLI, {"--cartella", d.path(), "esporta", "2024", file}, o);
         if (spazio == 0) {
             QCOMPARE(e.stato, 0);

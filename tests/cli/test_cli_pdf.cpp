@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "archivi.h"
+#include "guasti.h"
 #include "processo.h"
 
 #include <csignal>
@@ -171,11 +172,7 @@ private slots:
 
         processo::Opzioni o = processo::InAmbiente(processo::SenzaDisplay());
         const rlim_t limite = rlim_t(spazio > 0 ? spazio : intera + spazio);
-        o.nelFiglio = [limite] { // guasti::DiscoPieno's fault, kept through exec
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit r{limite, limite};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        };
+        o.nelFiglio = guasti::DiscoPienoDopoExec(limite);
         const processo::Esito e = processo::Esegui(FINORDA_CLI, args, o);
         if (spazio == 0) {
             QCOMPARE(e.stato, 0);

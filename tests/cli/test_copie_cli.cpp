@@ -1,5 +1,6 @@
 // finorda-cli copia, copie, ripristina: the real tool as a process.
 #include "archivi.h"
+#include "guasti.h"
 #include "processo.h"
 
 #include <QDir>
@@ -24,13 +25,8 @@ using processo::Esito;
 Esito Esegui(const QStringList &args, long limiteFile = 0)
 {
     processo::Opzioni o;
-    if (limiteFile > 0) {
-        o.nelFiglio = [limiteFile] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        };
-    }
+    if (limiteFile > 0)
+        o.nelFiglio = guasti::DiscoPienoDopoExec(rlim_t(limiteFile));
     return processo::Esegui(FINORDA_CLI, args, o);
 }
 

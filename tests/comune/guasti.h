@@ -41,6 +41,17 @@ private:
     void (*m_segnale)(int) = SIG_DFL;
 };
 
+// DiscoPieno's fault for a program started by exec: what a child runs
+// before the exec (processo::Opzioni::nelFiglio), kept through it.
+inline std::function<void()> DiscoPienoDopoExec(rlim_t byte)
+{
+    return [byte] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{byte, byte};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    };
+}
+
 // Exit status of a child that could not set up its fault.
 inline constexpr int kNonPreparato = 77;
 // What NelFiglio returns when the child did not end in time or did not exit.

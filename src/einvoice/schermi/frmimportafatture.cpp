@@ -1,5 +1,6 @@
 #include "einvoice/schermi/frmimportafatture.h"
 
+#include "archive/presa.h"
 #include "einvoice/raccolta.h"
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/modelloanteprima.h"
@@ -201,13 +202,9 @@ void TfrmImportaFatture::Rileggi()
                               .arg(a.Conta(fatture::Stato::GiaImportata))
                               .arg(a.Conta(fatture::Stato::Errore)));
     if (!a.archivioLetto) {
-        // Busy is told as busy, with who holds the year; anything else with its reason.
-        const QString perche = a.motivoArchivio.startsWith(QStringLiteral("L'archivio"))
-                                   ? a.motivoArchivio
-                                   : QStringLiteral("impossibile leggere l'archivio %1%2.")
-                                         .arg(m_anno, a.motivoArchivio.isEmpty() ? QString()
-                                                                                 : QStringLiteral(": ") + a.motivoArchivio);
+        const QString perche = archivio::PercheNonLetto(m_anno, a.motivoArchivio, a.archivioOccupato);
         m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: ") + perche
+                                             + (a.archivioOccupato ? QString() : QStringLiteral("."))
                                              + QStringLiteral(" Le schede gi\u00E0 importate non si possono riconoscere."));
     }
     cmdImporta->setEnabled(nuove > 0 && a.archivioLetto);

@@ -399,10 +399,7 @@ MostraSchedaDi TfrmMovimenti::MostraDaElenco()
     return [this](const TSchedaMovimento &scheda, qint64 numero) {
         MostraScheda(scheda);
         lblPosizione->setText(QString::number(numero));
-        // The bytes a later save checks: those of the card as shown. When the
-        // card changed after the list read it, none match, and the save asks.
-        const auto letta = schedalogica::LeggiSchedaLetta(Archivio(), numero);
-        m_letta = letta && letta->scheda == scheda ? letta->letta : QByteArray();
+        m_letta = schedalogica::LettaSeMostrata(Archivio(), numero, scheda);
     };
 }
 
