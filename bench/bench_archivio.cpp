@@ -70,9 +70,14 @@ BENCHMARK(UltimaScheda)->Unit(benchmark::kMicrosecond);
 
 void Sovrascrittura(benchmark::State &state)
 {
+    // A card's save as the card screen makes it: over the bytes it read,
+    // which after the first save are those it wrote.
     const TSchedaMovimento r = schedalogica::PerLArchivio(schedalogica::Vuota(QDate(2025, 2, 2)), true, false, false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(schedalogica::Salva(Archivio(), r, QStringLiteral("99999")));
+    QByteArray letta = schedalogica::LeggiSchedaLetta(Archivio(), 99999)->letta;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(schedalogica::Salva(Archivio(), r, QStringLiteral("99999"), letta));
+        letta = r.Codifica();
+    }
 }
 BENCHMARK(Sovrascrittura)->Unit(benchmark::kMicrosecond);
 
