@@ -11,7 +11,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   dpkg-dev file lintian desktop-file-utils appstream
   libarchive-dev libssl-dev libxxhash-dev zstd tar
-  libssl-dev libarchive-dev libxml2-utils
+  libssl-dev libarchive-dev libxml2-dev libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

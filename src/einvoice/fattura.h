@@ -68,6 +68,6 @@ struct EsitoLettura {
 // external reference is ever expanded), as is a file over kDimensioneMassima,
 // XML that is not an invoice, or an invoice missing a required element (named
 // in the error).
-EsitoLettura LeggiXml(const QByteArray &xml);
+EsitoLettura LeggiXml(const QByteArray &dati);
 
 } // namespace fatturapa

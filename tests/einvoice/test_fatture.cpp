@@ -141,7 +141,28 @@ private slots:
         QTest::newRow("commento non chiuso") << conNome("A<!-- B") << nonValido << "";
         QTest::newRow("codifica sconosciuta")
             << QByteArray(base).replace("encoding=\"UTF-8\"", "encoding=\"klingon-7\"") << "codifica klingon-7" << "";
-        QTest::newRow("DOCTYPE dopo la radice") << conNome("<!DOCTYPE x>") << "DOCTYPE" << "";
+        QTest::newRow("DOCTYPE dopo la radice") << conNome("<!DOCTYPE x>") << nonValido << "";
+        // Text as a conforming parser delivers it, and what it refuses.
+        QTest::newRow("spazio in CDATA tra due testi") << conNome("FT<![CDATA[ ]]>1") << "" << "FT 1";
+        QTest::newRow("spazio tra commento e testo") << conNome("A<!-- c --> B") << "" << "A B";
+        QTest::newRow("CR e CRLF come a capo") << conNome("A\r\nB\rC") << "" << "A\nB\nC";
+        QTest::newRow("due trattini nel commento") << conNome("A<!-- a -- b -->B") << nonValido << "";
+        QTest::newRow("]]> nel testo") << conNome("A]]>B") << nonValido << "";
+        QTest::newRow("attributo ripetuto")
+            << QByteArray(base).replace("<Denominazione>", "<Denominazione a=\"1\" a=\"2\">") << nonValido << "";
+        QTest::newRow("nome di elemento non ammesso") << conNome("A<1x/>B") << nonValido << "";
+        QTest::newRow("dichiarazione nel testo") << conNome("<?xml version=\"1.0\"?>") << nonValido << "";
+        QTest::newRow("dichiarazione dopo uno spazio") << " " + base << nonValido << "";
+        const QByteArray cp1252 = QByteArray(base).replace("encoding=\"UTF-8\"", "encoding=\"windows-1252\"");
+        QTest::newRow("windows-1252") << QByteArray(cp1252).replace(">NOME<", ">Caff\xE8 \x80<") << ""
+                                      << "Caff\u00E8 \u20AC";
+        QTest::newRow("byte che windows-1252 non definisce") << QByteArray(cp1252).replace(">NOME<", ">A\x81" "B<")
+                                                             << nonValido << "";
+        // libxml2 follows the declaration over a UTF-8 byte-order mark.
+        QTest::newRow("BOM e dichiarazione latin-1")
+            << "\xEF\xBB\xBF" + QByteArray(base).replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"")
+                                  .replace(">NOME<", ">Caff\xC3\xA8<")
+            << "" << "Caff\u00C3\u00A8";
     }
     void lettura()
     {
@@ -202,7 +223,8 @@ private slots:
         QByteArray grande = prova::Utf8(Ricevuta());
         grande.append(QByteArray(fatturapa::kDimensioneMassima, ' '));
         QVERIFY(fatturapa::LeggiXml(grande).errore.contains("20 MB"));
-        QByteArray profondo = "<FatturaElettronica>" + QByteArray("<a>").repeated(200) + "</FatturaElettronica>";
+        QByteArray profondo = "<FatturaElettronica>" + QByteArray("<a>").repeated(200) + QByteArray("</a>").repeated(200)
+                              + "</FatturaElettronica>";
         QVERIFY(fatturapa::LeggiXml(profondo).errore.contains("complesso"));
     }
 
