@@ -55,9 +55,9 @@ constexpr std::array kComandi = {
     ComandoCli{"ditta", "[ID [DENOMINAZIONE]]",
                "i dati della ditta, o li imposta (ID: partita IVA o codice fiscale, 1-28 lettere e cifre)", true,
                false, 0, 2, Ditta},
-    ComandoCli{"importa", "ANNO PERCORSO... [--anteprima]",
-               "importa fatture elettroniche (.xml, .p7m, .zip, cartelle) nelle schede di ANNO", true, true, 2, -1,
-               Importa},
+    ComandoCli{"importa", "PERCORSO... [--anno ANNO] [--anteprima]",
+               "importa fatture elettroniche (.xml, .p7m, .zip, cartelle), ognuna nell'anno della sua data "
+               "(con --anno solo quelle di ANNO)", true, false, 1, -1, Importa},
 };
 
 // Folds a synopsis into lines of at most `larghezza` characters, breaking

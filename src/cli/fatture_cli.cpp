@@ -61,11 +61,30 @@ int Ditta(const QString &cartella, const QStringList &a, QTextStream &out, QText
 
 int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &out, QTextStream &err)
 {
-    QStringList a = argomenti;
-    const bool anteprima = a.removeAll(QStringLiteral("--anteprima")) > 0;
-    if (a.size() < 2 || !anno::Valido(a[0]))
+    // importa PERCORSO... [--anno ANNO] [--anteprima], or as before: importa ANNO PERCORSO...
+    QStringList a;
+    QString anno;
+    bool anteprima = false;
+    for (qsizetype i = 0; i < argomenti.size(); ++i) {
+        const QString &x = argomenti[i];
+        if (x == QLatin1String("--anteprima")) {
+            anteprima = true;
+        } else if (x == QLatin1String("--anno") || x.startsWith(QLatin1String("--anno="))) {
+            const QString valore = x.startsWith(QLatin1String("--anno=")) ? x.mid(7) : argomenti.value(++i);
+            if (!anno.isEmpty() || !anno::Valido(valore)) {
+                err << "finorda-cli: anno non valido: " << valore << "\n";
+                return 2;
+            }
+            anno = valore;
+        } else {
+            a << x;
+        }
+    }
+    if (anno.isEmpty() && a.size() >= 2 && anno::Valido(a[0]))
+        anno = a.takeFirst();
+    // A year alone names no invoice.
+    if (a.isEmpty() || (a.size() == 1 && anno::Valido(a[0]) && !QFileInfo::exists(a[0])))
         return 2;
-    const QString anno = a.takeFirst();
     if (!CartellaUsabile(cartella, err))
         return 1;
     const CartellaProgramma c(cartella);
@@ -75,26 +94,28 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
         return 1;
     }
     fatture::Anteprima p = fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{}, c, anno);
-    if (!p.archivioLetto) {
-        err << "finorda-cli: " << archivio::PercheNonLetto(*c.Archivio(anno), p.motivoArchivio, p.archivioOccupato)
-            << "\n";
-        return 1;
-    }
     if (p.file.empty())
         err << "finorda-cli: nessuna fattura elettronica nei percorsi indicati\n";
     // The lines are told once the writer has decided: a card another import
     // put into the year meanwhile is "già importata", not "nuova".
     fatture::EsitoImportazione e;
     if (!anteprima)
-        e = fatture::Importa(p, c, anno);
+        e = fatture::Importa(p, c);
     for (const fatture::Voce &v : p.voci) {
+        const QString riga = elenco::Visibile(fatture::Descrizione(v.scheda)) + QStringLiteral(" [") + v.origine
+                             + QStringLiteral("]\n");
         switch (v.stato) {
         case fatture::Stato::Nuova:
-            out << "nuova: " << elenco::Visibile(fatture::Descrizione(v.scheda)) << " [" << v.origine << "]\n";
+            out << "nuova: " << riga;
             break;
         case fatture::Stato::GiaImportata:
-            out << "gi\u00E0 importata: " << elenco::Visibile(fatture::Descrizione(v.scheda)) << " [" << v.origine
-                << "]\n";
+            out << "gi\u00E0 importata: " << riga;
+            break;
+        case fatture::Stato::Doppione:
+            out << "doppione nella selezione: " << riga;
+            break;
+        case fatture::Stato::AltroAnno:
+            out << "altro anno: " << riga;
             break;
         case fatture::Stato::Nessuna:
             out << "nessuna scheda: " << v.origine << ": " << v.motivo << "\n";
@@ -111,15 +132,16 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
         if (!e.avvisoCopia.isEmpty())
             err << "finorda-cli: " << QString(e.avvisoCopia).replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified() << "\n";
         if (!e.riuscito) {
-            err << "finorda-cli: importazione non riuscita: " << QString(e.errore).replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified() << "\n";
-            return 1;
+            for (const QString &m : e.errore.split(QLatin1Char('\n')))
+                err << "finorda-cli: importazione non riuscita: "
+                    << QString(m).replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified() << "\n";
         }
         // Files refused beside those imported: what was done, in one line at the end.
-        if (p.Rifiuti())
+        if (p.Rifiuti() || !e.riuscito)
             out << "Schede nuove: " << e.aggiunte << ", gi\u00E0 importate: " << p.Conta(fatture::Stato::GiaImportata)
                 << ", file rifiutati: " << p.Conta(fatture::Stato::Errore) << "\n";
     }
-    return p.Rifiuti() ? 1 : 0;
+    return p.Rifiuti() || (!anteprima && !e.riuscito) ? 1 : 0;
 }
 
 } // namespace fatturecli

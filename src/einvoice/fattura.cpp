@@ -2,6 +2,8 @@
 
 #include "base/xml.h"
 
+#include <QHash>
+
 namespace fatturapa {
 
 QString Soggetto::Nominativo() const
@@ -27,6 +29,13 @@ QString Soggetto::Identificativo() const
     if (!idCodice.isEmpty())
         return idPaese + idCodice;
     return codiceFiscale;
+}
+
+QByteArray Allegato::Dati() const
+{
+    const auto r = QByteArray::fromBase64Encoding(QByteArray(base64).replace('\n', "").replace('\r', "").replace(' ', "").replace('\t', ""),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    return r ? *r : QByteArray();
 }
 
 namespace {
@@ -129,22 +138,68 @@ Documento LeggiCorpo(const Albero &a, int corpo, bool semplificata)
     for (int c : a.Figli(gen, u"Causale"))
         if (const QString t = a.nodi[static_cast<size_t>(c)].testo.trimmed(); !t.isEmpty())
             d.causali << t;
+    d.divisa = a.Testo(gen, u"Divisa");
+    for (int al : a.Figli(corpo, u"Allegati")) {
+        Allegato x;
+        x.nome = a.Testo(al, u"NomeAttachment");
+        x.formato = a.Testo(al, u"FormatoAttachment");
+        x.descrizione = a.Testo(al, u"DescrizioneAttachment");
+        const int dati = a.Figlio(al, u"Attachment");
+        if (dati >= 0)
+            x.base64 = a[dati].testo.toLatin1();
+        d.allegati.push_back(std::move(x));
+    }
     if (semplificata) {
+        int n = 0;
         for (int b : a.Figli(corpo, u"DatiBeniServizi")) {
             if (d.primaDescrizione.isEmpty())
                 d.primaDescrizione = a.Testo(b, u"Descrizione");
             d.importiSemplificati << Richiesto(a, b, QStringLiteral("Importo"));
+            Linea l;
+            l.numero = QString::number(++n);
+            l.descrizione = a.Testo(b, u"Descrizione");
+            l.prezzoTotale = a.Testo(b, u"Importo");
+            l.aliquota = a.Testo(b, u"DatiIVA/Aliquota");
+            if (l.aliquota.isEmpty() && !a.Testo(b, u"DatiIVA/Imposta").isEmpty())
+                l.aliquota = a.Testo(b, u"DatiIVA/Imposta");
+            l.natura = a.Testo(b, u"Natura");
+            d.linee.push_back(std::move(l));
         }
         return d;
     }
     const int beni = a.Figlio(corpo, u"DatiBeniServizi");
     d.primaDescrizione = a.Testo(a.Figlio(beni, u"DettaglioLinee"), u"Descrizione");
-    for (int r : a.Figli(beni, u"DatiRiepilogo"))
+    for (int x : a.Figli(beni, u"DettaglioLinee")) {
+        Linea l;
+        l.numero = a.Testo(x, u"NumeroLinea");
+        l.descrizione = a.Testo(x, u"Descrizione");
+        l.quantita = a.Testo(x, u"Quantita");
+        l.unitaMisura = a.Testo(x, u"UnitaMisura");
+        l.prezzoUnitario = a.Testo(x, u"PrezzoUnitario");
+        l.prezzoTotale = a.Testo(x, u"PrezzoTotale");
+        l.aliquota = a.Testo(x, u"AliquotaIVA");
+        l.natura = a.Testo(x, u"Natura");
+        d.linee.push_back(std::move(l));
+    }
+    for (int r : a.Figli(beni, u"DatiRiepilogo")) {
         d.riepiloghi.emplace_back(Richiesto(a, r, QStringLiteral("ImponibileImporto")),
                                   Richiesto(a, r, QStringLiteral("Imposta")));
+        RiepilogoIva iva;
+        iva.aliquota = a.Testo(r, u"AliquotaIVA");
+        iva.natura = a.Testo(r, u"Natura");
+        iva.imponibile = a.Testo(r, u"ImponibileImporto");
+        iva.imposta = a.Testo(r, u"Imposta");
+        iva.esigibilita = a.Testo(r, u"EsigibilitaIVA");
+        iva.riferimento = a.Testo(r, u"RiferimentoNormativo");
+        d.iva.push_back(std::move(iva));
+    }
     for (int p : a.Figli(corpo, u"DatiPagamento")) {
+        const QString condizioni = a.Testo(p, u"CondizioniPagamento");
         for (int det : a.Figli(p, u"DettaglioPagamento")) {
             Rata r;
+            r.condizioni = condizioni;
+            r.beneficiario = a.Testo(det, u"Beneficiario");
+            r.istituto = a.Testo(det, u"IstitutoFinanziario");
             r.modalita = Richiesto(a, det, QStringLiteral("ModalitaPagamento")).toUpper();
             r.importo = Richiesto(a, det, QStringLiteral("ImportoPagamento"));
             r.dataRiferimento = a.Testo(det, u"DataRiferimentoTerminiPagamento");
@@ -175,6 +230,24 @@ EsitoLettura LeggiXml(const QByteArray &dati)
     if (!e.errore.isEmpty())
         return e;
     const QString radice = a.nodi[0].nome;
+    static const QHash<QString, QString> kServizio = {
+        {QStringLiteral("MetadatiInvioFile"), QStringLiteral("file dei metadati")},
+        {QStringLiteral("FileMetadati"), QStringLiteral("file dei metadati")},
+        {QStringLiteral("RicevutaConsegna"), QStringLiteral("ricevuta di consegna")},
+        {QStringLiteral("NotificaMancataConsegna"), QStringLiteral("notifica di mancata consegna")},
+        {QStringLiteral("RicevutaImpossibilitaRecapito"), QStringLiteral("ricevuta di impossibilit\u00E0 di recapito")},
+        {QStringLiteral("NotificaScarto"), QStringLiteral("notifica di scarto")},
+        {QStringLiteral("RicevutaScarto"), QStringLiteral("ricevuta di scarto")},
+        {QStringLiteral("NotificaEsito"), QStringLiteral("notifica di esito")},
+        {QStringLiteral("NotificaEsitoCommittente"), QStringLiteral("notifica di esito del committente")},
+        {QStringLiteral("ScartoEsitoCommittente"), QStringLiteral("scarto dell'esito del committente")},
+        {QStringLiteral("NotificaDecorrenzaTermini"), QStringLiteral("notifica di decorrenza dei termini")},
+        {QStringLiteral("AttestazioneTrasmissioneFattura"), QStringLiteral("attestazione di avvenuta trasmissione")},
+    };
+    if (const auto s = kServizio.constFind(radice); s != kServizio.constEnd()) {
+        e.servizio = *s;
+        return e;
+    }
     Fattura f;
     if (radice == QLatin1String("FatturaElettronicaSemplificata"))
         f.semplificata = true;

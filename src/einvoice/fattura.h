@@ -30,6 +30,34 @@ struct Soggetto {
     QString Identificativo() const;
 };
 
+// One line of the goods and services (DettaglioLinee; for a simplified
+// invoice each DatiBeniServizi). Numbers as the file writes them ("2.00").
+struct Linea {
+    QString numero;              // NumeroLinea
+    QString descrizione;
+    QString quantita, unitaMisura;
+    QString prezzoUnitario;
+    QString prezzoTotale;        // PrezzoTotale, or Importo of a simplified invoice
+    QString aliquota;            // AliquotaIVA ("22.00"); a simplified invoice's Aliquota, or its Imposta
+    QString natura;              // Natura of an exempt line ("N2.2")
+};
+
+// One line of the VAT summary (DatiRiepilogo).
+struct RiepilogoIva {
+    QString aliquota, natura;
+    QString imponibile, imposta;
+    QString esigibilita;         // EsigibilitaIVA: I, D, S
+    QString riferimento;         // RiferimentoNormativo
+};
+
+// A file carried inside the invoice (Allegati), often its PDF copy.
+struct Allegato {
+    QString nome, formato, descrizione;
+    QByteArray base64;           // Attachment, as the file holds it
+    // The file's bytes; empty when its text is not base64.
+    QByteArray Dati() const;
+};
+
 struct Rata {
     QString modalita;            // ModalitaPagamento, "MP05"
     QString dataRiferimento;     // DataRiferimentoTerminiPagamento, "AAAA-MM-GG"
@@ -37,6 +65,9 @@ struct Rata {
     QString dataScadenza;        // DataScadenzaPagamento
     QString importo;             // ImportoPagamento, "36.08"
     QString iban;
+    QString beneficiario;        // Beneficiario
+    QString istituto;            // IstitutoFinanziario
+    QString condizioni;          // CondizioniPagamento of its DatiPagamento: TP01, TP02, TP03
 };
 
 struct Documento {
@@ -49,6 +80,10 @@ struct Documento {
     std::vector<std::pair<QString, QString>> riepiloghi; // ImponibileImporto, Imposta
     QStringList importiSemplificati; // Importo of each line of a simplified invoice
     std::vector<Rata> rate;      // every DettaglioPagamento of every DatiPagamento
+    QString divisa;              // Divisa, "EUR"
+    std::vector<Linea> linee;
+    std::vector<RiepilogoIva> iva;
+    std::vector<Allegato> allegati;
 };
 
 struct Fattura {
@@ -61,6 +96,10 @@ struct Fattura {
 struct EsitoLettura {
     std::optional<Fattura> fattura;
     QString errore;              // why the file was refused, in Italian
+    // A file that the exchange system hands out beside invoices (metadata,
+    // receipts, notifications): what it is ("ricevuta di consegna"). Neither
+    // an invoice nor an error.
+    QString servizio;
 };
 
 // Reads the XML bytes of an invoice in whatever encoding their declaration or

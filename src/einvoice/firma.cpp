@@ -94,12 +94,26 @@ Contenuto DaDer(const QByteArray &der, bool &eCms)
     const unsigned char *p = reinterpret_cast<const unsigned char *>(der.constData());
     std::unique_ptr<CMS_ContentInfo, LiberaCms> cms(d2i_CMS_ContentInfo(nullptr, &p, der.size()));
     ERR_clear_error();
-    if (!cms)
+    if (!cms) {
+        // The type of a signed envelope near its start, yet the whole cannot
+        // be read: an envelope whose structure was damaged.
+        static const QByteArray kFirmati("\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x07\x02", 11);
+        if (der.left(64).contains(kFirmati)) {
+            eCms = true;
+            c.tipo = Tipo::Errata;
+            c.errore = QStringLiteral("il file firmato \u00E8 danneggiato e potrebbe essere stato alterato: "
+                                      "chiederne una nuova copia a chi lo ha mandato");
+        }
         return c;
+    }
     eCms = true;
     c.tipo = Tipo::Errata;
     if (OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed) {
         c.errore = QStringLiteral("la busta firmata non contiene dati firmati");
+        return c;
+    }
+    if (CMS_is_detached(cms.get()) == 1) {
+        c.errore = QStringLiteral("il file contiene solo la firma, senza la fattura (firma separata)");
         return c;
     }
     std::unique_ptr<BIO, LiberaBio> out(BIO_new(BIO_s_mem()));
@@ -109,7 +123,7 @@ Contenuto DaDer(const QByteArray &der, bool &eCms)
                               CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY);
     ERR_clear_error();
     if (ok != 1) {
-        c.errore = QStringLiteral("la firma non corrisponde al contenuto, o il file firmato \u00E8 danneggiato");
+        c.errore = QStringLiteral("la firma non corrisponde al contenuto: il file potrebbe essere stato alterato");
         return c;
     }
     char *dati = nullptr;
@@ -121,7 +135,21 @@ Contenuto DaDer(const QByteArray &der, bool &eCms)
 
 } // namespace
 
-Contenuto Apri(const QByteArray &dati)
+namespace {
+
+Contenuto ApriBusta(const QByteArray &dati, int livello);
+
+} // namespace
+
+Contenuto Apri(const QByteArray &dati) { return ApriBusta(dati, 1); }
+
+namespace {
+
+// An envelope may hold another envelope (an invoice signed twice): each is
+// opened in turn, down to kBusteMassime.
+constexpr int kBusteMassime = 4;
+
+Contenuto ApriBusta(const QByteArray &dati, int livello)
 {
     Contenuto c;
     if (dati.isEmpty() || SembraXml(dati)) {
@@ -134,6 +162,12 @@ Contenuto Apri(const QByteArray &dati)
         bool eCms = false;
         if (!d.isEmpty() && static_cast<unsigned char>(d[0]) == 0x30) {
             Contenuto r = DaDer(d, eCms);
+            if (eCms && r.tipo == Tipo::Integra && !SembraXml(r.xml) && livello < kBusteMassime) {
+                Contenuto dentro = ApriBusta(r.xml, livello + 1);
+                if (dentro.tipo == Tipo::NonFirmato)
+                    dentro.tipo = Tipo::Integra; // the outer signature was checked
+                return dentro;
+            }
             if (eCms)
                 return r;
         }
@@ -150,5 +184,7 @@ Contenuto Apri(const QByteArray &dati)
     c.errore = QStringLiteral("il file non \u00E8 n\u00E9 un XML n\u00E9 un file firmato leggibile");
     return c;
 }
+
+} // namespace
 
 } // namespace firma

@@ -1,5 +1,6 @@
 #include "einvoice/importazione.h"
 
+#include "archive/presa.h"
 #include "archive/scrittore.h"
 
 #include "backup/copie.h"
@@ -24,6 +25,10 @@
 
 #include <cerrno>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <cstdlib>
 #include <fcntl.h>
@@ -162,12 +167,13 @@ QString Campo(const QString &t, int capacita)
     return s;
 }
 
-QByteArray Chiave(const fatturapa::Fattura &f, const fatturapa::Documento &d, int rata)
+QByteArray Chiave(const fatturapa::Fattura &f, const fatturapa::Documento &d, int rata, qint64 centesimi)
 {
     QString numero = d.numero;
     numero.replace(QLatin1Char(']'), QLatin1Char(')'));
-    const QString k = QStringLiteral("[FE %1|%2|%3|%4]")
-                          .arg(f.cedente.Identificativo(), numero, d.data.left(10), QString::number(rata));
+    const QString k = QStringLiteral("[FE %1|%2|%3|%4|%5]")
+                          .arg(f.cedente.Identificativo(), numero, d.data.left(10), QString::number(rata),
+                               QString::number(centesimi));
     return cp1252::Codifica(k);
 }
 
@@ -179,6 +185,12 @@ QByteArrayView ChiaveNellaNota(QByteArrayView nota)
         return {};
     const qsizetype inizio = nota.lastIndexOf("[FE ");
     return inizio < 0 ? QByteArrayView() : nota.sliced(inizio);
+}
+
+QByteArray ChiaveSenzaImporto(QByteArrayView chiave)
+{
+    const qsizetype ultima = chiave.lastIndexOf('|');
+    return chiave.first(ultima).toByteArray() + ']';
 }
 
 SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &ditta, const Scelta &scelta,
@@ -306,7 +318,7 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
             s.Email = Campo(altro.email, 50);
             s.Pagamento = Campo(p.modalita, 250);
             s.Categoria = Campo(scelta.categoria, 50);
-            const QByteArray chiave = Chiave(f, d, k + 1);
+            const QByteArray chiave = Chiave(f, d, k + 1, p.centesimi);
             // Where the card came from, then the key that tells it is already
             // imported: kept whole at the end, the text before it cut to make room.
             const QString testoChiave = cp1252::Decodifica(chiave);
@@ -408,44 +420,127 @@ void AssegnaNomi(Anteprima &a, const CartellaProgramma &cartella, const std::vec
 
 } // namespace
 
+QStringList Anteprima::AnniNonLetti() const
+{
+    QStringList r;
+    for (const auto &[anno, l] : anni)
+        if (!l.letto)
+            r << anno;
+    return r;
+}
+
+namespace {
+
+// The year of a card's date ("GG/MM/AAAA").
+QString AnnoDellaScheda(const TSchedaMovimento &s) { return s.Data.right(4); }
+
+// One scan of a year: the keys of its imported cards and the category of the
+// last card of each counterparty. A year without an archive is read empty.
+AnnoLetto ScandisciAnno(const CartellaProgramma &cartella, const QString &anno)
+{
+    AnnoLetto l;
+    const auto percorso = cartella.Archivio(anno);
+    if (!percorso) {
+        l.letto = false;
+        l.motivo = QStringLiteral("anno non valido");
+        return l;
+    }
+    l.esiste = QFileInfo::exists(*percorso);
+    if (!l.esiste)
+        return l;
+    // The year's identity before and after the scan: the same both times,
+    // the keys read stand for the year as it was then.
+    const archivio::ChiaviLette prima = archivio::Identita(*percorso);
+    qint64 schede = -1;
+    l.letto = ScandisciArchivio(*percorso, [&l](const RecordGrezzo &r) {
+        const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
+        if (!k.isEmpty())
+            l.chiavi.insert(k.toByteArray());
+        const QByteArrayView categoria = r.Valore(::Campo::Categoria);
+        if (!categoria.isEmpty()) {
+            for (const ::Campo c : {::Campo::PartitaIva, ::Campo::CodFisc}) {
+                const QByteArrayView id = r.Valore(c);
+                if (!id.isEmpty())
+                    l.categorie.insert(id.toByteArray().toUpper(), cp1252::Decodifica(categoria.toByteArray()));
+            }
+        }
+        return true;
+    }, false, &schede);
+    if (!l.letto) {
+        l.motivo = archivio::UltimoMotivo();
+        l.occupato = archivio::UltimoOccupato();
+        return l;
+    }
+    const archivio::ChiaviLette dopo = archivio::Identita(*percorso);
+    if (prima.lunghezza == schede * TSchedaMovimento::kDimensione && archivio::StessaIdentita(prima, dopo))
+        l.identita = dopo;
+    return l;
+}
+
+// The years to scan, handed from the threads that read the files to the one
+// that scans, as each is first met.
+class AnniDaLeggere
+{
+public:
+    void Aggiungi(const QString &anno)
+    {
+        std::lock_guard g(m_m);
+        if (!m_visti.insert(anno).second)
+            return;
+        m_coda.push_back(anno);
+        m_cv.notify_one();
+    }
+    void Fine()
+    {
+        std::lock_guard g(m_m);
+        m_fine = true;
+        m_cv.notify_one();
+    }
+    // The next year, or nothing once every year is handed and the reading is over.
+    std::optional<QString> Prossimo()
+    {
+        std::unique_lock g(m_m);
+        m_cv.wait(g, [this] { return m_fine || !m_coda.empty(); });
+        if (m_coda.empty())
+            return std::nullopt;
+        QString a = m_coda.front();
+        m_coda.pop_front();
+        return a;
+    }
+
+private:
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    std::deque<QString> m_coda;
+    std::set<QString> m_visti;
+    bool m_fine = false;
+};
+
+} // namespace
+
 Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::Ditta &ditta, const Scelta &scelta,
-                  const CartellaProgramma &cartella, const QString &anno,
+                  const CartellaProgramma &cartella, const QString &soloAnno,
                   const std::function<bool(int, int)> &avanzamento)
 {
     Anteprima a;
     a.file = std::move(file);
+    a.soloAnno = soloAnno;
     const int totale = static_cast<int>(a.file.size());
     std::vector<SchedeFattura> fatte(a.file.size());
     std::vector<QString> firme(a.file.size());
     std::vector<char> serve(a.file.size(), 0); // not vector<bool>: written by two threads
 
-    // The keys of the cards already in the year, from one scan of the archive
-    // that runs beside the reading of the files (it needs nothing from them).
-    QSet<QByteArray> presenti;
-    bool letto = true;
-    QString motivo;
-    bool occupato = false;
+    // Each year the cards fall in is scanned once, beside the reading of the
+    // files, from the moment its first card is read.
+    AnniDaLeggere daLeggere;
+    std::map<QString, AnnoLetto> letti;
     std::thread scansione;
     if (totale > 0) {
-        scansione = std::thread([&presenti, &letto, &motivo, &occupato, &a, percorso = cartella.Archivio(anno)] {
-            // The year's identity before and after the scan: the same both
-            // times, the keys read stand for the year as it was then.
-            const archivio::ChiaviLette prima = percorso ? archivio::Identita(*percorso) : archivio::ChiaviLette{};
-            qint64 schede = -1;
-            letto = percorso && ScandisciArchivio(*percorso, [&presenti](const RecordGrezzo &r) {
-                const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
-                if (!k.isEmpty())
-                    presenti.insert(k.toByteArray());
-                return true;
-            }, false, &schede);
-            if (!letto) {
-                motivo = archivio::UltimoMotivo();
-                occupato = archivio::UltimoOccupato();
-            }
-            const archivio::ChiaviLette dopo = percorso ? archivio::Identita(*percorso) : archivio::ChiaviLette{};
-            if (letto && prima.lunghezza == schede * TSchedaMovimento::kDimensione
-                && archivio::StessaIdentita(prima, dopo))
-                a.identitaLetta = dopo;
+        if (!soloAnno.isEmpty())
+            daLeggere.Aggiungi(soloAnno);
+        scansione = std::thread([&] {
+            while (const auto anno = daLeggere.Prossimo())
+                letti[*anno] = ScandisciAnno(cartella, *anno);
         });
     }
     // Each file is read on its own, so two threads share them: this one (which
@@ -465,12 +560,19 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
         if (c.tipo == firma::Tipo::Integra)
             firme[i] = firma::kFirmaIntegra;
         const fatturapa::EsitoLettura l = fatturapa::LeggiXml(c.xml);
+        if (!l.servizio.isEmpty()) {
+            s.note << QStringLiteral("%1 del Sistema di Interscambio, non una fattura").arg(l.servizio);
+            return;
+        }
         if (!l.fattura) {
             s.errore = l.errore;
             return;
         }
         s = DaFattura(*l.fattura, ditta, scelta, f.nome, QString());
         serve[i] = s.errore.isEmpty() && !s.schede.empty();
+        if (soloAnno.isEmpty())
+            for (const TSchedaMovimento &m : s.schede)
+                daLeggere.Aggiungi(AnnoDellaScheda(m));
     };
     std::vector<std::atomic<bool>> fatto(a.file.size());
     std::atomic<int> prossimo{0}, contati{0};
@@ -496,6 +598,7 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     }
     if (aiuto.joinable())
         aiuto.join();
+    daLeggere.Fine();
     if (basta) {
         // Stopped by the user: the files read without a gap before them are kept.
         size_t k = 0;
@@ -509,14 +612,10 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
 
     if (scansione.joinable())
         scansione.join();
-    a.archivioLetto = letto;
-    a.motivoArchivio = motivo;
-    a.archivioOccupato = occupato;
-    a.chiaviLette = presenti;
-    const QSet<QByteArray> &trovate = presenti;
+    a.anni = std::move(letti);
 
     AssegnaNomi(a, cartella, serve);
-    QSet<QByteArray> inQuesta; // the same invoice twice in one import is made once
+    QSet<QByteArray> inQuesta; // the same invoice twice in one choice is made once
     for (size_t i = 0; i < a.file.size(); ++i) {
         const SchedeFattura &s = fatte[i];
         Voce base;
@@ -540,37 +639,67 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
             v.scheda.File01 = a.allegato[i];
             v.chiave = s.chiavi[k];
             v.motivo = firme[i];
-            const bool gia = trovate.contains(v.chiave) || inQuesta.contains(v.chiave);
-            v.stato = gia ? Stato::GiaImportata : Stato::Nuova;
+            v.anno = AnnoDellaScheda(v.scheda);
+            const auto anno = a.anni.find(v.anno);
+            if (!soloAnno.isEmpty() && v.anno != soloAnno) {
+                v.stato = Stato::AltroAnno;
+            } else if (anno == a.anni.end() || !anno->second.letto) {
+                // A year that could not be read: nobody can tell whether its
+                // cards are there already.
+                v.stato = Stato::Errore;
+                v.motivo = anno == a.anni.end()
+                               ? QStringLiteral("l'anno %1 non è stato letto").arg(v.anno)
+                               : archivio::PercheNonLetto(v.anno, anno->second.motivo, anno->second.occupato);
+            } else if ((anno->second.chiavi.contains(v.chiave)
+                           || anno->second.chiavi.contains(ChiaveSenzaImporto(v.chiave)))) {
+                v.stato = Stato::GiaImportata;
+            } else if (inQuesta.contains(v.chiave)) {
+                v.stato = Stato::Doppione;
+            } else {
+                v.stato = Stato::Nuova;
+            }
             inQuesta.insert(v.chiave);
+            // The category of the counterparty's last card, latest year first.
+            const QByteArray id = cp1252::Codifica(
+                (v.scheda.PartitaIva.isEmpty() ? v.scheda.CodFisc : v.scheda.PartitaIva).toUpper());
+            if (!id.isEmpty()) {
+                for (auto it = a.anni.rbegin(); it != a.anni.rend(); ++it) {
+                    const auto c = it->second.categorie.constFind(id);
+                    if (c != it->second.categorie.constEnd()) {
+                        v.scheda.Categoria = Campo(*c, 50);
+                        v.categoriaPropria = true;
+                        break;
+                    }
+                }
+            }
             a.voci.push_back(v);
         }
     }
     return a;
 }
 
-EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const QString &anno)
+EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const Passo &passo)
 {
     EsitoImportazione e;
-    const auto percorso = cartella.Archivio(anno);
-    if (!percorso) {
-        e.errore = QStringLiteral("anno non valido");
-        return e;
-    }
-    std::vector<TSchedaMovimento> schede;
-    std::vector<QByteArray> chiavi;
-    std::vector<size_t> voci;
+    // The new cards of each year, in the preview's order.
+    struct DaScrivere {
+        std::vector<TSchedaMovimento> schede;
+        std::vector<QByteArray> chiavi;
+        std::vector<size_t> voci;
+    };
+    std::map<QString, DaScrivere> perAnno;
     std::vector<bool> scrivere(a.file.size(), false);
     for (size_t i = 0; i < a.voci.size(); ++i) {
         const Voce &v = a.voci[i];
         if (v.stato != Stato::Nuova)
             continue;
-        schede.push_back(v.scheda);
-        chiavi.push_back(v.chiave);
-        voci.push_back(i);
+        DaScrivere &d = perAnno[v.anno];
+        d.schede.push_back(v.scheda);
+        d.chiavi.push_back(v.chiave);
+        d.voci.push_back(i);
         scrivere[static_cast<size_t>(v.file)] = true;
     }
-    if (schede.empty()) {
+    if (perAnno.empty()) {
         e.riuscito = true;
         return e;
     }
@@ -578,6 +707,8 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
         e.errore = QStringLiteral("impossibile creare la cartella dei documenti allegati: %1").arg(fileregolare::Motivo());
         return e;
     }
+    if (passo)
+        passo(QStringLiteral("Scrittura dei documenti allegati..."));
     // Every attached file first, then one sync for all of them, then the cards that name them.
     for (size_t i = 0; i < a.file.size(); ++i) {
         if (!scrivere[i])
@@ -600,38 +731,63 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
         e.errore = QStringLiteral("impossibile rendere durevoli i documenti allegati: %1").arg(fileregolare::Motivo());
         return e;
     }
-    // The archive as it stood before the day's first change.
-    const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, anno, QDateTime::currentDateTime());
-    if (copia.avvisare)
-        e.avvisoCopia = copia.messaggio;
-    // The keys already in the year are looked for again by the writer, under
-    // the year's lock: another import of the same invoices at the same time
-    // adds each card once.
-    archivio::ChiaviLette lette = a.identitaLetta;
-    lette.chiavi = &a.chiaviLette;
-    const archivio::Risultato r = archivio::Aggiungi(
-        *percorso, schede, chiavi, [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); },
-        archivio::kAttesa, lette);
-    e.avvisoBlocco = r.avviso;
-    switch (r.esito) {
-    case archivio::Esito::Riuscito:
-        break;
-    case archivio::Esito::Occupato:
-        e.occupato = true;
-        e.errore = r.motivo.isEmpty() ? schedalogica::kMessaggioOccupato : r.motivo;
-        return e;
-    case archivio::Esito::Cambiata:
-    case archivio::Esito::Errore:
-        e.errore = r.motivo.isEmpty() ? schedalogica::kMessaggioAccesso
-                                      : QStringLiteral("impossibile scrivere l'archivio %1: %2").arg(anno, r.motivo);
-        return e;
+    QStringList errori;
+    for (auto &[anno, d] : perAnno) {
+        const auto percorso = cartella.Archivio(anno);
+        if (!percorso) {
+            errori << QStringLiteral("anno %1 non valido").arg(anno);
+            continue;
+        }
+        // The archive as it stood before the day's first change.
+        if (passo)
+            passo(QStringLiteral("Copia di sicurezza dell'anno %1...").arg(anno));
+        const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, anno, QDateTime::currentDateTime());
+        if (copia.avvisare && e.avvisoCopia.isEmpty())
+            e.avvisoCopia = copia.messaggio;
+        if (passo)
+            passo(QStringLiteral("Importazione nell'anno %1...").arg(anno));
+        // The keys already in the year are looked for again by the writer,
+        // under the year's lock: another import of the same invoices at the
+        // same time adds each card once.
+        const auto letto = a.anni.find(anno);
+        archivio::ChiaviLette lette = letto != a.anni.end() ? letto->second.identita : archivio::ChiaviLette{};
+        lette.chiavi = letto != a.anni.end() ? &letto->second.chiavi : nullptr;
+        const archivio::Risultato r = archivio::Aggiungi(
+            *percorso, d.schede, d.chiavi, [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); },
+            archivio::kAttesa, lette);
+        if (!r.avviso.isEmpty() && e.avvisoBlocco.isEmpty())
+            e.avvisoBlocco = r.avviso;
+        switch (r.esito) {
+        case archivio::Esito::Riuscito:
+            break;
+        case archivio::Esito::Occupato:
+        case archivio::Esito::Cambiata:
+        case archivio::Esito::Errore: {
+            e.occupato = e.occupato || r.esito == archivio::Esito::Occupato;
+            const QString perche =
+                r.esito == archivio::Esito::Occupato
+                    ? (r.motivo.isEmpty() ? schedalogica::kMessaggioOccupato : r.motivo)
+                    : (r.motivo.isEmpty() ? schedalogica::kMessaggioAccesso
+                                          : QStringLiteral("impossibile scrivere l'archivio %1: %2").arg(anno, r.motivo));
+            errori << perche;
+            // The cards of this year were not written: their lines say why.
+            for (size_t k : d.voci) {
+                a.voci[k].stato = Stato::Errore;
+                a.voci[k].motivo = perche;
+            }
+            continue;
+        }
+        }
+        for (size_t k : r.giaPresenti)
+            a.voci[d.voci[k]].stato = Stato::GiaImportata;
+        if (r.aggiunte > 0)
+            e.prime[anno] = r.primo;
+        e.anniScritti << anno;
+        e.aggiunte += static_cast<int>(r.aggiunte);
+        e.giaPresenti += static_cast<int>(r.giaPresenti.size());
     }
-    for (size_t k : r.giaPresenti)
-        a.voci[voci[k]].stato = Stato::GiaImportata;
-    e.riuscito = true;
-    e.prima = r.primo;
-    e.aggiunte = static_cast<int>(r.aggiunte);
-    e.giaPresenti = static_cast<int>(r.giaPresenti.size());
+    e.errore = errori.join(QLatin1Char('\n'));
+    e.riuscito = errori.isEmpty();
     return e;
 }
 
@@ -644,11 +800,21 @@ bool ApplicaScelta(Anteprima &a, const Scelta &scelta)
         return false;
     const QString categoria = Campo(scelta.categoria, 50);
     for (Voce &v : a.voci) {
-        if (v.stato != Stato::Nuova && v.stato != Stato::GiaImportata)
+        if (v.stato == Stato::Errore || v.stato == Stato::Nessuna)
             continue;
-        v.scheda.Categoria = categoria;
+        if (!v.categoriaPropria)
+            v.scheda.Categoria = categoria;
         v.scheda.Preavviso = p;
     }
+    return true;
+}
+
+bool ScegliCategoria(Voce &v, const QString &categoria)
+{
+    if (v.stato == Stato::Errore || v.stato == Stato::Nessuna)
+        return false;
+    v.scheda.Categoria = Campo(categoria, 50);
+    v.categoriaPropria = true;
     return true;
 }
 
@@ -659,6 +825,10 @@ QString TestoStato(const Voce &v)
         return QStringLiteral("nuova");
     case Stato::GiaImportata:
         return QStringLiteral("già importata");
+    case Stato::Doppione:
+        return QStringLiteral("doppione nella selezione");
+    case Stato::AltroAnno:
+        return QStringLiteral("altro anno");
     case Stato::Nessuna:
         return QStringLiteral("nessuna scheda: ") + v.motivo;
     case Stato::Errore:

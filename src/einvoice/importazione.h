@@ -13,7 +13,11 @@
 #include "settings/impostazioni.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
+
+#include <map>
 
 #include <functional>
 #include <vector>
@@ -49,41 +53,66 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
                         const QString &nomeFile, const QString &allegato);
 
 // The key of an imported card as its note ends with it ("[FE ...]"), or empty.
+// Keys hold the seller, the number, the date, the installment and its amount
+// in cents; cards imported before the amount was part of it hold the first
+// four, and such a key stands for every amount.
 QByteArrayView ChiaveNellaNota(QByteArrayView nota);
+// A key made now without its amount: "[FE id|n|data|rata]", as older cards hold it.
+QByteArray ChiaveSenzaImporto(QByteArrayView chiave);
 
-enum class Stato { Nuova, GiaImportata, Errore, Nessuna };
+enum class Stato { Nuova, GiaImportata, Errore, Nessuna, Doppione, AltroAnno };
 
-// One line of the preview: a card to be made or already there, a file
-// refused, or a body that gives no card.
+// One line of the preview: a card to be made or already there, a copy of a
+// card made by another file of the same choice, a card of another year than
+// the one asked for, a file refused, or a body that gives no card.
 struct Voce {
     Stato stato = Stato::Errore;
     QString origine;           // the file, as the user knows it
     QString motivo;            // error, or why no card, or the signature's state
-    TSchedaMovimento scheda;   // for Nuova and GiaImportata
+    TSchedaMovimento scheda;   // for the states with a card
     QByteArray chiave;
+    QString anno;              // the year of the card's date: the archive it goes into
     int file = -1;             // index in Anteprima::file
+    // The category came from the last card of the same counterparty in the
+    // archive, or was chosen on this row: the batch's category leaves it.
+    bool categoriaPropria = false;
+};
+
+// What the scan of one year found.
+struct AnnoLetto {
+    bool letto = true;
+    bool esiste = false;
+    QString motivo;                 // why the year could not be read
+    bool occupato = false;          // another program held it
+    // The keys read from the year, and the year's identity then: the writer
+    // reads the year again only when it changed since.
+    QSet<QByteArray> chiavi;
+    archivio::ChiaviLette identita;
+    // The category of the last card of each counterparty (partita IVA or
+    // codice fiscale, as the card holds it).
+    QHash<QByteArray, QString> categorie;
 };
 
 struct Anteprima {
     std::vector<raccolta::FileRicevuto> file;
     std::vector<QString> allegato;  // for each file, the name it takes in the attachments folder
     std::vector<Voce> voci;
-    bool archivioLetto = true;
-    QString motivoArchivio;         // why the year could not be read
-    bool archivioOccupato = false;  // another program held it
-    // The keys read from the year, and the year's identity then: the writer
-    // reads the year again only when it changed since.
-    QSet<QByteArray> chiaviLette;
-    archivio::ChiaviLette identitaLetta;
+    QString soloAnno;               // only the cards of this year are imported; empty: every year its own
+    std::map<QString, AnnoLetto> anni; // the years the cards fall in, each scanned once
     int Conta(Stato s) const;
     bool Rifiuti() const { return Conta(Stato::Errore) > 0; }
+    // The years that could not be read (busy or unreadable), in order.
+    QStringList AnniNonLetti() const;
 };
 
-// Reads the files, makes their cards and finds those already in the archive
-// of the year (one scan). Writes nothing. `avanzamento` (may be empty) is told
-// how many files are read out of how many, and returns false to stop.
+// Reads the files, makes their cards and finds, in one scan of each year the
+// cards fall in (beside the reading of the files), those already there. Each
+// card belongs to the year of its invoice's date; with `soloAnno` the cards
+// of other years are listed as AltroAnno. Writes nothing. `avanzamento` (may
+// be empty) is told how many files are read out of how many, and returns
+// false to stop.
 Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::Ditta &ditta, const Scelta &scelta,
-                  const CartellaProgramma &cartella, const QString &anno,
+                  const CartellaProgramma &cartella, const QString &soloAnno = {},
                   const std::function<bool(int, int)> &avanzamento = {});
 
 struct EsitoImportazione {
@@ -91,22 +120,34 @@ struct EsitoImportazione {
     bool occupato = false;
     int aggiunte = 0;
     int giaPresenti = 0; // cards found in the year meanwhile (another import): not added
-    qint64 prima = 0;   // number of the first card appended
-    QString errore;
+    // The first card appended in each year that took cards.
+    std::map<QString, qint64> prime;
+    QString errore;      // the years that could not be written, each with its reason
+    QStringList anniScritti;
     QString avvisoCopia; // the day's automatic copy could not be made: told once
     QString avvisoBlocco; // a lock left by another computer or a crash was taken over: told once
 };
+
+// What the import is about to do, for a progress window: a year's day copy,
+// then its cards.
+using Passo = std::function<void(const QString &testo)>;
 
 // Writes the attached files of the new cards (all made durable together),
 // then appends the new cards in one step. A card whose key another import
 // put into the year since the preview is not added: its line becomes
 // "già importata".
-EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const QString &anno);
+// Each year is written in its own step, after its day's copy; a year that
+// cannot be written leaves the others written.
+EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const Passo &passo = {});
 
 // The category and the notice days chosen on the import screen, put on every
-// card of the preview (they are the same on each). A notice that is not 0 to
-// 999 days is left as it was and false is returned.
+// card of the preview: the category only on cards without one of their own.
+// A notice that is not 0 to 999 days is left as it was and false is returned.
 bool ApplicaScelta(Anteprima &a, const Scelta &scelta);
+// The category chosen on one line of the preview, as the card holds it
+// (characters of the code page, 50 at most): it stays when the batch's
+// category changes. False when the line makes no card.
+bool ScegliCategoria(Voce &v, const QString &categoria);
 // The state of a line as the preview shows it.
 QString TestoStato(const Voce &v);
 // The party that is not the firm: who pays an income, who is paid an expense.

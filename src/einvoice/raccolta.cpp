@@ -4,7 +4,7 @@
 #include "einvoice/fattura.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QSet>
 #include <QFileInfo>
 
 #include <archive.h>
@@ -100,9 +100,24 @@ Estrazione Estrai(archive *a, archive_entry *voce, const Scorta &scorta, QByteAr
     }
 }
 
+void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRicevuto> &r, int livello);
+
+// A bundle inside a bundle, read from memory.
+void LeggiRaccoltaInMemoria(const QByteArray &zip, const QString &origine, Scorta &scorta,
+                            std::vector<FileRicevuto> &r, int livello)
+{
+    Archivio a = NuovoArchivio();
+    if (archive_read_open_memory(a.get(), zip.constData(), static_cast<size_t>(zip.size())) != ARCHIVE_OK) {
+        r.push_back(Errore(origine, QStringLiteral("la raccolta zip non si pu\u00F2 aprire")));
+        return;
+    }
+    LeggiRaccolta(a.get(), origine, scorta, r, livello);
+}
+
 // The invoice members of an open bundle, appended to `r`; what they hold is
-// taken from `scorta`.
-void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRicevuto> &r)
+// taken from `scorta`. Bundles inside it are opened in turn, down to
+// kLivelliRaccolte levels.
+void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRicevuto> &r, int livello)
 {
     std::vector<FileRicevuto> dentro;
     const Scorta prima = scorta;
@@ -116,7 +131,8 @@ void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vect
             grezzo = archive_entry_pathname(voce);
         const QString percorso = grezzo ? QString::fromUtf8(grezzo) : QString();
         const QString nome = percorso.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
-        if (!NomeDiFattura(nome) || nome.startsWith(QLatin1Char('.')))
+        const bool raccolta = NomeDiRaccolta(nome);
+        if ((!NomeDiFattura(nome) && !raccolta) || nome.startsWith(QLatin1Char('.')))
             continue;
         if (dentro.size() >= static_cast<size_t>(kFattureMassime)) {
             scorta = prima; // nothing of this bundle is kept
@@ -136,7 +152,19 @@ void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vect
             dentro.push_back(std::move(f));
             continue;
         }
+        if (raccolta && livello >= kLivelliRaccolte) {
+            f.errore = QStringLiteral("raccolta zip dentro altre %1 raccolte: non letta").arg(kLivelliRaccolte);
+            dentro.push_back(std::move(f));
+            continue;
+        }
         const Estrazione e = Estrai(a, voce, scorta, f.dati);
+        if (e == Estrazione::Letto && raccolta) {
+            // Its bytes are held only while it is read.
+            scorta.residuo -= f.dati.size();
+            LeggiRaccoltaInMemoria(f.dati, f.origine, scorta, dentro, livello + 1);
+            scorta.residuo += f.dati.size();
+            continue;
+        }
         if (e == Estrazione::Letto) {
             scorta.residuo -= f.dati.size();
             dentro.push_back(std::move(f));
@@ -160,8 +188,8 @@ void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vect
                            .arg(kRapportoMassimo);
             break;
         case Estrazione::Rotto:
-            f.errore = QStringLiteral("il file non si pu\u00F2 estrarre dalla raccolta (%1)")
-                           .arg(QString::fromUtf8(archive_error_string(a)));
+            f.errore = QStringLiteral("il file non si pu\u00F2 estrarre dalla raccolta: dati compressi danneggiati "
+                                      "o metodo di compressione non supportato");
             dentro.push_back(std::move(f));
             std::move(dentro.begin(), dentro.end(), std::back_inserter(r));
             return;
@@ -170,8 +198,8 @@ void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vect
     }
     std::move(dentro.begin(), dentro.end(), std::back_inserter(r));
     if (esito != ARCHIVE_EOF)
-        r.push_back(Errore(origine, QStringLiteral("la raccolta zip \u00E8 danneggiata (%1)")
-                                        .arg(QString::fromUtf8(archive_error_string(a)))));
+        r.push_back(Errore(origine, QStringLiteral("la raccolta zip \u00E8 danneggiata o incompleta: "
+                                                   "i file che seguono non si possono leggere")));
 }
 
 void AggiungiRaccolta(const QString &percorso, Scorta &scorta, std::vector<FileRicevuto> &r)
@@ -188,7 +216,7 @@ void AggiungiRaccolta(const QString &percorso, Scorta &scorta, std::vector<FileR
         r.push_back(Errore(percorso, QStringLiteral("la raccolta zip non si pu\u00F2 aprire")));
         return;
     }
-    LeggiRaccolta(a.get(), percorso, scorta, r);
+    LeggiRaccolta(a.get(), percorso, scorta, r, 1);
 }
 
 void AggiungiFile(const QString &percorso, Scorta &scorta, std::vector<FileRicevuto> &r)
@@ -229,31 +257,69 @@ std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine, q
         return r;
     }
     Scorta scorta{estrattiMassimi, estrattiMassimi};
-    LeggiRaccolta(a.get(), origine, scorta, r);
+    LeggiRaccolta(a.get(), origine, scorta, r, 1);
     return r;
 }
+
+namespace {
+
+// The invoice files and bundles of a folder at any depth, in name order; an
+// unreadable folder and a link to nothing are named with their reason.
+void Cerca(const QString &cartella, QSet<QString> &cartelleViste, QStringList &trovati, std::vector<FileRicevuto> &r)
+{
+    const QFileInfo info(cartella);
+    if (!info.isReadable() || !info.isExecutable()) {
+        r.push_back(Errore(cartella, QStringLiteral("la cartella non si pu\u00F2 leggere: permesso negato")));
+        return;
+    }
+    const QString vera = info.canonicalFilePath();
+    if (cartelleViste.contains(vera))
+        return; // reached again through a link
+    cartelleViste.insert(vera);
+    const QFileInfoList voci = QDir(cartella).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &v : voci) {
+        if (v.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (v.isSymLink() && !v.exists()) {
+            if (NomeDiFattura(v.fileName()) || NomeDiRaccolta(v.fileName()))
+                r.push_back(Errore(v.filePath(), QStringLiteral("il collegamento porta a un file che non esiste")));
+            continue;
+        }
+        if (v.isDir())
+            Cerca(v.filePath(), cartelleViste, trovati, r);
+        else if (NomeDiFattura(v.fileName()) || NomeDiRaccolta(v.fileName()))
+            trovati << v.filePath();
+    }
+}
+
+} // namespace
 
 std::vector<FileRicevuto> Raccogli(const QStringList &percorsi, qint64 estrattiMassimi)
 {
     std::vector<FileRicevuto> r;
     Scorta scorta{estrattiMassimi, estrattiMassimi};
+    QSet<QString> letti; // a file named twice, or met again in a folder, is read once
+    QSet<QString> cartelleViste;
+    const auto una = [&](const QString &f) {
+        const QFileInfo info(f);
+        const QString vero = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        if (letti.contains(vero))
+            return;
+        letti.insert(vero);
+        AggiungiFile(f, scorta, r);
+    };
     for (const QString &p : percorsi) {
         const QFileInfo info(p);
         if (!info.isDir()) {
-            AggiungiFile(p, scorta, r);
+            una(p);
             continue;
         }
         QStringList trovati;
-        QDirIterator it(p, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString nome = QFileInfo(f).fileName();
-            if (NomeDiFattura(nome) || NomeDiRaccolta(nome))
-                trovati << f;
-        }
+        Cerca(p, cartelleViste, trovati, r);
         std::sort(trovati.begin(), trovati.end());
         for (const QString &f : trovati)
-            AggiungiFile(f, scorta, r);
+            una(f);
     }
     return r;
 }

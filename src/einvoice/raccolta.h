@@ -10,6 +10,9 @@
 
 namespace raccolta {
 
+// Bundles inside bundles are opened down to this many levels.
+inline constexpr int kLivelliRaccolte = 4;
+
 // A bundle holding more invoices than this is refused whole.
 inline constexpr int kFattureMassime = 5000;
 
@@ -45,7 +48,9 @@ bool NomeDiRaccolta(const QString &nome);
 
 // Every invoice file in the paths given, in order: a file named directly is
 // always taken (whatever its name, a ".zip" is opened as a bundle), a folder
-// is searched at any depth for ".xml", ".p7m" and ".zip" files in name order.
+// is searched at any depth for ".xml", ".p7m" and ".zip" files in name order;
+// a file is taken once however often it is named or met. An unreadable
+// folder and a link to nothing each give an entry with their reason.
 // A bundle is read from its file as it goes, one member at a time, never
 // whole into memory. A file over 20 MB, a member inflating beyond
 // kRapportoMassimo to 1, the members beyond `estrattiMassimi` bytes taken

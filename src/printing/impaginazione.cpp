@@ -225,6 +225,53 @@ QPageLayout LayoutPagina(const Impaginazione &impaginazione)
                        impaginazione.margini, QPageLayout::Millimeter);
 }
 
+namespace {
+
+// Draws one page's elements; `angolo` (mm) is where the painter's origin lies
+// on the paper, `sx` and `sy` its pixels per millimetre.
+void DipingiPagina(QPainter &p, const Pagina &pagina, QPointF angolo, double sx, double sy)
+{
+    const auto px = [&](QPointF mm) { return QPointF((mm.x() - angolo.x()) * sx, (mm.y() - angolo.y()) * sy); };
+    const auto rpx = [&](const QRectF &mm) { return QRectF(px(mm.topLeft()), px(mm.bottomRight())); };
+    const double spessore = kSpessoreTratto * sx;
+    for (const Elemento &e : pagina) {
+        switch (e.tipo) {
+        case Elemento::Riquadro:
+            p.setPen(e.bordo.isValid() ? QPen(e.bordo, spessore) : QPen(Qt::NoPen));
+            p.setBrush(e.riempimento.isValid() ? QBrush(e.riempimento) : QBrush(Qt::NoBrush));
+            p.drawRect(rpx(e.rettangolo));
+            break;
+        case Elemento::Linea:
+            p.setPen(QPen(e.bordo, spessore));
+            p.drawLine(px(e.tratto.p1()), px(e.tratto.p2()));
+            break;
+        case Elemento::Figura: {
+            const QRectF box = rpx(e.rettangolo);
+            QSizeF misura = QSizeF(e.immagine.size()).scaled(box.size(), Qt::KeepAspectRatio);
+            const QRectF dove(box.center() - QPointF(misura.width() / 2, misura.height() / 2), misura);
+            p.drawImage(dove, e.immagine);
+            break;
+        }
+        case Elemento::Testo: {
+            QFont f(e.famiglia);
+            f.setPointSizeF(e.punti);
+            f.setBold(e.grassetto);
+            p.setFont(f);
+            p.setPen(e.colore);
+            p.save();
+            p.setClipRect(rpx(e.taglio));
+            const int allinea = e.allineamento == Allineamento::Centro ? Qt::AlignHCenter : Qt::AlignLeft;
+            p.drawText(rpx(e.rettangolo), allinea | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                       e.testo);
+            p.restore();
+            break;
+        }
+        }
+    }
+}
+
+} // namespace
+
 bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo)
 {
     const QPageLayout layout = LayoutPagina(impaginazione);
@@ -239,9 +286,6 @@ bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo)
     // The painter starts at the corner of the device's printable area.
     const QPointF angolo = dispositivo.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
     const double sx = dispositivo.logicalDpiX() / 25.4, sy = dispositivo.logicalDpiY() / 25.4;
-    const auto px = [&](QPointF mm) { return QPointF((mm.x() - angolo.x()) * sx, (mm.y() - angolo.y()) * sy); };
-    const auto rpx = [&](const QRectF &mm) { return QRectF(px(mm.topLeft()), px(mm.bottomRight())); };
-    const double spessore = kSpessoreTratto * sx;
 
     const QPageRanges scelte = dispositivo.pageRanges();
     bool prima = true;
@@ -253,42 +297,28 @@ bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo)
             return false;
         }
         prima = false;
-        for (const Elemento &e : impaginazione.pagine[n]) {
-            switch (e.tipo) {
-            case Elemento::Riquadro:
-                p.setPen(e.bordo.isValid() ? QPen(e.bordo, spessore) : QPen(Qt::NoPen));
-                p.setBrush(e.riempimento.isValid() ? QBrush(e.riempimento) : QBrush(Qt::NoBrush));
-                p.drawRect(rpx(e.rettangolo));
-                break;
-            case Elemento::Linea:
-                p.setPen(QPen(e.bordo, spessore));
-                p.drawLine(px(e.tratto.p1()), px(e.tratto.p2()));
-                break;
-            case Elemento::Figura: {
-                const QRectF box = rpx(e.rettangolo);
-                QSizeF misura = QSizeF(e.immagine.size()).scaled(box.size(), Qt::KeepAspectRatio);
-                const QRectF dove(box.center() - QPointF(misura.width() / 2, misura.height() / 2), misura);
-                p.drawImage(dove, e.immagine);
-                break;
-            }
-            case Elemento::Testo: {
-                QFont f(e.famiglia);
-                f.setPointSizeF(e.punti);
-                f.setBold(e.grassetto);
-                p.setFont(f);
-                p.setPen(e.colore);
-                p.save();
-                p.setClipRect(rpx(e.taglio));
-                const int allinea = e.allineamento == Allineamento::Centro ? Qt::AlignHCenter : Qt::AlignLeft;
-                p.drawText(rpx(e.rettangolo), allinea | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                           e.testo);
-                p.restore();
-                break;
-            }
-            }
-        }
+        // Text is drawn with the fonts' own metrics, the same on every device.
+        DipingiPagina(p, impaginazione.pagine[n], angolo, sx, sy);
     }
     return p.end();
+}
+
+QImage ImmaginePagina(const Impaginazione &impaginazione, int pagina, double pixelPerMm)
+{
+    const QSize misura(qRound(impaginazione.foglio.width() * pixelPerMm),
+                       qRound(impaginazione.foglio.height() * pixelPerMm));
+    QImage img(misura, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    if (pagina < 0 || pagina >= impaginazione.pagine.size())
+        return img;
+    // Fonts are sized in points: the image is told its resolution.
+    img.setDotsPerMeterX(qRound(pixelPerMm * 1000));
+    img.setDotsPerMeterY(qRound(pixelPerMm * 1000));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DipingiPagina(p, impaginazione.pagine[pagina], QPointF(0, 0), pixelPerMm, pixelPerMm);
+    return img;
 }
 
 bool StampaSuPdf(const Documento &documento, const QString &file, const QDateTime &adesso, QString *motivo)

@@ -59,6 +59,9 @@ QPageLayout LayoutPagina(const Impaginazione &impaginazione);
 // are left out. False when painting could not start or finish.
 bool Dipingi(const Impaginazione &impaginazione, QPagedPaintDevice &dispositivo);
 
+// One page drawn on a white picture of the paper's size, for the screen.
+QImage ImmaginePagina(const Impaginazione &impaginazione, int pagina, double pixelPerMm);
+
 // Writes the document to a PDF file (1200 dpi), whole or not at all: on any
 // failure the old file stays as it was, and `motivo` (when given) tells why
 // ("spazio su disco esaurito").

@@ -55,8 +55,20 @@ private slots:
         for (const char *s : {"frmPassword", "frmCambiaPassword", "frmGuida", "frmInfo", "frmSplash", "frmCalendario",
                               "frmCodFisc", "frmPartitaIva", "frmAllegaCartella", "frmStampaMovimento",
                               "frmTrovaMovimenti", "frmSospesiMov", "frmExpMovimenti", "frmDatiDitta",
-                              "frmImportaFatture", "frmCopie"})
+                              "frmCopie"})
             QTest::newRow(s) << QString(s);
+    }
+    // The import window lists long file names and many columns: it can be
+    // enlarged, never made smaller than its layout.
+    void theImportWindowCanBeEnlarged()
+    {
+        Servizi &sv = b->app->servizi();
+        QVERIFY(impostazioni::ScriviDitta(sv.cartella, {QStringLiteral("Rossi"), QStringLiteral("01234567890"), {}}));
+        TfrmImportaFatture w(sv, nullptr, &nessunaFattura);
+        QCOMPARE(w.minimumSize(), QSize(980, 600));
+        QVERIFY(w.maximumSize().width() > 2000);
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     }
     void fixedScreensAskForATitleWithoutButtons()
     {
@@ -94,7 +106,7 @@ private slots:
             dialogo = std::make_unique<TfrmDatiDitta>(sv, nullptr);
         else if (schermo == "frmImportaFatture") {
             QVERIFY(impostazioni::ScriviDitta(sv.cartella, {QStringLiteral("Rossi"), QStringLiteral("01234567890"), {}}));
-            dialogo = std::make_unique<TfrmImportaFatture>(sv, nullptr, QStringLiteral("2025"), &nessunaFattura);
+            dialogo = std::make_unique<TfrmImportaFatture>(sv, nullptr, &nessunaFattura);
         }
         else if (schermo == "frmCopie")
             dialogo = std::make_unique<TfrmCopie>(sv, nullptr);

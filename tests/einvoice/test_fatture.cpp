@@ -6,8 +6,12 @@
 #include "einvoice/importazione.h"
 #include "einvoice/raccolta.h"
 
+#include "archivi.h"
 #include "fatturediprova.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -439,14 +443,14 @@ private slots:
         QCOMPARE(c.Saldato, QString("No"));
         QCOMPARE(c.File01, QString("f.xml"));
         QCOMPARE(c.Desc01, QString("Fattura elettronica"));
-        QCOMPARE(c.Note, QString("Fattura elettronica f.xml [FE IT01234567897|123|2024-03-18|1]"));
-        QCOMPARE(fatture::ChiaveNellaNota(cp1252::Codifica(c.Note)), QByteArrayView("[FE IT01234567897|123|2024-03-18|1]"));
+        QCOMPARE(c.Note, QString("Fattura elettronica f.xml [FE IT01234567897|123|2024-03-18|1|12200]"));
+        QCOMPARE(fatture::ChiaveNellaNota(cp1252::Codifica(c.Note)), QByteArrayView("[FE IT01234567897|123|2024-03-18|1|12200]"));
         // A long file name is cut, never the key.
         const auto lunga = fatture::DaFattura(*fatturapa::LeggiXml(prova::Utf8(f)).fattura, LaDitta(), {},
                                               QString(300, 'x') + ".xml", "f.xml");
         QCOMPARE(lunga.schede.size(), size_t(1));
         QCOMPARE(lunga.schede[0].Note.size(), 250);
-        QVERIFY(lunga.schede[0].Note.endsWith("xx [FE IT01234567897|123|2024-03-18|1]"));
+        QVERIFY(lunga.schede[0].Note.endsWith("xx [FE IT01234567897|123|2024-03-18|1|12200]"));
         // A foreign party: its identifier in the note, no partita IVA on the card.
         Fattura estera = Ricevuta();
         estera.cedente.paese = QStringLiteral("DE");
@@ -535,15 +539,14 @@ private slots:
         // A file of that name already in the folder with other bytes.
         QVERIFY(prova::Scrivi(c.Allegati() + "/IT01_A.xml", "vecchio"));
 
-        auto prima = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(),
-                                            {}, c, "2024");
+        auto prima = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c);
         QCOMPARE(prima.Conta(fatture::Stato::Nuova), 3);
         QCOMPARE(prima.Conta(fatture::Stato::Errore), 1);
         QVERIFY(!QFileInfo::exists(*c.Archivio("2024"))); // the preview writes nothing
-        const auto esito = fatture::Importa(prima, c, "2024");
+        const auto esito = fatture::Importa(prima, c);
         QVERIFY2(esito.riuscito, qPrintable(esito.errore));
         QCOMPARE(esito.aggiunte, 3);
-        QCOMPARE(esito.prima, qint64(1));
+        QCOMPARE(esito.prime, (std::map<QString, qint64>{{"2024", 1}}));
 
         QStringList allegati;
         QByteArrayList contenuti;
@@ -561,21 +564,96 @@ private slots:
         QCOMPARE(f3.readAll(), b);
 
         // Again: everything is already there and nothing is added.
-        auto dopo = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c,
-                                           "2024");
+        auto dopo = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c);
         QCOMPARE(dopo.Conta(fatture::Stato::Nuova), 0);
         QCOMPARE(dopo.Conta(fatture::Stato::GiaImportata), 3);
-        QVERIFY(fatture::Importa(dopo, c, "2024").riuscito);
+        QVERIFY(fatture::Importa(dopo, c).riuscito);
         QVERIFY(ScandisciArchivio(*c.Archivio("2024"), [](const RecordGrezzo &) { return true; }, false, &totale));
         QCOMPARE(totale, qint64(3));
         QCOMPARE(QDir(c.Allegati()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
-        // The same file twice in one import is made once.
+        // The same file named twice is read once; the same invoice in two
+        // files of one choice is a copy within the choice.
         QTemporaryDir d2;
-        const auto doppio = fatture::Prepara(raccolta::Raccogli({d.filePath("in2/IT01_A.xml"), d.filePath("in2/IT01_A.xml")}),
-                                             LaDitta(), {}, CartellaProgramma(d2.path()), "2024");
+        QVERIFY(prova::Scrivi(d2.filePath("copia/IT01_A.xml"), b));
+        const auto doppio = fatture::Prepara(
+            raccolta::Raccogli({d.filePath("in2/IT01_A.xml"), d.filePath("in2/IT01_A.xml"), d2.filePath("copia")}),
+            LaDitta(), {}, CartellaProgramma(d2.path()));
+        QCOMPARE(doppio.file.size(), size_t(2));
         QCOMPARE(doppio.Conta(fatture::Stato::Nuova), 1);
-        QCOMPARE(doppio.Conta(fatture::Stato::GiaImportata), 1);
+        QCOMPARE(doppio.Conta(fatture::Stato::Doppione), 1);
+        QCOMPARE(fatture::TestoStato(doppio.voci[1]), QString("doppione nella selezione"));
+    }
+
+    // Each card goes into the archive of its invoice's year, made when it is
+    // missing; keys of cards imported before the amount was part of the key
+    // still count; two invoices that differ only by amount stay two; the
+    // counterparty's last category is proposed; a year that cannot be read
+    // holds back its own cards only.
+    void ogniFatturaNelSuoAnno()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        const auto conData = [](const QString &data, const QString &numero, const QString &importo) {
+            Fattura f = Ricevuta();
+            f.corpi[0].data = data;
+            f.corpi[0].numero = numero;
+            f.corpi[0].rate = {prova::Rata{"MP05", importo}};
+            return prova::Utf8(f);
+        };
+        QVERIFY(prova::Scrivi(d.filePath("in/a.xml"), conData("2023-12-18", "7", "100.00")));
+        QVERIFY(prova::Scrivi(d.filePath("in/b.xml"), conData("2024-01-05", "8", "200.00")));
+        // Same seller, number and date as b, another amount: another invoice.
+        QVERIFY(prova::Scrivi(d.filePath("in/c.xml"), conData("2024-01-05", "8", "250.00")));
+        // Imported by an older program: its key has no amount.
+        QVERIFY(prova::Scrivi(d.filePath("in/e.xml"), conData("2024-02-01", "9", "50.00")));
+        QVERIFY(prova::Scrivi(d.filePath("in/f.xml"), conData("2022-06-01", "1", "10.00")));
+        const QByteArray vecchia = archivi::Record(
+            {{"Entrata", "No"}, {"Uscita", "S\xEC"}, {"Data", "01/02/2024"}, {"Importo", "50,00"},
+             {"PartitaIva", prova::kFornitore.toLatin1()}, {"Categoria", "Consulenze"},
+             {"Note", "Fattura elettronica e.xml [FE IT" + prova::kFornitore.toLatin1() + "|9|2024-02-01|1]"}});
+        QVERIFY(archivi::ScriviFile(*c.Archivio("2024"), vecchia));
+        QVERIFY(QDir().mkpath(*c.Archivio("2022"))); // a folder where the archive should be: unreadable
+
+        auto a = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {QStringLiteral("Varie"), "0"}, c);
+        QMap<QString, QString> stati; // causale -> state and year
+        for (const auto &v : a.voci)
+            stati[v.origine.section('/', -1) + " " + v.scheda.Importo] = fatture::TestoStato(v).left(6) + " " + v.anno;
+        QCOMPARE(stati.value("a.xml 100,00"), QString("nuova 2023"));
+        QCOMPARE(stati.value("b.xml 200,00"), QString("nuova 2024"));
+        QCOMPARE(stati.value("c.xml 250,00"), QString("nuova 2024"));
+        QCOMPARE(stati.value("e.xml 50,00"), QString("gi\u00E0 im 2024"));
+        QCOMPARE(stati.value("f.xml 10,00"), QString("errore 2022"));
+        QCOMPARE(a.AnniNonLetti(), QStringList{"2022"});
+        QVERIFY(!QFileInfo::exists(*c.Archivio("2023")));
+        // The category of the seller's last card, for every card of that seller.
+        for (const auto &v : a.voci)
+            if (v.stato == fatture::Stato::Nuova)
+                QCOMPARE(v.scheda.Categoria, QString("Consulenze"));
+        QVERIFY(fatture::ApplicaScelta(a, {QStringLiteral("Altro"), "5"}));
+        for (const auto &v : a.voci)
+            if (v.stato == fatture::Stato::Nuova) {
+                QCOMPARE(v.scheda.Categoria, QString("Consulenze"));
+                QCOMPARE(v.scheda.Preavviso, QString("5"));
+            }
+
+        const auto e = fatture::Importa(a, c);
+        QVERIFY2(e.riuscito, qPrintable(e.errore));
+        QCOMPARE(e.aggiunte, 3);
+        QCOMPARE(e.prime, (std::map<QString, qint64>{{"2023", 1}, {"2024", 2}}));
+        const auto conta = [&](const QString &anno) {
+            qint64 n = -1;
+            return ScandisciArchivio(*c.Archivio(anno), [](const RecordGrezzo &) { return true; }, false, &n) ? n : -1;
+        };
+        QCOMPARE(conta("2023"), qint64(1));
+        QCOMPARE(conta("2024"), qint64(3));
+
+        // With one year asked for, the others are only listed.
+        auto solo = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {}, c, "2023");
+        QCOMPARE(solo.Conta(fatture::Stato::GiaImportata), 1);
+        QCOMPARE(solo.Conta(fatture::Stato::AltroAnno), 4);
+        QCOMPARE(solo.Conta(fatture::Stato::Nuova), 0);
+        QCOMPARE(solo.anni.size(), size_t(1)); // only the year asked for is read
     }
 };
 

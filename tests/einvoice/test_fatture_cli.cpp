@@ -98,7 +98,7 @@ private slots:
         QVERIFY(e.err.contains("ditta"));
         QVERIFY(!QFileInfo::exists(d.filePath("2024.eur")));
         QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024"}).stato, 2);
-        QCOMPARE(Esegui({"--cartella", d.path(), "importa", "24", d.filePath("in")}).stato, 2);
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", d.filePath("in"), "--anno", "24"}).stato, 2);
     }
 
     // Good files beside hostile ones: each hostile one is refused with its
@@ -294,7 +294,8 @@ private slots:
         };
         prova::Fattura prima;
         QVERIFY(prova::Scrivi(d.filePath("prima.xml"), prova::Utf8(prima)));
-        QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("prima.xml"), "--anteprima"}).stato, 0);
+        const Esito anteprima = Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("prima.xml"), "--anteprima"});
+        QVERIFY2(anteprima.stato == 0, qPrintable(anteprima.err));
         QCOMPARE(automatiche().size(), 0);
         QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024", d.filePath("prima.xml")}).stato, 0);
         QCOMPARE(automatiche().size(), 1);

@@ -74,7 +74,7 @@ private slots:
         ImpostaDitta();
         ScegliFattureFinto scegli;
         scegli.file << Fatture();
-        TfrmImportaFatture frm(servizi(), card(), "2024", &scegli);
+        TfrmImportaFatture frm(servizi(), card(), &scegli);
         QAbstractItemModelTester tester(frm.Modello(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         frm.show();
         QTRY_COMPARE(scegli.chiesti, 1); // the file choice opens at once
@@ -84,6 +84,7 @@ private slots:
         QCOMPARE(Cella(m, 0, ModelloAnteprima::Movimento), QString("Uscita"));
         QCOMPARE(Cella(m, 0, ModelloAnteprima::Controparte), QString("Alfa Forniture S.r.l."));
         QCOMPARE(Cella(m, 0, ModelloAnteprima::Importo), QString("122,00"));
+        QCOMPARE(Cella(m, 0, ModelloAnteprima::Anno), QString("2024"));
         QCOMPARE(Cella(m, 2, ModelloAnteprima::Scadenza), QString("31/05/2024"));
         QCOMPARE(Cella(m, 2, ModelloAnteprima::Causale), QString("Fattura n. 8 del 18/03/2024 - rata 2 di 2"));
         QCOMPARE(Cella(m, 3, ModelloAnteprima::Stato), QString("errore"));
@@ -99,7 +100,7 @@ private slots:
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
         QVERIFY(b->dialoghi.Ultimo().testo.contains("3 nuove schede"));
         QCOMPARE(frm.result(), int(QDialog::Accepted));
-        QCOMPARE(frm.PrimaScheda(), qint64(1));
+        QCOMPARE(frm.PrimaScheda("2024"), qint64(1));
         QCOMPARE(QFileInfo(Archivio()).size(), 3 * TSchedaMovimento::kDimensione);
         const auto s = schedalogica::LeggiScheda(Archivio(), 2);
         QVERIFY(s);
@@ -109,7 +110,7 @@ private slots:
 
         // Remembered for the next import, which finds everything already there.
         scegli.file << Fatture();
-        TfrmImportaFatture ancora(servizi(), card(), "2024", &scegli);
+        TfrmImportaFatture ancora(servizi(), card(), &scegli);
         QCOMPARE(ancora.txtCategoria->text(), QString("Fornitori"));
         QCOMPARE(ancora.txtPreavviso->text(), QString("10"));
         ancora.cmdFileClick();
@@ -122,13 +123,13 @@ private slots:
         ImpostaDitta();
         ScegliFattureFinto scegli;
         scegli.cartelle << QFileInfo(Fatture().first()).absolutePath();
-        TfrmImportaFatture frm(servizi(), card(), "2024", &scegli);
+        TfrmImportaFatture frm(servizi(), card(), &scegli);
         frm.txtCategoria->setText("Altro");
         frm.cmdCartellaClick();
         QCOMPARE(frm.Modello()->rowCount(), 4);
         QTest::mouseClick(frm.cmdAnnulla, Qt::LeftButton);
         QCOMPARE(frm.result(), int(QDialog::Rejected));
-        QCOMPARE(frm.PrimaScheda(), qint64(0));
+        QCOMPARE(frm.PrimaScheda("2024"), qint64(0));
         QVERIFY(!QFileInfo::exists(Archivio()));
         QVERIFY(!QFileInfo::exists(b->File("Documenti_Allegati")));
         QCOMPARE(impostazioni::LeggiScelta(servizi().cartella).categoria, QString());
@@ -141,7 +142,6 @@ private slots:
         b->dialoghi.suModale = [&](QDialog *d) {
             auto *frm = qobject_cast<TfrmImportaFatture *>(d);
             QVERIFY(frm);
-            QCOMPARE(frm->lblAnno->text(), QString("2024"));
             frm->Aggiungi(file);
             QTest::mouseClick(frm->cmdImporta, Qt::LeftButton);
         };
@@ -155,10 +155,59 @@ private slots:
         QCOMPARE(card()->lblFile01->text(), QString("a.xml"));
     }
 
+    // The list as a user works with it: the same file chosen twice is one,
+    // a choice without invoices says so, the list can be emptied, a row's
+    // category is its own, the notice days are selected on entry, the
+    // window can be enlarged and the list takes the room.
+    void anteprimaComeLaUsaChiImporta()
+    {
+        ImpostaDitta();
+        ScegliFattureFinto scegli;
+        const QStringList file = Fatture();
+        TfrmImportaFatture frm(servizi(), card(), &scegli);
+        frm.Aggiungi({file[0]});
+        frm.Aggiungi({file[0]});
+        QCOMPARE(frm.Modello()->rowCount(), 1);
+
+        QTemporaryDir vuota;
+        QVERIFY(prova::Scrivi(vuota.filePath("leggimi.txt"), "niente"));
+        frm.cmdSvuotaClick();
+        QCOMPARE(frm.Modello()->rowCount(), 0);
+        QVERIFY(!frm.cmdImporta->isEnabled());
+        frm.Aggiungi({vuota.path()});
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("nessuna fattura"));
+        QVERIFY(frm.lblRiepilogo->text().contains("nessuna fattura"));
+
+        frm.cmdSvuotaClick();
+        frm.Aggiungi(file);
+        ModelloAnteprima *m = frm.Modello();
+        QVERIFY(m->setData(m->index(0, ModelloAnteprima::Categoria), "Consulenze"));
+        QVERIFY(!m->setData(m->index(3, ModelloAnteprima::Categoria), "x")); // a refused file has no card
+        frm.txtCategoria->setText("Fornitori");
+        b->dialoghi.suModale = {};
+        QTest::mouseClick(frm.cmdImporta, Qt::LeftButton);
+        QCOMPARE(schedalogica::LeggiScheda(Archivio(), 1)->Categoria, QString("Consulenze"));
+        QCOMPARE(schedalogica::LeggiScheda(Archivio(), 2)->Categoria, QString("Fornitori"));
+
+        TfrmImportaFatture altro(servizi(), card(), &scegli);
+        altro.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&altro));
+        altro.txtPreavviso->setText("0");
+        altro.txtPreavviso->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(altro.txtPreavviso->selectedText(), QString("0"));
+        QTest::keyClicks(altro.txtPreavviso, "10");
+        QCOMPARE(altro.txtPreavviso->text(), QString("10"));
+        const int prima = altro.grdAnteprima->width();
+        altro.resize(altro.width() + 200, altro.height() + 100);
+        QTRY_COMPARE(altro.grdAnteprima->width(), prima + 200);
+        QCOMPARE(altro.cmdAnnulla->geometry().right(), altro.width() - 11);
+    }
+
     void primaIDatiDellaDitta()
     {
         ScegliFattureFinto scegli;
-        TfrmImportaFatture frm(servizi(), card(), "2024", &scegli);
+        TfrmImportaFatture frm(servizi(), card(), &scegli);
         // Closed without data: the import screen says why and closes.
         frm.FormShow();
         QCOMPARE(b->dialoghi.modali, QStringList{"frmDatiDitta"});
@@ -173,7 +222,7 @@ private slots:
             ditta->txtPartitaIva->setText(prova::kDitta);
             QTest::mouseClick(ditta->cmdSalva, Qt::LeftButton);
         };
-        TfrmImportaFatture altro(servizi(), card(), "2024", &scegli);
+        TfrmImportaFatture altro(servizi(), card(), &scegli);
         altro.FormShow();
         QCOMPARE(scegli.chiesti, 1);
         QCOMPARE(impostazioni::LeggiDitta(servizi().cartella).partitaIva, prova::kDitta);

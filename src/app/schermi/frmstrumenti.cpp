@@ -114,10 +114,9 @@ void TfrmStrumenti::imgDittaClick()
 
 void TfrmStrumenti::imgFattureClick()
 {
-    if (const auto anno = ChiediAnno()) {
-        TfrmImportaFatture frm(m_servizi, this, *anno);
-        m_servizi.dialoghi->MostraModale(&frm);
-    }
+    // Each invoice goes into the year of its date: no year is asked.
+    TfrmImportaFatture frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
 }
 
 void TfrmStrumenti::imgAndamentoClick()

@@ -3,11 +3,15 @@
 #include "archive/presa.h"
 #include "einvoice/raccolta.h"
 #include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmfattura.h"
 #include "einvoice/schermi/modelloanteprima.h"
 #include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -42,43 +46,54 @@ QString ScegliFattureDiSistema::Cartella(QWidget *padre)
     return QFileDialog::getExistingDirectory(padre, QStringLiteral("Selezionare la cartella delle fatture elettroniche:"));
 }
 
-TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const QString &anno, IScegliFatture *scegli)
-    : QDialog(padre), m_servizi(servizi), m_anno(anno), m_scegli(scegli ? scegli : &m_scegliDiSistema),
+TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegliFatture *scegli)
+    : QDialog(padre), m_servizi(servizi), m_scegli(scegli ? scegli : &m_scegliDiSistema),
       m_modello(new ModelloAnteprima(this))
 {
     setObjectName(QStringLiteral("frmImportaFatture"));
-    setWindowTitle(kTitolo + QStringLiteral(" - anno ") + anno);
-    FinestraFissa(this, 980, 600);
+    setWindowTitle(kTitolo);
+    // The window can be enlarged: the list takes the room. Like the other
+    // screens it closes by its own commands only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(980, 600);
+    resize(1120, 620);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
     setAcceptDrops(true);
-    lblAnno = EtichettaNascosta(this, QStringLiteral("lblAnno"), anno);
 
     const Testata testata = BandaConTitolo(this, 980, QStringLiteral(":/img/titolo_fatture.svg"), 520);
     QWidget *banda = testata.banda;
+    m_banda = banda;
     imgLogo = testata.logo;
-    cmdFile = new ImmagineComando(banda, QStringLiteral("cmdFile"), QStringLiteral(":/img/cmd_fatture.svg"), QRect(640, 14, 48, 48));
-    cmdCartella = new ImmagineComando(banda, QStringLiteral("cmdCartella"), QStringLiteral(":/img/cartella_fatture.svg"), QRect(700, 14, 48, 48));
-    cmdDitta = new ImmagineComando(banda, QStringLiteral("cmdDitta"), QStringLiteral(":/img/ditta.svg"), QRect(780, 14, 48, 48));
+    cmdFile = new ImmagineComando(banda, QStringLiteral("cmdFile"), QStringLiteral(":/img/cmd_fatture.svg"), QRect(600, 14, 48, 48));
+    cmdCartella = new ImmagineComando(banda, QStringLiteral("cmdCartella"), QStringLiteral(":/img/cartella_fatture.svg"), QRect(660, 14, 48, 48));
+    cmdSvuota = new ImmagineComando(banda, QStringLiteral("cmdSvuota"), QStringLiteral(":/img/cancella.svg"), QRect(720, 14, 48, 48));
+    cmdDitta = new ImmagineComando(banda, QStringLiteral("cmdDitta"), QStringLiteral(":/img/ditta.svg"), QRect(800, 14, 48, 48));
     cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(900, 14, 48, 48));
 
     grdAnteprima = Griglia(this, QStringLiteral("grdAnteprima"), QRect(10, 86, 960, 390), m_modello);
     grdAnteprima->horizontalHeader()->setStretchLastSection(true);
     grdAnteprima->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdAnteprima->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only the category of a new card is edited, by typing or a double click elsewhere than on it.
+    grdAnteprima->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                  | QAbstractItemView::SelectedClicked);
     grdAnteprima->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    const int larghezze[] = {104, 76, 86, 86, 190, 84, 300};
-    for (int c = 0; c < 7; ++c)
+    const int larghezze[] = {170, 50, 80, 86, 86, 180, 84, 120, 260};
+    for (int c = 0; c < int(std::size(larghezze)); ++c)
         grdAnteprima->setColumnWidth(c, larghezze[c]);
+    connect(grdAnteprima, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.column() != ModelloAnteprima::Categoria)
+            cmdVisualizzaClick();
+    });
 
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
     const QFont campo = Carattere(QStringLiteral("Verdana"), 13);
-    Etichetta(this, QStringLiteral("lblCategoria"), QStringLiteral("Categoria:"), QRect(14, 490, 100, 26), didascalia);
+    QLabel *lblCategoria = Etichetta(this, QStringLiteral("lblCategoria"), QStringLiteral("Categoria:"), QRect(14, 490, 100, 26), didascalia);
     txtCategoria = new QLineEdit(this);
     txtCategoria->setObjectName(QStringLiteral("txtCategoria"));
     txtCategoria->setGeometry(116, 490, 260, 26);
     txtCategoria->setMaxLength(50);
-    Etichetta(this, QStringLiteral("lblPreavviso"), QStringLiteral("Giorni di preavviso:"), QRect(398, 490, 190, 26), didascalia);
+    QLabel *lblPreavviso = Etichetta(this, QStringLiteral("lblPreavviso"), QStringLiteral("Giorni di preavviso:"), QRect(398, 490, 190, 26), didascalia);
     txtPreavviso = new QLineEdit(this);
     txtPreavviso->setObjectName(QStringLiteral("txtPreavviso"));
     txtPreavviso->setGeometry(590, 490, 60, 26);
@@ -87,6 +102,8 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
         t->setFont(campo);
         Evidenziazione(t);
     }
+    // Entering the notice days selects them, so that typing replaces them.
+    txtPreavviso->installEventFilter(this);
     SoloCaratteriArchivio(txtCategoria);
     SoloCifre(txtPreavviso, txtCategoria);
     InvioVerso(txtCategoria, txtPreavviso);
@@ -95,19 +112,25 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
                              Carattere(QStringLiteral("Verdana"), 12));
     cmdImporta = Pulsante(this, QStringLiteral("cmdImporta"), QStringLiteral("Importa"), QRect(740, 492, 110, 34));
     cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(860, 492, 110, 34));
+    cmdVisualizza = Pulsante(this, QStringLiteral("cmdVisualizza"), QStringLiteral("Visualizza fattura"), QRect(740, 530, 230, 30));
     cmdImporta->setEnabled(false);
+    cmdVisualizza->setEnabled(false);
 
     panInfo = RigaInformazioni(this, kSuggerimentoIniziale, QRect(0, 564, 980, 36));
+    m_basso = {lblCategoria, txtCategoria, lblPreavviso, txtPreavviso, lblRiepilogo, cmdImporta, cmdAnnulla, cmdVisualizza};
     m_suggerimenti = new RigaSuggerimenti(panInfo);
     const QList<QPair<QWidget *, QString>> suggerimenti = {
         {cmdFile, QStringLiteral("Sceglie i file delle fatture: .xml, .p7m firmati o raccolte .zip (anche trascinandoli qui).")},
         {cmdCartella, QStringLiteral("Sceglie una cartella: vi si cercano le fatture a ogni livello.")},
+        {cmdSvuota, QStringLiteral("Svuota l'elenco: i file scelti finora sono tolti.")},
         {cmdDitta, QStringLiteral("Visualizza e modifica i dati della ditta.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
-        {txtCategoria, QStringLiteral("La categoria delle nuove schede.")},
+        {grdAnteprima, QStringLiteral("Ogni scheda va nell'archivio dell'anno della sua fattura. La categoria si cambia sulla riga.")},
+        {txtCategoria, QStringLiteral("La categoria delle nuove schede per cui l'archivio non ne propone una.")},
         {txtPreavviso, QStringLiteral("I giorni di preavviso delle scadenze delle nuove schede.")},
         {cmdImporta, QStringLiteral("Inserisce in archivio le nuove schede dell'elenco.")},
         {cmdAnnulla, QStringLiteral("Chiude senza importare nulla.")},
+        {cmdVisualizza, QStringLiteral("Mostra la fattura della riga scelta come si legge: righe, IVA, totale, pagamenti.")},
     };
     for (const auto &[w, s] : suggerimenti)
         m_suggerimenti->Suggerimento(w, s);
@@ -121,10 +144,49 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
 
     connect(cmdFile, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdFileClick);
     connect(cmdCartella, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdCartellaClick);
+    connect(cmdSvuota, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdSvuotaClick);
     connect(cmdDitta, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdDittaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdGuidaClick);
     connect(cmdImporta, &QPushButton::clicked, this, &TfrmImportaFatture::cmdImportaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmImportaFatture::cmdAnnullaClick);
+    connect(cmdVisualizza, &QPushButton::clicked, this, &TfrmImportaFatture::cmdVisualizzaClick);
+    connect(grdAnteprima->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        const auto &voci = m_modello->Anteprima().voci;
+        cmdVisualizza->setEnabled(i.isValid() && i.row() < int(voci.size()) && voci[size_t(i.row())].file >= 0);
+    });
+}
+
+qint64 TfrmImportaFatture::PrimaScheda(const QString &anno) const
+{
+    const auto it = m_prime.find(anno);
+    return it == m_prime.end() ? 0 : it->second;
+}
+
+void TfrmImportaFatture::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // The list takes what the window gains; what lies below it keeps its
+    // distance from the bottom edge, the commands on the right from the right edge.
+    const int w = width(), h = height();
+    const int dy = h - 600;
+    grdAnteprima->setGeometry(10, 86, w - 20, 390 + dy);
+    m_banda->setGeometry(0, 0, w, m_banda->height());
+    const QRect posti[] = {{14, 490, 100, 26}, {116, 490, 260, 26}, {398, 490, 190, 26}, {590, 490, 60, 26},
+                           {14, 526, 640, 26}, {740, 492, 110, 34}, {860, 492, 110, 34}, {740, 530, 230, 30}};
+    for (int i = 0; i < m_basso.size(); ++i) {
+        QRect r = posti[i].translated(0, dy);
+        if (i >= 5)
+            r.translate(w - 980, 0);
+        m_basso[i]->setGeometry(r);
+    }
+    panInfo->setGeometry(0, h - 36, w, 36);
+}
+
+bool TfrmImportaFatture::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == txtPreavviso && e->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtPreavviso, &QLineEdit::selectAll);
+    return QDialog::eventFilter(o, e);
 }
 
 void TfrmImportaFatture::showEvent(QShowEvent *e)
@@ -177,8 +239,34 @@ void TfrmImportaFatture::Aggiungi(const QStringList &percorsi)
 {
     if (percorsi.isEmpty())
         return;
-    m_percorsi += percorsi;
+    // A path chosen again is read once.
+    for (const QString &p : percorsi) {
+        const QString assoluto = QFileInfo(p).absoluteFilePath();
+        if (!m_percorsi.contains(assoluto))
+            m_percorsi << assoluto;
+    }
     Rileggi();
+}
+
+void TfrmImportaFatture::cmdSvuotaClick()
+{
+    m_percorsi.clear();
+    m_modello->Imposta({});
+    cmdImporta->setEnabled(false);
+    cmdVisualizza->setEnabled(false);
+    lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file delle fatture."));
+}
+
+void TfrmImportaFatture::cmdVisualizzaClick()
+{
+    const QModelIndex i = grdAnteprima->currentIndex();
+    const auto &a = m_modello->Anteprima();
+    if (!i.isValid() || i.row() >= int(a.voci.size()))
+        return;
+    const int f = a.voci[size_t(i.row())].file;
+    if (f < 0 || f >= int(a.file.size()))
+        return;
+    MostraFattura(m_servizi, this, a.file[size_t(f)].dati, a.file[size_t(f)].nome);
 }
 
 void TfrmImportaFatture::Rileggi()
@@ -191,24 +279,36 @@ void TfrmImportaFatture::Rileggi()
     avanzamento.setMinimumDuration(500);
     const fatture::Scelta scelta{txtCategoria->text(), txtPreavviso->text()};
     fatture::Anteprima a = fatture::Prepara(std::move(file), impostazioni::LeggiDitta(m_servizi.cartella), scelta,
-                                            m_servizi.cartella, m_anno, [&avanzamento](int fatti, int) {
+                                            m_servizi.cartella, QString(), [&avanzamento](int fatti, int) {
                                                 avanzamento.setValue(fatti);
                                                 return !avanzamento.wasCanceled();
                                             });
     avanzamento.reset();
     const int nuove = a.Conta(fatture::Stato::Nuova);
-    lblRiepilogo->setText(QStringLiteral("Schede nuove: %1   gi\u00E0 importate: %2   file rifiutati: %3")
-                              .arg(nuove)
-                              .arg(a.Conta(fatture::Stato::GiaImportata))
-                              .arg(a.Conta(fatture::Stato::Errore)));
-    if (!a.archivioLetto) {
-        const QString perche = archivio::PercheNonLetto(m_anno, a.motivoArchivio, a.archivioOccupato);
-        m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: ") + perche
-                                             + (a.archivioOccupato ? QString() : QStringLiteral("."))
-                                             + QStringLiteral(" Le schede gi\u00E0 importate non si possono riconoscere."));
+    if (a.file.empty()) {
+        lblRiepilogo->setText(QStringLiteral("Nei file scelti non c'\u00E8 nessuna fattura elettronica."));
+        m_servizi.dialoghi->Informazione(this, QStringLiteral("Nei file e nelle cartelle scelti non c'\u00E8 nessuna "
+                                                              "fattura elettronica (.xml, .p7m o raccolte .zip)."));
+    } else {
+        QString riepilogo = QStringLiteral("Schede nuove: %1   gi\u00E0 importate: %2   file rifiutati: %3")
+                                .arg(nuove)
+                                .arg(a.Conta(fatture::Stato::GiaImportata))
+                                .arg(a.Conta(fatture::Stato::Errore));
+        if (const int doppioni = a.Conta(fatture::Stato::Doppione))
+            riepilogo += QStringLiteral("   doppioni: %1").arg(doppioni);
+        lblRiepilogo->setText(riepilogo);
     }
-    cmdImporta->setEnabled(nuove > 0 && a.archivioLetto);
+    const QStringList nonLetti = a.AnniNonLetti();
+    for (const QString &anno : nonLetti) {
+        const fatture::AnnoLetto &l = a.anni.at(anno);
+        const QString perche = archivio::PercheNonLetto(anno, l.motivo, l.occupato);
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: ") + perche
+                                             + (l.occupato ? QString() : QStringLiteral("."))
+                                             + QStringLiteral(" Le sue schede non si possono importare ora."));
+    }
+    cmdImporta->setEnabled(nuove > 0);
     m_modello->Imposta(std::move(a));
+    cmdVisualizza->setEnabled(false);
 }
 
 void TfrmImportaFatture::cmdImportaClick()
@@ -222,16 +322,42 @@ void TfrmImportaFatture::cmdImportaClick()
     impostazioni::ScriviScelta(m_servizi.cartella, {scelta.categoria.trimmed(), txtPreavviso->text().trimmed().isEmpty()
                                                                                   ? QStringLiteral("0")
                                                                                   : txtPreavviso->text().trimmed()});
-    const fatture::EsitoImportazione e = fatture::Importa(m_modello->Anteprima(), m_servizi.cartella, m_anno);
+    // The day's copy of each year and the writing may take a while on a large year.
+    QProgressDialog lavoro(QStringLiteral("Importazione in corso..."), QString(), 0, 0, this);
+    lavoro.setWindowTitle(kTitolo);
+    lavoro.setWindowModality(Qt::WindowModal);
+    lavoro.setMinimumDuration(0);
+    lavoro.setCancelButton(nullptr);
+    lavoro.show();
+    QCoreApplication::processEvents();
+    const fatture::EsitoImportazione e = fatture::Importa(m_modello->Anteprima(), m_servizi.cartella,
+                                                          [&lavoro](const QString &testo) {
+                                                              lavoro.setLabelText(testo);
+                                                              QCoreApplication::processEvents();
+                                                          });
+    lavoro.reset();
     if (!e.avvisoCopia.isEmpty())
         m_servizi.dialoghi->Avviso(this, e.avvisoCopia);
-    if (!e.riuscito) {
+    QStringList anni;
+    for (const auto &[anno, prima] : e.prime)
+        anni << anno;
+    m_prime = e.prime;
+    if (!e.riuscito && e.aggiunte == 0) {
         m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: importazione non riuscita, nessuna scheda \u00E8 stata inserita.\r\n\r\n")
                                              + e.errore);
+        m_modello->Imposta(std::move(m_modello->Anteprima())); // the lines not written say why
         return;
     }
-    m_prima = e.prima;
-    m_servizi.dialoghi->Informazione(this, QStringLiteral("Sono state inserite in archivio %1 nuove schede.").arg(e.aggiunte));
+    const QString inserite = e.aggiunte == 1 ? QStringLiteral("\u00C8 stata inserita in archivio 1 nuova scheda")
+                                             : QStringLiteral("Sono state inserite in archivio %1 nuove schede").arg(e.aggiunte);
+    const QString dove = anni.size() > 1 ? QStringLiteral(" (anni %1)").arg(anni.join(QStringLiteral(", ")))
+                         : anni.size() == 1 ? QStringLiteral(" (anno %1)").arg(anni.first())
+                                            : QString();
+    if (!e.riuscito)
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: ") + inserite + dove
+                                             + QStringLiteral(", ma non tutte:\r\n\r\n") + e.errore);
+    else
+        m_servizi.dialoghi->Informazione(this, inserite + dove + QLatin1Char('.'));
     accept();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// The import of electronic invoices into the open year: files, zip bundles
-// and folders chosen or dropped, a preview of the cards they give (new,
-// already imported, refused), the category and notice days, then Importa,
-// which appends the new cards in one step, or Annulla, which writes nothing.
+// The import of electronic invoices: files, zip bundles and folders chosen or
+// dropped, a preview of the cards they give (new, already imported, copies
+// within the choice, refused), each in the year of its invoice's date, the
+// category (proposed per card, changeable per row) and notice days, then
+// Importa, which appends the new cards of each year in one step, or Annulla,
+// which writes nothing. A row's invoice can be seen laid out.
 #include "einvoice/importazione.h"
 #include "ui/servizi.h"
 
 #include <QDialog>
 #include <QStringList>
+
+#include <map>
 
 class QLabel;
 class QLineEdit;
@@ -40,18 +44,18 @@ class TfrmImportaFatture : public QDialog
     Q_OBJECT
 public:
     // `scegli` may be null: the system's dialogs are used.
-    TfrmImportaFatture(Servizi &servizi, QWidget *padre, const QString &anno, IScegliFatture *scegli = nullptr);
+    TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegliFatture *scegli = nullptr);
 
     Immagine *imgLogo;
-    ImmagineComando *cmdFile, *cmdCartella, *cmdDitta, *cmdGuida;
+    ImmagineComando *cmdFile, *cmdCartella, *cmdSvuota, *cmdDitta, *cmdGuida;
     QTableView *grdAnteprima;
     QLineEdit *txtCategoria, *txtPreavviso;
-    QLabel *lblRiepilogo, *lblAnno, *panInfo;
-    QPushButton *cmdImporta, *cmdAnnulla;
+    QLabel *lblRiepilogo, *panInfo;
+    QPushButton *cmdImporta, *cmdAnnulla, *cmdVisualizza;
     ModelloAnteprima *Modello() const { return m_modello; }
 
-    // The number of the first card appended by Importa; 0 when none.
-    qint64 PrimaScheda() const { return m_prima; }
+    // The number of the first card appended by Importa into `anno`; 0 when none.
+    qint64 PrimaScheda(const QString &anno) const;
     // Adds paths (files, bundles, folders) and reads the preview again.
     void Aggiungi(const QStringList &percorsi);
 
@@ -63,20 +67,25 @@ public slots:
     void cmdGuidaClick();
     void cmdImportaClick();
     void cmdAnnullaClick();
+    void cmdSvuotaClick();
+    void cmdVisualizzaClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void Rileggi();
     Servizi &m_servizi;
-    QString m_anno;
     IScegliFatture *m_scegli;
     ScegliFattureDiSistema m_scegliDiSistema;
     QStringList m_percorsi;
     ModelloAnteprima *m_modello;
-    qint64 m_prima = 0;
+    std::map<QString, qint64> m_prime;
+    QWidget *m_banda = nullptr;
+    QList<QWidget *> m_basso; // the controls below the list, which follow the window's bottom edge
     convenzioni::RigaSuggerimenti *m_suggerimenti;
 };

@@ -17,18 +17,29 @@ int ModelloAnteprima::rowCount(const QModelIndex &padre) const
 
 int ModelloAnteprima::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : NumeroColonne; }
 
+namespace {
+
+bool ConScheda(fatture::Stato s)
+{
+    return s != fatture::Stato::Errore && s != fatture::Stato::Nessuna;
+}
+
+} // namespace
+
 QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
 {
     if (!indice.isValid() || indice.row() >= rowCount() || indice.column() >= NumeroColonne)
         return {};
     const fatture::Voce &v = m_anteprima.voci[static_cast<size_t>(indice.row())];
-    const bool scheda = v.stato == fatture::Stato::Nuova || v.stato == fatture::Stato::GiaImportata;
+    const bool scheda = ConScheda(v.stato);
     if (ruolo == Qt::ForegroundRole) {
         switch (v.stato) {
         case fatture::Stato::Errore:
             return QBrush(QColor(0xC0, 0x00, 0x00));
         case fatture::Stato::GiaImportata:
         case fatture::Stato::Nessuna:
+        case fatture::Stato::Doppione:
+        case fatture::Stato::AltroAnno:
             return QBrush(QColor(0x70, 0x70, 0x70));
         case fatture::Stato::Nuova:
             return indice.column() == Movimento && v.scheda.Uscita == kSi ? QBrush(QColor(0xFF, 0x00, 0x00)) : QVariant();
@@ -36,15 +47,20 @@ QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
     }
     if (ruolo == Qt::TextAlignmentRole && indice.column() == Importo)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (ruolo == Qt::ToolTipRole)
+    if (ruolo == Qt::ToolTipRole) {
+        if (indice.column() == File)
+            return v.origine;
         return fatture::TestoStato(v) + (v.motivo.isEmpty() || !scheda ? QString() : QStringLiteral(" (") + v.motivo + QLatin1Char(')'))
                + QLatin1Char('\n') + v.origine;
-    if (ruolo != Qt::DisplayRole)
+    }
+    if (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole)
         return {};
     switch (indice.column()) {
     case Stato:
         return scheda ? fatture::TestoStato(v)
                       : v.stato == fatture::Stato::Errore ? QStringLiteral("errore") : QStringLiteral("nessuna scheda");
+    case Anno:
+        return scheda ? v.anno : QString();
     case Movimento:
         return scheda ? (v.scheda.Entrata == kSi ? QStringLiteral("Entrata") : QStringLiteral("Uscita")) : QString();
     case Data:
@@ -55,6 +71,8 @@ QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
         return scheda ? fatture::Controparte(v.scheda) : QString();
     case Importo:
         return scheda ? v.scheda.Importo : QString();
+    case Categoria:
+        return scheda ? v.scheda.Categoria : QString();
     case Causale:
         return scheda ? v.scheda.Causale : v.motivo; // for a file without cards: why
     case File:
@@ -66,11 +84,31 @@ QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
     }
 }
 
+Qt::ItemFlags ModelloAnteprima::flags(const QModelIndex &indice) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(indice);
+    if (indice.isValid() && indice.column() == Categoria && indice.row() < rowCount()
+        && m_anteprima.voci[static_cast<size_t>(indice.row())].stato == fatture::Stato::Nuova)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModelloAnteprima::setData(const QModelIndex &indice, const QVariant &valore, int ruolo)
+{
+    if (ruolo != Qt::EditRole || !(flags(indice) & Qt::ItemIsEditable))
+        return false;
+    fatture::Voce &v = m_anteprima.voci[static_cast<size_t>(indice.row())];
+    if (!fatture::ScegliCategoria(v, valore.toString()))
+        return false;
+    emit dataChanged(indice, indice);
+    return true;
+}
+
 QVariant ModelloAnteprima::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
 {
     if (orientamento != Qt::Horizontal || ruolo != Qt::DisplayRole)
         return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
-    static const char *const kTitoli[] = {"Stato", "Movimento", "Data", "Scadenza", "Controparte",
-                                          "Importo \u20AC", "Causale o motivo", "File"};
+    static const char *const kTitoli[] = {"Stato", "Anno", "Movimento", "Data", "Scadenza", "Controparte",
+                                          "Importo \u20AC", "Categoria", "Causale o motivo", "File"};
     return sezione >= 0 && sezione < NumeroColonne ? QString::fromUtf8(kTitoli[sezione]) : QVariant();
 }

@@ -664,17 +664,18 @@ void TfrmMovimenti::cmdEsportaClick()
     m_servizi.dialoghi->MostraModale(&frm);
 }
 
-// The import of electronic invoices into the open year; the first card it
-// appends is shown.
+// The import of electronic invoices, each into the year of its date; the
+// first card it appends to the open year is shown.
 void TfrmMovimenti::cmdFattureClick()
 {
-    TfrmImportaFatture frm(m_servizi, this, QFileInfo(Archivio()).completeBaseName());
+    TfrmImportaFatture frm(m_servizi, this);
     m_servizi.dialoghi->MostraModale(&frm);
-    if (frm.PrimaScheda() < 1)
+    const qint64 prima = frm.PrimaScheda(QFileInfo(Archivio()).completeBaseName());
+    if (prima < 1)
         return;
-    if (const auto s = schedalogica::LeggiSchedaLetta(Archivio(), frm.PrimaScheda())) {
+    if (const auto s = schedalogica::LeggiSchedaLetta(Archivio(), prima)) {
         MostraScheda(s->scheda);
-        lblPosizione->setText(QString::number(frm.PrimaScheda()));
+        lblPosizione->setText(QString::number(prima));
         m_letta = s->letta;
     }
 }

@@ -1,0 +1,47 @@
+#pragma once
+// An electronic invoice as a person reads it: who sells and who buys, with
+// their addresses and identifiers; for each document its kind, number and
+// date, its lines, its VAT summary, its total, its payments and causale; and
+// the files carried inside it. Held as sections of rows, so that the same
+// content is printed as text lines (finorda-cli fattura) and laid out as a
+// report (on screen, printed, or as PDF). Amounts read "1234,56", dates
+// GG/MM/AAAA.
+#include "einvoice/fattura.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vistafattura {
+
+struct Sezione {
+    QString titolo;              // "Righe del documento"
+    QStringList colonne;         // the headings of a table; empty: rows of "label: value" pairs
+    std::vector<double> larghezze; // the columns' share of the width, for the layout
+    std::vector<QStringList> righe;
+};
+
+struct Vista {
+    QString titolo;              // "Fattura n. 123 del 18/12/2014"
+    std::vector<Sezione> sezioni;
+};
+
+// A decimal number of the file ("1234.5", "2.00000000") as the program
+// writes it: comma, at least two decimals, no trailing zeros beyond them
+// ("1234,50", "2,00", "0,125"). Text that is not a number is left as it is.
+QString Numero(const QString &testo);
+// A date of the file ("2014-12-18") as GG/MM/AAAA; other text as it is.
+QString Data(const QString &testo);
+
+Vista DaFattura(const fatturapa::Fattura &f);
+
+// The invoice of a file as received: plain XML, or signed (the envelope
+// opened and its signature checked); the error says why there is none.
+fatturapa::EsitoLettura LeggiFile(const QByteArray &dati);
+
+// One line per heading and per row; the cells of a row joined by tabs, a
+// table's headings as its first row.
+QStringList Righe(const Vista &v);
+
+} // namespace vistafattura
