@@ -58,6 +58,9 @@ constexpr std::array kComandi = {
     ComandoCli{"importa", "PERCORSO... [--anno ANNO] [--anteprima]",
                "importa fatture elettroniche (.xml, .p7m, .zip, cartelle), ognuna nell'anno della sua data "
                "(con --anno solo quelle di ANNO)", true, false, 1, -1, Importa},
+    ComandoCli{"fattura", "FILE [--pdf FILE]",
+               "la fattura elettronica come si legge: parti, righe, IVA, totale, pagamenti, allegati (o stampata nel "
+               "FILE PDF)", false, false, 1, 3, Fattura},
 };
 
 // Folds a synopsis into lines of at most `larghezza` characters, breaking

@@ -5,6 +5,9 @@
 #include "cli/cli.h"
 #include "einvoice/importazione.h"
 #include "einvoice/raccolta.h"
+#include "einvoice/vista.h"
+#include "base/fileregolare.h"
+#include "cli/stampapdf.h"
 #include "lists/elenco.h"
 #include "settings/impostazioni.h"
 
@@ -144,6 +147,56 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     return p.Rifiuti() || (!anteprima && !e.riuscito) ? 1 : 0;
 }
 
+int Fattura(const QStringList &argomenti, QTextStream &out, QTextStream &err)
+{
+    QString file, pdf;
+    for (qsizetype i = 0; i < argomenti.size(); ++i) {
+        const QString &x = argomenti[i];
+        if (x == QLatin1String("--pdf") || x.startsWith(QLatin1String("--pdf="))) {
+            pdf = x.startsWith(QLatin1String("--pdf=")) ? x.mid(6) : argomenti.value(++i);
+            if (pdf.isEmpty())
+                return 2;
+        } else if (file.isEmpty() && !x.startsWith(QLatin1String("--"))) {
+            file = x;
+        } else {
+            return 2;
+        }
+    }
+    if (file.isEmpty())
+        return 2;
+    QByteArray dati;
+    switch (fileregolare::LeggiTutto(file, fatturapa::kDimensioneMassima, dati)) {
+    case fileregolare::Lettura::Letta:
+        break;
+    case fileregolare::Lettura::TroppoGrande:
+        err << "finorda-cli: " << file << ": il file supera i 20 MB\n";
+        return 1;
+    case fileregolare::Lettura::Manca:
+    case fileregolare::Lettura::Illeggibile:
+        err << "finorda-cli: impossibile leggere " << file << ": " << fileregolare::Motivo() << "\n";
+        return 1;
+    }
+    const fatturapa::EsitoLettura l = vistafattura::LeggiFile(dati);
+    if (!l.fattura) {
+        err << "finorda-cli: " << file << ": "
+            << (l.servizio.isEmpty() ? l.errore : l.servizio + QStringLiteral(" del Sistema di Interscambio, non una fattura"))
+            << "\n";
+        return 1;
+    }
+    if (!pdf.isEmpty()) {
+        out.flush();
+        return StampaFatturaPdf(*l.fattura, pdf);
+    }
+    // Cells are tab-separated; any other control character in them is shown escaped.
+    for (const QString &riga : vistafattura::Righe(vistafattura::DaFattura(*l.fattura))) {
+        QStringList celle = riga.split(QLatin1Char('\t'));
+        for (QString &c : celle)
+            c = elenco::Visibile(c);
+        out << celle.join(QLatin1Char('\t')) << "\n";
+    }
+    return 0;
+}
+
 } // namespace fatturecli
 
 namespace cli {
@@ -151,6 +204,12 @@ namespace cli {
 int Ditta(Contesto &c, const QStringList &a)
 {
     const int esito = fatturecli::Ditta(c.cartella, a, c.out, c.err);
+    return esito == 2 ? Uso(c) : esito;
+}
+
+int Fattura(Contesto &c, const QStringList &a)
+{
+    const int esito = fatturecli::Fattura(a, c.out, c.err);
     return esito == 2 ? Uso(c) : esito;
 }
 

@@ -2,6 +2,7 @@
 
 #include "printing/impaginazione.h"
 #include "printing/modulischeda.h"
+#include "printing/modulofattura.h"
 #include "printing/report.h"
 #include "register/schedalogica.h"
 
@@ -41,5 +42,14 @@ int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file)
     const QDateTime adesso = QDateTime::currentDateTime();
     QString motivo;
     return Esito(stampa::StampaSuPdf(stampa::DocumentoScheda(scheda, entrata, saldato, adesso), file, adesso, &motivo),
+                 file, motivo);
+}
+
+int StampaFatturaPdf(const fatturapa::Fattura &fattura, const QString &file)
+{
+    const QDateTime adesso = QDateTime::currentDateTime();
+    QString motivo;
+    return Esito(stampa::StampaSuPdf(stampa::DocumentoFattura(vistafattura::DaFattura(fattura), adesso), file, adesso,
+                                     &motivo),
                  file, motivo);
 }

@@ -2,6 +2,7 @@
 // Printing for the --pdf option of the command-line tool: a list through the
 // list template, a card on the card form, into a PDF file without a display.
 #include "archive/scheda.h"
+#include "einvoice/fattura.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,3 +11,4 @@
 // standard error).
 int StampaPdf(const QString &titolo, const QStringList &righe, const QString &file);
 int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file);
+int StampaFatturaPdf(const fatturapa::Fattura &fattura, const QString &file);

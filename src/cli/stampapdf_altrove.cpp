@@ -18,3 +18,5 @@ int NonDisponibile()
 int StampaPdf(const QString &, const QStringList &, const QString &) { return NonDisponibile(); }
 
 int StampaSchedaPdf(const TSchedaMovimento &, const QString &) { return NonDisponibile(); }
+
+int StampaFatturaPdf(const fatturapa::Fattura &, const QString &) { return NonDisponibile(); }

@@ -206,17 +206,31 @@ fatturapa::EsitoLettura LeggiFile(const QByteArray &dati)
 
 QStringList Righe(const Vista &v)
 {
+    // A cell's own tabs and line breaks would break the line apart.
+    const auto cella = [](const QString &c) {
+        QString t = c;
+        for (QChar &x : t)
+            if (x == u'\t' || x == u'\n' || x == u'\r')
+                x = u' ';
+        return t;
+    };
+    const auto unisci = [&](const QStringList &celle) {
+        QStringList t;
+        for (const QString &c : celle)
+            t << cella(c);
+        return t.join(u'\t');
+    };
     QStringList r;
     r << v.titolo;
     for (const Sezione &s : v.sezioni) {
         r << QString() << s.titolo;
         if (!s.colonne.isEmpty())
-            r << s.colonne.join(u'\t');
+            r << unisci(s.colonne);
         for (const QStringList &riga : s.righe) {
             if (s.colonne.isEmpty() && riga.size() == 2)
-                r << riga[0] + QStringLiteral(": ") + riga[1];
+                r << cella(riga[0] + QStringLiteral(": ") + riga[1]);
             else
-                r << riga.join(u'\t');
+                r << unisci(riga);
         }
     }
     return r;

@@ -195,15 +195,15 @@ public:
                        "-subj", "/CN=Firmatario di prova", "-days", "2"});
     }
     bool Pronto() const { return m_ok; }
-    // A CMS SignedData in DER holding `contenuto`.
-    QByteArray Firma(const QByteArray &contenuto)
+    // A CMS SignedData in DER holding `contenuto` (or, `staccata`, only its signature).
+    QByteArray Firma(const QByteArray &contenuto, bool staccata = false)
     {
         QFile in(File("in.xml"));
         if (!in.open(QIODevice::WriteOnly))
             return {};
         in.write(contenuto);
         in.close();
-        if (!Esegui({"cms", "-sign", "-nodetach", "-binary", "-in", File("in.xml"), "-signer", File("c.pem"),
+        if (!Esegui({"cms", "-sign", staccata ? "-binary" : "-nodetach", "-binary", "-in", File("in.xml"), "-signer", File("c.pem"),
                      "-inkey", File("k.pem"), "-outform", "DER", "-out", File("out.p7m")}))
             return {};
         QFile out(File("out.p7m"));

@@ -5,6 +5,7 @@
 #include "einvoice/firma.h"
 #include "einvoice/importazione.h"
 #include "einvoice/raccolta.h"
+#include "einvoice/vista.h"
 
 #include "archivi.h"
 #include "fatturediprova.h"
@@ -583,6 +584,93 @@ private slots:
         QCOMPARE(doppio.Conta(fatture::Stato::Nuova), 1);
         QCOMPARE(doppio.Conta(fatture::Stato::Doppione), 1);
         QCOMPARE(fatture::TestoStato(doppio.voci[1]), QString("doppione nella selezione"));
+    }
+
+    // Envelopes as they are handed out: signed twice, a signature alone, a
+    // damaged structure; and the exchange system's receipts beside invoices.
+    void busteERicevute()
+    {
+        static prova::Firmatario firmatario;
+        QVERIFY(firmatario.Pronto());
+        const QByteArray xml = prova::Utf8(Ricevuta());
+        const QByteArray der = firmatario.Firma(xml);
+        const QByteArray due = firmatario.Firma(der);
+        QVERIFY(!due.isEmpty());
+        firma::Contenuto c = firma::Apri(due);
+        QCOMPARE(int(c.tipo), int(firma::Tipo::Integra));
+        QCOMPARE(c.xml, xml);
+        c = firma::Apri(prova::Base64(firmatario.Firma(prova::Base64(der)), 76, "\r\n"));
+        QCOMPARE(c.xml, xml);
+
+        c = firma::Apri(firmatario.Firma(xml, true));
+        QCOMPARE(int(c.tipo), int(firma::Tipo::Errata));
+        QVERIFY2(c.errore.contains("solo la firma"), qPrintable(c.errore));
+
+        QByteArray rotta = der;
+        rotta[1] = char(0x80); // an indefinite length where a definite one stood
+        rotta[40] = char(0x05);
+        c = firma::Apri(rotta.left(rotta.size() - 300));
+        QCOMPARE(int(c.tipo), int(firma::Tipo::Errata));
+        QVERIFY2(c.errore.contains("alterato"), qPrintable(c.errore));
+        c = firma::Apri(QByteArray("\x30\x82\x01\x00") + QByteArray(200, 'x'));
+        QVERIFY2(c.errore.contains("n\u00E9 un XML"), qPrintable(c.errore));
+
+        const QByteArray ricevuta = "<?xml version=\"1.0\"?><ns2:RicevutaConsegna xmlns:ns2=\"http://ivaservizi."
+                                    "agenziaentrate.gov.it/docs/xsd/messaggi/v1.0\"><IdentificativoSdI>1</IdentificativoSdI>"
+                                    "</ns2:RicevutaConsegna>";
+        const auto l = fatturapa::LeggiXml(ricevuta);
+        QVERIFY(!l.fattura);
+        QCOMPARE(l.servizio, QString("ricevuta di consegna"));
+        QTemporaryDir d;
+        QVERIFY(prova::Scrivi(d.filePath("in/IT01_A_RC_001.xml"), ricevuta));
+        QVERIFY(prova::Scrivi(d.filePath("in/IT01_A.xml"), xml));
+        QVERIFY(prova::Scrivi(d.filePath("in/IT01_A_MT_001.xml"), "<MetadatiInvioFile><IdentificativoSdI>1"
+                                                                   "</IdentificativoSdI></MetadatiInvioFile>"));
+        const auto a = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {}, CartellaProgramma(d.path()));
+        QCOMPARE(a.Conta(fatture::Stato::Nuova), 1);
+        QCOMPARE(a.Conta(fatture::Stato::Errore), 0);
+        QCOMPARE(a.Conta(fatture::Stato::Nessuna), 2);
+    }
+
+    // The invoice as a person reads it, from a sample written for these tests.
+    void vistaDellaFattura()
+    {
+        QFile f(QStringLiteral(FATTURE_DATI "/IT01234567897_0A1B2.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const auto l = vistafattura::LeggiFile(f.readAll());
+        QVERIFY2(l.fattura, qPrintable(l.errore));
+        const QStringList r = vistafattura::Righe(vistafattura::DaFattura(*l.fattura));
+        QCOMPARE(r.first(), QString("Fattura n. FT/2025/0412 del 28/11/2025"));
+        for (const char *atteso : {"Nome: Tipografia Verdi & Figli S.r.l.", "Indirizzo: Via dei Mille 12, 40121 Bologna (BO)",
+                                   "Partita IVA: IT12345678903", "Causale: Stampa di 2000 menu e 500 biglietti da visita",
+                                   "2\tBiglietti da visita\t500,00 PZ\t0,125\t22,00%\t62,50",
+                                   "3\tSpese di trasporto anticipate\t\t\tN1\t50,00",
+                                   "N1\t50,00\t0,00\t\tEscluse ex art. 15 DPR 633/72",
+                                   "Totale documento: 1512,80 EUR",
+                                   "Bonifico\t31/01/2026\t756,40\tIT60X0542811101000000123456\tBanca di Bologna",
+                                   "FT-2025-0412.pdf\tPDF\tCopia di cortesia\t29 byte"})
+            QVERIFY2(r.contains(QString::fromUtf8(atteso)), atteso);
+        QCOMPARE(l.fattura->documenti[0].allegati[0].Dati(), QByteArray("%PDF-1.4\n% copia di cortesia\n"));
+    }
+
+    void numeriDellaVista_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("intero") << "1234" << "1234,00";
+        QTest::newRow("un decimale") << "1234.5" << "1234,50";
+        QTest::newRow("otto decimali") << "2.00000000" << "2,00";
+        QTest::newRow("tre decimali") << "0.125" << "0,125";
+        QTest::newRow("negativo") << "-36.08" << "-36,08";
+        QTest::newRow("con il segno +") << "+5.10" << "5,10";
+        QTest::newRow("non un numero") << "12,5 euro" << "12,5 euro";
+        QTest::newRow("vuoto") << "" << "";
+    }
+    void numeriDellaVista()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        QCOMPARE(vistafattura::Numero(testo), atteso);
     }
 
     // Each card goes into the archive of its invoice's year, made when it is

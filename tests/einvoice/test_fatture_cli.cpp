@@ -306,6 +306,57 @@ private slots:
         QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("3\n"));
         QCOMPARE(automatiche().size(), 1);
     }
+
+    // fattura FILE [--pdf OUT]: the invoice as a person reads it.
+    void fatturaComeSiLegge()
+    {
+        const QString file = QStringLiteral(FATTURE_DATI "/IT01234567897_0A1B2.xml");
+        const Esito e = Esegui({"fattura", file});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.err, QString());
+        QVERIFY(e.out.startsWith("Fattura n. FT/2025/0412 del 28/11/2025\n"));
+        QCOMPARE(Righe(e.out, "Totale documento: ").value(0), QString("Totale documento: 1512,80 EUR"));
+        QCOMPARE(Righe(e.out, "Bonifico\t").size(), 2);
+        QTemporaryDir d;
+        QVERIFY(prova::Scrivi(d.filePath("rc.xml"), "<RicevutaConsegna><IdentificativoSdI>1</IdentificativoSdI></RicevutaConsegna>"));
+        const Esito rc = Esegui({"fattura", d.filePath("rc.xml")});
+        QCOMPARE(rc.stato, 1);
+        QVERIFY2(rc.err.contains("ricevuta di consegna"), qPrintable(rc.err));
+        const Esito manca = Esegui({"fattura", d.filePath("manca.xml")});
+        QCOMPARE(manca.stato, 1);
+        QVERIFY2(manca.err.contains("non esiste"), qPrintable(manca.err));
+        QCOMPARE(Esegui({"fattura"}).stato, 2);
+        const processo::Esito pdf = processo::Esegui(FINORDA_CLI, {"fattura", file, "--pdf", d.filePath("f.pdf")},
+                                                     processo::InAmbiente(processo::SenzaDisplay()));
+        QVERIFY2(pdf.stato == 0, qPrintable(pdf.err));
+        QFile stampata(d.filePath("f.pdf"));
+        QVERIFY(stampata.open(QIODevice::ReadOnly));
+        QVERIFY(stampata.readAll().startsWith("%PDF"));
+    }
+
+    // Invoices of several years at once: each into its own year, or with
+    // --anno only those of that year, the others listed.
+    void fattureDiPiuAnni()
+    {
+        QTemporaryDir d;
+        QVERIFY(Esegui({"--cartella", d.path(), "ditta", prova::kDitta}).stato == 0);
+        for (const auto &[nome, data] : {std::pair{"a.xml", "2023-12-20"}, std::pair{"b.xml", "2024-01-10"}}) {
+            prova::Fattura f;
+            f.corpi[0].data = QString::fromLatin1(data);
+            QVERIFY(prova::Scrivi(d.filePath(QStringLiteral("in/") + nome), prova::Utf8(f)));
+        }
+        const Esito solo = Esegui({"--cartella", d.path(), "importa", d.filePath("in"), "--anno", "2024"});
+        QCOMPARE(solo.stato, 0);
+        QCOMPARE(Righe(solo.out, "altro anno: Uscita 20/12/2023").size(), 1);
+        QCOMPARE(Righe(solo.out, "nuova: Uscita 10/01/2024").size(), 1);
+        QVERIFY(!QFileInfo::exists(d.filePath("2023.eur")));
+        const Esito tutte = Esegui({"--cartella", d.path(), "importa", d.filePath("in")});
+        QCOMPARE(tutte.stato, 0);
+        QCOMPARE(Righe(tutte.out, "nuova: Uscita 20/12/2023").size(), 1);
+        QCOMPARE(Righe(tutte.out, "gi\u00E0 importata: Uscita 10/01/2024").size(), 1);
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2023"}).out, QString("1\n"));
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("1\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFattureCli)

@@ -3,13 +3,17 @@
 #include "fatturediprova.h"
 
 #include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmfattura.h"
+#include "register/schermi/frmallegacartella.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "einvoice/schermi/modelloanteprima.h"
 #include "register/schedearchivio.h"
 #include "settings/impostazioni.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -202,6 +206,49 @@ private slots:
         altro.resize(altro.width() + 200, altro.height() + 100);
         QTRY_COMPARE(altro.grdAnteprima->width(), prima + 200);
         QCOMPARE(altro.cmdAnnulla->geometry().right(), altro.width() - 11);
+    }
+
+    // The invoice of a row, and of a card's attached file, laid out: pages
+    // on screen, printed, saved as PDF, its attachment saved.
+    void fatturaComeSiLegge()
+    {
+        ImpostaDitta();
+        ScegliFattureFinto scegli;
+        QTemporaryDir d;
+        const prova::Fattura f;
+        QVERIFY(prova::Scrivi(d.filePath("IT01_A.xml"), prova::Utf8(f)));
+        TfrmImportaFatture frm(servizi(), card(), &scegli);
+        frm.Aggiungi({d.filePath("IT01_A.xml")});
+        QVERIFY(!frm.cmdVisualizza->isEnabled());
+        frm.grdAnteprima->setCurrentIndex(frm.Modello()->index(0, 0));
+        QVERIFY(frm.cmdVisualizza->isEnabled());
+        int pagine = 0;
+        b->dialoghi.suModale = [&](QDialog *dlg) {
+            auto *vista = qobject_cast<TfrmFattura *>(dlg);
+            QVERIFY(vista);
+            pagine = vista->Pagine();
+            QVERIFY(vista->windowTitle().contains("Fattura n. 123 del 18/03/2024"));
+            QVERIFY(!vista->cboAllegati->isVisible());
+            QTest::mouseClick(vista->cmdStampa, Qt::LeftButton);
+            b->scegliFile.risposte << d.filePath("vista.pdf");
+            QTest::mouseClick(vista->cmdPdf, Qt::LeftButton);
+        };
+        QTest::mouseClick(frm.cmdVisualizza, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali.last(), QString("frmFattura"));
+        QCOMPARE(pagine, 1);
+        QCOMPARE(b->stampa.stampati.size(), 1);
+        QFile pdf(d.filePath("vista.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
+
+        // From the card's attachments: an invoice is shown, not handed to the system.
+        QVERIFY(prova::Scrivi(b->File("Documenti_Allegati/IT01_A.xml"), prova::Utf8(f)));
+        TfrmAllegaCartella allega(servizi(), card(), card());
+        allega.txtFile01->setText("IT01_A.xml");
+        b->dialoghi.suModale = {};
+        QTest::mouseClick(allega.btnApri01, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali.last(), QString("frmFattura"));
+        QVERIFY(b->shell.aperti.isEmpty());
     }
 
     void primaIDatiDellaDitta()

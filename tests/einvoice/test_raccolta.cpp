@@ -7,7 +7,9 @@
 #include "fatturediprova.h"
 #include "guasti.h"
 
+#include <QFile>
 #include <QTest>
+#include <QTemporaryDir>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -243,6 +245,43 @@ private slots:
             },
             120000);
         QCOMPARE(esito, 0);
+    }
+
+    // Bundles as mail and the exchange system hand them out: zips inside
+    // zips (down to a bound), a folder with a link to nothing, the same file
+    // named twice; messages in Italian only.
+    void raccolteAnnidateECartelle()
+    {
+        QTemporaryDir d;
+        const QByteArray interna = prova::Zip({{"dentro/IT01_B.xml", Fattura("2")}});
+        const QByteArray media = prova::Zip({{"IT01_C.xml", Fattura("3")}, {"lotto.zip", interna}});
+        QVERIFY(ScriviZip(d.filePath("posta.zip"), {{"IT01_A.xml", Fattura("1")}, {"allegato.zip", media}}));
+        auto r = raccolta::Raccogli({d.filePath("posta.zip")});
+        QCOMPARE(Nomi(r), QStringList({"IT01_A.xml", "IT01_C.xml", "IT01_B.xml"}));
+        QVERIFY(r[2].origine.endsWith("posta.zip:allegato.zip:lotto.zip:dentro/IT01_B.xml"));
+        QCOMPARE(r[2].dati, Fattura("2"));
+
+        // Past the bound of levels the bundle is named, not read.
+        QByteArray z = prova::Zip({{"ultima.xml", Fattura("9")}});
+        for (int i = 1; i < raccolta::kLivelliRaccolte; ++i)
+            z = prova::Zip({{QStringLiteral("livello%1.zip").arg(i), z}});
+        QCOMPARE(Nomi(raccolta::DaZip(z, "profonda.zip")).size(), 1);
+        const auto troppo = raccolta::DaZip(prova::Zip({{"cima.zip", z}}), "profonda.zip");
+        QCOMPARE(troppo.size(), size_t(1));
+        QVERIFY2(troppo[0].errore.contains("non letta"), qPrintable(troppo[0].errore));
+
+        // A damaged bundle is told in Italian.
+        const auto rotta = raccolta::DaZip(media.left(media.size() - 40), "rotta.zip");
+        QVERIFY(!rotta.empty());
+        for (const auto &f : rotta)
+            QVERIFY2(!f.errore.contains("ZIP") && !f.errore.contains("failed"), qPrintable(f.errore));
+
+        QVERIFY(prova::Scrivi(d.filePath("cartella/IT01_D.xml"), Fattura("4")));
+        QVERIFY(QFile::link(d.filePath("manca.xml"), d.filePath("cartella/IT01_E.xml")));
+        r = raccolta::Raccogli({d.filePath("cartella"), d.filePath("cartella/IT01_D.xml")});
+        QCOMPARE(r.size(), size_t(2));
+        QVERIFY2(r[0].errore.contains("non esiste") && r[0].origine.endsWith("IT01_E.xml"), qPrintable(r[0].errore));
+        QCOMPARE(r[1].dati, Fattura("4"));
     }
 };
 

@@ -1,5 +1,9 @@
 #include "register/schermi/frmallegacartella.h"
 
+#include "base/fileregolare.h"
+#include "einvoice/schermi/frmfattura.h"
+#include "einvoice/vista.h"
+
 #include "base/testo.h"
 #include "register/allegati.h"
 #include "register/schermi/frmmovimenti.h"
@@ -167,6 +171,21 @@ void TfrmAllegaCartella::Sfoglia(QLineEdit *txtFile)
 
 void TfrmAllegaCartella::Apri(QLineEdit *txtFile)
 {
+    // An electronic invoice is shown as a person reads it, whatever the
+    // system would open it with; any other file goes to the system.
+    const QString nome = testo::Trimmed(txtFile->text());
+    if (nome.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || nome.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive)) {
+        QByteArray dati;
+        const auto percorso = m_servizi.cartella.Allegato(nome);
+        if (percorso && fileregolare::LeggiTutto(*percorso, fatturapa::kDimensioneMassima, dati) == fileregolare::Lettura::Letta) {
+            const fatturapa::EsitoLettura l = vistafattura::LeggiFile(dati);
+            if (l.fattura) {
+                TfrmFattura frm(m_servizi, this, *l.fattura, nome);
+                m_servizi.dialoghi->MostraModale(&frm);
+                return;
+            }
+        }
+    }
     if (const auto comando = allegati::ComandoApertura(m_servizi.cartella, txtFile->text()))
         m_servizi.shell->Apri(*comando);
 }
