@@ -31,7 +31,7 @@ risultati=$(
         truncate -s "$dimensione" "$archivio"
         rm -rf "$cartella/Documenti_Allegati"
         sync
-        echo "op $("$genera" --tempo "$cli" --cartella "$cartella" importa 2025 "$cartella/fatture.zip")"
+        echo "op $("$genera" --tempo "$cli" --cartella "$cartella" importa "$cartella/fatture.zip")"
         x=$("$genera" --tempo sh -c "xmllint --noout \"$cartella\"/xml/*.xml")
         s=$("$genera" --tempo "$genera" --scansione "$archivio")
         echo "base $x $s"

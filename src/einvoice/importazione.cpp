@@ -29,6 +29,8 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <thread>
 #include <cstdlib>
 #include <fcntl.h>
@@ -434,6 +436,18 @@ namespace {
 // The year of a card's date ("GG/MM/AAAA").
 QString AnnoDellaScheda(const TSchedaMovimento &s) { return s.Data.right(4); }
 
+// The hash of a counterparty's identifier (FNV-1a), capitals and small
+// letters alike: cheap enough for every card of a year.
+size_t HashId(QByteArrayView id)
+{
+    quint64 h = 14695981039346656037ull;
+    for (const char c : id) {
+        h ^= quint8(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        h *= 1099511628211ull;
+    }
+    return size_t(h);
+}
+
 // One scan of a year: the keys of its imported cards and the category of the
 // last card of each counterparty. A year without an archive is read empty.
 AnnoLetto ScandisciAnno(const CartellaProgramma &cartella, const QString &anno)
@@ -452,16 +466,18 @@ AnnoLetto ScandisciAnno(const CartellaProgramma &cartella, const QString &anno)
     // the keys read stand for the year as it was then.
     const archivio::ChiaviLette prima = archivio::Identita(*percorso);
     qint64 schede = -1;
-    l.letto = ScandisciArchivio(*percorso, [&l](const RecordGrezzo &r) {
+    qint64 numero = 0;
+    l.conCategoria.reserve(size_t(std::max<qint64>(prima.lunghezza, 0) / TSchedaMovimento::kDimensione) * 2);
+    l.letto = ScandisciArchivio(*percorso, [&l, &numero](const RecordGrezzo &r) {
+        ++numero;
         const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
         if (!k.isEmpty())
             l.chiavi.insert(k.toByteArray());
-        const QByteArrayView categoria = r.Valore(::Campo::Categoria);
-        if (!categoria.isEmpty()) {
+        if (!r.Valore(::Campo::Categoria).isEmpty()) {
             for (const ::Campo c : {::Campo::PartitaIva, ::Campo::CodFisc}) {
                 const QByteArrayView id = r.Valore(c);
                 if (!id.isEmpty())
-                    l.categorie.insert(id.toByteArray().toUpper(), cp1252::Decodifica(categoria.toByteArray()));
+                    l.conCategoria.emplace_back(HashId(id), numero);
             }
         }
         return true;
@@ -476,6 +492,72 @@ AnnoLetto ScandisciAnno(const CartellaProgramma &cartella, const QString &anno)
         l.identita = dopo;
     return l;
 }
+
+// The category of a counterparty's last card, from the cards the scans
+// named: each card read once, only for the counterparties asked for.
+class CategorieDalleSchede
+{
+public:
+    // `ids`: the counterparties that may be asked for.
+    CategorieDalleSchede(const std::map<QString, AnnoLetto> &anni, const CartellaProgramma &c, const QSet<QString> &ids)
+        : m_c(c)
+    {
+        std::unordered_set<size_t> cercati;
+        for (const QString &id : ids)
+            cercati.insert(HashId(cp1252::Codifica(id.toUpper())));
+        // For each year, latest first, the last card of each hash asked for.
+        for (auto it = anni.rbegin(); it != anni.rend(); ++it) {
+            std::unordered_map<size_t, qint64> &ultime = m_ultime.emplace_back(it->first, std::unordered_map<size_t, qint64>{}).second;
+            for (const auto &[h, n] : it->second.conCategoria)
+                if (cercati.count(h))
+                    ultime[h] = n;
+        }
+    }
+
+    std::optional<QString> Di(const QString &id)
+    {
+        if (id.isEmpty())
+            return std::nullopt;
+        const QString chiave = id.toUpper();
+        if (const auto it = m_trovate.constFind(chiave); it != m_trovate.constEnd())
+            return *it;
+        std::optional<QString> r;
+        const size_t h = HashId(cp1252::Codifica(chiave));
+        for (auto it = m_ultime.begin(); it != m_ultime.end() && !r; ++it) {
+            const auto n = it->second.find(h);
+            if (n == it->second.end())
+                continue;
+            const auto s = Scheda(it->first, n->second);
+            // The same hash for another identifier is not taken.
+            if (s && (s->PartitaIva.toUpper() == chiave || s->CodFisc.toUpper() == chiave))
+                r = s->Categoria;
+        }
+        m_trovate.insert(chiave, r);
+        return r;
+    }
+
+private:
+    // Card n of a year, each year opened once for all its cards.
+    std::optional<TSchedaMovimento> Scheda(const QString &anno, qint64 n)
+    {
+        auto &a = m_aperti[anno];
+        if (!a) {
+            a = std::make_unique<ArchivioAnnuale>();
+            const auto percorso = m_c.Archivio(anno);
+            if (!percorso || !a->ApriInLettura(*percorso))
+                return std::nullopt;
+        }
+        TSchedaMovimento s;
+        if (!a->Aperto() || !a->Posiziona(n) || !a->Leggi(s))
+            return std::nullopt;
+        return s;
+    }
+
+    const CartellaProgramma &m_c;
+    std::vector<std::pair<QString, std::unordered_map<size_t, qint64>>> m_ultime;
+    QHash<QString, std::optional<QString>> m_trovate;
+    std::map<QString, std::unique_ptr<ArchivioAnnuale>> m_aperti;
+};
 
 // The years to scan, handed from the threads that read the files to the one
 // that scans, as each is first met.
@@ -615,6 +697,11 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     a.anni = std::move(letti);
 
     AssegnaNomi(a, cartella, serve);
+    QSet<QString> controparti;
+    for (const SchedeFattura &s : fatte)
+        for (const TSchedaMovimento &m : s.schede)
+            controparti.insert(m.PartitaIva.isEmpty() ? m.CodFisc : m.PartitaIva);
+    CategorieDalleSchede categorie(a.anni, cartella, controparti);
     QSet<QByteArray> inQuesta; // the same invoice twice in one choice is made once
     for (size_t i = 0; i < a.file.size(); ++i) {
         const SchedeFattura &s = fatte[i];
@@ -660,16 +747,10 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
             }
             inQuesta.insert(v.chiave);
             // The category of the counterparty's last card, latest year first.
-            const QByteArray id = cp1252::Codifica(
-                (v.scheda.PartitaIva.isEmpty() ? v.scheda.CodFisc : v.scheda.PartitaIva).toUpper());
-            if (!id.isEmpty()) {
-                for (auto it = a.anni.rbegin(); it != a.anni.rend(); ++it) {
-                    const auto c = it->second.categorie.constFind(id);
-                    if (c != it->second.categorie.constEnd()) {
-                        v.scheda.Categoria = Campo(*c, 50);
-                        v.categoriaPropria = true;
-                        break;
-                    }
+            if (v.stato == Stato::Nuova) {
+                if (const auto c = categorie.Di(v.scheda.PartitaIva.isEmpty() ? v.scheda.CodFisc : v.scheda.PartitaIva)) {
+                    v.scheda.Categoria = Campo(*c, 50);
+                    v.categoriaPropria = true;
                 }
             }
             a.voci.push_back(v);

@@ -88,9 +88,10 @@ struct AnnoLetto {
     // reads the year again only when it changed since.
     QSet<QByteArray> chiavi;
     archivio::ChiaviLette identita;
-    // The category of the last card of each counterparty (partita IVA or
-    // codice fiscale, as the card holds it).
-    QHash<QByteArray, QString> categorie;
+    // The cards with a category, in order: the hash of their partita IVA or
+    // codice fiscale (as the card holds it, in capitals) and their number.
+    // The last card of each counterparty asked for is read afterwards.
+    std::vector<std::pair<size_t, qint64>> conCategoria;
 };
 
 struct Anteprima {
