@@ -44,7 +44,13 @@ using xml::Albero;
 
 struct Mancante {
     QString elemento;
+    QString messaggio; // when the element's name alone would not say what is missing
 };
+
+Mancante SenzaIdentificativo(const QString &soggetto)
+{
+    return Mancante{soggetto, QStringLiteral("manca l'identificativo fiscale di %1 (partita IVA o codice fiscale)").arg(soggetto)};
+}
 
 QString Richiesto(const Albero &a, int n, const QString &percorso)
 {
@@ -97,7 +103,7 @@ Soggetto SoggettoOrdinario(const Albero &a, int soggetto, const QString &nome)
     Sede(a, a.Figlio(soggetto, u"Sede"), s);
     s.email = a.Testo(soggetto, u"Contatti/Email");
     if (s.Identificativo().isEmpty())
-        throw Mancante{nome + QStringLiteral("/IdFiscaleIVA")};
+        throw SenzaIdentificativo(nome);
     return s;
 }
 
@@ -109,7 +115,7 @@ Soggetto CedenteSemplificato(const Albero &a, int c)
     Anagrafica(a, c, s);
     Sede(a, a.Figlio(c, u"Sede"), s);
     if (s.Identificativo().isEmpty())
-        throw Mancante{QStringLiteral("CedentePrestatore/IdFiscaleIVA")};
+        throw SenzaIdentificativo(QStringLiteral("CedentePrestatore"));
     return s;
 }
 
@@ -123,7 +129,7 @@ Soggetto CessionarioSemplificato(const Albero &a, int c)
     Anagrafica(a, altri, s);
     Sede(a, a.Figlio(altri, u"Sede"), s);
     if (s.Identificativo().isEmpty())
-        throw Mancante{QStringLiteral("CessionarioCommittente/IdentificativiFiscali")};
+        throw SenzaIdentificativo(QStringLiteral("CessionarioCommittente"));
     return s;
 }
 
@@ -273,7 +279,7 @@ EsitoLettura LeggiXml(const QByteArray &dati)
         for (int c : corpi)
             f.documenti.push_back(LeggiCorpo(a, c, f.semplificata));
     } catch (const Mancante &m) {
-        e.errore = QStringLiteral("manca l'elemento obbligatorio %1").arg(m.elemento);
+        e.errore = m.messaggio.isEmpty() ? QStringLiteral("manca l'elemento obbligatorio %1").arg(m.elemento) : m.messaggio;
         return e;
     }
     e.fattura = std::move(f);

@@ -310,9 +310,14 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
             s.Importo = TestoImporto(p.centesimi);
             s.Causale = Campo(titolo + (quante > 1 ? QStringLiteral(" - rata %1 di %2").arg(k + 1).arg(quante) : QString()), 250);
             s.Promemoria = Campo(d.causali.isEmpty() ? d.primaDescrizione : d.causali.join(QLatin1Char(' ')), 250);
-            s.Pagatore = Campo(pagatore.Nominativo(), 50);
+            // A party named by its identifier alone (a simplified invoice's buyer may be) is named so.
+            const auto nome = [](const fatturapa::Soggetto &x) {
+                const QString n = x.Nominativo();
+                return n.isEmpty() ? x.Identificativo() : n;
+            };
+            s.Pagatore = Campo(nome(pagatore), 50);
             s.RecapitoPag = Campo(pagatore.Recapito(), 50);
-            s.Beneficiario = Campo(beneficiario.Nominativo(), 50);
+            s.Beneficiario = Campo(nome(beneficiario), 50);
             s.RecapitoBen = Campo(beneficiario.Recapito(), 50);
             if (altro.idPaese == QLatin1String("IT"))
                 s.PartitaIva = Campo(altro.idCodice, 11);

@@ -86,6 +86,13 @@ private slots:
         sempl.semplificata = true;
         sempl.formato = QStringLiteral("FSM10");
         QTest::newRow("semplificata") << prova::Utf8(sempl) << "" << conAccenti;
+        Fattura senzaNome = sempl;
+        senzaNome.cessionario.denominazione.clear();
+        QTest::newRow("semplificata, cessionario senza nome") << prova::Utf8(senzaNome) << "" << "";
+        Fattura soloCf = accenti;
+        soloCf.cessionario.codice.clear();
+        soloCf.cessionario.cf = QStringLiteral("RSSMRA85T10A562S");
+        QTest::newRow("cessionario con il solo codice fiscale") << prova::Utf8(soloCf) << "" << conAccenti;
 
         QTest::newRow("vuoto") << QByteArray() << "vuoto" << "";
         QTest::newRow("solo spazi") << QByteArray(" \n ") << "vuoto" << "";
@@ -110,7 +117,8 @@ private slots:
         QTest::newRow("manca il corpo") << prova::Utf8(senzaCorpo) << "FatturaElettronicaBody" << "";
         Fattura senzaId = accenti;
         senzaId.cedente.codice = QString();
-        QTest::newRow("cedente senza identificativo") << prova::Utf8(senzaId) << "IdFiscaleIVA" << "";
+        QTest::newRow("cedente senza identificativo") << prova::Utf8(senzaId)
+                                                      << "identificativo fiscale di CedentePrestatore (partita IVA o codice fiscale)" << "";
         // The XML itself: what a well-formed document may hold, and what makes
         // it refused. Each row rewrites the buyer's name (or the whole
         // document) of a valid invoice.
@@ -584,6 +592,21 @@ private slots:
         QCOMPARE(doppio.Conta(fatture::Stato::Nuova), 1);
         QCOMPARE(doppio.Conta(fatture::Stato::Doppione), 1);
         QCOMPARE(fatture::TestoStato(doppio.voci[1]), QString("doppione nella selezione"));
+    }
+
+    // A simplified invoice's buyer may be named by its identifier alone: the
+    // card names it so.
+    void cessionarioSenzaNome()
+    {
+        Fattura f = Emessa();
+        f.semplificata = true;
+        f.formato = QStringLiteral("FSM10");
+        f.cessionario.denominazione.clear();
+        QString errore;
+        const auto s = Schede(prova::Utf8(f), &errore);
+        QVERIFY2(s.errore.isEmpty() && errore.isEmpty(), qPrintable(s.errore + errore));
+        QCOMPARE(s.schede.size(), size_t(1));
+        QCOMPARE(s.schede[0].Pagatore, QString("IT") + prova::kCliente);
     }
 
     // Envelopes as they are handed out: signed twice, a signature alone, a
