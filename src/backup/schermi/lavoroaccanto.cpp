@@ -19,11 +19,15 @@ namespace lavoroaccanto {
 namespace {
 
 // While the work runs, the keyboard, the mouse and requests to close reach
-// the progress window only.
+// the progress window only, and not even that one when the work cannot be
+// stopped (nothing there to press, and it stays until the work is over).
 class SoloAvanzamento : public QObject
 {
 public:
-    explicit SoloAvanzamento(QWidget *finestra) : m_finestra(finestra) { qApp->installEventFilter(this); }
+    SoloAvanzamento(QWidget *finestra, bool fermabile) : m_finestra(finestra), m_fermabile(fermabile)
+    {
+        qApp->installEventFilter(this);
+    }
     ~SoloAvanzamento() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -41,7 +45,7 @@ protected:
         case QEvent::Close:
         case QEvent::TouchBegin: {
             auto *w = qobject_cast<QWidget *>(oggetto);
-            return !w || !m_finestra || w->window() != m_finestra;
+            return !m_fermabile || !w || !m_finestra || w->window() != m_finestra;
         }
         default:
             return false;
@@ -50,6 +54,7 @@ protected:
 
 private:
     QPointer<QWidget> m_finestra;
+    bool m_fermabile;
 };
 
 } // namespace
@@ -74,11 +79,14 @@ void Esegui(QWidget *padre, const Finestra &finestra, const std::function<void(c
     dialogo.setAutoReset(false);
     dialogo.setMinimumDuration(finestra.attesaMs);
     dialogo.setMinimumWidth(360);
-    QObject::connect(&dialogo, &QProgressDialog::canceled, &dialogo, [&] {
-        ferma = true;
-        dialogo.setLabelText(QStringLiteral("Interruzione in corso..."));
-    });
-    SoloAvanzamento filtro(&dialogo);
+    if (finestra.fermabile)
+        QObject::connect(&dialogo, &QProgressDialog::canceled, &dialogo, [&] {
+            ferma = true;
+            dialogo.setLabelText(QStringLiteral("Interruzione in corso..."));
+        });
+    else
+        dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SoloAvanzamento filtro(&dialogo, finestra.fermabile);
     dialogo.setValue(0); // from now, shown once the work lasts longer than a moment
 
     QEventLoop ciclo;
@@ -89,7 +97,7 @@ void Esegui(QWidget *padre, const Finestra &finestra, const std::function<void(c
             ciclo.quit();
             return;
         }
-        if (dialogo.wasCanceled())
+        if (finestra.fermabile && dialogo.wasCanceled())
             ferma = true;
         const qint64 t = totale;
         const int v = t > 0 ? int(double(fatti) * 1000.0 / double(t)) : 0;
