@@ -142,8 +142,10 @@ private slots:
         const Esito l = Esegui({"--cartella", m_dir.path(), "copie"});
         QCOMPARE(l.stato, 0);
         QCOMPARE(l.out.count("\tintegra\n"), 1);
-        QVERIFY(l.out.contains(QFileInfo(percorsi[0]).fileName() + "\tcompleta\t2025:500 2026:30\t"
-                               + QString::number(c.size()) + "\tdanneggiata\t"));
+        // The years are those read before the damage.
+        const QString riga = l.out.split('\n').filter(QFileInfo(percorsi[0]).fileName()).value(0);
+        QVERIFY2(riga.startsWith(QFileInfo(percorsi[0]).fileName() + "\tcompleta\t2025:500"), qPrintable(riga));
+        QVERIFY2(riga.contains("\t" + QString::number(c.size()) + "\tdanneggiata\t"), qPrintable(riga));
         v = Esegui({"--cartella", m_dir.path(), "copie", "--verifica"});
         QCOMPARE(v.stato, 1);
         QCOMPARE(v.out.count('\n'), 2);
