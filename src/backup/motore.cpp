@@ -636,6 +636,20 @@ void Rileggi(FileCrescente &file, const QString &percorso, InfoCopia &info, Impr
 
 } // namespace
 
+QString AnnoDelPrimoMembro(const QString &percorso)
+{
+    fileregolare::Descrittore fd(fileregolare::Apri(percorso, O_RDONLY));
+    if (!fd.Valido())
+        return {};
+    ArchivioLettura a = NuovaLettura();
+    archive_entry *v = nullptr;
+    if (archive_read_open_fd(a.get(), fd.fd(), 65536) != ARCHIVE_OK || archive_read_next_header(a.get(), &v) != ARCHIVE_OK
+        || archive_entry_filetype(v) != AE_IFREG)
+        return {};
+    const char *utf8 = archive_entry_pathname_utf8(v);
+    return AnnoDelMembro(utf8 ? QString::fromUtf8(utf8) : QString()).value_or(QString());
+}
+
 InfoCopia Esamina(const QString &percorso, const Avanzamento &avanzamento, Estrazione *estrazione)
 {
     InfoCopia info;

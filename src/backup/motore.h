@@ -86,6 +86,11 @@ public:
     virtual void Fine(const QString &membro) = 0;
 };
 
+// The year of an automatic copy named before the year went into names: its
+// first member, the one year archive it holds; only the start of the copy is
+// read. Empty when the copy does not begin with a year archive.
+QString AnnoDelPrimoMembro(const QString &percorso);
+
 // Reads a copy whole and checks every member against its checksum; records
 // nothing. `estrazione`, when given, sees every member's bytes.
 InfoCopia Esamina(const QString &percorso, const Avanzamento &avanzamento = {}, Estrazione *estrazione = nullptr);

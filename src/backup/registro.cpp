@@ -58,6 +58,12 @@ Registro Registro::Leggi(const QString &cartella)
                 r.m_viste.insert(QString::fromUtf8(c[1]), g);
             continue;
         }
+        if (c.size() == 3 && c[0] == "A") {
+            const QString a = QString::fromLatin1(c[2]);
+            if (anno::Valido(a))
+                r.m_anni.insert(QString::fromUtf8(c[1]), a);
+            continue;
+        }
         if (c.size() != 9 || c[0] != "V")
             continue;
         Voce v;
@@ -115,8 +121,10 @@ std::optional<InfoCopia> Registro::Verdetto(const QString &percorso) const
 std::optional<QStringList> Registro::Anni(const QString &nome) const
 {
     const auto v = m_voci.constFind(nome);
-    if (v == m_voci.cend() || !v->integra)
-        return std::nullopt;
+    if (v == m_voci.cend() || !v->integra) {
+        const auto a = m_anni.constFind(nome);
+        return a == m_anni.cend() ? std::nullopt : std::optional<QStringList>(QStringList{*a});
+    }
     QStringList anni;
     for (const AnnoInCopia &a : v->anni)
         anni << a.anno;
@@ -138,10 +146,17 @@ void Registro::Segna(const InfoCopia &info)
     m_cambiato = true;
 }
 
+void Registro::SegnaAnno(const QString &nome, const QString &anno)
+{
+    m_anni.insert(nome, anno);
+    m_cambiato = true;
+}
+
 void Registro::Togli(const QString &nome)
 {
     m_cambiato = m_voci.remove(nome) > 0 || m_cambiato;
     m_cambiato = m_viste.remove(nome) > 0 || m_cambiato;
+    m_cambiato = m_anni.remove(nome) > 0 || m_cambiato;
 }
 
 std::optional<QDate> Registro::Vista(const QString &nome) const
@@ -164,6 +179,14 @@ void Registro::Limita(const QStringList &nomi)
             ++i;
         } else {
             i = m_voci.erase(i);
+            m_cambiato = true;
+        }
+    }
+    for (auto i = m_anni.begin(); i != m_anni.end();) {
+        if (tenere.contains(i.key())) {
+            ++i;
+        } else {
+            i = m_anni.erase(i);
             m_cambiato = true;
         }
     }
@@ -199,6 +222,10 @@ bool Registro::Scrivi()
     viste.sort();
     for (const QString &n : viste)
         testo += "D\t" + Campo(n) + '\t' + m_viste[n].toString(kFormaGiorno).toLatin1() + '\n';
+    QStringList anni = m_anni.keys();
+    anni.sort();
+    for (const QString &n : anni)
+        testo += "A\t" + Campo(n) + '\t' + m_anni[n].toLatin1() + '\n';
     // A memory of work done: lost in a crash, it costs one more check.
     if (!fileregolare::ScriviIntero(file::Unisci(m_cartella, kFileRegistro), testo, 0600, false))
         return false;

@@ -6,7 +6,8 @@
 // the one that was checked needs no reading to be listed; a copy written
 // again, cut, replaced or touched since (another size or time) is checked
 // anew. The records also keep the day from which a copy named with a date in
-// the future counts as made.
+// the future counts as made, and the year of an automatic copy named before
+// the year went into names, once learnt.
 //
 // The file is only a memory of work done: a missing or unreadable one means
 // checking again, one that cannot be written (a read-only stick) means the
@@ -40,8 +41,10 @@ public:
 
     // The verdict recorded for the copy, when its file is the one checked.
     std::optional<InfoCopia> Verdetto(const QString &percorso) const;
-    // The years recorded for a copy by name, whatever became of its file.
+    // The years recorded for a copy by name, whatever became of its file:
+    // those of its check, or the year learnt from its first member.
     std::optional<QStringList> Anni(const QString &nome) const;
+    void SegnaAnno(const QString &nome, const QString &anno);
     // Records the verdict of a copy just checked (or just written and read back).
     void Segna(const InfoCopia &info);
     void Togli(const QString &nome);
@@ -66,6 +69,7 @@ private:
     QString m_cartella;
     QHash<QString, Voce> m_voci;
     QHash<QString, QDate> m_viste;
+    QHash<QString, QString> m_anni;
     bool m_cambiato = false;
 };
 

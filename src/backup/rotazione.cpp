@@ -1,6 +1,7 @@
 #include "backup/rotazione.h"
 
 #include "backup/filecopie.h"
+#include "backup/motore.h"
 #include "backup/nomi.h"
 #include "backup/registro.h"
 
@@ -62,11 +63,18 @@ QStringList Ruota(const QString &cartellaCopie, const QDate &oggi)
             continue;
         QString gruppo = d->anno;
         if (gruppo.isEmpty()) {
-            // Named before the year went into names: its year as recorded.
+            // Named before the year went into names: its year as recorded,
+            // or else learnt once from its first member and recorded.
             const auto anni = registro.Anni(n);
-            if (!anni || anni->size() != 1)
-                continue;
-            gruppo = anni->first();
+            if (anni && anni->size() == 1) {
+                gruppo = anni->first();
+            } else if (!anni) {
+                gruppo = AnnoDelPrimoMembro(file::Unisci(cartellaCopie, n));
+                if (!gruppo.isEmpty())
+                    registro.SegnaAnno(n, gruppo);
+            }
+            if (gruppo.isEmpty())
+                continue; // kept: which year it holds is not known
         }
         QDateTime q = d->quando;
         if (q.date() > oggi) {

@@ -5,6 +5,7 @@
 #include "guasti.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -233,26 +234,37 @@ private slots:
         }
     }
 
-    // An automatic copy named the old way whose year is not known (no
-    // record) is kept, however old; once recorded, it rotates with its year.
+    // An automatic copy named the old way, without a record: its year is
+    // learnt once from its first member (and recorded, so that it is not
+    // read again); a file that does not begin with a year archive is kept.
     void rotazioneDiUnaCopiaSenzaAnno()
     {
-        QTemporaryDir d;
+        Cartella c(5, 1);
+        copie::Contenuto unAnno;
+        unAnno.anni = {"2026"};
+        unAnno.allegati = false;
         const QDate oggi(2026, 12, 13);
+        const copie::Esito e = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica,
+                                           QDateTime(oggi.addDays(-500), QTime(8, 0)), unAnno);
+        QVERIFY(e.riuscito);
         const QString vecchia = copie::ComponiNome(QDateTime(oggi.addDays(-500), QTime(8, 0)), Tipo::Automatica);
-        QVERIFY(archivi::ScriviFile(d.filePath(vecchia), "x"));
-        QCOMPARE(copie::Ruota(d.path(), oggi), QStringList());
-        QVERIFY(QFileInfo::exists(d.filePath(vecchia)));
-        copie::Registro registro = copie::Registro::Leggi(d.path());
-        copie::InfoCopia info;
-        info.percorso = d.filePath(vecchia);
-        info.nome = vecchia;
-        info.integra = true;
-        info.controllata = QDateTime(oggi, QTime(7, 0));
-        info.anni = {{"2024", 0}};
-        registro.Segna(info);
-        QVERIFY(registro.Scrivi());
+        const QString ignota = copie::ComponiNome(QDateTime(oggi.addDays(-501), QTime(8, 0)), Tipo::Automatica);
+        QTemporaryDir d;
+        QVERIFY(QFile::copy(e.percorso, d.filePath(vecchia)));
+        QVERIFY(archivi::ScriviFile(d.filePath(ignota), "non una copia"));
+        // A recent old-named copy of the same year: kept, its year recorded.
+        const QString recente = copie::ComponiNome(QDateTime(oggi, QTime(7, 0)), Tipo::Automatica);
+        QVERIFY(QFile::copy(e.percorso, d.filePath(recente)));
+        QCOMPARE(copie::AnnoDelPrimoMembro(d.filePath(vecchia)), QString("2026"));
         QCOMPARE(copie::Ruota(d.path(), oggi), QStringList{vecchia});
+        QVERIFY(QFileInfo::exists(d.filePath(ignota)));
+        QCOMPARE(copie::Registro::Leggi(d.path()).Anni(recente), std::optional<QStringList>(QStringList{"2026"}));
+        // Recorded: the rotation needs not read it again, and a year later
+        // lets it go by the recorded year although it no longer reads.
+        QVERIFY(archivi::ScriviFile(d.filePath(recente), "ora illeggibile"));
+        QCOMPARE(copie::Ruota(d.path(), oggi.addDays(400)), QStringList{recente});
+        QVERIFY(QFileInfo::exists(d.filePath(ignota)));
+        QCOMPARE(copie::Registro::Leggi(d.path()).Anni(recente), std::nullopt);
     }
 
     // A copy named with a date in the future (a clock that ran ahead)
