@@ -387,7 +387,7 @@ private slots:
         c[c.size() / 2] = char(c[c.size() / 2] ^ 0x08);
         archivi::ScriviFile(e.percorso, c);
         QTest::mouseClick(frm.cmdVerifica, Qt::LeftButton);
-        QVERIFY(b->dialoghi.Ultimo().testo.contains("1 integre, 1 danneggiate"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("1 integra, 1 danneggiata"));
         QCOMPARE(frm.Modello()->data(frm.Modello()->index(1, ModelloCopie::Stato)).toString(), QString("danneggiata"));
     }
 

@@ -186,13 +186,18 @@ void TfrmCopie::cmdVerificaClick()
             ++danneggiate;
     }
     if (nonControllate > 0) {
-        m_servizi.dialoghi->Avviso(this, QStringLiteral("Controllo interrotto: %1 copie non sono state controllate.")
-                                             .arg(nonControllate));
+        m_servizi.dialoghi->Avviso(this, nonControllate == 1
+                                             ? QStringLiteral("Controllo interrotto: 1 copia non è stata controllata.")
+                                             : QStringLiteral("Controllo interrotto: %1 copie non sono state controllate.")
+                                                   .arg(nonControllate));
         return;
     }
-    m_servizi.dialoghi->Informazione(this, QStringLiteral("Copie controllate: %1 integre, %2 danneggiate.")
+    m_servizi.dialoghi->Informazione(this, QStringLiteral("Copie controllate: %1 %2, %3 %4.")
                                                .arg(integre)
-                                               .arg(danneggiate));
+                                               .arg(integre == 1 ? QStringLiteral("integra") : QStringLiteral("integre"))
+                                               .arg(danneggiate)
+                                               .arg(danneggiate == 1 ? QStringLiteral("danneggiata")
+                                                                     : QStringLiteral("danneggiate")));
 }
 
 void TfrmCopie::cmdEliminaClick()
