@@ -405,16 +405,25 @@ private slots:
         archivi::ScriviFile(servizi->cartella.Allegati() + "/scansione.bin", grande);
         TfrmCopie frm(*servizi, nullptr);
         bool inCorso = false, finestra = false;
+        int dettiDurante = -1;
         QTimer::singleShot(0, &frm, [&] {
             auto *d = frm.findChild<QProgressDialog *>("dlgAvanzamento");
             inCorso = d != nullptr;
             finestra = d && d->labelText() == "Creazione della copia completa...";
-            if (d)
-                d->cancel();
+            if (!d)
+                return;
+            // The screen's commands take no click meanwhile.
+            QTest::mouseClick(frm.cmdVerifica, Qt::LeftButton);
+            QTest::mouseClick(frm.cmdCopia, Qt::LeftButton);
+            dettiDurante = int(b->dialoghi.detti.size());
+            d->show();
+            QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton);
         });
         QTest::mouseClick(frm.cmdCopia, Qt::LeftButton);
         QVERIFY(inCorso);
         QVERIFY(finestra);
+        QCOMPARE(dettiDurante, 0);
+        QCOMPARE(b->dialoghi.detti.size(), 1);
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("errore"));
         QVERIFY2(b->dialoghi.Ultimo().testo.contains("interrotta"), qPrintable(b->dialoghi.Ultimo().testo));
         QCOMPARE(copie::Nomi(servizi->cartella.Copie()), QStringList());

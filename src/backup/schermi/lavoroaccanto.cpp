@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <thread>
@@ -34,25 +35,37 @@ protected:
     bool eventFilter(QObject *oggetto, QEvent *evento) override
     {
         switch (evento->type()) {
+        case QEvent::Shortcut:
+            return true; // no command of a screen meanwhile
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::Shortcut:
         case QEvent::ShortcutOverride:
         case QEvent::Close:
-        case QEvent::TouchBegin: {
-            auto *w = qobject_cast<QWidget *>(oggetto);
-            return !m_fermabile || !w || !m_finestra || w->window() != m_finestra;
-        }
+        case QEvent::TouchBegin:
+            return !DellaFinestra(oggetto);
         default:
             return false;
         }
     }
 
 private:
+    // The progress window itself (its widgets or its window on the screen),
+    // when it may be used.
+    bool DellaFinestra(QObject *oggetto) const
+    {
+        if (!m_fermabile || !m_finestra)
+            return false;
+        if (auto *w = qobject_cast<QWidget *>(oggetto))
+            return w->window() == m_finestra;
+        if (auto *f = qobject_cast<QWindow *>(oggetto))
+            return f == m_finestra->windowHandle();
+        return false;
+    }
+
     QPointer<QWidget> m_finestra;
     bool m_fermabile;
 };
