@@ -19,19 +19,23 @@ QList<InfoCopia> Elenco(const QString &cartellaCopie, const Avanzamento &avanzam
     qint64 totale = 0;
     for (const QString &n : nomi) {
         const QString percorso = file::Unisci(cartellaCopie, n);
-        std::optional<InfoCopia> noto;
-        if (controllo == Controllo::Nuove)
-            noto = registro.Verdetto(percorso);
-        if (noto) {
+        const std::optional<InfoCopia> noto = registro.Verdetto(percorso);
+        if (noto && controllo == Controllo::Nuove) {
             elenco << *noto;
             continue;
         }
+        // Until it is read: its recorded verdict, if any (kept when the
+        // check is stopped first), or none.
         InfoCopia info;
-        info.percorso = percorso;
-        info.nome = n;
-        info.dati = *LeggiNome(n);
-        info.dimensione = QFileInfo(percorso).size();
-        info.difetto = QStringLiteral("non controllata");
+        if (noto) {
+            info = *noto;
+        } else {
+            info.percorso = percorso;
+            info.nome = n;
+            info.dati = *LeggiNome(n);
+            info.dimensione = QFileInfo(percorso).size();
+            info.difetto = QStringLiteral("non controllata");
+        }
         daLeggere << elenco.size();
         totale += info.dimensione;
         elenco << info;

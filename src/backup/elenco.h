@@ -15,8 +15,9 @@ enum class Controllo {
     Tutte  // every copy, read whole anew
 };
 
-// The copies of a folder, newest first. Stopping the progress leaves the
-// copies not yet checked without a verdict (`controllata` not valid).
+// The copies of a folder, newest first. Stopping the progress leaves each
+// copy not yet read with its recorded verdict, or without one (`controllata`
+// not valid) when it has none.
 QList<InfoCopia> Elenco(const QString &cartellaCopie, const Avanzamento &avanzamento = {},
                         Controllo controllo = Controllo::Nuove);
 

@@ -170,6 +170,14 @@ private slots:
         const QList<copie::InfoCopia> poi = copie::Elenco(altrove.path());
         for (const copie::InfoCopia &i : poi)
             QVERIFY(i.integra && i.controllata.isValid());
+        // Checking all of them anew, stopped: each keeps its recorded verdict.
+        const QList<copie::InfoCopia> ancora = copie::Elenco(
+            altrove.path(), [](qint64 f, qint64) { return f < 1000; }, copie::Controllo::Tutte);
+        QCOMPARE(ancora.size(), 2);
+        for (qsizetype k = 0; k < 2; ++k) {
+            QVERIFY(ancora[k].integra);
+            QCOMPARE(ancora[k].controllata, poi[k].controllata);
+        }
     }
 
     // Records that cannot be read (garbage, lines of another form, a folder

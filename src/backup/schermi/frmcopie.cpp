@@ -175,10 +175,11 @@ void TfrmCopie::btnCartellaCopieClick() { Elenca(m_servizi.cartella.Copie()); }
 
 void TfrmCopie::cmdVerificaClick()
 {
+    const QDateTime inizio = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     Aggiorna(true);
     int integre = 0, danneggiate = 0, nonControllate = 0;
     for (const copie::InfoCopia &c : m_modello->Copie()) {
-        if (!c.controllata.isValid())
+        if (!c.controllata.isValid() || c.controllata < inizio)
             ++nonControllate;
         else if (c.integra)
             ++integre;

@@ -25,7 +25,9 @@ QVariant ModelloCopie::data(const QModelIndex &indice, int ruolo) const
         case Tipo:
             return copie::Descrizione(c.dati.tipo);
         case Anni:
-            return c.anni.isEmpty() ? QStringLiteral("nessun archivio") : c.TestoAnni();
+            if (c.anni.isEmpty())
+                return c.controllata.isValid() ? QStringLiteral("nessun archivio") : QStringLiteral("-");
+            return c.TestoAnni();
         case Dimensione:
             return copie::TestoDimensione(c.dimensione);
         case Stato:
