@@ -44,8 +44,10 @@ constexpr std::array kComandi = {
                -1, Andamento},
     ComandoCli{"copia", "[--in CARTELLA]", "copia completa dei dati (in Copie/ o in CARTELLA); l'ultima riga e' il suo percorso",
                true, false, 0, 2, Copia},
-    ComandoCli{"copie", "", "le copie della cartella Copie/: nome, tipo, anni, dimensione, integra o danneggiata", true,
-               false, 0, 0, Copie},
+    ComandoCli{"copie", "[--in CARTELLA] [--verifica]",
+               "le copie di Copie/ (o di CARTELLA): nome, tipo, anni, dimensione, integra o danneggiata; --verifica le "
+               "rilegge tutte",
+               true, false, 0, 3, Copie},
     ComandoCli{"ripristina", "COPIA [ANNO...]", "rimette gli archivi degli anni dalla copia (tutti se non indicati)",
                true, false, 1, -1, Ripristina},
     ComandoCli{"importo", "[TESTO...]", "importi normalizzati (senza testo: da standard input, una riga ciascuno)",

@@ -49,17 +49,36 @@ int Copia(const QString &cartella, const QStringList &a, QTextStream &out, QText
 
 int Copie(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err)
 {
-    if (!a.isEmpty())
-        return 2;
-    if (!CartellaLeggibile(cartella, err))
+    QString copie = CartellaProgramma(cartella).Copie();
+    bool verifica = false, altrove = false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] == QLatin1String("--verifica") && !verifica)
+            verifica = true;
+        else if (a[i] == QLatin1String("--in") && i + 1 < a.size() && !altrove) {
+            copie = a[++i];
+            altrove = true;
+        }
+        else
+            return 2;
+    }
+    if (!CartellaLeggibile(cartella, err) || (altrove && !CartellaLeggibile(copie, err)))
         return 1;
-    for (const copie::InfoCopia &i : copie::Elenco(CartellaProgramma(cartella).Copie())) {
+    int danneggiate = 0;
+    const auto controllo = verifica ? copie::Controllo::Tutte : copie::Controllo::Nuove;
+    for (const copie::InfoCopia &i : copie::Elenco(copie, {}, controllo)) {
         QStringList anni;
         for (const copie::AnnoInCopia &x : i.anni)
             anni << QStringLiteral("%1:%2").arg(x.anno).arg(x.Schede());
+        danneggiate += i.integra ? 0 : 1;
         out << i.nome << '\t' << copie::Suffisso(i.dati.tipo) << '\t'
             << (anni.isEmpty() ? QStringLiteral("-") : anni.join(QLatin1Char(' '))) << '\t' << i.dimensione << '\t'
             << (i.integra ? QStringLiteral("integra") : QStringLiteral("danneggiata\t") + Riga(i.difetto)) << "\n";
+    }
+    // A check of every copy tells a damaged one by its status too.
+    if (verifica && danneggiate > 0) {
+        out.flush();
+        err << "finorda-cli: copie danneggiate: " << danneggiate << "\n";
+        return 1;
     }
     return 0;
 }

@@ -35,9 +35,12 @@ bool IDialoghi::Mostra(QWidget *padre, const Messaggio &m)
 namespace {
 
 QMessageBox::StandardButton Finestra(QWidget *padre, QMessageBox::Icon icona, const QString &titolo,
-                                     const QString &testo, QMessageBox::StandardButtons pulsanti)
+                                     const QString &testo, QMessageBox::StandardButtons pulsanti,
+                                     QMessageBox::StandardButton predefinito = QMessageBox::NoButton)
 {
     QMessageBox box(icona, titolo, testo, pulsanti, padre);
+    if (predefinito != QMessageBox::NoButton)
+        box.setDefaultButton(predefinito);
     // Texts hold LF CR pairs; the dialog shows each as one line break.
     QString t = testo;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -70,6 +73,13 @@ bool DialoghiQt::Conferma(QWidget *padre, const QString &testo)
     return Finestra(padre, QMessageBox::Question, QStringLiteral("Conferma"), testo,
                     QMessageBox::Yes | QMessageBox::No)
            != QMessageBox::No;
+}
+
+bool DialoghiQt::ConfermaNo(QWidget *padre, const QString &testo)
+{
+    return Finestra(padre, QMessageBox::Question, QStringLiteral("Conferma"), testo,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void DialoghiQt::Semplice(QWidget *padre, const QString &testo)

@@ -26,6 +26,9 @@ public:
     virtual void Informazione(QWidget *padre, const QString &testo) = 0;
     // Sì and No; false only for No.
     virtual bool Conferma(QWidget *padre, const QString &testo) = 0;
+    // Sì and No with No as the default button, for a question whose Sì
+    // replaces or deletes data; false only for No.
+    virtual bool ConfermaNo(QWidget *padre, const QString &testo) = 0;
     // No icon, OK only.
     virtual void Semplice(QWidget *padre, const QString &testo) = 0;
     // Shows a dialog screen modally; returns when it has closed.
@@ -95,6 +98,7 @@ public:
     void Errore(QWidget *padre, const QString &testo) override;
     void Informazione(QWidget *padre, const QString &testo) override;
     bool Conferma(QWidget *padre, const QString &testo) override;
+    bool ConfermaNo(QWidget *padre, const QString &testo) override;
     void Semplice(QWidget *padre, const QString &testo) override;
     void MostraModale(QDialog *schermo) override;
 };

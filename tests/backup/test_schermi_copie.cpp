@@ -5,6 +5,7 @@
 #include "backup/copie.h"
 #include "backup/schermi/frmcopie.h"
 #include "backup/schermi/frmripristino.h"
+#include "backup/schermi/lavoroaccanto.h"
 #include "backup/schermi/modellocopie.h"
 #include "ui/frmguida.h"
 #include "ui/testoguida.h"
@@ -14,8 +15,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -145,7 +149,7 @@ private slots:
         QAbstractItemModelTester verifica(frm.Modello(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         ModelloCopie *m = frm.Modello();
         QCOMPARE(m->rowCount(), 2);
-        QCOMPARE(m->columnCount(), 5);
+        QCOMPARE(m->columnCount(), 6);
         const auto cella = [&](int r, int c) { return m->data(m->index(r, c)).toString(); };
         QCOMPARE(cella(0, ModelloCopie::DataOra), QString("05/03/2025 09:00:00"));
         QCOMPARE(cella(0, ModelloCopie::Tipo), QString("Automatica"));
@@ -156,6 +160,11 @@ private slots:
         QCOMPARE(cella(1, ModelloCopie::Anni), QString("2025 (12 schede), 2026 (3 schede)"));
         QCOMPARE(cella(1, ModelloCopie::Dimensione), copie::TestoDimensione(QFileInfo(frm.Modello()->Copie()[1].percorso).size()));
         QCOMPARE(cella(1, ModelloCopie::Stato), QString("integra"));
+        // When each was last checked: the damaged one now, by this list.
+        for (int r = 0; r < 2; ++r)
+            QCOMPARE(cella(r, ModelloCopie::Controllata),
+                     m->Copie()[r].controllata.toString("dd/MM/yyyy HH:mm"));
+        QVERIFY(m->Copie()[0].controllata.secsTo(QDateTime::currentDateTime()) < 60);
         QCOMPARE(frm.Selezionata(), 0);
         // A damaged copy is not restored.
         QTest::mouseClick(frm.cmdRipristina, Qt::LeftButton);
@@ -262,6 +271,10 @@ private slots:
         }();
         QCOMPARE(conferme.size(), chiesto ? 1 : 0);
         if (chiesto) {
+            // Its default answer is No.
+            for (const Detto &d : b->dialoghi.detti)
+                if (d.tipo == "conferma")
+                    QVERIFY(d.predefinitoNo);
             QVERIFY(conferme.first().contains("archivio 2025 (ora 2 schede; nella copia 12 schede)"));
             QCOMPARE(conferme.first().contains("archivio 2026"), anni.contains("2026"));
             QVERIFY(conferme.first().contains("prima del ripristino"));
@@ -277,6 +290,183 @@ private slots:
             if (accetta && anni.isEmpty())
                 QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
         }
+    }
+
+
+    // The copies of a chosen folder (a USB stick) are listed and restored
+    // from there; "Cartella Copie" lists the program's own again.
+    void altraCartella()
+    {
+        QTemporaryDir chiavetta;
+        QVERIFY(copie::CreaCompleta(servizi->cartella, chiavetta.path(), b->orologio.Adesso().addDays(-2)).riuscito);
+        QVERIFY(copie::CreaCompleta(servizi->cartella, chiavetta.path(), b->orologio.Adesso().addDays(-1)).riuscito);
+        // Copied there by hand: never checked on this stick.
+        QVERIFY(QFile::remove(chiavetta.filePath(copie::kFileRegistro)));
+        QVERIFY(copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso()).riuscito);
+        TfrmCopie frm(*servizi, nullptr);
+        QCOMPARE(frm.Modello()->rowCount(), 1);
+        QVERIFY(!frm.btnCartellaCopie->isEnabled());
+        int chiesto = 0;
+        frm.scegliCartellaElenco = [&](QWidget *) {
+            ++chiesto;
+            return chiavetta.path();
+        };
+        QTest::mouseClick(frm.btnCartella, Qt::LeftButton);
+        QCOMPARE(chiesto, 1);
+        QCOMPARE(frm.Cartella(), chiavetta.path());
+        QVERIFY(frm.lblCartella->text().contains(QDir::toNativeSeparators(chiavetta.path())));
+        QVERIFY(frm.btnCartellaCopie->isEnabled());
+        QCOMPARE(frm.Modello()->rowCount(), 2);
+        for (const copie::InfoCopia &c : frm.Modello()->Copie())
+            QVERIFY(c.integra);
+        // Checked once, recorded on the stick.
+        QVERIFY(QFileInfo::exists(chiavetta.filePath(copie::kFileRegistro)));
+        // The older copy of the stick, restored.
+        archivi::ScriviFile(b->File("2025.eur"), "ora");
+        frm.lstCopie->selectRow(1);
+        b->dialoghi.suModale = [](QDialog *d) {
+            if (auto *r = qobject_cast<TfrmRipristino *>(d))
+                QTest::mouseClick(r->btnRipristina, Qt::LeftButton);
+        };
+        b->dialoghi.risposte = {true};
+        QTest::mouseClick(frm.cmdRipristina, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        QCOMPARE(archivi::LeggiFile(b->File("2025.eur")), m_2025);
+        QCOMPARE(copie::Nomi(chiavetta.path()).size(), 2);
+        QCOMPARE(copie::Nomi(servizi->cartella.Copie()).size(), 2); // with the copy before the restore
+        QTest::mouseClick(frm.btnCartellaCopie, Qt::LeftButton);
+        QCOMPARE(frm.Cartella(), servizi->cartella.Copie());
+        QCOMPARE(frm.Modello()->rowCount(), 2);
+        // A cancelled folder dialog changes nothing.
+        frm.scegliCartellaElenco = [](QWidget *) { return QString(); };
+        QTest::mouseClick(frm.btnCartella, Qt::LeftButton);
+        QCOMPARE(frm.Cartella(), servizi->cartella.Copie());
+    }
+
+    // A copy is deleted only after a question whose default is No, and
+    // only on Sì.
+    void elimina_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("No") << false;
+        QTest::newRow("Sì") << true;
+    }
+    void elimina()
+    {
+        QFETCH(bool, si);
+        const copie::Esito e = copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso());
+        QVERIFY(e.riuscito);
+        TfrmCopie frm(*servizi, nullptr);
+        b->dialoghi.risposte = {si};
+        QTest::mouseClick(frm.cmdElimina, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.detti.size(), 1);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("conferma"));
+        QVERIFY(b->dialoghi.Ultimo().predefinitoNo);
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(QFileInfo(e.percorso).fileName()));
+        QCOMPARE(QFileInfo::exists(e.percorso), !si);
+        QCOMPARE(frm.Modello()->rowCount(), si ? 0 : 1);
+        // Nothing selected: told so.
+        if (si) {
+            QTest::mouseClick(frm.cmdElimina, Qt::LeftButton);
+            QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+        }
+    }
+
+    // "Verifica tutte" reads every copy anew: a copy damaged in place is
+    // told, and the outcome summed up.
+    void verificaTutte()
+    {
+        const copie::Esito e = copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso());
+        QVERIFY(copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso().addSecs(1))
+                    .riuscito);
+        TfrmCopie frm(*servizi, nullptr);
+        QTest::mouseClick(frm.cmdVerifica, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("2 integre, 0 danneggiate"));
+        QByteArray c = archivi::LeggiFile(e.percorso);
+        c[c.size() / 2] = char(c[c.size() / 2] ^ 0x08);
+        archivi::ScriviFile(e.percorso, c);
+        QTest::mouseClick(frm.cmdVerifica, Qt::LeftButton);
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("1 integra, 1 danneggiata"));
+        QCOMPARE(frm.Modello()->data(frm.Modello()->index(1, ModelloCopie::Stato)).toString(), QString("danneggiata"));
+    }
+
+    // While a copy is made the screen's events go on (a timer fires) under
+    // the progress window; its Annulla stops the copy, which leaves nothing.
+    void copiaAccantoEFermata()
+    {
+        QRandomGenerator g(kSeme);
+        QByteArray grande(24 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i + 4 <= grande.size(); i += 4) {
+            const quint32 v = g.generate();
+            std::memcpy(grande.data() + i, &v, 4);
+        }
+        QVERIFY(QDir().mkpath(servizi->cartella.Allegati()));
+        archivi::ScriviFile(servizi->cartella.Allegati() + "/scansione.bin", grande);
+        TfrmCopie frm(*servizi, nullptr);
+        bool inCorso = false, finestra = false;
+        int dettiDurante = -1;
+        QTimer::singleShot(0, &frm, [&] {
+            auto *d = frm.findChild<QProgressDialog *>("dlgAvanzamento");
+            inCorso = d != nullptr;
+            finestra = d && d->labelText() == "Creazione della copia completa...";
+            if (!d)
+                return;
+            // The screen's commands take no click meanwhile.
+            QTest::mouseClick(frm.cmdVerifica, Qt::LeftButton);
+            QTest::mouseClick(frm.cmdCopia, Qt::LeftButton);
+            dettiDurante = int(b->dialoghi.detti.size());
+            d->show();
+            QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton);
+        });
+        QTest::mouseClick(frm.cmdCopia, Qt::LeftButton);
+        QVERIFY(inCorso);
+        QVERIFY(finestra);
+        QCOMPARE(dettiDurante, 0);
+        QCOMPARE(b->dialoghi.detti.size(), 1);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("errore"));
+        QVERIFY2(b->dialoghi.Ultimo().testo.contains("interrotta"), qPrintable(b->dialoghi.Ultimo().testo));
+        QCOMPARE(copie::Nomi(servizi->cartella.Copie()), QStringList());
+        QVERIFY(!frm.findChild<QProgressDialog *>("dlgAvanzamento"));
+    }
+
+    // The day's automatic copy, with the program's runner in: done beside
+    // the screen (its events go on meanwhile), a small window without
+    // Annulla once it lasts longer than a moment; the change then goes on.
+    void copiaAutomaticaConFinestra()
+    {
+        lavoroaccanto::CopiaAutomaticaConFinestra finestra;
+        bool durante = false, fatta = false;
+        QTimer::singleShot(0, [&] { durante = !fatta; });
+        const copie::EsitoAutomatica a =
+            copie::PrimaDellaModifica(servizi->cartella, "2025", QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
+        fatta = true;
+        QVERIFY(a.fatta);
+        QVERIFY(durante);
+        QVERIFY(QFileInfo(a.percorso).fileName().endsWith("-automatica-2025.tar.zst"));
+
+        // A longer piece of work: the window shows, with its text and no Annulla.
+        QWidget schermo;
+        schermo.show();
+        bool vista = false, annulla = true;
+        QTimer::singleShot(700, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == lavoroaccanto::kFinestraAutomatica && w->isVisible()) {
+                    auto *d = qobject_cast<QProgressDialog *>(w);
+                    vista = d && d->labelText() == "Copia di sicurezza dell'anno 2025...";
+                    annulla = !w->findChildren<QPushButton *>().isEmpty();
+                }
+        });
+        const copie::Esecutore esecutore = copie::ImpostaEsecutore({});
+        copie::ImpostaEsecutore(esecutore);
+        esecutore("Copia di sicurezza dell'anno 2025...", [](const copie::Avanzamento &avanza) {
+            for (int i = 0; i < 30; ++i) {
+                QThread::msleep(40);
+                avanza(i, 30);
+            }
+        });
+        QVERIFY(vista);
+        QVERIFY(!annulla);
     }
 
     void ripristinoSenzaScelta()

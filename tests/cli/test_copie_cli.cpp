@@ -43,6 +43,14 @@ QStringList File(const QString &cartella)
     return QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The copies of a folder, without the records of their verdicts.
+QStringList Copie(const QString &cartella)
+{
+    QStringList f = File(cartella);
+    f.removeAll(".Finorda-verifiche");
+    return f;
+}
+
 } // namespace
 
 class TestCopieCli : public QObject
@@ -103,9 +111,45 @@ private slots:
         const QString dentro = chiavetta.filePath("Finorda copie");
         const Esito e = Esegui({"--cartella", m_dir.path(), "copia", "--in", dentro});
         QCOMPARE(e.stato, 0);
-        QCOMPARE(File(dentro).size(), 1);
-        QCOMPARE(e.out.trimmed(), QDir(dentro).filePath(File(dentro).first()));
+        QCOMPARE(Copie(dentro).size(), 1);
+        QCOMPARE(e.out.trimmed(), QDir(dentro).filePath(Copie(dentro).first()));
         QVERIFY(!QFileInfo::exists(m_dir.filePath("Copie")));
+        // Listed where it lies.
+        const Esito l = Esegui({"--cartella", m_dir.path(), "copie", "--in", dentro});
+        QCOMPARE(l.stato, 0);
+        QVERIFY(l.out.startsWith(Copie(dentro).first() + "\tcompleta\t2025:500 2026:30\t"));
+        QVERIFY(l.out.endsWith("\tintegra\n"));
+    }
+
+    // A copy damaged in place after its check: the list tells it from the
+    // changed file; --verifica reads every copy anew and exits with 1 when
+    // one is damaged.
+    void verifica()
+    {
+        QStringList percorsi;
+        for (int i = 0; i < 2; ++i) {
+            const Esito e = Esegui({"--cartella", m_dir.path(), "copia"});
+            QCOMPARE(e.stato, 0);
+            percorsi << e.out.trimmed();
+            QTest::qWait(1100); // another second, another name
+        }
+        Esito v = Esegui({"--cartella", m_dir.path(), "copie", "--verifica"});
+        QCOMPARE(v.stato, 0);
+        QCOMPARE(v.out.count("\tintegra\n"), 2);
+        QByteArray c = archivi::LeggiFile(percorsi[0]);
+        c[c.size() / 2] = char(c[c.size() / 2] ^ 0x40);
+        archivi::ScriviFile(percorsi[0], c);
+        const Esito l = Esegui({"--cartella", m_dir.path(), "copie"});
+        QCOMPARE(l.stato, 0);
+        QCOMPARE(l.out.count("\tintegra\n"), 1);
+        // The years are those read before the damage.
+        const QString riga = l.out.split('\n').filter(QFileInfo(percorsi[0]).fileName()).value(0);
+        QVERIFY2(riga.startsWith(QFileInfo(percorsi[0]).fileName() + "\tcompleta\t2025:500"), qPrintable(riga));
+        QVERIFY2(riga.contains("\t" + QString::number(c.size()) + "\tdanneggiata\t"), qPrintable(riga));
+        v = Esegui({"--cartella", m_dir.path(), "copie", "--verifica"});
+        QCOMPARE(v.stato, 1);
+        QCOMPARE(v.out.count('\n'), 2);
+        QCOMPARE(v.err, QString("finorda-cli: copie danneggiate: 1\n"));
     }
 
     // A copy onto a full disk exits 1 and leaves nothing in the target folder.
@@ -171,6 +215,9 @@ private slots:
         QTest::newRow("copia with a stray word") << QStringList{"copia", "adesso"} << 2;
         QTest::newRow("copia --in without folder") << QStringList{"copia", "--in"} << 2;
         QTest::newRow("copie with a word") << QStringList{"copie", "tutte"} << 2;
+        QTest::newRow("copie --in without folder") << QStringList{"copie", "--in"} << 2;
+        QTest::newRow("copie --verifica twice") << QStringList{"copie", "--verifica", "--verifica"} << 2;
+        QTest::newRow("copie --in a missing folder") << QStringList{"copie", "--in", "/nessuna/cartella"} << 1;
         QTest::newRow("ripristina without copy") << QStringList{"ripristina"} << 2;
         QTest::newRow("ripristina with a bad year") << QStringList{"ripristina", "x.tar.zst", "25"} << 2;
         QTest::newRow("ripristina of a missing copy")

@@ -41,6 +41,7 @@ inline QStringList FuoriDallAreaCliente(QWidget *finestra)
 struct Detto {
     QString tipo; // "avviso", "errore", "informazione", "conferma", "semplice"
     QString testo;
+    bool predefinitoNo = false; // a confirmation whose default button is No
 };
 
 class DialoghiFinti : public IDialoghi
@@ -57,6 +58,11 @@ public:
     bool Conferma(QWidget *, const QString &t) override
     {
         detti << Detto{"conferma", t};
+        return risposte.isEmpty() ? true : risposte.takeFirst();
+    }
+    bool ConfermaNo(QWidget *, const QString &t) override
+    {
+        detti << Detto{"conferma", t, true};
         return risposte.isEmpty() ? true : risposte.takeFirst();
     }
     void Semplice(QWidget *, const QString &t) override { detti << Detto{"semplice", t}; }

@@ -290,7 +290,7 @@ private slots:
         const QByteArray anno = archivi::Record({{"Causale", "gia' presente"}});
         QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), anno));
         const auto automatiche = [&] {
-            return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica.tar.zst"}, QDir::Files);
+            return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica*.tar.zst"}, QDir::Files);
         };
         prova::Fattura prima;
         QVERIFY(prova::Scrivi(d.filePath("prima.xml"), prova::Utf8(prima)));

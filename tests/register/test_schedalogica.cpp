@@ -293,7 +293,7 @@ private slots:
         const TSchedaMovimento r = PerLArchivio(Completa(), true, false, false);
         const QDateTime mattina(QDate(2026, 3, 2), QTime(9, 0));
         const auto automatiche = [&] {
-            return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica.tar.zst"}, QDir::Files);
+            return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica*.tar.zst"}, QDir::Files);
         };
         QVERIFY(Salva(p, r, "", {}, kAttesaRiserva, mattina).riuscito);
         QCOMPARE(automatiche().size(), 1);

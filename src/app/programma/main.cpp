@@ -2,6 +2,7 @@
 #include "archive/avanzi.h"
 #include "base/cartella.h"
 #include "app/schermi/applicazione.h"
+#include "backup/schermi/lavoroaccanto.h"
 #include "base/sceltacartella.h"
 #include "ui/convenzioni.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char *argv[])
     OrologioDiSistema orologio;
     StampaConDialogo stampa;
     ScegliFileDiSistema scegliFile;
+    // The day's automatic copy runs beside the screens, under a small window.
+    lavoroaccanto::CopiaAutomaticaConFinestra copiaAutomatica;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},
                                  &stampa, &scegliFile});
     finorda.Avvia();

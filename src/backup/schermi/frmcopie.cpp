@@ -2,6 +2,7 @@
 
 #include "archive/scheda.h"
 #include "backup/schermi/frmripristino.h"
+#include "backup/schermi/lavoroaccanto.h"
 #include "backup/schermi/modellocopie.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -13,13 +14,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 
 using namespace convenzioni;
 
-TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
+TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
+    : QDialog(padre), m_servizi(servizi), m_cartella(servizi.cartella.Copie())
 {
     setObjectName(QStringLiteral("frmCopie"));
     setWindowTitle(QStringLiteral(" Finorda - Copie di sicurezza"));
@@ -28,9 +29,15 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servi
     imgTitolo = new Immagine(this, QStringLiteral("imgTitolo"), QStringLiteral(":/img/titolo_copie.svg"),
                              QRect(200, 8, 500, 80));
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
-    lblCartella = Etichetta(this, QStringLiteral("lblCartella"),
-                            QStringLiteral("Cartella delle copie: ") + QDir::toNativeSeparators(m_servizi.cartella.Copie()),
-                            QRect(20, 94, 860, 24), testo);
+    lblCartella = Etichetta(this, QStringLiteral("lblCartella"), QString(), QRect(20, 94, 560, 24), testo);
+    btnCartella =
+        Pulsante(this, QStringLiteral("btnCartella"), QStringLiteral("Altra cartella..."), QRect(590, 91, 150, 28));
+    btnCartellaCopie =
+        Pulsante(this, QStringLiteral("btnCartellaCopie"), QStringLiteral("Cartella Copie"), QRect(750, 91, 130, 28));
+    for (QPushButton *b : {btnCartella, btnCartellaCopie})
+        b->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    btnCartella->setToolTip(QStringLiteral("Elenca le copie di un'altra cartella, per esempio di una chiavetta USB"));
+    btnCartellaCopie->setToolTip(QStringLiteral("Torna alle copie della cartella Copie del programma"));
 
     m_modello = new ModelloCopie(this);
     lstCopie = new QTableView(this);
@@ -45,28 +52,33 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servi
     lstCopie->verticalHeader()->hide();
     lstCopie->verticalHeader()->setDefaultSectionSize(24);
     lstCopie->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
-    lstCopie->setColumnWidth(ModelloCopie::DataOra, 170);
-    lstCopie->setColumnWidth(ModelloCopie::Tipo, 170);
-    lstCopie->setColumnWidth(ModelloCopie::Anni, 290);
-    lstCopie->setColumnWidth(ModelloCopie::Dimensione, 100);
+    lstCopie->setColumnWidth(ModelloCopie::DataOra, 150);
+    lstCopie->setColumnWidth(ModelloCopie::Tipo, 150);
+    lstCopie->setColumnWidth(ModelloCopie::Anni, 230);
+    lstCopie->setColumnWidth(ModelloCopie::Dimensione, 90);
+    lstCopie->setColumnWidth(ModelloCopie::Stato, 110);
     lstCopie->horizontalHeader()->setStretchLastSection(true);
 
     const auto comando = [&](const QString &nome, const QString &svg, int x, const QString &didascalia,
                              QLabel *&etichetta) {
-        auto *c = new ImmagineComando(this, nome, svg, QRect(x + 66, 470, 48, 48));
-        etichetta = Etichetta(this, QStringLiteral("lbl") + nome.mid(3), didascalia, QRect(x, 522, 180, 22),
-                              Carattere(QStringLiteral("Verdana"), 13, true), Qt::AlignCenter);
+        auto *c = new ImmagineComando(this, nome, svg, QRect(x + 45, 470, 48, 48));
+        etichetta = Etichetta(this, QStringLiteral("lbl") + nome.mid(3), didascalia, QRect(x, 522, 138, 22),
+                              Carattere(QStringLiteral("Verdana"), 12, true), Qt::AlignCenter);
         c->setToolTip(didascalia);
         return c;
     };
-    cmdCopia = comando(QStringLiteral("cmdCopia"), QStringLiteral(":/img/cmd_copia.svg"), 40,
+    cmdCopia = comando(QStringLiteral("cmdCopia"), QStringLiteral(":/img/cmd_copia.svg"), 10,
                        QStringLiteral("Crea copia completa"), lblCopia);
-    cmdCopiaIn = comando(QStringLiteral("cmdCopiaIn"), QStringLiteral(":/img/cmd_copia_in.svg"), 240,
+    cmdCopiaIn = comando(QStringLiteral("cmdCopiaIn"), QStringLiteral(":/img/cmd_copia_in.svg"), 143,
                          QStringLiteral("Crea copia in..."), lblCopiaIn);
-    cmdRipristina = comando(QStringLiteral("cmdRipristina"), QStringLiteral(":/img/cmd_ripristina.svg"), 440,
+    cmdRipristina = comando(QStringLiteral("cmdRipristina"), QStringLiteral(":/img/cmd_ripristina.svg"), 276,
                             QStringLiteral("Ripristina..."), lblRipristina);
+    cmdVerifica = comando(QStringLiteral("cmdVerifica"), QStringLiteral(":/img/cmd_verifica.svg"), 409,
+                          QStringLiteral("Verifica tutte"), lblVerifica);
+    cmdElimina = comando(QStringLiteral("cmdElimina"), QStringLiteral(":/img/cmd_elimina.svg"), 542,
+                         QStringLiteral("Elimina..."), lblElimina);
     imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(680, 480, 40, 40));
+                                   QRect(695, 480, 40, 40));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 480, 130, 40));
     btnChiudi->setFont(testo);
@@ -74,40 +86,47 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servi
     scegliCartella = [](QWidget *p) {
         return QFileDialog::getExistingDirectory(p, QStringLiteral("Cartella in cui creare la copia"));
     };
+    scegliCartellaElenco = [](QWidget *p) {
+        return QFileDialog::getExistingDirectory(p, QStringLiteral("Cartella delle copie da elencare"));
+    };
     connect(cmdCopia, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaClick);
     connect(cmdCopiaIn, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaInClick);
     connect(cmdRipristina, &QAbstractButton::clicked, this, &TfrmCopie::cmdRipristinaClick);
+    connect(cmdVerifica, &QAbstractButton::clicked, this, &TfrmCopie::cmdVerificaClick);
+    connect(cmdElimina, &QAbstractButton::clicked, this, &TfrmCopie::cmdEliminaClick);
+    connect(btnCartella, &QPushButton::clicked, this, &TfrmCopie::btnCartellaClick);
+    connect(btnCartellaCopie, &QPushButton::clicked, this, &TfrmCopie::btnCartellaCopieClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmCopie::imgGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    Elenca(m_cartella);
+}
+
+void TfrmCopie::ConAvanzamento(const QString &testo, const std::function<void(const copie::Avanzamento &)> &lavoro)
+{
+    lavoroaccanto::Finestra f;
+    f.testo = testo;
+    f.nome = QStringLiteral("dlgAvanzamento");
+    lavoroaccanto::Esegui(this, f, lavoro);
+}
+
+void TfrmCopie::Elenca(const QString &cartella)
+{
+    m_cartella = cartella;
+    const bool programma = QDir::cleanPath(cartella) == QDir::cleanPath(m_servizi.cartella.Copie());
+    lblCartella->setText((programma ? QStringLiteral("Cartella delle copie: ") : QStringLiteral("Copie nella cartella: "))
+                         + QDir::toNativeSeparators(cartella));
+    lblCartella->setToolTip(QDir::toNativeSeparators(cartella));
+    btnCartellaCopie->setEnabled(!programma);
     Aggiorna();
 }
 
-bool TfrmCopie::ConAvanzamento(const QString &testo, const std::function<bool(const copie::Avanzamento &)> &lavoro)
-{
-    QProgressDialog avanzamento(testo, QStringLiteral("Annulla"), 0, 1000, this);
-    avanzamento.setObjectName(QStringLiteral("dlgAvanzamento"));
-    avanzamento.setWindowTitle(QStringLiteral(" Finorda"));
-    avanzamento.setWindowModality(Qt::WindowModal);
-    avanzamento.setMinimumDuration(500);
-    avanzamento.setAutoClose(false);
-    avanzamento.setValue(0);
-    const bool esito = lavoro([&](qint64 fatti, qint64 totale) {
-        const int v = totale > 0 ? int(double(fatti) * 1000.0 / double(totale)) : 0;
-        if (v != avanzamento.value())
-            avanzamento.setValue(std::min(v, 999));
-        return !avanzamento.wasCanceled();
-    });
-    avanzamento.setValue(1000);
-    return esito;
-}
-
-void TfrmCopie::Aggiorna()
+void TfrmCopie::Aggiorna(bool tutte)
 {
     QList<copie::InfoCopia> elenco;
-    ConAvanzamento(QStringLiteral("Controllo delle copie..."), [&](const copie::Avanzamento &a) {
-        elenco = copie::Elenco(m_servizi.cartella.Copie(), a);
-        return true;
-    });
+    ConAvanzamento(tutte ? QStringLiteral("Controllo di tutte le copie...") : QStringLiteral("Controllo delle copie..."),
+                   [&](const copie::Avanzamento &a) {
+                       elenco = copie::Elenco(m_cartella, a, tutte ? copie::Controllo::Tutte : copie::Controllo::Nuove);
+                   });
     m_modello->Imposta(std::move(elenco));
     if (m_modello->rowCount() > 0)
         lstCopie->selectRow(0);
@@ -124,7 +143,6 @@ void TfrmCopie::CreaCopia(const QString &destinazione)
     copie::Esito esito;
     ConAvanzamento(QStringLiteral("Creazione della copia completa..."), [&](const copie::Avanzamento &a) {
         esito = copie::CreaCompleta(m_servizi.cartella, destinazione, m_servizi.orologio->Adesso(), a);
-        return esito.riuscito;
     });
     if (!esito.riuscito) {
         m_servizi.dialoghi->Errore(this, esito.errore);
@@ -145,6 +163,65 @@ void TfrmCopie::cmdCopiaInClick()
     CreaCopia(cartella);
 }
 
+void TfrmCopie::btnCartellaClick()
+{
+    const QString cartella = scegliCartellaElenco ? scegliCartellaElenco(this) : QString();
+    if (cartella.isEmpty())
+        return;
+    Elenca(cartella);
+}
+
+void TfrmCopie::btnCartellaCopieClick() { Elenca(m_servizi.cartella.Copie()); }
+
+void TfrmCopie::cmdVerificaClick()
+{
+    const QDateTime inizio = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    Aggiorna(true);
+    int integre = 0, danneggiate = 0, nonControllate = 0;
+    for (const copie::InfoCopia &c : m_modello->Copie()) {
+        if (!c.controllata.isValid() || c.controllata < inizio)
+            ++nonControllate;
+        else if (c.integra)
+            ++integre;
+        else
+            ++danneggiate;
+    }
+    if (nonControllate > 0) {
+        m_servizi.dialoghi->Avviso(this, nonControllate == 1
+                                             ? QStringLiteral("Controllo interrotto: 1 copia non è stata controllata.")
+                                             : QStringLiteral("Controllo interrotto: %1 copie non sono state controllate.")
+                                                   .arg(nonControllate));
+        return;
+    }
+    m_servizi.dialoghi->Informazione(this, QStringLiteral("Copie controllate: %1 %2, %3 %4.")
+                                               .arg(integre)
+                                               .arg(integre == 1 ? QStringLiteral("integra") : QStringLiteral("integre"))
+                                               .arg(danneggiate)
+                                               .arg(danneggiate == 1 ? QStringLiteral("danneggiata")
+                                                                     : QStringLiteral("danneggiate")));
+}
+
+void TfrmCopie::cmdEliminaClick()
+{
+    const int riga = Selezionata();
+    if (riga < 0) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Selezionare nell'elenco la copia da eliminare."));
+        return;
+    }
+    const copie::InfoCopia copia = m_modello->Copie().at(riga);
+    const QString domanda =
+        QStringLiteral("Eliminare la copia del %1 (%2)?\nIl file %3 verrà cancellato e non si potrà recuperare.")
+            .arg(copia.dati.quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                 copie::Descrizione(copia.dati.tipo).toLower(), copia.nome);
+    if (!m_servizi.dialoghi->ConfermaNo(this, domanda))
+        return;
+    QString errore;
+    const bool eliminata = copie::Elimina(copia.percorso, errore);
+    Aggiorna();
+    if (!eliminata)
+        m_servizi.dialoghi->Errore(this, errore);
+}
+
 void TfrmCopie::cmdRipristinaClick()
 {
     const int riga = Selezionata();
@@ -152,7 +229,14 @@ void TfrmCopie::cmdRipristinaClick()
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Selezionare nell'elenco la copia da ripristinare."));
         return;
     }
-    const copie::InfoCopia copia = m_modello->Copie().at(riga);
+    copie::InfoCopia copia = m_modello->Copie().at(riga);
+    if (!copia.controllata.isValid()) {
+        // Its check was stopped: the years it holds are learnt now.
+        ConAvanzamento(QStringLiteral("Controllo della copia..."),
+                       [&](const copie::Avanzamento &a) { copia = copie::Verifica(copia.percorso, a); });
+        if (!copia.controllata.isValid())
+            return;
+    }
     if (!copia.integra) {
         m_servizi.dialoghi->Errore(this, QStringLiteral("La copia è danneggiata e non può essere ripristinata:\n%1.")
                                              .arg(copia.difetto));
@@ -187,12 +271,11 @@ void TfrmCopie::cmdRipristinaClick()
                        "Prima della sostituzione, gli archivi attuali saranno salvati in una copia "
                        "\"prima del ripristino\".\nProcedere con il ripristino?")
             .arg(copia.dati.quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), righe.join(QLatin1Char('\n')));
-    if (!m_servizi.dialoghi->Conferma(this, domanda))
+    if (!m_servizi.dialoghi->ConfermaNo(this, domanda))
         return;
     copie::EsitoRipristino esito;
     ConAvanzamento(QStringLiteral("Ripristino in corso..."), [&](const copie::Avanzamento &a) {
         esito = copie::Ripristina(m_servizi.cartella, copia.percorso, anni, m_servizi.orologio->Adesso(), a);
-        return esito.riuscito;
     });
     Aggiorna();
     if (!esito.riuscito) {
@@ -201,7 +284,8 @@ void TfrmCopie::cmdRipristinaClick()
     }
     m_servizi.dialoghi->Informazione(
         this, QStringLiteral("Ripristino completato: %1.\nGli archivi precedenti sono nella copia %2.")
-                  .arg(esito.sostituiti.join(QStringLiteral(", ")), QFileInfo(esito.copiaPrecedente).fileName()));
+                  .arg(esito.sostituiti.join(QStringLiteral(", ")),
+                       QDir::toNativeSeparators(esito.copiaPrecedente)));
 }
 
 void TfrmCopie::imgGuidaClick()

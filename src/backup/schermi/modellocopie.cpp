@@ -25,17 +25,24 @@ QVariant ModelloCopie::data(const QModelIndex &indice, int ruolo) const
         case Tipo:
             return copie::Descrizione(c.dati.tipo);
         case Anni:
-            return c.anni.isEmpty() ? QStringLiteral("nessun archivio") : c.TestoAnni();
+            if (c.anni.isEmpty())
+                return c.controllata.isValid() ? QStringLiteral("nessun archivio") : QStringLiteral("-");
+            return c.TestoAnni();
         case Dimensione:
             return copie::TestoDimensione(c.dimensione);
         case Stato:
-            return c.integra ? QStringLiteral("integra") : QStringLiteral("danneggiata");
+            return copie::TestoStato(c);
+        case Controllata:
+            return c.controllata.isValid() ? c.controllata.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                           : QStringLiteral("-");
         }
     }
     if (ruolo == Qt::ToolTipRole)
-        return c.integra ? c.nome : c.nome + QStringLiteral("\n") + c.difetto;
-    if (ruolo == Qt::ForegroundRole && !c.integra)
+        return c.integra || !c.controllata.isValid() ? c.nome : c.nome + QStringLiteral("\n") + c.difetto;
+    if (ruolo == Qt::ForegroundRole && !c.integra && c.controllata.isValid())
         return QColor(0xC0, 0x39, 0x2B);
+    if (ruolo == Qt::ForegroundRole && !c.controllata.isValid())
+        return QColor(0x80, 0x80, 0x80);
     if (ruolo == Qt::TextAlignmentRole && indice.column() == Dimensione)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -56,6 +63,8 @@ QVariant ModelloCopie::headerData(int sezione, Qt::Orientation orientamento, int
         return QStringLiteral("Dimensione");
     case Stato:
         return QStringLiteral("Stato");
+    case Controllata:
+        return QStringLiteral("Controllata il");
     }
     return {};
 }

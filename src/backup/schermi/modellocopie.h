@@ -1,6 +1,6 @@
 #pragma once
-// The copies on screen: one row per copy, newest first, five columns (date
-// and time, kind, years with their cards, size, state).
+// The copies on screen: one row per copy, newest first, six columns (date
+// and time, kind, years with their cards, size, state, when it was checked).
 #include "backup/copie.h"
 
 #include <QAbstractTableModel>
@@ -9,7 +9,7 @@ class ModelloCopie : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Colonna { DataOra, Tipo, Anni, Dimensione, Stato, Colonne };
+    enum Colonna { DataOra, Tipo, Anni, Dimensione, Stato, Controllata, Colonne };
     using QAbstractTableModel::QAbstractTableModel;
 
     void Imposta(QList<copie::InfoCopia> copie);
