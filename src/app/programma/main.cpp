@@ -2,6 +2,7 @@
 #include "archive/avanzi.h"
 #include "base/cartella.h"
 #include "app/schermi/applicazione.h"
+#include "planning/schermi/notifiche.h"
 #include "base/sceltacartella.h"
 #include "ui/convenzioni.h"
 
@@ -60,8 +61,9 @@ int main(int argc, char *argv[])
     OrologioDiSistema orologio;
     StampaConDialogo stampa;
     ScegliFileDiSistema scegliFile;
+    NotificheDesktop notifiche;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},
-                                 &stampa, &scegliFile});
+                                 &stampa, &scegliFile, &notifiche});
     finorda.Avvia();
     return app.exec();
 }
