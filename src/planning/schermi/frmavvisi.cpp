@@ -96,6 +96,9 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
 
     m_modello->Imposta(std::move(elenco));
     Aggiorna();
+    // Shown at login over a start menu that the window manager may not have
+    // laid out yet: centred on the screen rather than on it.
+    CentraSulloSchermo(this);
 }
 
 int TfrmAvvisi::Selezionata() const

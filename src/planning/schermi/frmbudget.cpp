@@ -51,9 +51,9 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
     lstBudget->verticalHeader()->hide();
     lstBudget->verticalHeader()->setDefaultSectionSize(24);
     lstBudget->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
-    lstBudget->setColumnWidth(ModelloBudget::Categoria, 300);
+    lstBudget->setColumnWidth(ModelloBudget::Categoria, 280);
     for (int c : {ModelloBudget::Previsto, ModelloBudget::Consuntivo, ModelloBudget::Differenza})
-        lstBudget->setColumnWidth(c, 160);
+        lstBudget->setColumnWidth(c, 150);
     lstBudget->horizontalHeader()->setStretchLastSection(true);
     lblTotali = Etichetta(this, QStringLiteral("lblTotali"), QString(), QRect(20, 420, 860, 24), testo);
 

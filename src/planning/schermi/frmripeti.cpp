@@ -68,7 +68,7 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     txtFino->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
     txtFino->setAccessibleName(QStringLiteral("Fino al giorno"));
     if (const auto d = formato::LeggiData(testo::Trimmed(scheda.Data)))
-        txtFino->setText(formato::TestoData(QDate(d->year(), 12, 31)));
+        txtFino->setText(formato::TestoData(QDate(d->year() + 1, 12, 31)));
     optVolte->setChecked(true);
     chkLavorativo = new QCheckBox(QStringLiteral("Scadenza di sabato, domenica o festivo: al primo giorno lavorativo"), this);
     chkLavorativo->setObjectName(QStringLiteral("chkLavorativo"));
