@@ -10,7 +10,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace budget {
 
@@ -127,7 +129,9 @@ std::optional<qint64> Riga::Percentuale() const
 {
     if (previsto <= 0)
         return std::nullopt;
-    return (consuntivo * 100 + previsto / 2) / previsto;
+    // In 128 bits: a year of large expenses times 100 may not fit in 64.
+    const __int128 per = (static_cast<__int128>(consuntivo) * 100 + previsto / 2) / previsto;
+    return static_cast<qint64>(std::min<__int128>(per, std::numeric_limits<qint64>::max()));
 }
 
 Tabella Calcola(const QString &percorso, const std::vector<Voce> &voci)
