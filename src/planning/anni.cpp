@@ -8,7 +8,7 @@ QStringList Anni(const CartellaProgramma &cartella)
 {
     QStringList anni;
     const QStringList nomi =
-        QDir(cartella.Radice()).entryList({QStringLiteral("*.eur")}, QDir::Files | QDir::Readable, QDir::Name);
+        QDir(cartella.Radice()).entryList({QStringLiteral("*.eur")}, QDir::Files, QDir::Name);
     for (const QString &n : nomi)
         if (n.size() == 8 && n.endsWith(QLatin1String(".eur")) && anno::Valido(n.left(4)))
             anni << n.left(4);
