@@ -174,6 +174,58 @@ std::vector<Membro> Trova(const CartellaProgramma &cartella, const QString &marc
     return trovati;
 }
 
+EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const QString &marca, const QDate &dopo,
+                                      const TSchedaMovimento &modello)
+{
+    EsitoAggiornamento e;
+    const QByteArray cercata = cp1252::Codifica(marca);
+    // The fields a change of the series carries to its later cards.
+    static constexpr QString TSchedaMovimento::*kCampi[] = {
+        &TSchedaMovimento::Entrata,     &TSchedaMovimento::Uscita,      &TSchedaMovimento::Causale,
+        &TSchedaMovimento::Promemoria,  &TSchedaMovimento::Preavviso,   &TSchedaMovimento::Importo,
+        &TSchedaMovimento::ImportoSegnato, &TSchedaMovimento::Pagatore, &TSchedaMovimento::RecapitoPag,
+        &TSchedaMovimento::CodFisc,     &TSchedaMovimento::PartitaIva,  &TSchedaMovimento::Categoria,
+        &TSchedaMovimento::Email,       &TSchedaMovimento::Pagamento,   &TSchedaMovimento::Beneficiario,
+        &TSchedaMovimento::RecapitoBen, &TSchedaMovimento::Tariffa};
+    for (const QString &anno : pianificazione::Anni(cartella)) {
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso)
+            continue;
+        std::vector<archivio::Sostituzione> sostituzioni;
+        const bool letto = ScandisciArchivio(
+            *percorso,
+            [&](const RecordGrezzo &r) {
+                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata)
+                    || r.Valore(::Campo::Saldato) != QByteArrayView("No"))
+                    return true;
+                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+                if (!data || *data <= dopo)
+                    return true;
+                archivio::Sostituzione s{r.numero, QByteArray(r.dati, TSchedaMovimento::kDimensione), r.Scheda()};
+                for (QString TSchedaMovimento::*campo : kCampi)
+                    s.nuova.*campo = modello.*campo;
+                sostituzioni.push_back(std::move(s));
+                return true;
+            },
+            false);
+        if (!letto) {
+            e.errore = QStringLiteral("impossibile leggere l'archivio %1").arg(anno);
+            return e;
+        }
+        if (sostituzioni.empty())
+            continue;
+        const archivio::Risultato r = archivio::Sovrascrivi(*percorso, sostituzioni);
+        if (!r.Riuscito()) {
+            e.errore = r.esito == archivio::Esito::Cambiata
+                           ? QStringLiteral("una scheda dell'anno %1 è stata modificata da un altro programma").arg(anno)
+                           : (r.motivo.isEmpty() ? QStringLiteral("impossibile scrivere l'archivio %1").arg(anno) : r.motivo);
+            return e;
+        }
+        e.cambiate += int(sostituzioni.size());
+    }
+    return e;
+}
+
 QString Riga(const Fatta &f)
 {
     return QStringLiteral("%1/%2\t%3\t%4").arg(f.anno).arg(f.numero).arg(testo::Trimmed(f.scheda.Data),

@@ -80,6 +80,20 @@ struct Membro {
 // (invalid: all), by date, in every year archive of the folder.
 std::vector<Membro> Trova(const CartellaProgramma &cartella, const QString &marca, const QDate &dal = {});
 
+// The cards of the series `marca` that are not settled and whose operation
+// date is after `dopo`, changed as `modello` is: type, causale, reminder
+// note, notice days, amounts, parties, category, payment and tariff taken
+// from it; dates, receipt, note (with the mark), settled flag and attachments
+// kept. Each year is written over in one step through the year's writer,
+// over the bytes read in the same scan; the years in order, stopping at the
+// first that fails. `cambiate` counts the cards written.
+struct EsitoAggiornamento {
+    int cambiate = 0;
+    QString errore;
+};
+EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const QString &marca, const QDate &dopo,
+                                      const TSchedaMovimento &modello);
+
 // "2025/14<TAB>07/02/2025<TAB>28/02/2025": the card, its operation date and its
 // due date, the line the command prints per card made.
 QString Riga(const Fatta &f);

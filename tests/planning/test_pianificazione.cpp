@@ -313,6 +313,43 @@ private slots:
         QVERIFY(serie::Trova(c, serie::Marca("2025", 5)).empty());
     }
 
+    void laterCardsOfASeriesTakeAChange()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        const serie::Piano p = serie::Prepara(SchedaDiProva("15/11/2025", "20/11/2025"), "2025", 9, {1, 4, {}, false});
+        QVERIFY(serie::Scrivi(c, p.copie).errore.isEmpty());
+        // Another card, not of the series, and one copy already settled.
+        QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"),
+                                    archivi::LeggiFile(d.filePath("2026.eur")) + Carta("20/02/2026", "0", "No", "Altro")));
+        QByteArray a2026 = archivi::LeggiFile(d.filePath("2026.eur"));
+        a2026[archivi::Offset("Saldato") + 2 * archivi::kRecord + 1] = 'S';
+        a2026[archivi::Offset("Saldato") + 2 * archivi::kRecord + 2] = '\xEC';
+        QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"), a2026));
+        const QByteArray prima2025 = archivi::LeggiFile(d.filePath("2025.eur"));
+
+        TSchedaMovimento modello = p.copie[0];
+        modello.Importo = QStringLiteral("900,00");
+        modello.ImportoSegnato = QStringLiteral("-900,00");
+        modello.Causale = QStringLiteral("Affitto rivalutato");
+        modello.Data = QStringLiteral("01/01/2000");
+        const serie::EsitoAggiornamento e = serie::AggiornaSuccessive(c, serie::Marca("2025", 9), D("31/12/2025"), modello);
+        QVERIFY2(e.errore.isEmpty(), qPrintable(e.errore));
+        QCOMPARE(e.cambiate, 2);
+        QCOMPARE(archivi::LeggiFile(d.filePath("2025.eur")), prima2025);
+        const QByteArray dopo = archivi::LeggiFile(d.filePath("2026.eur"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 1, "ImportoSegnato"), QByteArray("-900,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 1, "Causale"), QByteArray("Affitto rivalutato"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 1, "Data"), QByteArray("15/01/2026"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 1, "DataSca"), QByteArray("20/01/2026"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 1, "Note"), QByteArray("[Serie 2025/9]"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 2, "ImportoSegnato"), QByteArray("-900,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 2, "Data"), QByteArray("15/02/2026"));
+        // The settled copy is history, and the card of no series is not touched.
+        QCOMPARE(dopo.mid(2 * archivi::kRecord), a2026.mid(2 * archivi::kRecord));
+        QCOMPARE(serie::AggiornaSuccessive(c, serie::Marca("2025", 8), QDate(), modello).cambiate, 0);
+    }
+
     void remindersAcrossYears()
     {
         QTemporaryDir d;

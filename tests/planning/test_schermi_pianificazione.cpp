@@ -63,6 +63,15 @@ void DueAnni(Banco &b)
                                                         + Carta("01/03/2025", "07/03/2025", "No", "Affitto marzo")));
 }
 
+// Card n of the open year as the card screen shows it.
+TSchedaMovimento SchedaDalloSchermoDi(TfrmMovimenti *card, qint64 n)
+{
+    card->cmdPrimoClick();
+    while (card->lblPosizione->text().toLongLong() < n)
+        card->cmdAvantiClick();
+    return card->SchedaDalloSchermo();
+}
+
 QStringList Colonna(const QAbstractItemModel *m, int colonna)
 {
     QStringList l;
@@ -265,6 +274,26 @@ private slots:
         QCOMPARE(archivi::CampoGrezzo(a2026, 2, "DataSca"), QByteArray("02/03/2026"));
         QCOMPARE(archivi::CampoGrezzo(a2026, 2, "Saldato"), QByteArray("No"));
         QCOMPARE(archivi::CampoGrezzo(a2026, 2, "Note"), QByteArray("[Serie 2025/1]"));
+
+        // A copy changed on the card: its change goes to the later copies.
+        b->dialoghi.suModale = {};
+        card->cmdAvantiClick();
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("2"));
+        TSchedaMovimento cambiata = card->SchedaDalloSchermo();
+        cambiata.Importo = QStringLiteral("900,00");
+        cambiata.ImportoSegnato = QStringLiteral("-900,00");
+        TfrmRipeti frm(b->app->servizi(), nullptr, "2025", 2, cambiata);
+        QVERIFY(!frm.btnAggiorna->isHidden());
+        b->dialoghi.risposte = {true};
+        frm.btnAggiorna->click();
+        QCOMPARE(b->dialoghi.Ultimo().testo, QStringLiteral("Schede aggiornate: 3."));
+        const QByteArray dopo = archivi::LeggiFile(b->File("2026.eur"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 1, "ImportoSegnato"), QByteArray("-900,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 2, "ImportoSegnato"), QByteArray("-900,00"));
+        QCOMPARE(archivi::CampoGrezzo(archivi::LeggiFile(b->File("2025.eur")), 2, "ImportoSegnato"), QByteArray("-850,00"));
+        // The card the series came from has no mark: nothing to apply.
+        TfrmRipeti origine(b->app->servizi(), nullptr, "2025", 1, SchedaDalloSchermoDi(card, 1));
+        QVERIFY(origine.btnAggiorna->isHidden());
     }
 
     void budgetView()

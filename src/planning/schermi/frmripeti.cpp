@@ -26,7 +26,7 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmRipeti"));
     setWindowTitle(serie::kDidascalia);
-    FinestraFissa(this, 640, 560);
+    FinestraFissa(this, 640, 606);
     SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
     lblTitolo = Etichetta(this, QStringLiteral("lblTitolo"), QStringLiteral("Ripeti la scheda"), QRect(20, 10, 600, 36),
@@ -87,11 +87,25 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     lstAnteprima->setFont(Carattere(QStringLiteral("Courier New"), 13));
     lstAnteprima->setAccessibleName(QStringLiteral("Copie da creare"));
 
+    const QString marca = serie::MarcaNellaNota(scheda.Note);
+    lblSerie = Etichetta(this, QStringLiteral("lblSerie"),
+                         QStringLiteral("Scheda della serie %1: le sue modifiche si possono applicare alle schede "
+                                        "successive non saldate.")
+                             .arg(marca),
+                         QRect(20, 500, 430, 40), Carattere(QStringLiteral("Verdana"), 12));
+    lblSerie->setWordWrap(true);
+    btnAggiorna = Pulsante(this, QStringLiteral("btnAggiorna"), QStringLiteral("Applica alle successive"),
+                           QRect(460, 502, 160, 36));
+    btnAggiorna->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    btnAggiorna->setToolTip(QStringLiteral("Porta causale, importo, persone e categoria di questa scheda nelle schede "
+                                           "successive della serie non ancora saldate."));
+    lblSerie->setVisible(!marca.isEmpty());
+    btnAggiorna->setVisible(!marca.isEmpty());
     imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(20, 504, 40, 40));
+                                   QRect(20, 550, 40, 40));
     imgGuida->setToolTip(QStringLiteral("Guida"));
-    btnCrea = Pulsante(this, QStringLiteral("btnCrea"), QStringLiteral("Crea le copie"), QRect(340, 504, 150, 40));
-    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(500, 504, 120, 40));
+    btnCrea = Pulsante(this, QStringLiteral("btnCrea"), QStringLiteral("Crea le copie"), QRect(340, 550, 150, 40));
+    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(500, 550, 120, 40));
     btnCrea->setFont(testo);
     btnAnnulla->setFont(testo);
 
@@ -102,6 +116,7 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     connect(chkLavorativo, &QCheckBox::toggled, this, &TfrmRipeti::AnteprimaChange);
     connect(btnCrea, &QPushButton::clicked, this, &TfrmRipeti::btnCreaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmRipeti::btnAnnullaClick);
+    connect(btnAggiorna, &QPushButton::clicked, this, &TfrmRipeti::btnAggiornaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmRipeti::imgGuidaClick);
     AnteprimaChange();
 }
@@ -159,6 +174,27 @@ void TfrmRipeti::btnCreaClick()
                                                .arg(ultima.anno)
                                                .arg(ultima.numero));
     accept();
+}
+
+void TfrmRipeti::btnAggiornaClick()
+{
+    const QString marca = serie::MarcaNellaNota(m_scheda.Note);
+    const std::optional<QDate> data = formato::LeggiData(testo::Trimmed(m_scheda.Data));
+    if (marca.isEmpty() || !data)
+        return;
+    if (!m_servizi.dialoghi->Conferma(this, QStringLiteral("Applicare tipo, causale, promemoria, preavviso, importo, "
+                                                           "persone, categoria, pagamento e tariffa di questa scheda "
+                                                           "alle schede della serie %1 successive al %2 e non saldate?")
+                                                .arg(marca, formato::TestoData(*data))))
+        return;
+    const serie::EsitoAggiornamento e = serie::AggiornaSuccessive(m_servizi.cartella, marca, *data, m_scheda);
+    if (!e.errore.isEmpty()) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Schede aggiornate: %1.\nLe altre non sono state cambiate: %2")
+                                             .arg(e.cambiate)
+                                             .arg(e.errore));
+        return;
+    }
+    m_servizi.dialoghi->Informazione(this, QStringLiteral("Schede aggiornate: %1.").arg(e.cambiate));
 }
 
 void TfrmRipeti::btnAnnullaClick() { reject(); }

@@ -34,6 +34,9 @@ public:
     QCheckBox *chkLavorativo;
     QLabel *lblAnteprima;
     QListView *lstAnteprima;
+    // Shown for a card of a series: its later unsettled cards take this card's changes.
+    QLabel *lblSerie;
+    QPushButton *btnAggiorna;
     ImmagineComando *imgGuida;
     QPushButton *btnCrea, *btnAnnulla;
 
@@ -43,6 +46,7 @@ public:
 public slots:
     void AnteprimaChange();
     void btnCreaClick();
+    void btnAggiornaClick();
     void btnAnnullaClick();
     void imgGuidaClick();
 
