@@ -26,7 +26,10 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     formato::ImpostaFormatiRegionali();
     setObjectName(QStringLiteral("frmRipeti"));
     setWindowTitle(serie::kDidascalia);
-    FinestraFissa(this, 640, 606);
+    // A card of a series has one more row: the change carried to its later cards.
+    const QString marca = serie::MarcaNellaNota(scheda.Note);
+    const int sotto = marca.isEmpty() ? 504 : 550;
+    FinestraFissa(this, 640, sotto + 56);
     SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
     lblTitolo = Etichetta(this, QStringLiteral("lblTitolo"), QStringLiteral("Ripeti la scheda"), QRect(20, 10, 600, 36),
@@ -87,7 +90,6 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     lstAnteprima->setFont(Carattere(QStringLiteral("Courier New"), 13));
     lstAnteprima->setAccessibleName(QStringLiteral("Copie da creare"));
 
-    const QString marca = serie::MarcaNellaNota(scheda.Note);
     lblSerie = Etichetta(this, QStringLiteral("lblSerie"),
                          QStringLiteral("Scheda della serie %1: le sue modifiche si possono applicare alle schede "
                                         "successive non saldate.")
@@ -102,10 +104,10 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     lblSerie->setVisible(!marca.isEmpty());
     btnAggiorna->setVisible(!marca.isEmpty());
     imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(20, 550, 40, 40));
+                                   QRect(20, sotto, 40, 40));
     imgGuida->setToolTip(QStringLiteral("Guida"));
-    btnCrea = Pulsante(this, QStringLiteral("btnCrea"), QStringLiteral("Crea le copie"), QRect(340, 550, 150, 40));
-    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(500, 550, 120, 40));
+    btnCrea = Pulsante(this, QStringLiteral("btnCrea"), QStringLiteral("Crea le copie"), QRect(340, sotto, 150, 40));
+    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(500, sotto, 120, 40));
     btnCrea->setFont(testo);
     btnAnnulla->setFont(testo);
 
