@@ -6,6 +6,7 @@
 #include "cli/copie_cli.h"
 #include "cli/manuale.h"
 #include "cli/fatture_cli.h"
+#include "cli/pianificazione_cli.h"
 
 #include <QFileDevice>
 
@@ -63,6 +64,14 @@ constexpr std::array kComandi = {
     ComandoCli{"fattura", "FILE [--pdf FILE]",
                "la fattura elettronica come si legge: parti, righe, IVA, totale, pagamenti, allegati (o stampata nel "
                "FILE PDF)", false, false, 1, 3, Fattura},
+    ComandoCli{"avvisi", "[--oggi GG/MM/AAAA]",
+               "schede non saldate di tutti gli anni giunte al preavviso, per data di scadenza", true, false, 0, 2,
+               Avvisi},
+    ComandoCli{"ripeti", "ANNO N --ogni MESI (--volte K | --fino GG/MM/AAAA) [--lavorativo]",
+               "copie della scheda N ogni 1, 2, 3, 6 o 12 mesi; una riga per scheda creata", true, true, 2, 7, Ripeti},
+    ComandoCli{"budget", "ANNO [--imposta CATEGORIA IMPORTO]",
+               "previsto, consuntivo e differenza per categoria (o imposta il budget annuo di una categoria)", true,
+               true, 1, 4, Budget},
 };
 
 // Folds a synopsis into lines of at most `larghezza` characters, breaking

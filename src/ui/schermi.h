@@ -30,6 +30,10 @@ struct Schermi {
     TfrmMovimenti *frmMovimenti = nullptr;
     TfrmMenuBilancio *frmMenuBilancio = nullptr;
     TfrmStrumenti *frmStrumenti = nullptr;
+    // Run once the password is accepted and the start menu is shown.
+    std::function<void()> dopoAccesso;
+    // Shows the due cards of every year over `padre`, whatever is due.
+    std::function<void(QWidget *padre)> mostraScadenze;
 };
 
 class SchermoDurevole : public QWidget

@@ -79,6 +79,15 @@ public:
     virtual QString Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto) = 0;
 };
 
+// Desktop notifications: the freedesktop notification service over D-Bus
+// where the desktop offers it; nothing, and no failure, where it does not.
+class INotifiche
+{
+public:
+    virtual ~INotifiche() = default;
+    virtual void Notifica(const QString &titolo, const QString &testo) = 0;
+};
+
 struct Servizi {
     IDialoghi *dialoghi = nullptr;
     IShell *shell = nullptr;
@@ -88,6 +97,7 @@ struct Servizi {
     std::function<void()> termina;
     IStampa *stampa = nullptr;
     IScegliFile *scegliFile = nullptr;
+    INotifiche *notifiche = nullptr; // none: no notification is sent
 };
 
 // The real implementations.

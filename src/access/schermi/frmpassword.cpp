@@ -71,6 +71,8 @@ void TfrmPassword::cmdOKClick()
     lblMemory->setText(*memorizzata);
     if (password::Corrisponde(txtPassword->text(), lblMemory->text())) {
         PassaA(m_schermi.frmAvvio);
+        if (m_schermi.dopoAccesso)
+            m_schermi.dopoAccesso();
         return;
     }
     m_servizi.dialoghi->Semplice(this, QStringLiteral("Attenzione: password errata."));

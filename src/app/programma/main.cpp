@@ -3,6 +3,7 @@
 #include "base/cartella.h"
 #include "app/schermi/applicazione.h"
 #include "backup/schermi/lavoroaccanto.h"
+#include "planning/schermi/notifiche.h"
 #include "base/sceltacartella.h"
 #include "ui/convenzioni.h"
 
@@ -63,8 +64,9 @@ int main(int argc, char *argv[])
     ScegliFileDiSistema scegliFile;
     // The day's automatic copy runs beside the screens, under a small window.
     lavoroaccanto::CopiaAutomaticaConFinestra copiaAutomatica;
+    NotificheDesktop notifiche;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},
-                                 &stampa, &scegliFile});
+                                 &stampa, &scegliFile, &notifiche});
     finorda.Avvia();
     return app.exec();
 }

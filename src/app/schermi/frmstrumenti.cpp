@@ -5,6 +5,7 @@
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "trend/schermi/frmandamento.h"
+#include "planning/schermi/frmbudget.h"
 
 #include "backup/schermi/frmcopie.h"
 #include "ui/convenzioni.h"
@@ -56,6 +57,13 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
                              QStringLiteral("Entrate, uscite e saldo di un anno, mese per mese e per categoria"),
                              lblAndamento);
     connect(imgAndamento, &QAbstractButton::clicked, this, &TfrmStrumenti::imgAndamentoClick);
+    imgBudget = Strumento(QStringLiteral("imgBudget"), QStringLiteral(":/img/budget.svg"), QStringLiteral("Budget"),
+                          QStringLiteral("Previsto e speso per categoria in un anno"), lblBudget);
+    connect(imgBudget, &QAbstractButton::clicked, this, &TfrmStrumenti::imgBudgetClick);
+    imgScadenze = Strumento(QStringLiteral("imgScadenze"), QStringLiteral(":/img/cmd_scadenze.svg"),
+                            QStringLiteral("Scadenze"),
+                            QStringLiteral("Pagamenti scaduti e in scadenza di tutti gli anni"), lblScadenze);
+    connect(imgScadenze, &QAbstractButton::clicked, this, &TfrmStrumenti::imgScadenzeClick);
 
     imgGuida = new ImmagineComando(m_pannello, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
                                    QRect(0, 572, 48, 48));
@@ -123,6 +131,18 @@ void TfrmStrumenti::imgAndamentoClick()
 {
     if (const auto anno = ChiediAnno())
         MostraAndamento(m_servizi, this, *anno);
+}
+
+void TfrmStrumenti::imgBudgetClick()
+{
+    if (const auto anno = ChiediAnno())
+        MostraBudget(m_servizi, this, *anno);
+}
+
+void TfrmStrumenti::imgScadenzeClick()
+{
+    if (m_schermi.mostraScadenze)
+        m_schermi.mostraScadenze(this);
 }
 
 void TfrmStrumenti::imgGuidaClick()

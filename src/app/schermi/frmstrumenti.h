@@ -21,6 +21,8 @@ public:
     QLabel *lblSpiega;
     ImmagineComando *imgCopie, *imgDitta, *imgFatture, *imgAndamento;
     QLabel *lblCopie, *lblDitta, *lblFatture, *lblAndamento;
+    ImmagineComando *imgBudget, *imgScadenze;
+    QLabel *lblBudget, *lblScadenze;
     ImmagineComando *imgGuida;
     ImmagineComando *imgEsci;
 
@@ -29,6 +31,8 @@ public slots:
     void imgDittaClick();
     void imgFattureClick();
     void imgAndamentoClick();
+    void imgBudgetClick();
+    void imgScadenzeClick();
     void imgGuidaClick();
     void imgEsciClick();
 

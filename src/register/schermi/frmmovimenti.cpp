@@ -5,6 +5,7 @@
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
 #include "einvoice/schermi/frmimportafatture.h"
+#include "planning/schermi/frmripeti.h"
 #include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
 #include "register/importo.h"
@@ -104,17 +105,17 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         bool posizione = false;
     };
     const QList<Gruppo> gruppi = {
-        {{&cmdNuovo, &cmdDuplica, &cmdSalva, &cmdTrova}},
+        {{&cmdNuovo, &cmdDuplica, &cmdRipeti, &cmdSalva, &cmdTrova}},
         {{&cmdFile}},
         {{&cmdStampa}},
         {{&cmdPrimo, &cmdIndietro, &cmdAvanti, &cmdUltimo}, true},
         {{&cmdEsporta, &cmdScadenze, &cmdFatture}},
         {{&cmdGuida, &cmdEsci}},
     };
-    const QStringList nomi = {"cmdNuovo", "cmdDuplica", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
+    const QStringList nomi = {"cmdNuovo", "cmdDuplica", "cmdRipeti", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
                               "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta",
                               "cmdScadenze", "cmdFatture", "cmdGuida", "cmdEsci"};
-    const QStringList immagini = {"cmd_nuovo", "cmd_duplica", "cmd_salva", "cmd_trova", "cmd_file",
+    const QStringList immagini = {"cmd_nuovo", "cmd_duplica", "cmd_ripeti", "cmd_salva", "cmd_trova", "cmd_file",
                                   "cmd_stampa", "cmd_primo", "cmd_indietro", "cmd_avanti", "cmd_ultimo",
                                   "cmd_esporta", "cmd_scadenze", "cmd_fatture", "cmd_guida", "cmd_esci"};
     constexpr int kPasso = 52;
@@ -350,6 +351,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(cmdScadenze, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdScadenzeClick);
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
     connect(cmdFatture, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFattureClick);
+    connect(cmdRipeti, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdRipetiClick);
 
     // The hint line.
     m_suggerimenti = new RigaSuggerimenti(panInfo);
@@ -366,6 +368,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {cmdUltimo, QStringLiteral("Visualizza l'ultima scheda in archivio.")},
         {cmdEsporta, QStringLiteral("Esporta le schede in archivio in un file di Microsoft Excel.")},
         {cmdScadenze, QStringLiteral("Visualizza il riepilogo dei pagamenti in scadenza o scaduti e non saldati.")},
+        {cmdRipeti, QStringLiteral("Ripeti la scheda salvata: copie ogni 1, 2, 3, 6 o 12 mesi.")},
         {cmdFatture, QStringLiteral("Importa fatture elettroniche: crea le schede dei pagamenti delle fatture ricevute o emesse.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
         {cmdEsci, QStringLiteral("Esci da questa schermata di lavoro.")},
@@ -678,4 +681,22 @@ void TfrmMovimenti::cmdFattureClick()
         lblPosizione->setText(QString::number(prima));
         m_letta = s->letta;
     }
+}
+
+void TfrmMovimenti::cmdRipetiClick()
+{
+    // The card as it is in the archive: a card not saved yet has nothing to repeat.
+    bool numero = false;
+    const qint64 n = testo::Trimmed(lblPosizione->text()).toLongLong(&numero);
+    if (!numero || n < 1) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: salvare la scheda prima di ripeterla."));
+        return;
+    }
+    const auto scheda = schedalogica::LeggiScheda(Archivio(), n);
+    if (!scheda) {
+        m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
+        return;
+    }
+    TfrmRipeti frm(m_servizi, this, QFileInfo(Archivio()).completeBaseName(), n, *scheda);
+    m_servizi.dialoghi->MostraModale(&frm);
 }

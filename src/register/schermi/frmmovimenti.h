@@ -20,7 +20,7 @@ public:
     TfrmMovimenti(Servizi &servizi, Schermi &schermi);
 
     // Commands.
-    ImmagineComando *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdPrimo,
+    ImmagineComando *cmdNuovo, *cmdDuplica, *cmdRipeti, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdPrimo,
         *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdFatture, *cmdGuida, *cmdEsci;
     QLabel *lblPosizione;
     // The card.
@@ -73,6 +73,7 @@ public slots:
     void cmdScadenzeClick();
     void cmdEsportaClick();
     void cmdFattureClick();
+    void cmdRipetiClick();
 
 protected:
     void FormShow() override;

@@ -1,0 +1,156 @@
+#include "planning/avvisi.h"
+
+#include "archive/cp1252.h"
+#include "archive/scansione.h"
+#include "base/formato.h"
+#include "base/testo.h"
+#include "einvoice/importazione.h"
+#include "lists/elenco.h"
+#include "planning/anni.h"
+#include "search/scadenze.h"
+#include "settings/impostazioni.h"
+
+#include <algorithm>
+
+namespace avvisi {
+
+namespace {
+
+QString Chiave(const QString &anno, qint64 numero) { return QStringLiteral("%1/%2").arg(anno).arg(numero); }
+
+QString Campo(const RecordGrezzo &r, ::Campo c)
+{
+    const QByteArrayView v = r.Valore(c);
+    return cp1252::Decodifica(v.data(), v.size());
+}
+
+} // namespace
+
+Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
+{
+    Raccolta rc;
+    for (const QString &anno : pianificazione::Anni(cartella)) {
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso)
+            continue;
+        const bool letto = ScandisciArchivio(
+            *percorso,
+            [&](const RecordGrezzo &r) {
+                // A settled card is never due, whatever its dates.
+                if (r.Valore(::Campo::Saldato) != QByteArrayView("No"))
+                    return true;
+                const std::optional<bool> dentro = scadenze::InElenco(r, oggi);
+                if (!dentro) {
+                    ++rc.illeggibili;
+                    return true;
+                }
+                if (!*dentro)
+                    return true;
+                Avviso a;
+                a.anno = anno;
+                a.numero = r.numero;
+                a.scadenza = *elenco::Data(r.Valore(::Campo::DataSca));
+                a.scaduta = a.scadenza < oggi;
+                a.importo = Campo(r, ::Campo::ImportoSegnato);
+                a.causale = Campo(r, ::Campo::Causale);
+                TSchedaMovimento parti;
+                parti.Entrata = Campo(r, ::Campo::Entrata);
+                parti.Pagatore = Campo(r, ::Campo::Pagatore);
+                parti.Beneficiario = Campo(r, ::Campo::Beneficiario);
+                a.controparte = fatture::Controparte(parti);
+                a.letta = QByteArray(r.dati, TSchedaMovimento::kDimensione);
+                rc.avvisi.push_back(std::move(a));
+                return true;
+            },
+            false);
+        if (!letto)
+            rc.nonLetti << anno;
+    }
+    std::stable_sort(rc.avvisi.begin(), rc.avvisi.end(), [](const Avviso &a, const Avviso &b) {
+        if (a.scadenza != b.scadenza)
+            return a.scadenza < b.scadenza;
+        if (a.anno != b.anno)
+            return a.anno < b.anno;
+        return a.numero < b.numero;
+    });
+    return rc;
+}
+
+QString Riga(const Avviso &a)
+{
+    return QStringList{Chiave(a.anno, a.numero),
+                       formato::TestoData(a.scadenza),
+                       elenco::Visibile(a.importo),
+                       elenco::Visibile(a.causale),
+                       elenco::Visibile(a.controparte),
+                       a.scaduta ? QStringLiteral("scaduta") : QStringLiteral("in scadenza")}
+        .join(QLatin1Char('\t'));
+}
+
+bool PannelloAttivo(const CartellaProgramma &cartella)
+{
+    const QString v = impostazioni::Leggi(cartella.FileImpostazioni(), kSezione, QStringLiteral("PannelloAccesso"));
+    return v.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0;
+}
+
+bool ImpostaPannello(const CartellaProgramma &cartella, bool attivo)
+{
+    return impostazioni::Scrivi(cartella.FileImpostazioni(), kSezione,
+                                {{QStringLiteral("PannelloAccesso"), attivo ? kSi : kNo}});
+}
+
+QDate RinviataFino(const CartellaProgramma &cartella, const QString &anno, qint64 numero)
+{
+    const QString v = impostazioni::Leggi(cartella.FileImpostazioni(), kSezioneRinvii, Chiave(anno, numero));
+    return formato::LeggiData(v).value_or(QDate());
+}
+
+bool Rinvia(const CartellaProgramma &cartella, const Avviso &a, const QDate &oggi, int giorni)
+{
+    if (giorni < 1)
+        return false;
+    return impostazioni::Scrivi(cartella.FileImpostazioni(), kSezioneRinvii,
+                                {{Chiave(a.anno, a.numero), formato::TestoData(oggi.addDays(giorni))}});
+}
+
+std::vector<Avviso> DaMostrare(const CartellaProgramma &cartella, const Raccolta &r, const QDate &oggi)
+{
+    std::vector<Avviso> v;
+    for (const Avviso &a : r.avvisi) {
+        const QDate fino = RinviataFino(cartella, a.anno, a.numero);
+        if (!fino.isValid() || fino <= oggi)
+            v.push_back(a);
+    }
+    return v;
+}
+
+archivio::Risultato SegnaSaldata(const CartellaProgramma &cartella, const Avviso &a)
+{
+    archivio::Risultato r;
+    const std::optional<QString> percorso = cartella.Archivio(a.anno);
+    if (!percorso || a.letta.size() != TSchedaMovimento::kDimensione) {
+        r.motivo = QStringLiteral("scheda non valida");
+        return r;
+    }
+    TSchedaMovimento s = TSchedaMovimento::Decodifica(a.letta.constData());
+    s.Saldato = kSi;
+    const archivio::Sostituzione sost{a.numero, a.letta, s};
+    return archivio::Sovrascrivi(*percorso, std::span(&sost, 1));
+}
+
+QString TitoloNotifica() { return QStringLiteral("Finorda: pagamenti in scadenza"); }
+
+QString TestoNotifica(const std::vector<Avviso> &avvisi)
+{
+    const auto scadute = std::count_if(avvisi.begin(), avvisi.end(), [](const Avviso &a) { return a.scaduta; });
+    const qsizetype inScadenza = qsizetype(avvisi.size()) - scadute;
+    QStringList parti;
+    if (scadute)
+        parti << (scadute == 1 ? QStringLiteral("1 pagamento scaduto") : QStringLiteral("%1 pagamenti scaduti").arg(scadute));
+    if (inScadenza)
+        parti << (inScadenza == 1 ? QStringLiteral("1 pagamento in scadenza")
+                                  : QStringLiteral("%1 pagamenti in scadenza").arg(inScadenza));
+    return parti.join(QStringLiteral(" e ")) + QLatin1Char('.');
+}
+
+} // namespace avvisi

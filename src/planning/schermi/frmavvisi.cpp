@@ -1,0 +1,223 @@
+#include "planning/schermi/frmavvisi.h"
+
+#include "planning/schermi/modelloavvisi.h"
+#include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+#include "ui/testiguida.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+
+using namespace convenzioni;
+
+namespace {
+
+QString GuidaScadenze()
+{
+    QFile f(QStringLiteral(":/help/avvisi.txt"));
+    return f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+}
+
+} // namespace
+
+TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avviso> elenco, ApriSchedaDi apri)
+    : QDialog(padre), m_servizi(servizi), m_apri(std::move(apri))
+{
+    setObjectName(QStringLiteral("frmAvvisi"));
+    setWindowTitle(avvisi::kDidascalia);
+    FinestraFissa(this, 900, 540);
+    SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
+    const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
+    lblTitolo = Etichetta(this, QStringLiteral("lblTitolo"), QStringLiteral("Scadenze"), QRect(20, 12, 860, 40),
+                          Carattere(QStringLiteral("Verdana"), 24, true), Qt::AlignCenter);
+    ColoreTesto(lblTitolo, QColor(0x1F, 0x3A, 0x5F));
+    lblSpiega = Etichetta(this, QStringLiteral("lblSpiega"), QString(), QRect(20, 58, 860, 24), testo, Qt::AlignCenter);
+
+    m_modello = new ModelloAvvisi(this);
+    lstAvvisi = new QTableView(this);
+    lstAvvisi->setObjectName(QStringLiteral("lstAvvisi"));
+    lstAvvisi->setGeometry(20, 90, 860, 330);
+    lstAvvisi->setModel(m_modello);
+    lstAvvisi->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    lstAvvisi->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstAvvisi->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstAvvisi->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstAvvisi->setAlternatingRowColors(true);
+    lstAvvisi->setWordWrap(false);
+    lstAvvisi->verticalHeader()->hide();
+    lstAvvisi->verticalHeader()->setDefaultSectionSize(24);
+    lstAvvisi->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
+    lstAvvisi->setColumnWidth(ModelloAvvisi::Scheda, 90);
+    lstAvvisi->setColumnWidth(ModelloAvvisi::Scadenza, 100);
+    lstAvvisi->setColumnWidth(ModelloAvvisi::Importo, 110);
+    lstAvvisi->setColumnWidth(ModelloAvvisi::Causale, 260);
+    lstAvvisi->setColumnWidth(ModelloAvvisi::Controparte, 170);
+    lstAvvisi->horizontalHeader()->setStretchLastSection(true);
+
+    btnApri = Pulsante(this, QStringLiteral("btnApri"), QStringLiteral("Apri"), QRect(20, 436, 130, 36));
+    btnSaldata = Pulsante(this, QStringLiteral("btnSaldata"), QStringLiteral("Segna saldata"), QRect(160, 436, 160, 36));
+    btnRicorda = Pulsante(this, QStringLiteral("btnRicorda"), QStringLiteral("Ricorda tra"), QRect(340, 436, 130, 36));
+    spnGiorni = new QSpinBox(this);
+    spnGiorni->setObjectName(QStringLiteral("spnGiorni"));
+    spnGiorni->setGeometry(476, 438, 70, 32);
+    spnGiorni->setRange(1, 365);
+    spnGiorni->setValue(7);
+    spnGiorni->setAccessibleName(QStringLiteral("Giorni"));
+    lblGiorni = Etichetta(this, QStringLiteral("lblGiorni"), QStringLiteral("giorni"), QRect(552, 438, 80, 32), testo);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnApri, btnSaldata, btnRicorda, spnGiorni})
+        w->setFont(testo);
+    btnApri->setToolTip(QStringLiteral("Apre la scheda nel registro del suo anno."));
+    btnSaldata->setToolTip(QStringLiteral("Segna la scheda come saldata."));
+    btnRicorda->setToolTip(QStringLiteral("Non mostra la scheda all'accesso per il numero di giorni indicato."));
+
+    chkNonMostrare = new QCheckBox(QStringLiteral("Non mostrare le scadenze all'accesso"), this);
+    chkNonMostrare->setObjectName(QStringLiteral("chkNonMostrare"));
+    chkNonMostrare->setGeometry(20, 490, 420, 28);
+    chkNonMostrare->setFont(testo);
+    chkNonMostrare->setChecked(!avvisi::PannelloAttivo(m_servizi.cartella));
+    imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
+                                   QRect(690, 484, 40, 40));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 484, 130, 40));
+    btnChiudi->setFont(testo);
+
+    connect(btnApri, &QPushButton::clicked, this, &TfrmAvvisi::btnApriClick);
+    connect(btnSaldata, &QPushButton::clicked, this, &TfrmAvvisi::btnSaldataClick);
+    connect(btnRicorda, &QPushButton::clicked, this, &TfrmAvvisi::btnRicordaClick);
+    connect(chkNonMostrare, &QCheckBox::clicked, this, &TfrmAvvisi::chkNonMostrareClick);
+    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAvvisi::imgGuidaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmAvvisi::btnChiudiClick);
+    connect(lstAvvisi, &QTableView::doubleClicked, this, &TfrmAvvisi::btnApriClick);
+
+    m_modello->Imposta(std::move(elenco));
+    Aggiorna();
+    // Shown at login over a start menu that the window manager may not have
+    // laid out yet: centred on the screen rather than on it.
+    CentraSulloSchermo(this);
+}
+
+int TfrmAvvisi::Selezionata() const
+{
+    const QModelIndexList righe = lstAvvisi->selectionModel()->selectedRows();
+    return righe.isEmpty() ? -1 : righe.first().row();
+}
+
+void TfrmAvvisi::Aggiorna()
+{
+    const auto &l = m_modello->Avvisi();
+    const auto scadute = std::count_if(l.begin(), l.end(), [](const avvisi::Avviso &a) { return a.scaduta; });
+    lblSpiega->setText(l.empty() ? QStringLiteral("Nessun pagamento in scadenza.")
+                                 : QStringLiteral("Pagamenti scaduti: %1. In scadenza: %2.")
+                                       .arg(scadute)
+                                       .arg(qsizetype(l.size()) - scadute));
+    const bool vuoto = l.empty();
+    for (QWidget *w : std::initializer_list<QWidget *>{btnApri, btnSaldata, btnRicorda, spnGiorni})
+        w->setEnabled(!vuoto);
+    if (!vuoto && Selezionata() < 0)
+        lstAvvisi->selectRow(0);
+}
+
+void TfrmAvvisi::Rileggi()
+{
+    const QDate oggi = m_servizi.orologio->Oggi();
+    m_modello->Imposta(avvisi::DaMostrare(m_servizi.cartella, avvisi::Raccogli(m_servizi.cartella, oggi), oggi));
+    Aggiorna();
+}
+
+void TfrmAvvisi::btnApriClick()
+{
+    const int i = Selezionata();
+    if (i < 0 || !m_apri)
+        return;
+    const avvisi::Avviso a = m_modello->Avvisi()[size_t(i)];
+    accept();
+    m_apri(a.anno, a.numero);
+}
+
+void TfrmAvvisi::btnSaldataClick()
+{
+    const int i = Selezionata();
+    if (i < 0)
+        return;
+    const avvisi::Avviso a = m_modello->Avvisi()[size_t(i)];
+    const archivio::Risultato r = avvisi::SegnaSaldata(m_servizi.cartella, a);
+    if (!r.avviso.isEmpty())
+        m_servizi.dialoghi->Avviso(this, r.avviso);
+    switch (r.esito) {
+    case archivio::Esito::Riuscito:
+        m_modello->Togli(i);
+        Aggiorna();
+        return;
+    case archivio::Esito::Cambiata:
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: la scheda %1/%2 è stata modificata da un altro "
+                                                        "programma dopo la lettura e non è stata cambiata. L'elenco "
+                                                        "viene letto di nuovo.")
+                                             .arg(a.anno)
+                                             .arg(a.numero));
+        Rileggi();
+        return;
+    case archivio::Esito::Occupato:
+    case archivio::Esito::Errore:
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile segnare saldata la scheda %1/%2: %3")
+                                             .arg(a.anno)
+                                             .arg(a.numero)
+                                             .arg(r.motivo));
+        return;
+    }
+}
+
+void TfrmAvvisi::btnRicordaClick()
+{
+    const int i = Selezionata();
+    if (i < 0)
+        return;
+    if (!avvisi::Rinvia(m_servizi.cartella, m_modello->Avvisi()[size_t(i)], m_servizi.orologio->Oggi(), spnGiorni->value())) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile scrivere le impostazioni del programma."));
+        return;
+    }
+    m_modello->Togli(i);
+    Aggiorna();
+}
+
+void TfrmAvvisi::chkNonMostrareClick()
+{
+    if (!avvisi::ImpostaPannello(m_servizi.cartella, !chkNonMostrare->isChecked())) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile scrivere le impostazioni del programma."));
+        chkNonMostrare->setChecked(!avvisi::PannelloAttivo(m_servizi.cartella));
+    }
+}
+
+void TfrmAvvisi::imgGuidaClick() { TfrmGuida::Mostra(m_servizi, this, avvisi::kTitoloGuida, GuidaScadenze()); }
+
+void TfrmAvvisi::btnChiudiClick() { accept(); }
+
+void MostraAvvisiAllAccesso(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
+{
+    const QDate oggi = servizi.orologio->Oggi();
+    const bool pannello = avvisi::PannelloAttivo(servizi.cartella);
+    if (!pannello && !servizi.notifiche)
+        return;
+    std::vector<avvisi::Avviso> elenco =
+        avvisi::DaMostrare(servizi.cartella, avvisi::Raccogli(servizi.cartella, oggi), oggi);
+    if (elenco.empty())
+        return;
+    if (servizi.notifiche)
+        servizi.notifiche->Notifica(avvisi::TitoloNotifica(), avvisi::TestoNotifica(elenco));
+    if (!pannello)
+        return;
+    TfrmAvvisi frm(servizi, padre, std::move(elenco), std::move(apri));
+    servizi.dialoghi->MostraModale(&frm);
+}
+
+void MostraAvvisi(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
+{
+    const QDate oggi = servizi.orologio->Oggi();
+    TfrmAvvisi frm(servizi, padre, avvisi::DaMostrare(servizi.cartella, avvisi::Raccogli(servizi.cartella, oggi), oggi),
+                   std::move(apri));
+    servizi.dialoghi->MostraModale(&frm);
+}

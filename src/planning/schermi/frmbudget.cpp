@@ -1,0 +1,205 @@
+#include "planning/schermi/frmbudget.h"
+
+#include "base/testo.h"
+#include "planning/budget.h"
+#include "planning/schermi/modellobudget.h"
+#include "search/schermi/frmtrovamovimenti.h"
+#include "trend/andamento.h"
+#include "trend/schermi/frmandamento.h"
+#include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+#include "ui/testiguida.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace convenzioni;
+
+TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
+                       std::function<void(const QString &)> apriCategoria)
+    : QDialog(padre), m_servizi(servizi), m_anno(anno), m_apriCategoria(std::move(apriCategoria))
+{
+    setObjectName(QStringLiteral("frmBudget"));
+    setWindowTitle(budget::kDidascalia);
+    FinestraFissa(this, 900, 600);
+    SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
+    const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
+    lblTitolo = Etichetta(this, QStringLiteral("lblTitolo"), QStringLiteral("Budget ") + anno, QRect(20, 10, 860, 40),
+                          Carattere(QStringLiteral("Verdana"), 24, true), Qt::AlignCenter);
+    ColoreTesto(lblTitolo, QColor(0x1F, 0x3A, 0x5F));
+    lblSpiega = Etichetta(this, QStringLiteral("lblSpiega"),
+                          QStringLiteral("Previsto e speso per categoria (schede di uscita dell'anno). "
+                                         "Doppio clic su una categoria per vederne le schede."),
+                          QRect(20, 54, 860, 24), Carattere(QStringLiteral("Verdana"), 12), Qt::AlignCenter);
+
+    m_modello = new ModelloBudget(this);
+    lstBudget = new QTableView(this);
+    lstBudget->setObjectName(QStringLiteral("lstBudget"));
+    lstBudget->setGeometry(20, 86, 860, 330);
+    lstBudget->setModel(m_modello);
+    lstBudget->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    lstBudget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstBudget->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstBudget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstBudget->setAlternatingRowColors(true);
+    lstBudget->setWordWrap(false);
+    lstBudget->verticalHeader()->hide();
+    lstBudget->verticalHeader()->setDefaultSectionSize(24);
+    lstBudget->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
+    lstBudget->setColumnWidth(ModelloBudget::Categoria, 280);
+    for (int c : {ModelloBudget::Previsto, ModelloBudget::Consuntivo, ModelloBudget::Differenza})
+        lstBudget->setColumnWidth(c, 150);
+    lstBudget->horizontalHeader()->setStretchLastSection(true);
+    lblTotali = Etichetta(this, QStringLiteral("lblTotali"), QString(), QRect(20, 420, 860, 24), testo);
+
+    lblCategoria = Etichetta(this, QStringLiteral("lblCategoria"), QStringLiteral("Categoria:"), QRect(20, 456, 100, 30), testo);
+    txtCategoria = new QLineEdit(this);
+    txtCategoria->setObjectName(QStringLiteral("txtCategoria"));
+    txtCategoria->setGeometry(124, 456, 280, 30);
+    txtCategoria->setMaxLength(50);
+    lblImporto = Etichetta(this, QStringLiteral("lblImporto"), QStringLiteral("Importo:"), QRect(420, 456, 90, 30), testo);
+    txtImporto = new QLineEdit(this);
+    txtImporto->setObjectName(QStringLiteral("txtImporto"));
+    txtImporto->setGeometry(512, 456, 140, 30);
+    txtImporto->setMaxLength(20);
+    lblCategoria->setBuddy(txtCategoria);
+    lblImporto->setBuddy(txtImporto);
+    optAnno = new QRadioButton(QStringLiteral("all'anno"), this);
+    optAnno->setObjectName(QStringLiteral("optAnno"));
+    optAnno->setGeometry(666, 452, 110, 20);
+    optMese = new QRadioButton(QStringLiteral("al mese"), this);
+    optMese->setObjectName(QStringLiteral("optMese"));
+    optMese->setGeometry(666, 472, 110, 20);
+    optAnno->setChecked(true);
+    btnImposta = Pulsante(this, QStringLiteral("btnImposta"), QStringLiteral("Imposta"), QRect(124, 498, 130, 34));
+    btnTogli = Pulsante(this, QStringLiteral("btnTogli"), QStringLiteral("Togli"), QRect(264, 498, 130, 34));
+    btnImposta->setToolTip(QStringLiteral("Imposta il budget della categoria."));
+    btnTogli->setToolTip(QStringLiteral("Toglie il budget della categoria."));
+    for (QWidget *w : std::initializer_list<QWidget *>{txtCategoria, txtImporto, optAnno, optMese, btnImposta, btnTogli})
+        w->setFont(testo);
+
+    imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
+                                   QRect(690, 546, 40, 40));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 546, 130, 40));
+    btnChiudi->setFont(testo);
+
+    connect(btnImposta, &QPushButton::clicked, this, &TfrmBudget::btnImpostaClick);
+    connect(btnTogli, &QPushButton::clicked, this, &TfrmBudget::btnTogliClick);
+    connect(lstBudget, &QTableView::clicked, this, &TfrmBudget::lstBudgetClick);
+    connect(lstBudget, &QTableView::doubleClicked, this, &TfrmBudget::lstBudgetDblClick);
+    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBudget::imgGuidaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    Aggiorna();
+}
+
+bool TfrmBudget::Letto() const { return m_modello->Tabella().letto; }
+
+void TfrmBudget::Aggiorna()
+{
+    const std::optional<QString> archivio = m_servizi.cartella.Archivio(m_anno);
+    budget::Tabella t = budget::Calcola(archivio.value_or(QString()), budget::Leggi(m_servizi.cartella, m_anno));
+    if (!archivio)
+        t.letto = false;
+    qint64 previsto = 0, speso = t.senzaBudget;
+    for (const budget::Riga &r : t.righe) {
+        previsto += r.previsto;
+        speso += r.consuntivo;
+    }
+    lblTotali->setText(QStringLiteral("Totale previsto: %1    Totale speso: %2")
+                           .arg(andamento::TestoEuro(previsto), andamento::TestoEuro(speso)));
+    m_modello->Imposta(std::move(t));
+}
+
+void TfrmBudget::btnImpostaClick()
+{
+    const QString categoria = testo::Trimmed(txtCategoria->text());
+    if (categoria.isEmpty()) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare la categoria."));
+        txtCategoria->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const std::optional<qint64> importo = budget::LeggiImporto(txtImporto->text());
+    if (!importo) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: l'importo indicato non è valido (per esempio 1200 o 1.200,50)."));
+        txtImporto->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const budget::Voce voce{categoria, *importo, optMese->isChecked() ? budget::Periodo::Mese : budget::Periodo::Anno};
+    if (!budget::Imposta(m_servizi.cartella, m_anno, voce)) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile scrivere le impostazioni del programma."));
+        return;
+    }
+    Aggiorna();
+}
+
+void TfrmBudget::btnTogliClick()
+{
+    const QString categoria = testo::Trimmed(txtCategoria->text());
+    if (categoria.isEmpty())
+        return;
+    if (!m_servizi.dialoghi->Conferma(this, QStringLiteral("Togliere il budget della categoria \"%1\"?").arg(categoria)))
+        return;
+    if (!budget::Togli(m_servizi.cartella, m_anno, categoria)) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile scrivere le impostazioni del programma."));
+        return;
+    }
+    Aggiorna();
+}
+
+void TfrmBudget::lstBudgetClick()
+{
+    const QModelIndexList righe = lstBudget->selectionModel()->selectedRows();
+    if (righe.isEmpty() || m_modello->RigaSenzaBudget(righe.first().row()))
+        return;
+    const budget::Riga &r = m_modello->Tabella().righe[size_t(righe.first().row())];
+    txtCategoria->setText(r.categoria);
+    const budget::Voce *voce = nullptr;
+    const std::vector<budget::Voce> voci = budget::Leggi(m_servizi.cartella, m_anno);
+    for (const budget::Voce &v : voci)
+        if (v.categoria == r.categoria)
+            voce = &v;
+    if (voce) {
+        txtImporto->setText(andamento::TestoCentesimi(voce->centesimi));
+        (voce->periodo == budget::Periodo::Mese ? optMese : optAnno)->setChecked(true);
+    }
+}
+
+void TfrmBudget::lstBudgetDblClick()
+{
+    const QModelIndexList righe = lstBudget->selectionModel()->selectedRows();
+    if (righe.isEmpty() || m_modello->RigaSenzaBudget(righe.first().row()) || !m_apriCategoria)
+        return;
+    m_apriCategoria(m_modello->Tabella().righe[size_t(righe.first().row())].categoria);
+}
+
+void TfrmBudget::imgGuidaClick()
+{
+    QFile f(QStringLiteral(":/help/budget.txt"));
+    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+    TfrmGuida::Mostra(m_servizi, this, budget::kTitoloGuida, testo);
+}
+
+void MostraBudget(Servizi &servizi, QWidget *padre, const QString &anno)
+{
+    const std::optional<QString> archivio = servizi.cartella.Archivio(anno);
+    TfrmBudget *frm = nullptr;
+    TfrmBudget dialogo(servizi, padre, anno, [&servizi, &frm, archivio](const QString &categoria) {
+        // The find list of the year's archive, filtered on the category.
+        TfrmTrovaMovimenti trova(servizi, frm, archivio.value_or(QString()));
+        trova.txtCategoria->setText(categoria);
+        trova.btnCercaClick();
+        servizi.dialoghi->MostraModale(&trova);
+    });
+    frm = &dialogo;
+    if (!dialogo.Letto()) {
+        servizi.dialoghi->Semplice(padre, andamento::kNonLeggibile);
+        return;
+    }
+    servizi.dialoghi->MostraModale(&dialogo);
+}

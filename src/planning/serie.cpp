@@ -1,0 +1,235 @@
+#include "planning/serie.h"
+
+#include "archive/cp1252.h"
+#include "archive/scansione.h"
+#include "archive/scrittore.h"
+#include "base/formato.h"
+#include "base/testo.h"
+#include "einvoice/importazione.h"
+#include "lists/elenco.h"
+#include "planning/anni.h"
+#include "planning/calendario.h"
+
+#include <algorithm>
+#include <map>
+
+namespace serie {
+
+namespace {
+
+const QByteArrayView kInizioMarca = "[Serie ";
+
+// The note of a copy: the card's own, without the keys that name another card
+// (the invoice's key, the mark of an earlier series), then this series' mark,
+// kept whole at the end as the import keeps its key.
+QString NotaDellaCopia(const QString &nota, const QString &marca)
+{
+    QString base = testo::Trimmed(nota);
+    for (;;) {
+        const QByteArray b = cp1252::Codifica(base);
+        QByteArrayView chiave = fatture::ChiaveNellaNota(b);
+        if (chiave.isEmpty())
+            chiave = MarcaNellaNota(QByteArrayView(b));
+        if (chiave.isEmpty())
+            break;
+        base = testo::Trimmed(base.left(base.size() - chiave.size()));
+    }
+    const int capacita = 250;
+    if (base.isEmpty())
+        return marca;
+    return testo::Trimmed(base.left(capacita - 1 - int(marca.size()))) + QLatin1Char(' ') + marca;
+}
+
+} // namespace
+
+QString Marca(const QString &anno, qint64 numero)
+{
+    return QStringLiteral("[Serie %1/%2]").arg(anno).arg(numero);
+}
+
+QByteArrayView MarcaNellaNota(QByteArrayView nota)
+{
+    if (!nota.endsWith(']'))
+        return {};
+    const qsizetype inizio = nota.lastIndexOf(kInizioMarca);
+    if (inizio < 0)
+        return {};
+    // "AAAA/N" inside: four digits, a slash, one digit or more.
+    const QByteArrayView dentro = nota.sliced(inizio + kInizioMarca.size(), nota.size() - inizio - kInizioMarca.size() - 1);
+    if (dentro.size() < 6 || dentro[4] != '/')
+        return {};
+    for (qsizetype i = 0; i < dentro.size(); ++i)
+        if (i != 4 && (dentro[i] < '0' || dentro[i] > '9'))
+            return {};
+    return nota.sliced(inizio);
+}
+
+QString MarcaNellaNota(const QString &nota)
+{
+    const QByteArray b = cp1252::Codifica(testo::Trimmed(nota));
+    return cp1252::Decodifica(MarcaNellaNota(QByteArrayView(b)).toByteArray());
+}
+
+Date DateDellaCopia(const QDate &data, const QDate &scadenza, const Richiesta &r, int k)
+{
+    Date d{calendario::SpostaMesi(data, k * r.ogniMesi), calendario::SpostaMesi(scadenza, k * r.ogniMesi)};
+    if (r.lavorativo)
+        d.scadenza = calendario::ProssimoLavorativo(d.scadenza);
+    return d;
+}
+
+Piano Prepara(const TSchedaMovimento &scheda, const QString &anno, qint64 numero, const Richiesta &r)
+{
+    Piano p;
+    if (std::find(kIntervalli.begin(), kIntervalli.end(), r.ogniMesi) == kIntervalli.end()) {
+        p.errore = QStringLiteral("l'intervallo deve essere di 1, 2, 3, 6 o 12 mesi");
+        return p;
+    }
+    const std::optional<QDate> data = formato::LeggiData(testo::Trimmed(scheda.Data));
+    const std::optional<QDate> scadenza = formato::LeggiData(testo::Trimmed(scheda.DataSca));
+    if (!data || !scadenza) {
+        p.errore = QStringLiteral("la scheda non ha una data operazione e una data di scadenza valide");
+        return p;
+    }
+    int volte = r.volte;
+    if (r.fino) {
+        volte = 0;
+        while (volte <= kMassimoCopie && DateDellaCopia(*data, *scadenza, r, volte + 1).data <= *r.fino)
+            ++volte;
+    }
+    if (volte < 1) {
+        p.errore = r.fino ? QStringLiteral("nessuna copia cade entro il %1").arg(formato::TestoData(*r.fino))
+                          : QStringLiteral("il numero di copie deve essere almeno 1");
+        return p;
+    }
+    if (volte > kMassimoCopie) {
+        p.errore = QStringLiteral("al massimo %1 copie per volta").arg(kMassimoCopie);
+        return p;
+    }
+    const QString marca = Marca(anno, numero);
+    for (int k = 1; k <= volte; ++k) {
+        const Date d = DateDellaCopia(*data, *scadenza, r, k);
+        if (d.data.year() > 9999 || d.scadenza.year() > 9999) {
+            p.copie.clear();
+            p.errore = QStringLiteral("le date delle copie andrebbero oltre l'anno 9999");
+            return p;
+        }
+        TSchedaMovimento c = scheda;
+        c.Data = formato::TestoData(d.data);
+        c.DataSca = formato::TestoData(d.scadenza);
+        c.Saldato = kNo;
+        c.Note = NotaDellaCopia(scheda.Note, marca);
+        p.copie.push_back(c);
+    }
+    return p;
+}
+
+Esito Scrivi(const CartellaProgramma &cartella, const std::vector<TSchedaMovimento> &copie)
+{
+    Esito e;
+    std::map<int, std::vector<TSchedaMovimento>> perAnno;
+    for (const TSchedaMovimento &c : copie)
+        if (const auto d = formato::LeggiData(testo::Trimmed(c.Data)))
+            perAnno[d->year()].push_back(c);
+    for (const auto &[a, schede] : perAnno) {
+        const QString anno = QString::number(a).rightJustified(4, QLatin1Char('0'));
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso) {
+            e.errore = QStringLiteral("anno %1 non valido").arg(anno);
+            return e;
+        }
+        const archivio::Risultato r = archivio::Aggiungi(*percorso, schede);
+        if (!r.Riuscito()) {
+            e.occupato = r.esito == archivio::Esito::Occupato;
+            e.errore = r.motivo.isEmpty() ? QStringLiteral("impossibile scrivere l'archivio %1").arg(anno) : r.motivo;
+            return e;
+        }
+        for (qint64 i = 0; i < qint64(schede.size()); ++i)
+            e.fatte.push_back({anno, r.primo + i, schede[size_t(i)]});
+    }
+    return e;
+}
+
+std::vector<Membro> Trova(const CartellaProgramma &cartella, const QString &marca, const QDate &dal)
+{
+    std::vector<Membro> trovati;
+    const QByteArray cercata = cp1252::Codifica(marca);
+    for (const QString &anno : pianificazione::Anni(cartella)) {
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso)
+            continue;
+        ScandisciArchivio(
+            *percorso,
+            [&](const RecordGrezzo &r) {
+                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
+                    return true;
+                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+                if (data && (!dal.isValid() || *data >= dal))
+                    trovati.push_back({anno, r.numero, *data});
+                return true;
+            },
+            false);
+    }
+    std::stable_sort(trovati.begin(), trovati.end(), [](const Membro &a, const Membro &b) { return a.data < b.data; });
+    return trovati;
+}
+
+EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const QString &marca, const QDate &dopo,
+                                      const TSchedaMovimento &modello)
+{
+    EsitoAggiornamento e;
+    const QByteArray cercata = cp1252::Codifica(marca);
+    // The fields a change of the series carries to its later cards.
+    static constexpr QString TSchedaMovimento::*kCampi[] = {
+        &TSchedaMovimento::Entrata,     &TSchedaMovimento::Uscita,      &TSchedaMovimento::Causale,
+        &TSchedaMovimento::Promemoria,  &TSchedaMovimento::Preavviso,   &TSchedaMovimento::Importo,
+        &TSchedaMovimento::ImportoSegnato, &TSchedaMovimento::Pagatore, &TSchedaMovimento::RecapitoPag,
+        &TSchedaMovimento::CodFisc,     &TSchedaMovimento::PartitaIva,  &TSchedaMovimento::Categoria,
+        &TSchedaMovimento::Email,       &TSchedaMovimento::Pagamento,   &TSchedaMovimento::Beneficiario,
+        &TSchedaMovimento::RecapitoBen, &TSchedaMovimento::Tariffa};
+    for (const QString &anno : pianificazione::Anni(cartella)) {
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso)
+            continue;
+        std::vector<archivio::Sostituzione> sostituzioni;
+        const bool letto = ScandisciArchivio(
+            *percorso,
+            [&](const RecordGrezzo &r) {
+                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata)
+                    || r.Valore(::Campo::Saldato) != QByteArrayView("No"))
+                    return true;
+                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+                if (!data || *data <= dopo)
+                    return true;
+                archivio::Sostituzione s{r.numero, QByteArray(r.dati, TSchedaMovimento::kDimensione), r.Scheda()};
+                for (QString TSchedaMovimento::*campo : kCampi)
+                    s.nuova.*campo = modello.*campo;
+                sostituzioni.push_back(std::move(s));
+                return true;
+            },
+            false);
+        if (!letto) {
+            e.errore = QStringLiteral("impossibile leggere l'archivio %1").arg(anno);
+            return e;
+        }
+        if (sostituzioni.empty())
+            continue;
+        const archivio::Risultato r = archivio::Sovrascrivi(*percorso, sostituzioni);
+        if (!r.Riuscito()) {
+            e.errore = r.esito == archivio::Esito::Cambiata
+                           ? QStringLiteral("una scheda dell'anno %1 è stata modificata da un altro programma").arg(anno)
+                           : (r.motivo.isEmpty() ? QStringLiteral("impossibile scrivere l'archivio %1").arg(anno) : r.motivo);
+            return e;
+        }
+        e.cambiate += int(sostituzioni.size());
+    }
+    return e;
+}
+
+QString Riga(const Fatta &f)
+{
+    return QStringLiteral("%1/%2\t%3\t%4").arg(f.anno).arg(f.numero).arg(testo::Trimmed(f.scheda.Data),
+                                                                       testo::Trimmed(f.scheda.DataSca));
+}
+
+} // namespace serie
