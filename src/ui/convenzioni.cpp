@@ -77,6 +77,8 @@ QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstra
     g->verticalHeader()->setDefaultSectionSize(21);
     g->horizontalHeader()->setHighlightSections(false);
     g->setWordWrap(false);
+    // One Tab stop: the arrows move between cells, Tab goes on to the next control.
+    g->setTabKeyNavigation(false);
     return g;
 }
 
@@ -361,6 +363,11 @@ bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi)
     case Qt::Key_Left:
     case Qt::Key_Right:
         return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab and Shift+Tab put nothing in the field: they move the focus on,
+        // so that the keyboard is never held in a field.
+        return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     default:
         break;
     }

@@ -31,7 +31,7 @@ void RegistraSostituti();
 void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso);
 void SfondoPieno(QWidget *w, const QColor &colore);
 // A read-only grid of the program's look on `modello`: alternating rows of
-// fixed height, no row headers, one line per cell.
+// fixed height, no row headers, one line per cell, one stop of the Tab key.
 QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello);
 // The colour of a label's (or any widget's) text.
 void ColoreTesto(QWidget *w, const QColor &colore);
@@ -91,8 +91,9 @@ void SoloCaratteriArchivio(QLineEdit *campo);
 bool TastoInvio(const QKeyEvent *e);
 // The digits-only filter: Enter moves the focus to `prossimo`; Backspace,
 // Delete, Left and Right pass; "0".."9" and the characters of `ammessi` pass;
-// every other key (Tab, Home, End, shortcuts included) is swallowed. Returns
-// true when the key must be swallowed.
+// Tab and Shift+Tab move the focus as everywhere else; every other key (Home,
+// End, shortcuts included) is swallowed. Returns true when the key must be
+// swallowed.
 bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi = {});
 // Installs the digits-only filter on a field; on an edit field it also refuses
 // pasted, dropped or composed text holding anything but digits and `ammessi`.

@@ -16,9 +16,19 @@
 #include "search/schermi/frmexpmovimenti.h"
 #include "search/schermi/frmsospesimov.h"
 #include "search/schermi/frmtrovamovimenti.h"
+#include "app/schermi/frmstrumenti.h"
+#include "backup/schermi/frmcopie.h"
+#include "backup/schermi/frmripristino.h"
+#include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmimportafatture.h"
+#include "trend/schermi/frmandamento.h"
+#include "settings/impostazioni.h"
+#include "ui/accessibilita.h"
 #include "ui/frmguida.h"
 #include "ui/frminfo.h"
 #include "ui/frmsplash.h"
+
+#include <QAbstractItemView>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -33,6 +43,12 @@ class TestAccessibilita : public QObject
     Q_OBJECT
 
     std::unique_ptr<Banco> b;
+
+    // The import window asks for files as it opens: none are chosen.
+    struct NessunaFattura : IScegliFatture {
+        QStringList File(QWidget *) override { return {}; }
+        QString Cartella(QWidget *) override { return {}; }
+    } m_nessunaFattura;
 
     // Every screen of the program, by name: the long-lived ones and the dialogs.
     std::unique_ptr<QWidget> Schermo(const QString &nome, QWidget *&w)
@@ -76,9 +92,67 @@ class TestAccessibilita : public QObject
             d = std::make_unique<TfrmInfo>(sv, nullptr);
         else if (nome == "frmSplash")
             d = std::make_unique<TfrmSplash>(sv, nullptr);
+        else if (nome == "frmStrumenti")
+            w = s.frmStrumenti;
+        else if (nome == "frmCopie")
+            d = std::make_unique<TfrmCopie>(sv, nullptr);
+        else if (nome == "frmRipristino")
+            d = std::make_unique<TfrmRipristino>(copie::InfoCopia{}, nullptr);
+        else if (nome == "frmDatiDitta")
+            d = std::make_unique<TfrmDatiDitta>(sv, nullptr);
+        else if (nome == "frmImportaFatture") {
+            // Known firm data: without them the window closes as it opens.
+            impostazioni::ScriviDitta(sv.cartella, {"Rossi", "12345678903", ""});
+            d = std::make_unique<TfrmImportaFatture>(sv, nullptr, "2026", &m_nessunaFattura);
+        }
+        else if (nome == "frmAndamento")
+            d = std::make_unique<TfrmAndamento>(sv, nullptr, RichiestaAndamento{"2026", {}, {}, {}, {}, {}});
         if (d)
             w = d.get();
         return d;
+    }
+
+
+    // Every screen of the program, one row each.
+    static void OgniSchermo()
+    {
+        QTest::addColumn<QString>("schermo");
+        for (const char *n : {"frmAvvio", "frmPassword", "frmCambiaPassword", "frmMenuMovimenti", "frmMovimenti",
+                              "frmMenuBilancio", "frmBilancio", "frmAllegaCartella", "frmCalendario",
+                              "frmStampaMovimento", "frmExpMovimenti", "frmSospesiMov", "frmTrovaMovimenti",
+                              "frmCodFisc", "frmPartitaIva", "frmGuida", "frmInfo", "frmSplash", "frmStrumenti",
+                              "frmCopie", "frmRipristino", "frmDatiDitta", "frmImportaFatture", "frmAndamento"})
+            QTest::newRow(n) << QString(n);
+    }
+
+    // The controls of a screen a user meets: fields, lists and commands that
+    // are shown, without the parts of other controls.
+    static QList<QWidget *> Controlli(QWidget *schermo)
+    {
+        QList<QWidget *> trovati;
+        for (QWidget *c : schermo->findChildren<QWidget *>()) {
+            if (!c->isVisibleTo(schermo) || c->window() != schermo)
+                continue;
+            bool parte = false;
+            for (QWidget *p = c->parentWidget(); p && p != schermo; p = p->parentWidget())
+                parte = parte || accessibilita::ECampo(p);
+            if (parte)
+                continue;
+            if (accessibilita::ECampo(c) || qobject_cast<QAbstractButton *>(c))
+                trovati << c;
+        }
+        return trovati;
+    }
+
+    // The widget that holds the focus, as the user sees it: a control, not
+    // the part of a control.
+    static QWidget *AlFuoco()
+    {
+        QWidget *f = QApplication::focusWidget();
+        for (QWidget *p = f ? f->parentWidget() : nullptr; p; p = p->parentWidget())
+            if (accessibilita::ECampo(p))
+                f = p;
+        return f;
     }
 
 private slots:
@@ -264,6 +338,108 @@ private slots:
                                     "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta", "cmdScadenze",
                                     "cmdGuida", "cmdEsci"};
         QCOMPARE(ordine.mid(0, attesi.size()), attesi);
+    }
+
+
+    // Through the accessibility layer, as a screen reader meets them: every
+    // field, list, drop-down and command of every screen has a name.
+    void everyControlHasAName_data() { OgniSchermo(); }
+    void everyControlHasAName()
+    {
+        QFETCH(QString, schermo);
+        QWidget *w = nullptr;
+        const auto tenuto = Schermo(schermo, w);
+        QVERIFY(w);
+        QStringList senzaNome;
+        const QList<QWidget *> controlli = Controlli(w);
+        QVERIFY(!controlli.isEmpty());
+        for (QWidget *c : controlli) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+                senzaNome << c->objectName() + "(" + c->metaObject()->className() + ")";
+        }
+        QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(", ")));
+    }
+
+    // Names come from the labels on screen: a field is named after the label
+    // beside it, a captioned picture command after its caption, with its
+    // longer text as description.
+    void namesFollowTheLabels_data()
+    {
+        QTest::addColumn<QString>("schermo");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("descrizione"); // empty: not checked
+        QTest::newRow("card cause") << "frmMovimenti" << "txtCausale" << "Causale" << "";
+        QTest::newRow("card notice days") << "frmMovimenti" << "txtPreavviso" << "Avvisa n. giorni prima della scadenza" << "";
+        QTest::newRow("card payment") << "frmMovimenti" << "txtPagamento" << "Modalit\u00E0 pagamento" << "";
+        QTest::newRow("card save") << "frmMovimenti" << "cmdSalva" << "Salva" << "Salva la scheda corrente in archivio.";
+        QTest::newRow("login") << "frmPassword" << "txtPassword" << "Password" << "";
+        QTest::newRow("start day") << "frmMenuBilancio" << "txtGiornoInizio" << "Giorno di inizio" << "";
+        QTest::newRow("end month") << "frmMenuBilancio" << "txtMeseFine" << "Mese di fine" << "";
+        QTest::newRow("tools copies") << "frmStrumenti" << "imgCopie" << "Copie di sicurezza"
+                                      << "Copie dei dati, automatiche e a mano, e il loro ripristino";
+        QTest::newRow("copies list") << "frmCopie" << "lstCopie" << "Copie" << "";
+    }
+    void namesFollowTheLabels()
+    {
+        QFETCH(QString, schermo);
+        QFETCH(QString, controllo);
+        QFETCH(QString, nome);
+        QFETCH(QString, descrizione);
+        QWidget *w = nullptr;
+        const auto tenuto = Schermo(schermo, w);
+        QWidget *c = w->findChild<QWidget *>(controllo);
+        QVERIFY2(c, qPrintable(controllo));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), nome);
+        if (!descrizione.isEmpty())
+            QCOMPARE(a->text(QAccessible::Description), descrizione);
+    }
+
+    // By keyboard alone: Tab, and Shift+Tab the other way round, reach every
+    // enabled field and command of every screen, and leave every list and
+    // table at once instead of moving from cell to cell.
+    void tabReachesEveryControlAndLeavesLists_data() { OgniSchermo(); }
+    void tabReachesEveryControlAndLeavesLists()
+    {
+        QFETCH(QString, schermo);
+        QWidget *w = nullptr;
+        const auto tenuto = Schermo(schermo, w);
+        QVERIFY(w);
+        w->show();
+        QVERIFY(Banco::Attiva(w));
+        QSet<QWidget *> attesi;
+        for (QWidget *c : Controlli(w)) {
+            // Of a group of radio buttons Tab reaches the chosen one; the arrows the others.
+            auto *r = qobject_cast<QRadioButton *>(c);
+            if (c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && (!r || r->isChecked()))
+                attesi << c;
+        }
+        QVERIFY(!attesi.isEmpty());
+        for (const bool indietro : {false, true}) {
+            QWidget *inizio = *attesi.begin();
+            inizio->setFocus(Qt::TabFocusReason);
+            QSet<QWidget *> raggiunti;
+            for (int i = 0; i < 4 * attesi.size() + 10; ++i) {
+                QWidget *prima = AlFuoco();
+                if (prima)
+                    raggiunti << prima;
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab,
+                                indietro ? Qt::ShiftModifier : Qt::NoModifier);
+                // From a list the next key press is already on another control.
+                if (qobject_cast<QAbstractItemView *>(prima) && attesi.size() > 1)
+                    QVERIFY2(AlFuoco() != prima, qPrintable(schermo + "." + prima->objectName()));
+            }
+            QStringList mancanti;
+            for (QWidget *c : attesi)
+                if (!raggiunti.contains(c))
+                    mancanti << c->objectName();
+            mancanti.sort();
+            QVERIFY2(mancanti.isEmpty(), qPrintable((indietro ? "Shift+Tab: " : "Tab: ") + mancanti.join(", ")));
+        }
+        w->hide();
     }
 
     // The information screen tells the folder in use.

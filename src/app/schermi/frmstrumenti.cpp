@@ -1,5 +1,6 @@
 #include "app/schermi/frmstrumenti.h"
 
+#include "ui/accessibilita.h"
 #include "base/cartella.h"
 #include "base/testo.h"
 #include "einvoice/schermi/frmdatiditta.h"
@@ -65,6 +66,7 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     imgEsci->setToolTip(QStringLiteral("Torna al menu iniziale"));
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmStrumenti::imgGuidaClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEsciClick);
+    accessibilita::Prepara(this);
 }
 
 ImmagineComando *TfrmStrumenti::Strumento(const QString &nome, const QString &svg, const QString &titolo,

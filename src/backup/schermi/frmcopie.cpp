@@ -1,5 +1,6 @@
 #include "backup/schermi/frmcopie.h"
 
+#include "ui/accessibilita.h"
 #include "archive/scheda.h"
 #include "backup/schermi/frmripristino.h"
 #include "backup/schermi/modellocopie.h"
@@ -35,6 +36,7 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servi
     m_modello = new ModelloCopie(this);
     lstCopie = new QTableView(this);
     lstCopie->setObjectName(QStringLiteral("lstCopie"));
+    lstCopie->setAccessibleName(QStringLiteral("Copie"));
     lstCopie->setGeometry(20, 124, 860, 330);
     lstCopie->setModel(m_modello);
     lstCopie->setFont(Carattere(QStringLiteral("Verdana"), 12));
@@ -80,6 +82,7 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servi
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmCopie::imgGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
     Aggiorna();
+    accessibilita::Prepara(this);
 }
 
 bool TfrmCopie::ConAvanzamento(const QString &testo, const std::function<bool(const copie::Avanzamento &)> &lavoro)

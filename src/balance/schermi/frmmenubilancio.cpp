@@ -1,5 +1,6 @@
 #include "balance/schermi/frmmenubilancio.h"
 
+#include "ui/accessibilita.h"
 #include "balance/interrogazione.h"
 #include "balance/schermi/frmbilancio.h"
 #include "base/formato.h"
@@ -95,6 +96,10 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
                             testo, Qt::AlignRight | Qt::AlignVCenter);
         mese = ListaAScelta(g, QStringLiteral("txtMese") + suffisso, interrogazione::kMesi, 9, QRect(104, 90, 150, 32));
         anno = Etichetta(g, QStringLiteral("lblAnno") + suffisso, QString(), QRect(262, 90, 70, 32), titolo);
+        // Named by what they hold: the day and the month of the start or end.
+        const QString di = suffisso == QLatin1String("Inizio") ? QStringLiteral(" di inizio") : QStringLiteral(" di fine");
+        accessibilita::Nomina(giorno, QStringLiteral("Giorno") + di);
+        accessibilita::Nomina(mese, QStringLiteral("Mese") + di);
         return g;
     };
     grpDataInizio = gruppo(QStringLiteral("grpDataInizio"), QStringLiteral(" Data inizio intervallo: "), 130,
@@ -177,6 +182,7 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     connect(btnVisualizza, &QPushButton::pressed, this, &TfrmMenuBilancio::btnVisualizzaMouseDown);
     connect(btnVisualizza, &QPushButton::clicked, this, &TfrmMenuBilancio::btnVisualizzaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmMenuBilancio::btnEsciClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmMenuBilancio::FormShow()

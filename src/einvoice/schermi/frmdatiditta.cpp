@@ -1,5 +1,6 @@
 #include "einvoice/schermi/frmdatiditta.h"
 
+#include "ui/accessibilita.h"
 #include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -82,6 +83,7 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     connect(cmdSalva, &QPushButton::clicked, this, &TfrmDatiDitta::cmdSalvaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmDatiDitta::cmdAnnullaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmDatiDitta::cmdGuidaClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmDatiDitta::cmdSalvaClick()

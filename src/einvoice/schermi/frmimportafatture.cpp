@@ -1,5 +1,6 @@
 #include "einvoice/schermi/frmimportafatture.h"
 
+#include "ui/accessibilita.h"
 #include "archive/presa.h"
 #include "einvoice/raccolta.h"
 #include "einvoice/schermi/frmdatiditta.h"
@@ -125,6 +126,7 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdGuidaClick);
     connect(cmdImporta, &QPushButton::clicked, this, &TfrmImportaFatture::cmdImportaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmImportaFatture::cmdAnnullaClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmImportaFatture::showEvent(QShowEvent *e)

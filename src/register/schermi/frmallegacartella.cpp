@@ -1,5 +1,6 @@
 #include "register/schermi/frmallegacartella.h"
 
+#include "ui/accessibilita.h"
 #include "base/testo.h"
 #include "register/allegati.h"
 #include "register/schermi/frmmovimenti.h"
@@ -125,6 +126,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
     connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
     txtFile01->setFocus();
+    accessibilita::Prepara(this);
 }
 
 void TfrmAllegaCartella::showEvent(QShowEvent *e)

@@ -1,5 +1,6 @@
 #include "search/schermi/frmexpmovimenti.h"
 
+#include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "base/testo.h"
 #include "register/schedearchivio.h"
@@ -55,6 +56,7 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdGuidaClick);
     connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsciClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmExpMovimenti::showEvent(QShowEvent *e)

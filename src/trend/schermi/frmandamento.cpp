@@ -1,5 +1,6 @@
 #include "trend/schermi/frmandamento.h"
 
+#include "ui/accessibilita.h"
 #include "trend/schermi/grafici.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -97,6 +98,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
                           Carattere(QStringLiteral("Verdana"), 16, true));
     Colora(lblTitolo, Qt::white);
     imgGuida = new ImmagineComando(barra, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(1192, 4, 36, 36));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
 
     auto *riga = new QWidget(pan);
     riga->setObjectName(QStringLiteral("shpTotali"));
@@ -161,6 +163,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     connect(btnSalva, &QPushButton::clicked, this, &TfrmAndamento::btnSalvaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmAndamento::btnEsciClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAndamento::imgGuidaClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmAndamento::Suggerisci(const QString &testo)
