@@ -21,7 +21,9 @@
 #include "backup/schermi/frmripristino.h"
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
+#include "register/schermi/frmvedischeda.h"
 #include "trend/schermi/frmandamento.h"
+#include "trend/schermi/frmschedeandamento.h"
 #include "settings/impostazioni.h"
 #include "ui/accessibilita.h"
 #include "ui/frmguida.h"
@@ -105,8 +107,15 @@ class TestAccessibilita : public QObject
             impostazioni::ScriviDitta(sv.cartella, {"Rossi", "12345678903", ""});
             d = std::make_unique<TfrmImportaFatture>(sv, nullptr, "2026", &m_nessunaFattura);
         }
+        else if (nome == "frmSchedeAndamento") {
+            andamento::Selezione tutte;
+            tutte.dal = QDate(2026, 1, 1);
+            tutte.al = QDate(2026, 12, 31);
+            d = std::make_unique<TfrmSchedeAndamento>(sv, nullptr, b->File("2026.eur"), tutte, "Uscite - Casa");
+        } else if (nome == "frmVediScheda")
+            d = std::make_unique<TfrmVediScheda>(sv, nullptr, TSchedaMovimento{}, 1);
         else if (nome == "frmAndamento")
-            d = std::make_unique<TfrmAndamento>(sv, nullptr, RichiestaAndamento{"2026", {}, {}, {}, {}, {}});
+            d = std::make_unique<TfrmAndamento>(sv, nullptr, RichiestaAndamento{"2026", {}, {}, {}, {}});
         if (d)
             w = d.get();
         return d;
@@ -121,7 +130,8 @@ class TestAccessibilita : public QObject
                               "frmMenuBilancio", "frmBilancio", "frmAllegaCartella", "frmCalendario",
                               "frmStampaMovimento", "frmExpMovimenti", "frmSospesiMov", "frmTrovaMovimenti",
                               "frmCodFisc", "frmPartitaIva", "frmGuida", "frmInfo", "frmSplash", "frmStrumenti",
-                              "frmCopie", "frmRipristino", "frmDatiDitta", "frmImportaFatture", "frmAndamento"})
+                              "frmCopie", "frmRipristino", "frmDatiDitta", "frmImportaFatture", "frmAndamento",
+                              "frmSchedeAndamento", "frmVediScheda"})
             QTest::newRow(n) << QString(n);
     }
 

@@ -258,7 +258,8 @@ void TfrmMenuBilancio::btnVisualizzaClick()
 }
 
 // The charts of the query: a month clicked opens the primanota of that month
-// (within the interval), a category the find list with that category.
+// (within the interval); a category opens the list of its cards, as the
+// charts open it from every way in.
 void TfrmMenuBilancio::imgGraficiClick()
 {
     const interrogazione::Esito esito = interrogazione::Verifica(
@@ -273,7 +274,7 @@ void TfrmMenuBilancio::imgGraficiClick()
     const QString anno = testo::Trimmed(txtAnno->text());
     const auto archivio = m_servizi.cartella.Archivio(anno);
     const QDate dal = *formato::LeggiData(esito.dataInizio), al = *formato::LeggiData(esito.dataFine);
-    RichiestaAndamento r{anno, txtTipologia->text(), dal, al, {}, {}};
+    RichiestaAndamento r{anno, txtTipologia->text(), dal, al, {}};
     r.apriMese = [this, archivio, dal, al](int a, int m) {
         const QDate inizio = std::max(QDate(a, m, 1), dal), fine = std::min(QDate(a, m, 1).addMonths(1).addDays(-1), al);
         const QString prima[3] = {lblDataInizio->text(), lblDataFine->text(), lblFile->text()};
@@ -285,13 +286,6 @@ void TfrmMenuBilancio::imgGraficiClick()
         lblDataInizio->setText(prima[0]);
         lblDataFine->setText(prima[1]);
         lblFile->setText(prima[2]);
-    };
-    r.apriCategoria = [this, archivio](const QString &categoria) {
-        // The find list of the year's archive; from here it brings no card anywhere.
-        TfrmTrovaMovimenti frm(m_servizi, this, archivio.value_or(QString()));
-        frm.txtCategoria->setText(categoria);
-        frm.btnCercaClick();
-        m_servizi.dialoghi->MostraModale(&frm);
     };
     TfrmAndamento frm(m_servizi, this, r);
     if (!archivio || !frm.Figure().letto) {
