@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QValidator>
 
@@ -91,12 +92,33 @@ void ColoreTesto(QWidget *w, const QColor &colore)
 
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome)
 {
-    auto *griglia = new QGridLayout(finestra);
+    auto *esterna = new QGridLayout(finestra);
+    esterna->setContentsMargins(0, 0, 0, 0);
+    // On a desktop smaller than the panel (a small screen, a large scale
+    // factor) the panel scrolls; otherwise it stands centred and no scroll
+    // bar shows. The window's own background shows through.
+    auto *scorre = new QScrollArea(finestra);
+    scorre->setObjectName(QStringLiteral("scr") + nome.mid(3));
+    scorre->setFrameShape(QFrame::NoFrame);
+    scorre->setWidgetResizable(true);
+    scorre->setFocusPolicy(Qt::NoFocus);
+    scorre->viewport()->setAutoFillBackground(false);
+    auto *interno = new QWidget;
+    interno->setObjectName(QStringLiteral("int") + nome.mid(3));
+    interno->setAutoFillBackground(false);
+    auto *griglia = new QGridLayout(interno);
     griglia->setContentsMargins(0, 0, 0, 0);
-    auto *pannello = new QWidget(finestra);
+    auto *pannello = new QWidget(interno);
     pannello->setObjectName(nome);
     pannello->setFixedSize(larghezza, altezza);
     griglia->addWidget(pannello, 0, 0, Qt::AlignCenter);
+    scorre->setWidget(interno);
+    esterna->addWidget(scorre, 0, 0);
+    // The field or command that takes the focus is scrolled into view.
+    QObject::connect(qApp, &QApplication::focusChanged, scorre, [scorre](QWidget *, QWidget *ora) {
+        if (ora && scorre->widget() && scorre->widget()->isAncestorOf(ora))
+            scorre->ensureWidgetVisible(ora, 8, 8);
+    });
     return pannello;
 }
 
@@ -433,7 +455,7 @@ QLabel *RigaInformazioni(QWidget *finestra, const QString &testo, const QRect &r
                           Qt::AlignLeft | Qt::AlignVCenter);
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
+    p.setColor(QPalette::Window, QColor::fromRgba(kColoreRigaSuggerimenti));
     p.setColor(QPalette::WindowText, Qt::white);
     l->setPalette(p);
     l->setIndent(12);

@@ -36,7 +36,8 @@ QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstra
 // The colour of a label's (or any widget's) text.
 void ColoreTesto(QWidget *w, const QColor &colore);
 
-// For maximised screens: a panel of fixed size kept centred in the window.
+// For maximised screens: a panel of fixed size kept centred in the window,
+// scrolling when the window is smaller than the panel.
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome = QStringLiteral("panContenitore"));
 
 // Window of fixed size with a border and a caption but no title-bar buttons:
@@ -107,8 +108,10 @@ void RiscriviMentreSiDigita(QLineEdit *campo, const QString &nuovo);
 
 // The hint line: controls write their hint on it when the mouse moves over
 // them, the background clears it.
-// The hint line at the foot of a dialog: white text on slate blue, where
-// RigaSuggerimenti writes what the control under the pointer does.
+// The colour of every hint line: the card's blue.
+inline constexpr QRgb kColoreRigaSuggerimenti = 0xFF3030DD;
+// The hint line at the foot of a dialog: white text on the hint lines' blue,
+// where RigaSuggerimenti writes what the control under the pointer does.
 QLabel *RigaInformazioni(QWidget *finestra, const QString &testo, const QRect &r);
 
 class RigaSuggerimenti : public QObject

@@ -10,6 +10,7 @@
 #include "trend/schermi/frmschedeandamento.h"
 #include "trend/schermi/grafici.h"
 #include "register/schermi/frmvedischeda.h"
+#include "app/schermi/frmanno.h"
 #include "app/schermi/frmstrumenti.h"
 
 #include <QAccessible>
@@ -371,6 +372,69 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(f->tblUscite)->text(QAccessible::Name),
                  grafici::kTitoloUscite);
         QCOMPARE(QAccessible::queryAccessibleInterface(f->tblMesi)->role(), QAccessible::Table);
+    }
+
+    // From STRUMENTI: the year box offers the years that have an archive and
+    // keeps a wrong year for correction; then the charts' bars open their lists.
+    void fromTheTools()
+    {
+        QVERIFY(archivi::ScriviFile(b->File("2023.eur"), QByteArray()));
+        TfrmStrumenti *s = b->schermi().frmStrumenti;
+        QStringList offerti;
+        QString proposto, rimasto;
+        bool chiusoSbagliato = true;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *a = qobject_cast<TfrmAnno *>(d);
+            QVERIFY(a);
+            proposto = a->cmbAnno->currentText();
+            for (int i = 0; i < a->cmbAnno->count(); ++i)
+                offerti << a->cmbAnno->itemText(i);
+            a->cmbAnno->setEditText("202");
+            QTest::mouseClick(a->btnOK, Qt::LeftButton);
+            rimasto = a->cmbAnno->currentText();
+            chiusoSbagliato = a->result() == QDialog::Accepted;
+            a->cmbAnno->setCurrentIndex(a->cmbAnno->findText("2025"));
+            b->dialoghi.suModale = [&](QDialog *e) {
+                auto *f = qobject_cast<TfrmAndamento *>(e);
+                QVERIFY(f);
+                f->setWindowState(Qt::WindowNoState);
+                f->resize(1280, 760);
+                f->show();
+                QVERIFY(QTest::qWaitForWindowExposed(f));
+                RegistraListe();
+                QTest::mouseClick(f->grfMesi->viewport(), Qt::LeftButton, {},
+                                  CentroBarra(f->grfMesi, Serie<QBarSeries>(f->grfMesi), 1, 0));
+                QTest::mouseClick(f->grfUscite->viewport(), Qt::LeftButton, {},
+                                  CentroBarra(f->grfUscite, Serie<QHorizontalBarSeries>(f->grfUscite), 0, 12));
+                f->close();
+            };
+            QTest::mouseClick(a->btnOK, Qt::LeftButton);
+        };
+        s->imgAndamentoClick();
+        QCOMPARE(proposto, QString("2025"));
+        QCOMPARE(offerti, (QStringList{"2025", "2023"}));
+        QCOMPARE(rimasto, QString("202"));
+        QVERIFY(!chiusoSbagliato);
+        QCOMPARE(b->dialoghi.detti.size(), 1);
+        QCOMPARE(b->dialoghi.detti[0].tipo, QString("avviso"));
+        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAnno", "frmAndamento", "frmSchedeAndamento", "frmSchedeAndamento"}));
+        QCOMPARE(liste.size(), 2);
+        QCOMPARE(liste[0].titolo, QString("Uscite di gennaio 2025"));
+        QCOMPARE(liste[0].totale, qint64(-123456));
+        QCOMPARE(liste[1].titolo, QString("Uscite - Casa"));
+        QCOMPARE(liste[1].righe.size(), 1);
+    }
+
+    // Annulla in the year box opens nothing.
+    void theToolsYearBoxCancelled()
+    {
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *a = qobject_cast<TfrmAnno *>(d);
+            QVERIFY(a);
+            QTest::mouseClick(a->btnAnnulla, Qt::LeftButton);
+        };
+        b->schermi().frmStrumenti->imgFattureClick();
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmAnno"});
     }
 
     // A long category's name is cut on the axis, never to a bare ellipsis.

@@ -16,6 +16,7 @@
 #include "search/schermi/frmexpmovimenti.h"
 #include "search/schermi/frmsospesimov.h"
 #include "search/schermi/frmtrovamovimenti.h"
+#include "app/schermi/frmanno.h"
 #include "app/schermi/frmstrumenti.h"
 #include "backup/schermi/frmcopie.h"
 #include "backup/schermi/frmripristino.h"
@@ -31,6 +32,9 @@
 #include "ui/frmsplash.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -112,7 +116,9 @@ class TestAccessibilita : public QObject
             tutte.dal = QDate(2026, 1, 1);
             tutte.al = QDate(2026, 12, 31);
             d = std::make_unique<TfrmSchedeAndamento>(sv, nullptr, b->File("2026.eur"), tutte, "Uscite - Casa");
-        } else if (nome == "frmVediScheda")
+        } else if (nome == "frmAnno")
+            d = std::make_unique<TfrmAnno>(sv, nullptr, "2026");
+        else if (nome == "frmVediScheda")
             d = std::make_unique<TfrmVediScheda>(sv, nullptr, TSchedaMovimento{}, 1);
         else if (nome == "frmAndamento")
             d = std::make_unique<TfrmAndamento>(sv, nullptr, RichiestaAndamento{"2026", {}, {}, {}, {}});
@@ -131,7 +137,7 @@ class TestAccessibilita : public QObject
                               "frmStampaMovimento", "frmExpMovimenti", "frmSospesiMov", "frmTrovaMovimenti",
                               "frmCodFisc", "frmPartitaIva", "frmGuida", "frmInfo", "frmSplash", "frmStrumenti",
                               "frmCopie", "frmRipristino", "frmDatiDitta", "frmImportaFatture", "frmAndamento",
-                              "frmSchedeAndamento", "frmVediScheda"})
+                              "frmSchedeAndamento", "frmVediScheda", "frmAnno"})
             QTest::newRow(n) << QString(n);
     }
 
@@ -450,6 +456,83 @@ private slots:
             QVERIFY2(mancanti.isEmpty(), qPrintable((indietro ? "Shift+Tab: " : "Tab: ") + mancanti.join(", ")));
         }
         w->hide();
+    }
+
+    // "Dati della ditta": typing starts in its first field, its title names
+    // the program, and Escape asks before dropping what was typed.
+    void firmDataStartsInItsFieldAndAsksBeforeDroppingChanges()
+    {
+        TfrmDatiDitta frm(b->app->servizi(), nullptr);
+        QCOMPARE(frm.windowTitle(), QString(" Finorda - Dati della ditta"));
+        frm.show();
+        QVERIFY(Banco::Attiva(&frm));
+        QCOMPARE(QApplication::focusWidget(), frm.txtDenominazione);
+        QTest::keyClicks(QApplication::focusWidget(), "Rossi");
+        QCOMPARE(frm.txtDenominazione->text(), QString("Rossi"));
+        b->dialoghi.risposte = {false};
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("conferma"));
+        QCOMPARE(b->dialoghi.Ultimo().testo, TfrmDatiDitta::kAbbandonare);
+        QVERIFY(frm.isVisible());
+        QCOMPARE(frm.txtDenominazione->text(), QString("Rossi"));
+        b->dialoghi.risposte = {true};
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(b->dialoghi.detti.size(), 2);
+        // Nothing changed: Escape closes without asking; Annulla never asks.
+        TfrmDatiDitta intatta(b->app->servizi(), nullptr);
+        intatta.show();
+        QVERIFY(Banco::Attiva(&intatta));
+        QTest::keyClick(&intatta, Qt::Key_Escape);
+        QVERIFY(!intatta.isVisible());
+        TfrmDatiDitta annullata(b->app->servizi(), nullptr);
+        annullata.show();
+        annullata.txtPartitaIva->setText("123");
+        QTest::mouseClick(annullata.cmdAnnulla, Qt::LeftButton);
+        QVERIFY(!annullata.isVisible());
+        QCOMPARE(b->dialoghi.detti.size(), 2);
+    }
+
+    // Every hint line is the card's blue.
+    void hintLinesShareTheCardsBlue()
+    {
+        const QColor blu = b->schermi().frmMovimenti->panInfo->palette().color(QPalette::Window);
+        QCOMPARE(blu, QColor::fromRgba(convenzioni::kColoreRigaSuggerimenti));
+        for (const char *nome : {"frmExpMovimenti", "frmDatiDitta", "frmImportaFatture"}) {
+            QWidget *w = nullptr;
+            const auto tenuto = Schermo(nome, w);
+            auto *riga = w->findChild<QLabel *>("panInfo");
+            QVERIFY2(riga, nome);
+            QCOMPARE(riga->palette().color(QPalette::Window), blu);
+        }
+    }
+
+    // A maximised screen larger than the desktop (the card at a scale factor
+    // of 1.5 on a 1366 x 768 screen leaves 911 x 512 points) scrolls, and the
+    // control that takes the focus is brought into view: the card's exit too.
+    void aScreenLargerThanTheDesktopScrolls()
+    {
+        TfrmMovimenti *card = b->schermi().frmMovimenti;
+        card->setWindowState(Qt::WindowNoState);
+        card->resize(911, 480);
+        card->show();
+        QVERIFY(Banco::Attiva(card));
+        auto *scorre = card->findChild<QScrollArea *>();
+        QVERIFY(scorre);
+        QTRY_VERIFY(scorre->verticalScrollBar()->isVisible());
+        QVERIFY(scorre->horizontalScrollBar()->isVisible());
+        for (QWidget *c : {static_cast<QWidget *>(card->cmdEsci), static_cast<QWidget *>(card->chkSaldato),
+                           static_cast<QWidget *>(card->cmdNuovo)}) {
+            c->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(!c->visibleRegion().isEmpty(), qPrintable(c->objectName()));
+            const QRect r(c->mapTo(card, QPoint(0, 0)), c->size());
+            QVERIFY2(QRect(QPoint(0, 0), card->size()).contains(r), qPrintable(c->objectName()));
+        }
+        // Large enough: centred, no scroll bar.
+        card->resize(1300, 760);
+        QTRY_VERIFY(!scorre->verticalScrollBar()->isVisible());
+        QVERIFY(!scorre->horizontalScrollBar()->isVisible());
+        card->hide();
     }
 
     // The information screen tells the folder in use.

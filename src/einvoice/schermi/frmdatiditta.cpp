@@ -23,7 +23,7 @@ void MostraGuidaFatture(Servizi &servizi, QWidget *padre)
 TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
 {
     setObjectName(QStringLiteral("frmDatiDitta"));
-    setWindowTitle(QStringLiteral("Dati della ditta"));
+    setWindowTitle(QStringLiteral(" Finorda - Dati della ditta"));
     FinestraFissa(this, 560, 330);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
 
@@ -79,6 +79,9 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     txtDenominazione->setText(d.denominazione);
     txtPartitaIva->setText(d.partitaIva);
     txtCodiceFiscale->setText(d.codiceFiscale);
+    m_letti = {txtDenominazione->text(), txtPartitaIva->text(), txtCodiceFiscale->text()};
+    // Typing starts in the first field.
+    txtDenominazione->setFocus();
 
     connect(cmdSalva, &QPushButton::clicked, this, &TfrmDatiDitta::cmdSalvaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmDatiDitta::cmdAnnullaClick);
@@ -108,7 +111,20 @@ void TfrmDatiDitta::cmdSalvaClick()
     accept();
 }
 
-void TfrmDatiDitta::cmdAnnullaClick() { reject(); }
+void TfrmDatiDitta::cmdAnnullaClick() { QDialog::reject(); }
+
+bool TfrmDatiDitta::Modificati() const
+{
+    return QStringList{txtDenominazione->text(), txtPartitaIva->text(), txtCodiceFiscale->text()} != m_letti;
+}
+
+void TfrmDatiDitta::reject()
+{
+    // Escape, or a close from outside: what was typed is not dropped unasked.
+    if (Modificati() && !m_servizi.dialoghi->Conferma(this, kAbbandonare))
+        return;
+    QDialog::reject();
+}
 
 void TfrmDatiDitta::cmdGuidaClick()
 {

@@ -38,7 +38,7 @@ using namespace convenzioni;
 namespace {
 
 const QColor kSezione = QColor::fromRgba(0xFFD6E2EE);
-const QColor kBarraSuggerimenti = QColor::fromRgba(0xFF3030DD);
+const QColor kBarraSuggerimenti = QColor::fromRgba(convenzioni::kColoreRigaSuggerimenti);
 const QString kPronto = QStringLiteral("Pronto per archiviare una nuova scheda...");
 const QString kSuggerimentoData = QStringLiteral(
     "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.");
