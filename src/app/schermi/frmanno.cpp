@@ -72,3 +72,9 @@ void TfrmAnno::btnOKClick()
 }
 
 void TfrmAnno::btnAnnullaClick() { reject(); }
+
+void TfrmAnno::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    convenzioni::CentraSulloSchermo(this);
+}

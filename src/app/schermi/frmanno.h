@@ -27,6 +27,9 @@ public slots:
     void btnOKClick();
     void btnAnnullaClick();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     Servizi &m_servizi;
     QString m_anno;

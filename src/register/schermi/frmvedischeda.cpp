@@ -66,3 +66,9 @@ QLineEdit *TfrmVediScheda::Campo(const QString &campo) const
 }
 
 void TfrmVediScheda::btnChiudiClick() { close(); }
+
+void TfrmVediScheda::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    convenzioni::CentraSulloSchermo(this);
+}

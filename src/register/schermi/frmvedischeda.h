@@ -23,6 +23,9 @@ public:
 public slots:
     void btnChiudiClick();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     Servizi &m_servizi;
 };

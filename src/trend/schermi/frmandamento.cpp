@@ -264,6 +264,13 @@ QTableView *TfrmAndamento::Tabella(QWidget *padre, const QString &nome, const QR
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A category's name takes what the amount and the count leave.
+    if (titoli.size() == 3) {
+        t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+        t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+        t->setColumnWidth(1, 150);
+        t->setColumnWidth(2, 80);
+    }
     if (!righe.isEmpty())
         t->setCurrentIndex(modello->index(0, 0));
     return t;

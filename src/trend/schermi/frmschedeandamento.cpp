@@ -150,3 +150,9 @@ void TfrmSchedeAndamento::btnSchedaClick()
 }
 
 void TfrmSchedeAndamento::btnChiudiClick() { close(); }
+
+void TfrmSchedeAndamento::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    convenzioni::CentraSulloSchermo(this);
+}

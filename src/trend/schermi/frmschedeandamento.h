@@ -50,6 +50,9 @@ public slots:
     void btnSchedaClick();
     void btnChiudiClick();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     Servizi &m_servizi;
     QString m_archivio;

@@ -196,7 +196,10 @@ QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate,
     c->addSeries(barre);
     auto *asseNomi = new QBarCategoryAxis;
     asseNomi->append(nomi.isEmpty() ? QStringList{QStringLiteral("Nessun movimento")} : nomi);
-    asseNomi->setLabelsFont(Font(principali.size() > 10 ? 8 : 9));
+    asseNomi->setLabelsFont(Font(9));
+    // The names are already cut to a readable length: the axis must not cut
+    // them again to a bare ellipsis when thirteen rows leave little height.
+    asseNomi->setTruncateLabels(false);
     asseNomi->setGridLineVisible(false);
     c->addAxis(asseNomi, Qt::AlignLeft);
     QCategoryAxis *asseImporti = AsseImporti(0, massimo, 3, 8);
