@@ -108,8 +108,20 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     grpDataFine = gruppo(QStringLiteral("grpDataFine"), QStringLiteral(" Data fine intervallo: "), 490, titGiornoFine,
                          txtGiornoFine, titMeseFine, txtMeseFine, lblAnnoFine, QStringLiteral("Fine"));
 
+    // A period in one step: this year, last year or a month.
+    titPeriodo = Etichetta(pan, QStringLiteral("titPeriodo"), QStringLiteral("Scelta rapida del periodo:"),
+                           QRect(130, 446, 300, 30), testo, Qt::AlignRight | Qt::AlignVCenter);
+    cmbPeriodo = new QComboBox(pan);
+    cmbPeriodo->setObjectName(QStringLiteral("cmbPeriodo"));
+    cmbPeriodo->setGeometry(440, 446, 200, 30);
+    cmbPeriodo->setFont(campo);
+    cmbPeriodo->addItems(interrogazione::kPeriodi);
+    cmbPeriodo->setMaxVisibleItems(14);
+    cmbPeriodo->setPlaceholderText(QStringLiteral("- - -"));
+    cmbPeriodo->setCurrentIndex(-1);
+    connect(cmbPeriodo, &QComboBox::activated, this, &TfrmMenuBilancio::cmbPeriodoChange);
     lblAttendere = Etichetta(pan, QStringLiteral("lblAttendere"), interrogazione::kAttendere,
-                             QRect(130, 460, 700, 28), titolo, Qt::AlignCenter);
+                             QRect(130, 478, 700, 28), titolo, Qt::AlignCenter);
     ColoreTesto(lblAttendere, QColor(0x00, 0x8B, 0x8B));
     lblAttendere->hide();
     btnEsci = Pulsante(pan, QStringLiteral("btnEsci"), QStringLiteral("Esci"), QRect(300, 510, 140, 40));
@@ -170,7 +182,8 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     setTabOrder(txtGiornoInizio, txtMeseInizio);
     setTabOrder(txtMeseInizio, txtGiornoFine);
     setTabOrder(txtGiornoFine, txtMeseFine);
-    setTabOrder(txtMeseFine, btnEsci);
+    setTabOrder(txtMeseFine, cmbPeriodo);
+    setTabOrder(cmbPeriodo, btnEsci);
     setTabOrder(btnEsci, btnVisualizza);
 
     SuTastoRilasciato(txtAnno, [this](QKeyEvent *) { txtAnnoKeyUp(); });
@@ -192,6 +205,7 @@ void TfrmMenuBilancio::FormShow()
         c->setEditText(QString());
     }
     txtTipologia->clear();
+    cmbPeriodo->setCurrentIndex(-1);
     const QString anno = QStringLiteral("%1").arg(m_servizi.orologio->Oggi().year(), 4, 10, QLatin1Char('0'));
     txtAnno->setText(anno);
     lblAnnoInizio->setText(anno);
@@ -199,6 +213,20 @@ void TfrmMenuBilancio::FormShow()
 }
 
 QWidget *TfrmMenuBilancio::PrimoCampo() { return txtTipologia; }
+
+void TfrmMenuBilancio::cmbPeriodoChange(int scelta)
+{
+    const auto p = interrogazione::PeriodoRapido(scelta, m_servizi.orologio->Oggi().year(), txtAnno->text());
+    if (!p)
+        return;
+    txtAnno->setText(p->anno);
+    txtAnnoKeyUp();
+    const auto scegli = [](QComboBox *c, const QString &voce) { c->setCurrentIndex(c->findText(voce)); };
+    scegli(txtGiornoInizio, p->giornoInizio);
+    scegli(txtMeseInizio, p->meseInizio);
+    scegli(txtGiornoFine, p->giornoFine);
+    scegli(txtMeseFine, p->meseFine);
+}
 
 void TfrmMenuBilancio::btnEsciClick() { close(); }
 
