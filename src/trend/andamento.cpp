@@ -244,18 +244,17 @@ Elencate Elenca(const QString &percorso, const Selezione &s)
             const bool entrata = scansione::Rifila(r.Intero(Campo::ImportoSegnato))[0] == '+';
             if ((s.lato > 0 && !entrata) || (s.lato < 0 && entrata))
                 return true;
-            if (!s.tutteLeCategorie) {
-                const QByteArrayView c = r.Valore(Campo::Categoria);
-                const QString nome = c.isEmpty() ? kSenzaCategoria : cp1252::Decodifica(c.data(), c.size());
-                if (!s.categorie.contains(nome))
-                    return true;
-            }
+            const QByteArrayView c = r.Valore(Campo::Categoria);
+            const QString categoria = cp1252::Decodifica(c.data(), c.size());
+            if (!s.tutteLeCategorie && !s.categorie.contains(c.isEmpty() ? kSenzaCategoria : categoria))
+                return true;
             const QByteArrayView causale = r.Valore(Campo::Causale);
             const QByteArrayView controparte = r.Valore(entrata ? Campo::Pagatore : Campo::Beneficiario);
             SchedaElencata x;
             x.numero = r.numero;
             x.data = *data;
             x.causale = cp1252::Decodifica(causale.data(), causale.size());
+            x.categoria = categoria;
             x.controparte = cp1252::Decodifica(controparte.data(), controparte.size());
             // "-0,00" is an expense of nothing.
             x.centesimi = *importo;

@@ -69,6 +69,7 @@ struct SchedaElencata {
     qint64 numero = 0;         // from 1
     QDate data;
     QString causale;
+    QString categoria;         // trimmed, empty for none
     QString controparte;       // the payer of an income, the payee of an expense
     qint64 centesimi = 0;      // signed: an expense below zero
 };

@@ -288,6 +288,8 @@ private slots:
             trovati << x.numero;
             somma += x.centesimi;
             QVERIFY(x.data >= dal && x.data <= al);
+            if (!categorie.isEmpty())
+                QVERIFY(categorie.contains(x.categoria.isEmpty() ? kSenzaCategoria : x.categoria));
         }
         QCOMPARE(trovati, numeri);
         QCOMPARE(e.totale, totale);

@@ -281,7 +281,7 @@ private slots:
                           CentroBarra(f->grfUscite, Serie<QHorizontalBarSeries>(f->grfUscite), 0, senza));
         QCOMPARE(liste.size(), 1);
         QCOMPARE(liste[0].titolo, QString("Uscite - Senza categoria"));
-        QCOMPARE(liste[0].righe, QStringList{QString::fromUtf8("4 04/03/2025 Acqua Bianchi -19,80 €")});
+        QCOMPARE(liste[0].righe, QStringList{QString::fromUtf8("4 04/03/2025 Acqua  Bianchi -19,80 €")});
         QCOMPARE(liste[0].testoTotale, QString::fromUtf8("Totale: -19,80 € - 1 scheda"));
     }
 

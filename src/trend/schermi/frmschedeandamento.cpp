@@ -53,6 +53,8 @@ QVariant ModelloSchedeAndamento::data(const QModelIndex &indice, int ruolo) cons
         return formato::TestoData(s.data);
     case Causale:
         return s.causale;
+    case Categoria:
+        return s.categoria;
     case Controparte:
         return s.controparte;
     case Importo:
@@ -67,7 +69,8 @@ QVariant ModelloSchedeAndamento::headerData(int sezione, Qt::Orientation orienta
     if (orientamento != Qt::Horizontal || ruolo != Qt::DisplayRole)
         return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
     static const QStringList titoli = {QStringLiteral("N."), QStringLiteral("Data"), QStringLiteral("Causale"),
-                                       QStringLiteral("Pagatore / Beneficiario"), QStringLiteral("Importo")};
+                                       QStringLiteral("Categoria"), QStringLiteral("Pagatore / Beneficiario"),
+                                       QStringLiteral("Importo")};
     return sezione >= 0 && sezione < titoli.size() ? titoli[sezione] : QVariant();
 }
 
@@ -95,8 +98,8 @@ TfrmSchedeAndamento::TfrmSchedeAndamento(Servizi &servizi, QWidget *padre, const
     grdSchede->setSelectionMode(QAbstractItemView::SingleSelection);
     grdSchede->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSchede->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    const int larghezze[] = {70, 100, 330, 190};
-    for (int c = 0; c < 4; ++c)
+    const int larghezze[] = {62, 100, 250, 150, 150};
+    for (int c = 0; c < 5; ++c)
         grdSchede->setColumnWidth(c, larghezze[c]);
     grdSchede->horizontalHeader()->setStretchLastSection(true);
     grdSchede->setAccessibleName(titolo);

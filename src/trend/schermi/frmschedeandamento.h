@@ -16,7 +16,7 @@ class ModelloSchedeAndamento : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Colonna { Numero, Data, Causale, Controparte, Importo, kColonne };
+    enum Colonna { Numero, Data, Causale, Categoria, Controparte, Importo, kColonne };
     using QAbstractTableModel::QAbstractTableModel;
 
     void Imposta(std::vector<andamento::SchedaElencata> schede);
