@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -76,6 +77,18 @@ int DistanzaDidascalia(const QRect &didascalia, const QRect &comando)
         && std::abs(didascalia.center().y() - comando.center().y()) <= comando.height() / 2)
         return didascalia.left() - comando.right();
     return nessuna;
+}
+
+// A label that tells what to do rather than what a field holds: a sentence
+// ("Immettere il codice fiscale e premere il pulsante di controllo.").
+bool Istruzione(const QLabel *l)
+{
+    const QStringList parole = l->text().simplified().split(QLatin1Char(' '));
+    if (parole.size() > 6)
+        return true;
+    // A full stop ends a sentence, not an abbreviation ("CRO / Ricevuta n.").
+    const QString ultima = parole.last();
+    return ultima.endsWith(QLatin1Char('.')) && !(ultima.size() <= 3 && ultima.at(0).isLower());
 }
 
 // A window's title without the program's name before it.
@@ -148,6 +161,13 @@ void Prepara(QWidget *schermo)
                 migliore = l;
             }
         }
+        if (migliore && Istruzione(migliore) && !migliore->text().contains(QLatin1Char('('))) {
+            // An instruction describes the field; its name comes from the screen.
+            usate << migliore;
+            if (w->accessibleDescription().isEmpty())
+                w->setAccessibleDescription(TestoEtichetta(migliore));
+            migliore = nullptr;
+        }
         if (!migliore) {
             // A list without a label of its own is what its window shows.
             if (elenco && w->accessibleName().isEmpty())
@@ -156,8 +176,18 @@ void Prepara(QWidget *schermo)
         }
         usate << migliore;
         migliore->setBuddy(w);
+        QString nome = TestoEtichetta(migliore);
+        // "Data operazione (gg/mm/aaaa)": the words in brackets describe.
+        if (const qsizetype aperta = nome.indexOf(QLatin1String(" (")); aperta > 0 && nome.endsWith(QLatin1Char(')'))) {
+            if (w->accessibleDescription().isEmpty())
+                w->setAccessibleDescription(nome.mid(aperta + 2).chopped(1));
+            nome = nome.left(aperta);
+        }
         if (w->accessibleName().isEmpty())
-            w->setAccessibleName(TestoEtichetta(migliore));
+            w->setAccessibleName(nome);
+        // A drop-down is read by its label (on Linux its own name is its
+        // value): the label then says what the field is named.
+        migliore->setAccessibleName(w->accessibleName());
     }
 
     // The month buttons of a calendar show only an arrow.
@@ -166,6 +196,14 @@ void Prepara(QWidget *schermo)
             b->setAccessibleName(QStringLiteral("Mese precedente"));
         if (auto *b = c->findChild<QWidget *>(QStringLiteral("qt_calendar_nextmonth")); b && b->accessibleName().isEmpty())
             b->setAccessibleName(QStringLiteral("Mese successivo"));
+    }
+
+    // The arrows of a row of tabs too narrow for them.
+    for (QTabBar *t : schermo->findChildren<QTabBar *>()) {
+        if (auto *b = t->findChild<QWidget *>(QStringLiteral("ScrollLeftButton")))
+            b->setAccessibleName(QStringLiteral("Scorri a sinistra"));
+        if (auto *b = t->findChild<QWidget *>(QStringLiteral("ScrollRightButton")))
+            b->setAccessibleName(QStringLiteral("Scorri a destra"));
     }
 
     // Picture commands with a caption under them are named by it; what they

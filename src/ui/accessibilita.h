@@ -17,8 +17,11 @@ class QWidget;
 namespace accessibilita {
 
 // Names the screen's unnamed fields, lists and captioned picture commands
-// after the labels beside them (see NomeDaEtichetta), makes each label the buddy of its control, and gives every
-// list and table of the screen one Tab stop.
+// after the labels beside them (see NomeDaEtichetta; words in brackets at the
+// end describe the field instead), makes each label the buddy of its control
+// and reads it as the control's name, and gives every list and table of the
+// screen one Tab stop. A label that is an instruction (a sentence) becomes
+// the field's description, not its name.
 void Prepara(QWidget *schermo);
 
 // One Tab stop for a list or a table: Tab and Shift+Tab move to the next or

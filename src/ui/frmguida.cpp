@@ -32,6 +32,7 @@ TfrmGuida::TfrmGuida(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(
     btnChiudi = Chiudi(this, QRect(540, 516, 110, 36));
     CollegaIcona(imgPDF);
     btnChiudi->setFocus();
+    txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
     accessibilita::Prepara(this);
 }
 

@@ -160,6 +160,19 @@ class TestAccessibilita : public QObject
         return trovati;
     }
 
+    // What a screen reader reads as a control's name: the label that labels
+    // it (a drop-down on Linux gives its value as its own name), or its name.
+    static QString Letto(QWidget *c)
+    {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        if (!a)
+            return {};
+        const auto etichette = a->relations(QAccessible::Label);
+        if (!etichette.isEmpty() && etichette.constFirst().first)
+            return etichette.constFirst().first->text(QAccessible::Name);
+        return a->text(QAccessible::Name);
+    }
+
     // The widget that holds the focus, as the user sees it: a control, not
     // the part of a control.
     static QWidget *AlFuoco()
@@ -369,12 +382,20 @@ private slots:
         QStringList senzaNome;
         const QList<QWidget *> controlli = Controlli(w);
         QVERIFY(!controlli.isEmpty());
+        QStringList frasi;
         for (QWidget *c : controlli) {
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
-            if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            const QString nome = Letto(c).trimmed();
+            if (nome.isEmpty())
                 senzaNome << c->objectName() + "(" + c->metaObject()->className() + ")";
+            // A name is what the screen shows or a few words, not a sentence
+            // (an ellipsis or an abbreviation like "n." may end it).
+            else if (const QString ultima = nome.split(' ').last();
+                     nome.split(' ').size() > 7
+                     || (ultima.endsWith('.') && !ultima.endsWith("...") && !(ultima.size() <= 3 && ultima[0].isLower())))
+                frasi << c->objectName() + ": " + nome;
         }
         QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(", ")));
+        QVERIFY2(frasi.isEmpty(), qPrintable(frasi.join(", ")));
     }
 
     // Names come from the labels on screen: a field is named after the label
@@ -396,6 +417,11 @@ private slots:
         QTest::newRow("tools copies") << "frmStrumenti" << "imgCopie" << "Copie di sicurezza"
                                       << "Copie dei dati, automatiche e a mano, e il loro ripristino";
         QTest::newRow("copies list") << "frmCopie" << "lstCopie" << "Copie" << "";
+        QTest::newRow("instruction describes") << "frmCodFisc" << "txtCodFisc" << "Codice fiscale"
+                                               << "Immettere il codice fiscale e premere il pulsante di controllo.";
+        QTest::newRow("brackets describe") << "frmTrovaMovimenti" << "txtData" << "Data operazione" << "gg/mm/aaaa";
+        QTest::newRow("year box") << "frmAnno" << "cmbAnno" << "Anno dell'archivio" << "";
+        QTest::newRow("caption beside") << "frmMenuBilancio" << "imgGrafici" << "Grafici" << "Grafici dell'intervallo";
     }
     void namesFollowTheLabels()
     {
@@ -409,7 +435,7 @@ private slots:
         QVERIFY2(c, qPrintable(controllo));
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
         QVERIFY(a);
-        QCOMPARE(a->text(QAccessible::Name), nome);
+        QCOMPARE(Letto(c), nome);
         if (!descrizione.isEmpty())
             QCOMPARE(a->text(QAccessible::Description), descrizione);
     }

@@ -106,6 +106,7 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     connect(btnStampa, &QPushButton::clicked, this, &TfrmBilancio::btnStampaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBilancio::imgGuidaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmBilancio::btnEsciClick);
+    txtTrova->setAccessibleName(QStringLiteral("Trova nell'elenco"));
     accessibilita::Prepara(this);
 }
 

@@ -25,6 +25,7 @@ TfrmPartitaIva::TfrmPartitaIva(Servizi &servizi, QWidget *padre) : QDialog(padre
     SoloCifre(txtPartitaIva, btnControlla);
     connect(btnControlla, &QPushButton::clicked, this, &TfrmPartitaIva::btnControllaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmPartitaIva::btnChiudiClick);
+    txtPartitaIva->setAccessibleName(QStringLiteral("Partita IVA"));
     accessibilita::Prepara(this);
 }
 

@@ -86,6 +86,7 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     connect(cmdSalva, &QPushButton::clicked, this, &TfrmDatiDitta::cmdSalvaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmDatiDitta::cmdAnnullaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmDatiDitta::cmdGuidaClick);
+    cmdGuida->setAccessibleName(QStringLiteral("Guida"));
     accessibilita::Prepara(this);
 }
 

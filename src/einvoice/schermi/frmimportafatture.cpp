@@ -126,6 +126,9 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, const Q
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdGuidaClick);
     connect(cmdImporta, &QPushButton::clicked, this, &TfrmImportaFatture::cmdImportaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmImportaFatture::cmdAnnullaClick);
+    for (const auto &[c, nome] : {std::pair{cmdFile, "Scegli file"}, {cmdCartella, "Scegli cartella"},
+                                  {cmdDitta, "Dati della ditta"}, {cmdGuida, "Guida"}})
+        c->setAccessibleName(QString::fromUtf8(nome));
     accessibilita::Prepara(this);
 }
 

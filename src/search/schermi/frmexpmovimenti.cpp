@@ -56,6 +56,10 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdGuidaClick);
     connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsciClick);
+    // The commands show no caption: named by a word, described by their hint.
+    cmdEsporta->setAccessibleName(QStringLiteral("Esporta"));
+    cmdGuida->setAccessibleName(QStringLiteral("Guida"));
+    cmdEsci->setAccessibleName(QStringLiteral("Esci"));
     accessibilita::Prepara(this);
 }
 
