@@ -1,5 +1,9 @@
 #include "balance/interrogazione.h"
 
+#include <QDate>
+
+#include <algorithm>
+
 #include "base/formato.h"
 #include "base/testo.h"
 
@@ -16,6 +20,27 @@ const QStringList kGiorni = [] {
         g << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
     return g;
 }();
+
+const QStringList kPeriodi = [] {
+    QStringList p{QStringLiteral("Quest'anno"), QStringLiteral("L'anno scorso")};
+    return p + kMesi;
+}();
+
+std::optional<Periodo> PeriodoRapido(int scelta, int annoCorrente, const QString &annoDigitato)
+{
+    if (scelta < 0 || scelta >= kPeriodi.size())
+        return std::nullopt;
+    const auto quattro = [](int a) { return QStringLiteral("%1").arg(a, 4, 10, QLatin1Char('0')); };
+    if (scelta < 2)
+        return Periodo{quattro(annoCorrente - scelta), kGiorni.first(), kMesi.first(), kGiorni.last(), kMesi.last()};
+    const QString digitato = annoDigitato.trimmed();
+    const bool valido = digitato.size() == 4
+                        && std::all_of(digitato.cbegin(), digitato.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    const int anno = valido ? digitato.toInt() : annoCorrente;
+    const int mese = scelta - 1;
+    const int ultimo = QDate(anno == 0 ? 2000 : anno, mese, 1).daysInMonth();
+    return Periodo{quattro(anno), kGiorni.first(), kMesi[mese - 1], kGiorni[ultimo - 1], kMesi[mese - 1]};
+}
 
 std::optional<int> NumeroMese(const QString &testo)
 {

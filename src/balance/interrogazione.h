@@ -44,6 +44,18 @@ struct Esito {
 // and the trimmed year label (empty when the month names none).
 Esito Verifica(const Campi &campi);
 
+// The quick choices of a period, each set in one step: "Quest'anno",
+// "L'anno scorso", then the twelve months by name.
+extern const QStringList kPeriodi;
+struct Periodo {
+    QString anno;          // four digits
+    QString giornoInizio, meseInizio, giornoFine, meseFine; // items of kGiorni and kMesi
+};
+// What choosing kPeriodi[scelta] puts in the fields: the years count from
+// `annoCorrente`; a month lies in `annoDigitato` when it is a year, else in
+// the current one. nullopt for an index out of the list.
+std::optional<Periodo> PeriodoRapido(int scelta, int annoCorrente, const QString &annoDigitato);
+
 // Said when anything fails outside the checks while the query runs.
 inline const QString kNonAccessibile = QStringLiteral("Attenzione: il file di archivio non risulta accessibile.");
 inline const QString kDidascalia = QStringLiteral(" Finorda - Primanota e Bilancio");

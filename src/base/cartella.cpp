@@ -1,5 +1,7 @@
 #include "base/cartella.h"
 
+#include <QDir>
+
 bool anno::Valido(const QString &testo)
 {
     if (testo.size() != 4)
@@ -23,6 +25,17 @@ std::optional<QString> CartellaProgramma::Archivio(const QString &a) const
     if (!anno::Valido(a))
         return std::nullopt;
     return File(a + QStringLiteral(".eur"));
+}
+
+QStringList CartellaProgramma::Anni() const
+{
+    QStringList anni;
+    if (m_radice.isEmpty())
+        return anni;
+    for (const QString &nome : QDir(m_radice).entryList({QStringLiteral("*.eur")}, QDir::Files, QDir::Name))
+        if (nome.size() == 8 && anno::Valido(nome.left(4)))
+            anni << nome.left(4);
+    return anni;
 }
 
 QString CartellaProgramma::FilePassword() const { return File(QStringLiteral("unins000.dll")); }

@@ -2,6 +2,7 @@
 // The program folder: everything Finorda stores lies in it. Every path of the
 // folder is named here, and nowhere else.
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,6 +25,8 @@ public:
     // The annual archive "<anno>.eur" of a year; nullopt unless the year is
     // four digits, so a year text can never lead outside the folder.
     std::optional<QString> Archivio(const QString &anno) const;
+    // The years whose archive "<anno>.eur" lies in the folder, oldest first.
+    QStringList Anni() const;
     // The password file.
     QString FilePassword() const;
     // The folder of attached documents.

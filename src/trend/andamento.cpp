@@ -222,6 +222,58 @@ Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const
     return f;
 }
 
+Elencate Elenca(const QString &percorso, const Selezione &s)
+{
+    Elencate e;
+    if (!s.dal.isValid() || !s.al.isValid() || s.al < s.dal)
+        return e;
+    const primanota::FiltroCausale filtro(s.causale);
+    const qint64 primo = s.dal.toJulianDay();
+    const qint64 ultimo = s.al.toJulianDay();
+    e.letto = ScandisciArchivio(
+        percorso,
+        [&](const RecordGrezzo &r) {
+            if (!filtro.Passa(r))
+                return true;
+            const std::optional<QDate> data = elenco::Data(r.Valore(Campo::Data));
+            if (!data || data->toJulianDay() < primo || data->toJulianDay() > ultimo)
+                return true;
+            const std::optional<qint64> importo = Centesimi(r.Intero(Campo::ImportoSegnato));
+            if (!importo)
+                return true;
+            const bool entrata = scansione::Rifila(r.Intero(Campo::ImportoSegnato))[0] == '+';
+            if ((s.lato > 0 && !entrata) || (s.lato < 0 && entrata))
+                return true;
+            const QByteArrayView c = r.Valore(Campo::Categoria);
+            const QString categoria = cp1252::Decodifica(c.data(), c.size());
+            if (!s.tutteLeCategorie && !s.categorie.contains(c.isEmpty() ? kSenzaCategoria : categoria))
+                return true;
+            const QByteArrayView causale = r.Valore(Campo::Causale);
+            const QByteArrayView controparte = r.Valore(entrata ? Campo::Pagatore : Campo::Beneficiario);
+            SchedaElencata x;
+            x.numero = r.numero;
+            x.data = *data;
+            x.causale = cp1252::Decodifica(causale.data(), causale.size());
+            x.categoria = categoria;
+            x.controparte = cp1252::Decodifica(controparte.data(), controparte.size());
+            // "-0,00" is an expense of nothing.
+            x.centesimi = *importo;
+            e.totale += *importo;
+            e.schede.push_back(x);
+            return true;
+        },
+        false);
+    return e;
+}
+
+QStringList CategorieAltre(const std::vector<Voce> &voci, int quante)
+{
+    QStringList l;
+    for (size_t i = size_t(std::max(quante, 0)); i < voci.size(); ++i)
+        l << voci[i].categoria;
+    return l;
+}
+
 QString TestoCentesimi(qint64 c)
 {
     const qint64 a = c < 0 ? -c : c;

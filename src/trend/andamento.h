@@ -54,6 +54,38 @@ Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const
 // nullopt when it is not such an amount or does not fit.
 std::optional<qint64> Centesimi(QByteArrayView segnato);
 
+// Which cards a bar of the charts stands for: those that Calcola counts for
+// the same interval and causale, on one side or both, in some categories.
+struct Selezione {
+    QDate dal, al;
+    QString causale;           // as typed; blank: every card
+    int lato = 0;              // 1: incomes only, -1: expenses only, 0: both
+    bool tutteLeCategorie = true;
+    QStringList categorie;     // when not every one: their names as Voce gives them (kSenzaCategoria too)
+};
+
+// A card behind a bar, as its list shows it.
+struct SchedaElencata {
+    qint64 numero = 0;         // from 1
+    QDate data;
+    QString causale;
+    QString categoria;         // trimmed, empty for none
+    QString controparte;       // the payer of an income, the payee of an expense
+    qint64 centesimi = 0;      // signed: an expense below zero
+};
+
+struct Elencate {
+    std::vector<SchedaElencata> schede; // in the archive's order
+    qint64 totale = 0;                  // signed sum of the cards' amounts
+    bool letto = true;                  // false when the archive could not be read
+};
+
+// The cards of the archive at `percorso` that `s` selects, never creating it.
+Elencate Elenca(const QString &percorso, const Selezione &s);
+
+// The names of the categories that "Altre" gathers after the `quante` largest.
+QStringList CategorieAltre(const std::vector<Voce> &voci, int quante = 12);
+
 // "1234,56", "-0,05", "0,00": no thousands separator.
 QString TestoCentesimi(qint64 c);
 // "1.234,56 €", "-0,05 €".

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QValidator>
 
@@ -77,6 +78,8 @@ QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstra
     g->verticalHeader()->setDefaultSectionSize(21);
     g->horizontalHeader()->setHighlightSections(false);
     g->setWordWrap(false);
+    // One Tab stop: the arrows move between cells, Tab goes on to the next control.
+    g->setTabKeyNavigation(false);
     return g;
 }
 
@@ -89,12 +92,33 @@ void ColoreTesto(QWidget *w, const QColor &colore)
 
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome)
 {
-    auto *griglia = new QGridLayout(finestra);
+    auto *esterna = new QGridLayout(finestra);
+    esterna->setContentsMargins(0, 0, 0, 0);
+    // On a desktop smaller than the panel (a small screen, a large scale
+    // factor) the panel scrolls; otherwise it stands centred and no scroll
+    // bar shows. The window's own background shows through.
+    auto *scorre = new QScrollArea(finestra);
+    scorre->setObjectName(QStringLiteral("scr") + nome.mid(3));
+    scorre->setFrameShape(QFrame::NoFrame);
+    scorre->setWidgetResizable(true);
+    scorre->setFocusPolicy(Qt::NoFocus);
+    scorre->viewport()->setAutoFillBackground(false);
+    auto *interno = new QWidget;
+    interno->setObjectName(QStringLiteral("int") + nome.mid(3));
+    interno->setAutoFillBackground(false);
+    auto *griglia = new QGridLayout(interno);
     griglia->setContentsMargins(0, 0, 0, 0);
-    auto *pannello = new QWidget(finestra);
+    auto *pannello = new QWidget(interno);
     pannello->setObjectName(nome);
     pannello->setFixedSize(larghezza, altezza);
     griglia->addWidget(pannello, 0, 0, Qt::AlignCenter);
+    scorre->setWidget(interno);
+    esterna->addWidget(scorre, 0, 0);
+    // The field or command that takes the focus is scrolled into view.
+    QObject::connect(qApp, &QApplication::focusChanged, scorre, [scorre](QWidget *, QWidget *ora) {
+        if (ora && scorre->widget() && scorre->widget()->isAncestorOf(ora))
+            scorre->ensureWidgetVisible(ora, 8, 8);
+    });
     return pannello;
 }
 
@@ -361,6 +385,11 @@ bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi)
     case Qt::Key_Left:
     case Qt::Key_Right:
         return false;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab and Shift+Tab put nothing in the field: they move the focus on,
+        // so that the keyboard is never held in a field.
+        return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     default:
         break;
     }
@@ -426,7 +455,7 @@ QLabel *RigaInformazioni(QWidget *finestra, const QString &testo, const QRect &r
                           Qt::AlignLeft | Qt::AlignVCenter);
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(0x6A, 0x5A, 0xCD));
+    p.setColor(QPalette::Window, QColor::fromRgba(kColoreRigaSuggerimenti));
     p.setColor(QPalette::WindowText, Qt::white);
     l->setPalette(p);
     l->setIndent(12);

@@ -31,12 +31,13 @@ void RegistraSostituti();
 void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso);
 void SfondoPieno(QWidget *w, const QColor &colore);
 // A read-only grid of the program's look on `modello`: alternating rows of
-// fixed height, no row headers, one line per cell.
+// fixed height, no row headers, one line per cell, one stop of the Tab key.
 QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello);
 // The colour of a label's (or any widget's) text.
 void ColoreTesto(QWidget *w, const QColor &colore);
 
-// For maximised screens: a panel of fixed size kept centred in the window.
+// For maximised screens: a panel of fixed size kept centred in the window,
+// scrolling when the window is smaller than the panel.
 QWidget *PannelloCentrato(QWidget *finestra, int larghezza, int altezza, const QString &nome = QStringLiteral("panContenitore"));
 
 // Window of fixed size with a border and a caption but no title-bar buttons:
@@ -91,8 +92,9 @@ void SoloCaratteriArchivio(QLineEdit *campo);
 bool TastoInvio(const QKeyEvent *e);
 // The digits-only filter: Enter moves the focus to `prossimo`; Backspace,
 // Delete, Left and Right pass; "0".."9" and the characters of `ammessi` pass;
-// every other key (Tab, Home, End, shortcuts included) is swallowed. Returns
-// true when the key must be swallowed.
+// Tab and Shift+Tab move the focus as everywhere else; every other key (Home,
+// End, shortcuts included) is swallowed. Returns true when the key must be
+// swallowed.
 bool FiltroSoloCifre(QKeyEvent *e, QWidget *prossimo, const QString &ammessi = {});
 // Installs the digits-only filter on a field; on an edit field it also refuses
 // pasted, dropped or composed text holding anything but digits and `ammessi`.
@@ -106,8 +108,10 @@ void RiscriviMentreSiDigita(QLineEdit *campo, const QString &nuovo);
 
 // The hint line: controls write their hint on it when the mouse moves over
 // them, the background clears it.
-// The hint line at the foot of a dialog: white text on slate blue, where
-// RigaSuggerimenti writes what the control under the pointer does.
+// The colour of every hint line: the card's blue.
+inline constexpr QRgb kColoreRigaSuggerimenti = 0xFF3030DD;
+// The hint line at the foot of a dialog: white text on the hint lines' blue,
+// where RigaSuggerimenti writes what the control under the pointer does.
 QLabel *RigaInformazioni(QWidget *finestra, const QString &testo, const QRect &r);
 
 class RigaSuggerimenti : public QObject

@@ -1,5 +1,6 @@
 #include "ui/frmguida.h"
 
+#include "ui/accessibilita.h"
 #include "ui/convenzioni.h"
 
 #include <QLabel>
@@ -31,6 +32,8 @@ TfrmGuida::TfrmGuida(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(
     btnChiudi = Chiudi(this, QRect(540, 516, 110, 36));
     CollegaIcona(imgPDF);
     btnChiudi->setFocus();
+    txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmGuida::ApriCollegamento()

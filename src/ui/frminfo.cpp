@@ -1,5 +1,6 @@
 #include "ui/frminfo.h"
 
+#include "ui/accessibilita.h"
 #include "base/produttore.h"
 #include "ui/convenzioni.h"
 
@@ -29,6 +30,7 @@ TfrmInfo::TfrmInfo(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(se
                             Qt::AlignLeft | Qt::AlignTop);
     lblCartella->setWordWrap(true);
     lblCartella->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    accessibilita::Prepara(this);
 }
 
 void TfrmInfo::ApriCollegamento() { m_servizi.shell->Apri(produttore::ComandoEmail()); }

@@ -1,5 +1,6 @@
 #include "ui/frmsplash.h"
 
+#include "ui/accessibilita.h"
 #include "base/produttore.h"
 #include "ui/convenzioni.h"
 
@@ -19,6 +20,7 @@ TfrmSplash::TfrmSplash(Servizi &servizi, QWidget *padre) : SchermoConCollegament
     lnkWeb = new Collegamento(this, QStringLiteral("lnkWeb"), produttore::kSito, QRect(58, 420, 360, 28));
     btnChiudi = Chiudi(this, QRect(533, 416, 110, 36));
     CollegaIcona(imgWeb);
+    accessibilita::Prepara(this);
 }
 
 void TfrmSplash::ApriCollegamento() { m_servizi.shell->Apri(produttore::kSito); }

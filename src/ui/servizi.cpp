@@ -47,6 +47,9 @@ QMessageBox::StandardButton Finestra(QWidget *padre, QMessageBox::Icon icona, co
     t.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     t.remove(QLatin1Char('\r'));
     box.setText(t);
+    // OK is pressed by Enter; Annulla, where offered, by Escape: both go on alike.
+    if (pulsanti.testFlag(QMessageBox::Ok))
+        box.setDefaultButton(QMessageBox::Ok);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

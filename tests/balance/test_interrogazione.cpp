@@ -148,6 +148,50 @@ private slots:
         QCOMPARE(e.dataInizio, dataInizio);
         QCOMPARE(e.dataFine, dataFine);
     }
+
+    // A period in one step: the fields it sets, which then pass the checks.
+    void quickPeriods_data()
+    {
+        QTest::addColumn<int>("scelta");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QStringList>("campi"); // year, start day and month, end day and month
+        QTest::addColumn<QString>("dataInizio");
+        QTest::addColumn<QString>("dataFine");
+        QTest::newRow("this year") << 0 << "1999" << QStringList{"2025", "01", "Gennaio", "31", "Dicembre"}
+                                   << "01/01/2025" << "31/12/2025";
+        QTest::newRow("last year") << 1 << "" << QStringList{"2024", "01", "Gennaio", "31", "Dicembre"}
+                                   << "01/01/2024" << "31/12/2024";
+        QTest::newRow("February of a leap year typed") << 3 << " 2024 " << QStringList{"2024", "01", "Febbraio", "29", "Febbraio"}
+                                                       << "01/02/2024" << "29/02/2024";
+        QTest::newRow("February, no year typed") << 3 << "20a" << QStringList{"2025", "01", "Febbraio", "28", "Febbraio"}
+                                                 << "01/02/2025" << "28/02/2025";
+        QTest::newRow("December") << 13 << "2023" << QStringList{"2023", "01", "Dicembre", "31", "Dicembre"}
+                                  << "01/12/2023" << "31/12/2023";
+        QTest::newRow("April") << 5 << "2023" << QStringList{"2023", "01", "Aprile", "30", "Aprile"}
+                               << "01/04/2023" << "30/04/2023";
+    }
+    void quickPeriods()
+    {
+        QFETCH(int, scelta);
+        QFETCH(QString, digitato);
+        QFETCH(QStringList, campi);
+        QFETCH(QString, dataInizio);
+        QFETCH(QString, dataFine);
+        const auto p = interrogazione::PeriodoRapido(scelta, 2025, digitato);
+        QVERIFY(p);
+        QCOMPARE((QStringList{p->anno, p->giornoInizio, p->meseInizio, p->giornoFine, p->meseFine}), campi);
+        const interrogazione::Esito e =
+            interrogazione::Verifica({p->anno, p->giornoInizio, p->meseInizio, p->giornoFine, p->meseFine, p->anno, p->anno});
+        QVERIFY(!e.messaggio);
+        QCOMPARE(e.dataInizio, dataInizio);
+        QCOMPARE(e.dataFine, dataFine);
+    }
+    void quickPeriodsOutOfTheList()
+    {
+        QCOMPARE(interrogazione::kPeriodi.size(), 14);
+        QVERIFY(!interrogazione::PeriodoRapido(-1, 2025, {}));
+        QVERIFY(!interrogazione::PeriodoRapido(14, 2025, {}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestInterrogazione)

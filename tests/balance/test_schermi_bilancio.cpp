@@ -79,6 +79,30 @@ private slots:
     }
     void cleanup() { b.reset(); }
 
+    // "Scelta rapida del periodo": last year, or a month of the year typed, in one step.
+    void aPeriodInOneStep()
+    {
+        q()->cmbPeriodo->activated(1);
+        QCOMPARE(q()->txtAnno->text(), QString("2013"));
+        QCOMPARE(q()->lblAnnoInizio->text(), QString("2013"));
+        QCOMPARE(q()->lblAnnoFine->text(), QString("2013"));
+        QCOMPARE(q()->txtGiornoInizio->currentText(), QString("01"));
+        QCOMPARE(q()->txtMeseInizio->currentText(), QString("Gennaio"));
+        QCOMPARE(q()->txtGiornoFine->currentText(), QString("31"));
+        QCOMPARE(q()->txtMeseFine->currentText(), QString("Dicembre"));
+        // By keyboard: the arrows move along the list and each choice applies,
+        // a month in the year typed.
+        q()->cmbPeriodo->setCurrentIndex(q()->cmbPeriodo->findText("Gennaio"));
+        Anno("2012");
+        q()->cmbPeriodo->setFocus();
+        QTest::keyClick(q()->cmbPeriodo, Qt::Key_Down);
+        QCOMPARE(q()->cmbPeriodo->currentText(), QString("Febbraio"));
+        QCOMPARE(q()->txtAnno->text(), QString("2012"));
+        QCOMPARE(q()->txtMeseInizio->currentText(), QString("Febbraio"));
+        QCOMPARE(q()->txtGiornoFine->currentText(), QString("29"));
+        QCOMPARE(q()->txtMeseFine->currentText(), QString("Febbraio"));
+    }
+
     void showingStartsAfresh()
     {
         QCOMPARE(q()->windowTitle(), QString(" Finorda - Primanota e Bilancio"));

@@ -2,6 +2,7 @@
 // notification), "Ripeti" from the movement card, and the budget view.
 #include "banco.h"
 
+#include "app/schermi/frmanno.h"
 #include "app/schermi/frmstrumenti.h"
 #include "planning/avvisi.h"
 #include "planning/budget.h"
@@ -354,7 +355,10 @@ private slots:
         QVERIFY(budget::Imposta(CartellaProgramma(b->cartella.path()), "2025", {"Casa", 100000, budget::Periodo::Anno}));
         int trovate = -1;
         b->dialoghi.suModale = [&](QDialog *d) {
-            if (auto *frm = qobject_cast<TfrmBudget *>(d)) {
+            if (auto *anno = qobject_cast<TfrmAnno *>(d)) {
+                anno->cmbAnno->setEditText(QStringLiteral("2025"));
+                QTest::mouseClick(anno->btnOK, Qt::LeftButton);
+            } else if (auto *frm = qobject_cast<TfrmBudget *>(d)) {
                 frm->lstBudget->selectRow(0);
                 frm->lstBudgetDblClick();
             } else if (auto *trova = qobject_cast<TfrmTrovaMovimenti *>(d)) {
@@ -364,15 +368,8 @@ private slots:
         };
         TfrmStrumenti *strumenti = s().frmStrumenti;
         strumenti->Mostra();
-        QTimer::singleShot(0, [] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *dlg = qobject_cast<QInputDialog *>(w)) {
-                    dlg->setTextValue(QStringLiteral("2025"));
-                    dlg->accept();
-                }
-        });
         strumenti->imgBudget->click();
-        QCOMPARE(b->dialoghi.modali, (QStringList{"frmBudget", "frmTrovaMovimenti"}));
+        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAnno", "frmBudget", "frmTrovaMovimenti"}));
         QCOMPARE(trovate, 1);
     }
 };

@@ -148,8 +148,11 @@ private slots:
         QTest::keyClick(t, Qt::Key_Home); // swallowed: the cursor stays
         QTest::keyClick(t, Qt::Key_Delete);
         QCOMPARE(t->text(), QString("2"));
+        // Tab types nothing and moves on: the keyboard is not held in the field.
         QTest::keyClick(t, Qt::Key_Tab);
-        QVERIFY(t->hasFocus());
+        QVERIFY(!t->hasFocus());
+        QCOMPARE(t->text(), QString("2"));
+        t->setFocus(Qt::OtherFocusReason);
         QTest::keyClicks(t, "0245");
         QCOMPARE(t->text(), QString("2024"));
     }

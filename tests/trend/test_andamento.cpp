@@ -1,6 +1,8 @@
 // The figures of the trend: months, categories, filters and the cards left out.
 #include "trend/andamento.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +237,90 @@ private slots:
         QCOMPARE(f.uscite, qint64(300));
         QCOMPARE(f.mesi.size(), size_t(1));
         QCOMPARE(f.mesi[0].schede, 2);
+    }
+
+    // The cards behind a bar: the same filter, interval and sign as the
+    // figures, in the categories asked for, with their signed total.
+    void cardsBehindABar_data()
+    {
+        QTest::addColumn<QString>("causale");
+        QTest::addColumn<QDate>("dal");
+        QTest::addColumn<QDate>("al");
+        QTest::addColumn<int>("lato");
+        QTest::addColumn<QStringList>("categorie"); // empty: every one
+        QTest::addColumn<QList<qint64>>("numeri");
+        QTest::addColumn<qint64>("totale");
+        const QDate inizio(2025, 1, 1), fine(2025, 12, 31);
+        QTest::newRow("expenses of Casa") << "" << inizio << fine << -1 << QStringList{"Casa"}
+                                          << QList<qint64>{2, 4, 6} << qint64(-146251);
+        QTest::newRow("Casa with a causale") << "affitto" << inizio << fine << -1 << QStringList{"Casa"}
+                                             << QList<qint64>{2, 4, 6} << qint64(-146251);
+        QTest::newRow("Casa in February") << "" << QDate(2025, 2, 1) << QDate(2025, 2, 28) << -1
+                                          << QStringList{"Casa"} << QList<qint64>{4} << qint64(-120001);
+        QTest::newRow("incomes of Casa") << "" << inizio << fine << 1 << QStringList{"Casa"} << QList<qint64>{}
+                                         << qint64(0);
+        QTest::newRow("without a category") << "" << inizio << fine << 1 << QStringList{kSenzaCategoria}
+                                            << QList<qint64>{5} << qint64(1);
+        QTest::newRow("several categories") << "" << inizio << fine << -1 << QStringList{"Bollette", "Spese"}
+                                            << QList<qint64>{3, 8} << qint64(-5009);
+        QTest::newRow("a month, both sides") << "" << QDate(2025, 1, 1) << QDate(2025, 1, 31) << 0 << QStringList{}
+                                             << QList<qint64>{1, 2} << qint64(74950);
+        QTest::newRow("nothing passes the causale") << "zzz" << inizio << fine << 0 << QStringList{}
+                                                    << QList<qint64>{} << qint64(0);
+    }
+    void cardsBehindABar()
+    {
+        QFETCH(QString, causale);
+        QFETCH(QDate, dal);
+        QFETCH(QDate, al);
+        QFETCH(int, lato);
+        QFETCH(QStringList, categorie);
+        QFETCH(QList<qint64>, numeri);
+        QFETCH(qint64, totale);
+        QTemporaryDir d;
+        const QString p = Scrivi(d, Anno());
+        Selezione s{dal, al, causale, lato, categorie.isEmpty(), categorie};
+        const Elencate e = Elenca(p, s);
+        QVERIFY(e.letto);
+        QList<qint64> trovati;
+        qint64 somma = 0;
+        for (const SchedaElencata &x : e.schede) {
+            trovati << x.numero;
+            somma += x.centesimi;
+            QVERIFY(x.data >= dal && x.data <= al);
+            if (!categorie.isEmpty())
+                QVERIFY(categorie.contains(x.categoria.isEmpty() ? kSenzaCategoria : x.categoria));
+        }
+        QCOMPARE(trovati, numeri);
+        QCOMPARE(e.totale, totale);
+        QCOMPARE(somma, totale);
+        // Each side's list adds up to what the figures say.
+        if (categorie.isEmpty() && causale.isEmpty() && lato == 0) {
+            const Figure f = Calcola(p, dal, al, causale);
+            QCOMPARE(e.totale, f.Saldo());
+        }
+    }
+
+    void cardsOfAMissingOrUnreadableArchive()
+    {
+        QTemporaryDir d;
+        Selezione s{QDate(2025, 1, 1), QDate(2025, 12, 31), {}, 0, true, {}};
+        const Elencate manca = Elenca(d.filePath("2025.eur"), s);
+        QVERIFY(manca.letto);
+        QVERIFY(manca.schede.empty());
+        QVERIFY(!QFile::exists(d.filePath("2025.eur")));
+        QVERIFY(QDir(d.path()).mkdir("2024.eur"));
+        QVERIFY(!Elenca(d.filePath("2024.eur"), s).letto);
+    }
+
+    // "Altre" gathers the categories after the largest.
+    void theCategoriesOfAltre()
+    {
+        std::vector<Voce> voci;
+        for (int i = 0; i < 14; ++i)
+            voci.push_back({QStringLiteral("V%1").arg(i), 100 - i, 1});
+        QCOMPARE(CategorieAltre(voci), (QStringList{"V12", "V13"}));
+        QCOMPARE(CategorieAltre(voci, 14), QStringList{});
     }
 
     void largestCategoriesThenTheRest()

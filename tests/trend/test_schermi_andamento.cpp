@@ -7,8 +7,13 @@
 #include "search/schermi/frmtrovamovimenti.h"
 #include "search/trova.h"
 #include "trend/schermi/frmandamento.h"
+#include "trend/schermi/frmschedeandamento.h"
 #include "trend/schermi/grafici.h"
+#include "register/schermi/frmvedischeda.h"
+#include "app/schermi/frmanno.h"
+#include "app/schermi/frmstrumenti.h"
 
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -23,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 
 using archivi::Record;
 
@@ -82,13 +89,39 @@ class TestSchermiAndamento : public QObject
     std::unique_ptr<Banco> b;
     std::unique_ptr<TfrmAndamento> frm;
     QList<QPair<int, int>> mesiAperti;
-    QStringList categorieAperte;
-
-    TfrmAndamento *Apri(const QString &causale = {}, QDate dal = {}, QDate al = {})
+    // The lists the charts opened: title, lines, signed total in cents.
+    struct Lista {
+        QString titolo;
+        QStringList righe; // "number date causale amount"
+        qint64 totale = 0;
+        QString testoTotale;
+    };
+    QList<Lista> liste;
+    // Records every list the charts open; `poi` drives it further.
+    void RegistraListe(std::function<void(TfrmSchedeAndamento *)> poi = {})
     {
-        RichiestaAndamento r{QStringLiteral("2025"), causale, dal, al, {}, {}};
-        r.apriMese = [this](int a, int m) { mesiAperti << qMakePair(a, m); };
-        r.apriCategoria = [this](const QString &c) { categorieAperte << c; };
+        b->dialoghi.suModale = [this, poi](QDialog *d) {
+            auto *l = qobject_cast<TfrmSchedeAndamento *>(d);
+            QVERIFY(l);
+            Lista x{l->lblTitolo->text(), {}, l->Elencate().totale, l->lblTotale->text()};
+            QAbstractItemModel *m = l->grdSchede->model();
+            for (int r = 0; r < m->rowCount(); ++r) {
+                QStringList celle;
+                for (int c = 0; c < m->columnCount(); ++c)
+                    celle << m->index(r, c).data().toString();
+                x.righe << celle.join(' ');
+            }
+            liste << x;
+            if (poi)
+                poi(l);
+        };
+    }
+
+    TfrmAndamento *Apri(const QString &causale = {}, QDate dal = {}, QDate al = {}, bool conMese = true)
+    {
+        RichiestaAndamento r{QStringLiteral("2025"), causale, dal, al, {}};
+        if (conMese)
+            r.apriMese = [this](int a, int m) { mesiAperti << qMakePair(a, m); };
         frm = std::make_unique<TfrmAndamento>(b->app->servizi(), nullptr, r);
         frm->setWindowState(Qt::WindowNoState);
         frm->resize(1280, 760);
@@ -105,7 +138,7 @@ private slots:
         b->orologio.oggi = QDate(2025, 6, 1);
         QVERIFY(archivi::ScriviFile(b->File("2025.eur"), Anno()));
         mesiAperti.clear();
-        categorieAperte.clear();
+        liste.clear();
     }
     void cleanup()
     {
@@ -182,24 +215,235 @@ private slots:
         QTRY_COMPARE(f->lblSuggerimento->text(), detto);
     }
 
-    void clickingAMonthOrACategory()
+    void clickingAMonthGoesToTheCaller()
     {
         TfrmAndamento *f = Apri();
         QVERIFY(f);
         QTest::mouseClick(f->grfMesi->viewport(), Qt::LeftButton, {},
                           CentroBarra(f->grfMesi, Serie<QBarSeries>(f->grfMesi), 1, 2));
         QCOMPARE(mesiAperti, (QList<QPair<int, int>>{{2025, 3}}));
-        QHorizontalBarSeries *cat = Serie<QHorizontalBarSeries>(f->grfUscite);
-        QVERIFY(cat);
-        // From the bottom: index 12 is the largest, "Casa"; 0 is "Altre".
-        QTest::mouseClick(f->grfUscite->viewport(), Qt::LeftButton, {}, CentroBarra(f->grfUscite, cat, 0, 12));
-        QTest::mouseClick(f->grfUscite->viewport(), Qt::LeftButton, {}, CentroBarra(f->grfUscite, cat, 0, 0));
+        QVERIFY(liste.isEmpty());
+    }
+
+    // Every category's bar, of the expenses and of the incomes, opens the
+    // list of exactly the cards it adds up: same count, same total, within
+    // the chart's interval and causale ("Altre" and "Senza categoria" too).
+    void everyCategoryBarListsItsOwnCards_data()
+    {
+        QTest::addColumn<QString>("causale");
+        QTest::addColumn<QDate>("dal");
+        QTest::addColumn<QDate>("al");
+        QTest::newRow("whole year") << QString() << QDate() << QDate();
+        QTest::newRow("causale and interval") << QString("a") << QDate(2025, 1, 11) << QDate(2025, 6, 15);
+        QTest::newRow("march") << QString() << QDate(2025, 3, 1) << QDate(2025, 3, 31);
+    }
+    void everyCategoryBarListsItsOwnCards()
+    {
+        QFETCH(QString, causale);
+        QFETCH(QDate, dal);
+        QFETCH(QDate, al);
+        TfrmAndamento *f = Apri(causale, dal, al);
+        QVERIFY(f);
+        RegistraListe();
+        int barre = 0;
+        for (const bool entrate : {false, true}) {
+            QChartView *v = entrate ? f->grfEntrate : f->grfUscite;
+            const std::vector<andamento::Voce> voci =
+                andamento::Principali(entrate ? f->Figure().entrateCategoria : f->Figure().usciteCategoria);
+            QHorizontalBarSeries *serie = Serie<QHorizontalBarSeries>(v);
+            for (int i = 0; i < int(voci.size()); ++i) {
+                const andamento::Voce &voce = voci[voci.size() - 1 - size_t(i)]; // the largest on top
+                liste.clear();
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, CentroBarra(v, serie, 0, i));
+                QCOMPARE(liste.size(), 1);
+                const QByteArray chi = voce.categoria.toUtf8();
+                QVERIFY2(liste[0].titolo == (entrate ? "Entrate - " : "Uscite - ") + voce.categoria, chi);
+                QVERIFY2(liste[0].righe.size() == voce.schede, chi);
+                QVERIFY2(liste[0].totale == (entrate ? voce.centesimi : -voce.centesimi), chi);
+                QVERIFY2(liste[0].testoTotale.contains(andamento::TestoEuro(liste[0].totale)), chi);
+                ++barre;
+            }
+        }
+        QVERIFY(barre >= 2);
+    }
+
+    // The lists show each card's number, date, causale, payer or payee and amount.
+    void aListShowsAmountsAndTotal()
+    {
+        TfrmAndamento *f = Apri({}, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        QVERIFY(f);
+        RegistraListe();
         const int senza = int(qobject_cast<QBarCategoryAxis *>(f->grfUscite->chart()->axes(Qt::Vertical).constFirst())
                                   ->categories()
                                   .indexOf("Senza categoria"));
-        QTest::mouseClick(f->grfUscite->viewport(), Qt::LeftButton, {}, CentroBarra(f->grfUscite, cat, 0, senza));
-        // "Altre" and the cards without a category open nothing.
-        QCOMPARE(categorieAperte, QStringList{"Casa"});
+        QVERIFY(senza >= 0);
+        QTest::mouseClick(f->grfUscite->viewport(), Qt::LeftButton, {},
+                          CentroBarra(f->grfUscite, Serie<QHorizontalBarSeries>(f->grfUscite), 0, senza));
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].titolo, QString("Uscite - Senza categoria"));
+        QCOMPARE(liste[0].righe, QStringList{QString::fromUtf8("4 04/03/2025 Acqua  Bianchi -19,80 €")});
+        QCOMPARE(liste[0].testoTotale, QString::fromUtf8("Totale: -19,80 € - 1 scheda"));
+    }
+
+    // Without a caller for the months (the way in from STRUMENTI) a month's
+    // bar opens the list of that month's incomes or expenses, its point both.
+    void aMonthsBarListsItsCards_data()
+    {
+        QTest::addColumn<int>("insieme"); // 0 incomes, 1 expenses
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<int>("schede");
+        QTest::addColumn<qint64>("totale");
+        QTest::newRow("incomes of March") << 0 << "Entrate di marzo 2025" << 1 << qint64(50);
+        QTest::newRow("expenses of March") << 1 << "Uscite di marzo 2025" << 2 << qint64(-10000);
+    }
+    void aMonthsBarListsItsCards()
+    {
+        QFETCH(int, insieme);
+        QFETCH(QString, titolo);
+        QFETCH(int, schede);
+        QFETCH(qint64, totale);
+        TfrmAndamento *f = Apri({}, {}, {}, false);
+        QVERIFY(f);
+        RegistraListe();
+        QTest::mouseClick(f->grfMesi->viewport(), Qt::LeftButton, {},
+                          CentroBarra(f->grfMesi, Serie<QBarSeries>(f->grfMesi), insieme, 2));
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(liste[0].titolo, titolo);
+        QCOMPARE(liste[0].righe.size(), schede);
+        QCOMPARE(liste[0].totale, totale);
+    }
+
+    // A double click, or Enter, on a line shows its card; Chiudi closes it.
+    void aLineShowsItsCard()
+    {
+        TfrmAndamento *f = Apri();
+        QVERIFY(f);
+        QStringList causali;
+        RegistraListe([&](TfrmSchedeAndamento *l) {
+            b->dialoghi.suModale = [&](QDialog *d) {
+                auto *v = qobject_cast<TfrmVediScheda *>(d);
+                QVERIFY(v);
+                causali << v->windowTitle() + ": " + v->Campo("Causale")->text() + " " + v->Campo("Categoria")->text();
+                QVERIFY(v->Campo("Causale")->isReadOnly());
+            };
+            l->show();
+            QVERIFY(QTest::qWaitForWindowExposed(l));
+            const QRect riga = l->grdSchede->visualRect(l->grdSchede->model()->index(0, 2));
+            QTest::mouseClick(l->grdSchede->viewport(), Qt::LeftButton, {}, riga.center());
+            QTest::mouseDClick(l->grdSchede->viewport(), Qt::LeftButton, {}, riga.center());
+            QCOMPARE(causali.size(), 1);
+            l->grdSchede->setFocus();
+            QTest::keyClick(l->grdSchede, Qt::Key_Return);
+            l->close();
+        });
+        QTest::mouseClick(f->grfUscite->viewport(), Qt::LeftButton, {},
+                          CentroBarra(f->grfUscite, Serie<QHorizontalBarSeries>(f->grfUscite), 0, 12));
+        QCOMPARE(liste.size(), 1);
+        QCOMPARE(causali, QStringList(2, " Finorda - Scheda n. 2: Affitto Casa"));
+        QCOMPARE(b->dialoghi.modali, (QStringList{"frmSchedeAndamento", "frmVediScheda", "frmVediScheda"}));
+    }
+
+    // The same figures in tables, for the keyboard and screen readers; Enter
+    // on a line opens the list its bar opens.
+    void tablesHoldTheFiguresAndOpenTheLists()
+    {
+        TfrmAndamento *f = Apri({}, {}, {}, false);
+        QVERIFY(f);
+        QCOMPARE(f->tblMesi->model()->rowCount(), 12);
+        QCOMPARE(f->tblMesi->model()->index(2, 0).data().toString(), QString("Marzo 2025"));
+        QCOMPARE(f->tblMesi->model()->index(2, 2).data().toString(), QString::fromUtf8("100,00 €"));
+        QCOMPARE(f->tblUscite->model()->rowCount(), 13);
+        QCOMPARE(f->tblUscite->model()->index(0, 0).data().toString(), QString("Casa"));
+        QCOMPARE(f->tblUscite->model()->index(12, 0).data().toString(), QString("Altre"));
+        QCOMPARE(f->tblEntrate->model()->index(0, 1).data().toString(), QString::fromUtf8("2.500,00 €"));
+        QVERIFY(!f->tblMesi->tabKeyNavigation());
+        f->tabVista->setCurrentIndex(1);
+        RegistraListe();
+        f->tblUscite->setFocus();
+        f->tblUscite->setCurrentIndex(f->tblUscite->model()->index(0, 0));
+        QTest::keyClick(f->tblUscite, Qt::Key_Return);
+        f->tblMesi->setCurrentIndex(f->tblMesi->model()->index(2, 2));
+        QTest::keyClick(f->tblMesi, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(liste.size(), 2);
+        QCOMPARE(liste[0].titolo, QString("Uscite - Casa"));
+        QCOMPARE(liste[0].righe.size(), 1);
+        QCOMPARE(liste[1].titolo, QString("Uscite di marzo 2025"));
+        // Read by a screen reader: the tables are named after their charts.
+        QCOMPARE(QAccessible::queryAccessibleInterface(f->tblUscite)->text(QAccessible::Name),
+                 grafici::kTitoloUscite);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f->tblMesi)->role(), QAccessible::Table);
+    }
+
+    // From STRUMENTI: the year box offers the years that have an archive and
+    // keeps a wrong year for correction; then the charts' bars open their lists.
+    void fromTheTools()
+    {
+        QVERIFY(archivi::ScriviFile(b->File("2023.eur"), QByteArray()));
+        TfrmStrumenti *s = b->schermi().frmStrumenti;
+        QStringList offerti;
+        QString proposto, rimasto;
+        bool chiusoSbagliato = true;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *a = qobject_cast<TfrmAnno *>(d);
+            QVERIFY(a);
+            proposto = a->cmbAnno->currentText();
+            for (int i = 0; i < a->cmbAnno->count(); ++i)
+                offerti << a->cmbAnno->itemText(i);
+            a->cmbAnno->setEditText("202");
+            QTest::mouseClick(a->btnOK, Qt::LeftButton);
+            rimasto = a->cmbAnno->currentText();
+            chiusoSbagliato = a->result() == QDialog::Accepted;
+            a->cmbAnno->setCurrentIndex(a->cmbAnno->findText("2025"));
+            b->dialoghi.suModale = [&](QDialog *e) {
+                auto *f = qobject_cast<TfrmAndamento *>(e);
+                QVERIFY(f);
+                f->setWindowState(Qt::WindowNoState);
+                f->resize(1280, 760);
+                f->show();
+                QVERIFY(QTest::qWaitForWindowExposed(f));
+                RegistraListe();
+                QTest::mouseClick(f->grfMesi->viewport(), Qt::LeftButton, {},
+                                  CentroBarra(f->grfMesi, Serie<QBarSeries>(f->grfMesi), 1, 0));
+                QTest::mouseClick(f->grfUscite->viewport(), Qt::LeftButton, {},
+                                  CentroBarra(f->grfUscite, Serie<QHorizontalBarSeries>(f->grfUscite), 0, 12));
+                f->close();
+            };
+            QTest::mouseClick(a->btnOK, Qt::LeftButton);
+        };
+        s->imgAndamentoClick();
+        QCOMPARE(proposto, QString("2025"));
+        QCOMPARE(offerti, (QStringList{"2025", "2023"}));
+        QCOMPARE(rimasto, QString("202"));
+        QVERIFY(!chiusoSbagliato);
+        QCOMPARE(b->dialoghi.detti.size(), 1);
+        QCOMPARE(b->dialoghi.detti[0].tipo, QString("avviso"));
+        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAnno", "frmAndamento", "frmSchedeAndamento", "frmSchedeAndamento"}));
+        QCOMPARE(liste.size(), 2);
+        QCOMPARE(liste[0].titolo, QString("Uscite di gennaio 2025"));
+        QCOMPARE(liste[0].totale, qint64(-123456));
+        QCOMPARE(liste[1].titolo, QString("Uscite - Casa"));
+        QCOMPARE(liste[1].righe.size(), 1);
+    }
+
+    // Annulla in the year box opens nothing.
+    void theToolsYearBoxCancelled()
+    {
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *a = qobject_cast<TfrmAnno *>(d);
+            QVERIFY(a);
+            QTest::mouseClick(a->btnAnnulla, Qt::LeftButton);
+        };
+        b->schermi().frmStrumenti->imgAndamentoClick();
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmAnno"});
+    }
+
+    // A long category's name is cut on the axis, never to a bare ellipsis.
+    void longCategoryNamesStayReadable()
+    {
+        QCOMPARE(grafici::NomeSullAsse("Casa"), QString("Casa"));
+        QCOMPARE(grafici::NomeSullAsse("Manutenzione straordinaria del tetto"),
+                 QString::fromUtf8("Manutenzione stra…"));
+        QCOMPARE(grafici::NomeSullAsse("Manutenzione straordinaria del tetto").size(), 18);
     }
 
     void printingAcrossWithTheCharts()
@@ -251,7 +495,7 @@ private slots:
     }
 
     // From the balance query: the year, causale and interval chosen there; a
-    // month opens the primanota of that month, a category the find list.
+    // month opens the primanota of that month, a category its cards' list.
     void fromTheBalanceQuery()
     {
         TfrmMenuBilancio *q = b->schermi().frmMenuBilancio;
@@ -284,10 +528,10 @@ private slots:
             QTest::mouseClick(a->grfMesi->viewport(), Qt::LeftButton, {},
                               CentroBarra(a->grfMesi, Serie<QBarSeries>(a->grfMesi), 1, 2));
             b->dialoghi.suModale = [&](QDialog *e) {
-                auto *tr = qobject_cast<TfrmTrovaMovimenti *>(e);
-                QVERIFY(tr);
-                categoriaTrovata = tr->txtCategoria->text();
-                trovate = tr->lblTrovate->text();
+                auto *l = qobject_cast<TfrmSchedeAndamento *>(e);
+                QVERIFY(l);
+                categoriaTrovata = l->lblTitolo->text();
+                trovate = l->lblTotale->text();
             };
             QHorizontalBarSeries *cat = Serie<QHorizontalBarSeries>(a->grfUscite);
             QTest::mouseClick(a->grfUscite->viewport(), Qt::LeftButton, {},
@@ -295,12 +539,13 @@ private slots:
             a->close();
         };
         QTest::mouseClick(q->imgGrafici, Qt::LeftButton);
-        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAndamento", "frmBilancio", "frmTrovaMovimenti"}));
+        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAndamento", "frmBilancio", "frmSchedeAndamento"}));
         // March within the interval: from the 1st to the 10th.
         QCOMPARE(intervalloPrimanota, QString("Dal   01/03/2025   al   10/03/2025"));
         QCOMPARE(totalePrimanota, QString::fromUtf8("-19,80 €"));
-        QCOMPARE(categoriaTrovata, QString("Casa"));
-        QCOMPARE(trovate, trova::TestoConteggio(1));
+        // The category's cards of the query's interval and causale only.
+        QCOMPARE(categoriaTrovata, QString("Uscite - Casa"));
+        QCOMPARE(trovate, QString::fromUtf8("Totale: -1.234,56 € - 1 scheda"));
         // The query's own hidden labels are as they were.
         QVERIFY(q->lblDataInizio->text().isEmpty());
         QVERIFY(q->lblFile->text().isEmpty());

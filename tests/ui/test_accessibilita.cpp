@@ -16,9 +16,29 @@
 #include "search/schermi/frmexpmovimenti.h"
 #include "search/schermi/frmsospesimov.h"
 #include "search/schermi/frmtrovamovimenti.h"
+#include "app/schermi/frmanno.h"
+#include "app/schermi/frmstrumenti.h"
+#include "backup/schermi/frmcopie.h"
+#include "backup/schermi/frmripristino.h"
+#include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmimportafatture.h"
+#include "register/schermi/frmvedischeda.h"
+#include "trend/schermi/frmandamento.h"
+#include "trend/schermi/frmschedeandamento.h"
+#include "settings/impostazioni.h"
+#include "ui/accessibilita.h"
+#include "einvoice/schermi/frmfattura.h"
+#include "planning/schermi/frmavvisi.h"
+#include "planning/schermi/frmbudget.h"
+#include "planning/schermi/frmripeti.h"
 #include "ui/frmguida.h"
 #include "ui/frminfo.h"
 #include "ui/frmsplash.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -33,6 +53,12 @@ class TestAccessibilita : public QObject
     Q_OBJECT
 
     std::unique_ptr<Banco> b;
+
+    // The import window asks for files as it opens: none are chosen.
+    struct NessunaFattura : IScegliFatture {
+        QStringList File(QWidget *) override { return {}; }
+        QString Cartella(QWidget *) override { return {}; }
+    } m_nessunaFattura;
 
     // Every screen of the program, by name: the long-lived ones and the dialogs.
     std::unique_ptr<QWidget> Schermo(const QString &nome, QWidget *&w)
@@ -76,9 +102,105 @@ class TestAccessibilita : public QObject
             d = std::make_unique<TfrmInfo>(sv, nullptr);
         else if (nome == "frmSplash")
             d = std::make_unique<TfrmSplash>(sv, nullptr);
+        else if (nome == "frmStrumenti")
+            w = s.frmStrumenti;
+        else if (nome == "frmCopie")
+            d = std::make_unique<TfrmCopie>(sv, nullptr);
+        else if (nome == "frmRipristino")
+            d = std::make_unique<TfrmRipristino>(copie::InfoCopia{}, nullptr);
+        else if (nome == "frmDatiDitta")
+            d = std::make_unique<TfrmDatiDitta>(sv, nullptr);
+        else if (nome == "frmImportaFatture") {
+            // Known firm data: without them the window closes as it opens.
+            impostazioni::ScriviDitta(sv.cartella, {"Rossi", "12345678903", ""});
+            d = std::make_unique<TfrmImportaFatture>(sv, nullptr, &m_nessunaFattura);
+        }
+        else if (nome == "frmSchedeAndamento") {
+            andamento::Selezione tutte;
+            tutte.dal = QDate(2026, 1, 1);
+            tutte.al = QDate(2026, 12, 31);
+            d = std::make_unique<TfrmSchedeAndamento>(sv, nullptr, b->File("2026.eur"), tutte, "Uscite - Casa");
+        } else if (nome == "frmAnno")
+            d = std::make_unique<TfrmAnno>(sv, nullptr, "2026");
+        else if (nome == "frmVediScheda")
+            d = std::make_unique<TfrmVediScheda>(sv, nullptr, TSchedaMovimento{}, 1);
+        else if (nome == "frmAndamento")
+            d = std::make_unique<TfrmAndamento>(sv, nullptr, RichiestaAndamento{"2026", {}, {}, {}, {}});
+        else if (nome == "frmFattura") {
+            fatturapa::Fattura f;
+            fatturapa::Documento doc;
+            doc.numero = "1";
+            doc.data = "2026-01-10";
+            doc.allegati.push_back({"copia.pdf", "PDF", "Copia di cortesia", "JVBERi0xLjQK"});
+            f.documenti.push_back(doc);
+            d = std::make_unique<TfrmFattura>(sv, nullptr, f, "IT01_A.xml");
+        } else if (nome == "frmAvvisi")
+            d = std::make_unique<TfrmAvvisi>(sv, nullptr, std::vector<avvisi::Avviso>{});
+        else if (nome == "frmRipeti")
+            d = std::make_unique<TfrmRipeti>(sv, nullptr, "2026", 1, TSchedaMovimento{});
+        else if (nome == "frmBudget")
+            d = std::make_unique<TfrmBudget>(sv, nullptr, "2026");
         if (d)
             w = d.get();
         return d;
+    }
+
+
+    // Every screen of the program, one row each.
+    static void OgniSchermo()
+    {
+        QTest::addColumn<QString>("schermo");
+        for (const char *n : {"frmAvvio", "frmPassword", "frmCambiaPassword", "frmMenuMovimenti", "frmMovimenti",
+                              "frmMenuBilancio", "frmBilancio", "frmAllegaCartella", "frmCalendario",
+                              "frmStampaMovimento", "frmExpMovimenti", "frmSospesiMov", "frmTrovaMovimenti",
+                              "frmCodFisc", "frmPartitaIva", "frmGuida", "frmInfo", "frmSplash", "frmStrumenti",
+                              "frmCopie", "frmRipristino", "frmDatiDitta", "frmImportaFatture", "frmAndamento",
+                              "frmSchedeAndamento", "frmVediScheda", "frmAnno", "frmFattura", "frmAvvisi",
+                              "frmRipeti", "frmBudget"})
+            QTest::newRow(n) << QString(n);
+    }
+
+    // The controls of a screen a user meets: fields, lists and commands that
+    // are shown, without the parts of other controls.
+    static QList<QWidget *> Controlli(QWidget *schermo)
+    {
+        QList<QWidget *> trovati;
+        for (QWidget *c : schermo->findChildren<QWidget *>()) {
+            if (!c->isVisibleTo(schermo) || c->window() != schermo)
+                continue;
+            bool parte = false;
+            for (QWidget *p = c->parentWidget(); p && p != schermo; p = p->parentWidget())
+                parte = parte || accessibilita::ECampo(p);
+            if (parte)
+                continue;
+            if (accessibilita::ECampo(c) || qobject_cast<QAbstractButton *>(c))
+                trovati << c;
+        }
+        return trovati;
+    }
+
+    // What a screen reader reads as a control's name: the label that labels
+    // it (a drop-down on Linux gives its value as its own name), or its name.
+    static QString Letto(QWidget *c)
+    {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        if (!a)
+            return {};
+        const auto etichette = a->relations(QAccessible::Label);
+        if (!etichette.isEmpty() && etichette.constFirst().first)
+            return etichette.constFirst().first->text(QAccessible::Name);
+        return a->text(QAccessible::Name);
+    }
+
+    // The widget that holds the focus, as the user sees it: a control, not
+    // the part of a control.
+    static QWidget *AlFuoco()
+    {
+        QWidget *f = QApplication::focusWidget();
+        for (QWidget *p = f ? f->parentWidget() : nullptr; p; p = p->parentWidget())
+            if (accessibilita::ECampo(p))
+                f = p;
+        return f;
     }
 
 private slots:
@@ -264,6 +386,198 @@ private slots:
                                     "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta", "cmdScadenze",
                                     "cmdGuida", "cmdEsci"};
         QCOMPARE(ordine.mid(0, attesi.size()), attesi);
+    }
+
+
+    // Through the accessibility layer, as a screen reader meets them: every
+    // field, list, drop-down and command of every screen has a name.
+    void everyControlHasAName_data() { OgniSchermo(); }
+    void everyControlHasAName()
+    {
+        QFETCH(QString, schermo);
+        QWidget *w = nullptr;
+        const auto tenuto = Schermo(schermo, w);
+        QVERIFY(w);
+        QStringList senzaNome;
+        const QList<QWidget *> controlli = Controlli(w);
+        QVERIFY(!controlli.isEmpty());
+        QStringList frasi;
+        for (QWidget *c : controlli) {
+            const QString nome = Letto(c).trimmed();
+            if (nome.isEmpty())
+                senzaNome << c->objectName() + "(" + c->metaObject()->className() + ")";
+            // A name is what the screen shows or a few words, not a sentence
+            // (an ellipsis or an abbreviation like "n." may end it).
+            else if (const QString ultima = nome.split(' ').last();
+                     nome.split(' ').size() > 7
+                     || (ultima.endsWith('.') && !ultima.endsWith("...") && !(ultima.size() <= 3 && ultima[0].isLower())))
+                frasi << c->objectName() + ": " + nome;
+        }
+        QVERIFY2(senzaNome.isEmpty(), qPrintable(senzaNome.join(", ")));
+        QVERIFY2(frasi.isEmpty(), qPrintable(frasi.join(", ")));
+    }
+
+    // Names come from the labels on screen: a field is named after the label
+    // beside it, a captioned picture command after its caption, with its
+    // longer text as description.
+    void namesFollowTheLabels_data()
+    {
+        QTest::addColumn<QString>("schermo");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("descrizione"); // empty: not checked
+        QTest::newRow("card cause") << "frmMovimenti" << "txtCausale" << "Causale" << "";
+        QTest::newRow("card notice days") << "frmMovimenti" << "txtPreavviso" << "Avvisa n. giorni prima della scadenza" << "";
+        QTest::newRow("card payment") << "frmMovimenti" << "txtPagamento" << "Modalit\u00E0 pagamento" << "";
+        QTest::newRow("card save") << "frmMovimenti" << "cmdSalva" << "Salva" << "Salva la scheda corrente in archivio.";
+        QTest::newRow("login") << "frmPassword" << "txtPassword" << "Password" << "";
+        QTest::newRow("start day") << "frmMenuBilancio" << "txtGiornoInizio" << "Giorno di inizio" << "";
+        QTest::newRow("end month") << "frmMenuBilancio" << "txtMeseFine" << "Mese di fine" << "";
+        QTest::newRow("tools copies") << "frmStrumenti" << "imgCopie" << "Copie di sicurezza"
+                                      << "Copie dei dati, automatiche e a mano, e il loro ripristino";
+        QTest::newRow("copies list") << "frmCopie" << "lstCopie" << "Copie" << "";
+        QTest::newRow("instruction describes") << "frmCodFisc" << "txtCodFisc" << "Codice fiscale"
+                                               << "Immettere il codice fiscale e premere il pulsante di controllo.";
+        QTest::newRow("brackets describe") << "frmTrovaMovimenti" << "txtData" << "Data operazione" << "gg/mm/aaaa";
+        QTest::newRow("year box") << "frmAnno" << "cmbAnno" << "Anno dell'archivio" << "";
+        QTest::newRow("caption beside") << "frmMenuBilancio" << "imgGrafici" << "Grafici" << "Grafici dell'intervallo";
+    }
+    void namesFollowTheLabels()
+    {
+        QFETCH(QString, schermo);
+        QFETCH(QString, controllo);
+        QFETCH(QString, nome);
+        QFETCH(QString, descrizione);
+        QWidget *w = nullptr;
+        const auto tenuto = Schermo(schermo, w);
+        QWidget *c = w->findChild<QWidget *>(controllo);
+        QVERIFY2(c, qPrintable(controllo));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        QVERIFY(a);
+        QCOMPARE(Letto(c), nome);
+        if (!descrizione.isEmpty())
+            QCOMPARE(a->text(QAccessible::Description), descrizione);
+    }
+
+    // By keyboard alone: Tab, and Shift+Tab the other way round, reach every
+    // enabled field and command of every screen, and leave every list and
+    // table at once instead of moving from cell to cell.
+    void tabReachesEveryControlAndLeavesLists_data() { OgniSchermo(); }
+    void tabReachesEveryControlAndLeavesLists()
+    {
+        QFETCH(QString, schermo);
+        QWidget *w = nullptr;
+        const auto tenuto = Schermo(schermo, w);
+        QVERIFY(w);
+        w->show();
+        QVERIFY(Banco::Attiva(w));
+        QSet<QWidget *> attesi;
+        for (QWidget *c : Controlli(w)) {
+            // Of a group of radio buttons Tab reaches the chosen one; the arrows the others.
+            auto *r = qobject_cast<QRadioButton *>(c);
+            if (c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && (!r || r->isChecked()))
+                attesi << c;
+        }
+        QVERIFY(!attesi.isEmpty());
+        for (const bool indietro : {false, true}) {
+            QWidget *inizio = *attesi.begin();
+            inizio->setFocus(Qt::TabFocusReason);
+            QSet<QWidget *> raggiunti;
+            for (int i = 0; i < 4 * attesi.size() + 10; ++i) {
+                QWidget *prima = AlFuoco();
+                if (prima)
+                    raggiunti << prima;
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Tab,
+                                indietro ? Qt::ShiftModifier : Qt::NoModifier);
+                // From a list the next key press is already on another control.
+                if (qobject_cast<QAbstractItemView *>(prima) && attesi.size() > 1)
+                    QVERIFY2(AlFuoco() != prima, qPrintable(schermo + "." + prima->objectName()));
+            }
+            QStringList mancanti;
+            for (QWidget *c : attesi)
+                if (!raggiunti.contains(c))
+                    mancanti << c->objectName();
+            mancanti.sort();
+            QVERIFY2(mancanti.isEmpty(), qPrintable((indietro ? "Shift+Tab: " : "Tab: ") + mancanti.join(", ")));
+        }
+        w->hide();
+    }
+
+    // "Dati della ditta": typing starts in its first field, its title names
+    // the program, and Escape asks before dropping what was typed.
+    void firmDataStartsInItsFieldAndAsksBeforeDroppingChanges()
+    {
+        TfrmDatiDitta frm(b->app->servizi(), nullptr);
+        QCOMPARE(frm.windowTitle(), QString(" Finorda - Dati della ditta"));
+        frm.show();
+        QVERIFY(Banco::Attiva(&frm));
+        QCOMPARE(QApplication::focusWidget(), frm.txtDenominazione);
+        QTest::keyClicks(QApplication::focusWidget(), "Rossi");
+        QCOMPARE(frm.txtDenominazione->text(), QString("Rossi"));
+        b->dialoghi.risposte = {false};
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("conferma"));
+        QCOMPARE(b->dialoghi.Ultimo().testo, TfrmDatiDitta::kAbbandonare);
+        QVERIFY(frm.isVisible());
+        QCOMPARE(frm.txtDenominazione->text(), QString("Rossi"));
+        b->dialoghi.risposte = {true};
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(b->dialoghi.detti.size(), 2);
+        // Nothing changed: Escape closes without asking; Annulla never asks.
+        TfrmDatiDitta intatta(b->app->servizi(), nullptr);
+        intatta.show();
+        QVERIFY(Banco::Attiva(&intatta));
+        QTest::keyClick(&intatta, Qt::Key_Escape);
+        QVERIFY(!intatta.isVisible());
+        TfrmDatiDitta annullata(b->app->servizi(), nullptr);
+        annullata.show();
+        annullata.txtPartitaIva->setText("123");
+        QTest::mouseClick(annullata.cmdAnnulla, Qt::LeftButton);
+        QVERIFY(!annullata.isVisible());
+        QCOMPARE(b->dialoghi.detti.size(), 2);
+    }
+
+    // Every hint line is the card's blue.
+    void hintLinesShareTheCardsBlue()
+    {
+        const QColor blu = b->schermi().frmMovimenti->panInfo->palette().color(QPalette::Window);
+        QCOMPARE(blu, QColor::fromRgba(convenzioni::kColoreRigaSuggerimenti));
+        for (const char *nome : {"frmExpMovimenti", "frmDatiDitta", "frmImportaFatture"}) {
+            QWidget *w = nullptr;
+            const auto tenuto = Schermo(nome, w);
+            auto *riga = w->findChild<QLabel *>("panInfo");
+            QVERIFY2(riga, nome);
+            QCOMPARE(riga->palette().color(QPalette::Window), blu);
+        }
+    }
+
+    // A maximised screen larger than the desktop (the card at a scale factor
+    // of 1.5 on a 1366 x 768 screen leaves 911 x 512 points) scrolls, and the
+    // control that takes the focus is brought into view: the card's exit too.
+    void aScreenLargerThanTheDesktopScrolls()
+    {
+        TfrmMovimenti *card = b->schermi().frmMovimenti;
+        card->setWindowState(Qt::WindowNoState);
+        card->resize(911, 480);
+        card->show();
+        QVERIFY(Banco::Attiva(card));
+        auto *scorre = card->findChild<QScrollArea *>();
+        QVERIFY(scorre);
+        QTRY_VERIFY(scorre->verticalScrollBar()->isVisible());
+        QVERIFY(scorre->horizontalScrollBar()->isVisible());
+        for (QWidget *c : {static_cast<QWidget *>(card->cmdEsci), static_cast<QWidget *>(card->chkSaldato),
+                           static_cast<QWidget *>(card->cmdNuovo)}) {
+            c->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(!c->visibleRegion().isEmpty(), qPrintable(c->objectName()));
+            const QRect r(c->mapTo(card, QPoint(0, 0)), c->size());
+            QVERIFY2(QRect(QPoint(0, 0), card->size()).contains(r), qPrintable(c->objectName()));
+        }
+        // Large enough: centred, no scroll bar.
+        card->resize(1300, 760);
+        QTRY_VERIFY(!scorre->verticalScrollBar()->isVisible());
+        QVERIFY(!scorre->horizontalScrollBar()->isVisible());
+        card->hide();
     }
 
     // The information screen tells the folder in use.

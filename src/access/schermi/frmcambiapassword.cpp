@@ -1,5 +1,6 @@
 #include "access/schermi/frmcambiapassword.h"
 
+#include "ui/accessibilita.h"
 #include "access/crypt.h"
 #include "access/schermi/frmpassword.h"
 #include "access/password.h"
@@ -69,6 +70,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(Servizi &servizi, Schermi &schermi)
     }
     connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmCambiaPassword::AggiornaOK()

@@ -1,5 +1,6 @@
 #include "access/schermi/frmpassword.h"
 
+#include "ui/accessibilita.h"
 #include "access/schermi/frmcambiapassword.h"
 #include "access/password.h"
 #include "ui/convenzioni.h"
@@ -29,6 +30,7 @@ TfrmPassword::TfrmPassword(Servizi &servizi, Schermi &schermi) : SchermoDurevole
     txtPassword->setFont(Carattere(QStringLiteral("Verdana"), 14 * 4 / 3, true));
     txtPassword->setGeometry(24, 206, 250, 38);
     effPassword = Evidenziazione(txtPassword);
+    accessibilita::Nomina(txtPassword, QStringLiteral("Password"), lblRigo05->text());
     cmdOK = Pulsante(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(290, 206, 74, 38));
     cmdOK->setEnabled(false);
     cmdEsci = Pulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"), QRect(24, 345, 120, 36));
@@ -52,6 +54,7 @@ TfrmPassword::TfrmPassword(Servizi &servizi, Schermi &schermi) : SchermoDurevole
     connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
     connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmPassword::txtPasswordChange()

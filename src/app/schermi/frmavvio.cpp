@@ -1,5 +1,6 @@
 #include "app/schermi/frmavvio.h"
 
+#include "ui/accessibilita.h"
 #include "app/schermi/frmstrumenti.h"
 #include "balance/schermi/frmmenubilancio.h"
 #include "register/schermi/frmmenumovimenti.h"
@@ -96,6 +97,7 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
     connect(imgCopyright, &QAbstractButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
     connect(imgSito, &QAbstractButton::clicked, this, &TfrmAvvio::imgSitoClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmAvvio::imgEsciClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmAvvio::imgRegistroClick() { PassaA(m_schermi.frmMenuMovimenti); }

@@ -1,5 +1,7 @@
 #include "app/schermi/frmstrumenti.h"
 
+#include "app/schermi/frmanno.h"
+#include "ui/accessibilita.h"
 #include "base/cartella.h"
 #include "base/testo.h"
 #include "einvoice/schermi/frmdatiditta.h"
@@ -13,7 +15,6 @@
 #include "ui/testiguida.h"
 
 #include <QCloseEvent>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QFile>
 #include <QLabel>
@@ -73,6 +74,7 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     imgEsci->setToolTip(QStringLiteral("Torna al menu iniziale"));
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmStrumenti::imgGuidaClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEsciClick);
+    accessibilita::Prepara(this);
 }
 
 ImmagineComando *TfrmStrumenti::Strumento(const QString &nome, const QString &svg, const QString &titolo,
@@ -101,17 +103,11 @@ void TfrmStrumenti::imgCopieClick()
 
 std::optional<QString> TfrmStrumenti::ChiediAnno()
 {
-    bool ok = false;
-    const QString anno = testo::Trimmed(QInputDialog::getText(
-        this, QStringLiteral(" Finorda - Anno"), QStringLiteral("Anno dell'archivio (quattro cifre):"), QLineEdit::Normal,
-        QString::number(m_servizi.orologio->Oggi().year()), &ok));
-    if (!ok)
+    TfrmAnno frm(m_servizi, this, QString::number(m_servizi.orologio->Oggi().year()));
+    m_servizi.dialoghi->MostraModale(&frm);
+    if (frm.result() != QDialog::Accepted || frm.Anno().isEmpty())
         return std::nullopt;
-    if (!anno::Valido(anno)) {
-        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare l'anno con quattro cifre."));
-        return std::nullopt;
-    }
-    return anno;
+    return frm.Anno();
 }
 
 void TfrmStrumenti::imgDittaClick()

@@ -1,5 +1,6 @@
 #include "backup/schermi/frmcopie.h"
 
+#include "ui/accessibilita.h"
 #include "archive/scheda.h"
 #include "backup/schermi/frmripristino.h"
 #include "backup/schermi/lavoroaccanto.h"
@@ -42,6 +43,7 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
     m_modello = new ModelloCopie(this);
     lstCopie = new QTableView(this);
     lstCopie->setObjectName(QStringLiteral("lstCopie"));
+    lstCopie->setAccessibleName(QStringLiteral("Copie"));
     lstCopie->setGeometry(20, 124, 860, 330);
     lstCopie->setModel(m_modello);
     lstCopie->setFont(Carattere(QStringLiteral("Verdana"), 12));
@@ -118,6 +120,7 @@ void TfrmCopie::Elenca(const QString &cartella)
     lblCartella->setToolTip(QDir::toNativeSeparators(cartella));
     btnCartellaCopie->setEnabled(!programma);
     Aggiorna();
+    accessibilita::Prepara(this);
 }
 
 void TfrmCopie::Aggiorna(bool tutte)

@@ -1,5 +1,6 @@
 #include "backup/schermi/frmripristino.h"
 
+#include "ui/accessibilita.h"
 #include "ui/convenzioni.h"
 
 #include <QLabel>
@@ -47,6 +48,7 @@ TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : 
     }
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnRipristina, &QPushButton::clicked, this, &QDialog::accept);
+    accessibilita::Prepara(this);
 }
 
 QStringList TfrmRipristino::AnniScelti() const

@@ -1,5 +1,6 @@
 #include "balance/schermi/frmbilancio.h"
 
+#include "ui/accessibilita.h"
 #include "balance/primanota.h"
 #include "balance/schermi/frmmenubilancio.h"
 #include "base/formato.h"
@@ -105,6 +106,8 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     connect(btnStampa, &QPushButton::clicked, this, &TfrmBilancio::btnStampaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBilancio::imgGuidaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmBilancio::btnEsciClick);
+    txtTrova->setAccessibleName(QStringLiteral("Trova nell'elenco"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmBilancio::FormShow()

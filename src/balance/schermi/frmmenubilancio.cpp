@@ -1,5 +1,6 @@
 #include "balance/schermi/frmmenubilancio.h"
 
+#include "ui/accessibilita.h"
 #include "balance/interrogazione.h"
 #include "balance/schermi/frmbilancio.h"
 #include "base/formato.h"
@@ -95,6 +96,10 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
                             testo, Qt::AlignRight | Qt::AlignVCenter);
         mese = ListaAScelta(g, QStringLiteral("txtMese") + suffisso, interrogazione::kMesi, 9, QRect(104, 90, 150, 32));
         anno = Etichetta(g, QStringLiteral("lblAnno") + suffisso, QString(), QRect(262, 90, 70, 32), titolo);
+        // Named by what they hold: the day and the month of the start or end.
+        const QString di = suffisso == QLatin1String("Inizio") ? QStringLiteral(" di inizio") : QStringLiteral(" di fine");
+        accessibilita::Nomina(giorno, QStringLiteral("Giorno") + di);
+        accessibilita::Nomina(mese, QStringLiteral("Mese") + di);
         return g;
     };
     grpDataInizio = gruppo(QStringLiteral("grpDataInizio"), QStringLiteral(" Data inizio intervallo: "), 130,
@@ -103,8 +108,20 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     grpDataFine = gruppo(QStringLiteral("grpDataFine"), QStringLiteral(" Data fine intervallo: "), 490, titGiornoFine,
                          txtGiornoFine, titMeseFine, txtMeseFine, lblAnnoFine, QStringLiteral("Fine"));
 
+    // A period in one step: this year, last year or a month.
+    titPeriodo = Etichetta(pan, QStringLiteral("titPeriodo"), QStringLiteral("Scelta rapida del periodo:"),
+                           QRect(130, 446, 300, 30), testo, Qt::AlignRight | Qt::AlignVCenter);
+    cmbPeriodo = new QComboBox(pan);
+    cmbPeriodo->setObjectName(QStringLiteral("cmbPeriodo"));
+    cmbPeriodo->setGeometry(440, 446, 200, 30);
+    cmbPeriodo->setFont(campo);
+    cmbPeriodo->addItems(interrogazione::kPeriodi);
+    cmbPeriodo->setMaxVisibleItems(14);
+    cmbPeriodo->setPlaceholderText(QStringLiteral("- - -"));
+    cmbPeriodo->setCurrentIndex(-1);
+    connect(cmbPeriodo, &QComboBox::activated, this, &TfrmMenuBilancio::cmbPeriodoChange);
     lblAttendere = Etichetta(pan, QStringLiteral("lblAttendere"), interrogazione::kAttendere,
-                             QRect(130, 460, 700, 28), titolo, Qt::AlignCenter);
+                             QRect(130, 478, 700, 28), titolo, Qt::AlignCenter);
     ColoreTesto(lblAttendere, QColor(0x00, 0x8B, 0x8B));
     lblAttendere->hide();
     btnEsci = Pulsante(pan, QStringLiteral("btnEsci"), QStringLiteral("Esci"), QRect(300, 510, 140, 40));
@@ -165,7 +182,8 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     setTabOrder(txtGiornoInizio, txtMeseInizio);
     setTabOrder(txtMeseInizio, txtGiornoFine);
     setTabOrder(txtGiornoFine, txtMeseFine);
-    setTabOrder(txtMeseFine, btnEsci);
+    setTabOrder(txtMeseFine, cmbPeriodo);
+    setTabOrder(cmbPeriodo, btnEsci);
     setTabOrder(btnEsci, btnVisualizza);
 
     SuTastoRilasciato(txtAnno, [this](QKeyEvent *) { txtAnnoKeyUp(); });
@@ -177,6 +195,7 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     connect(btnVisualizza, &QPushButton::pressed, this, &TfrmMenuBilancio::btnVisualizzaMouseDown);
     connect(btnVisualizza, &QPushButton::clicked, this, &TfrmMenuBilancio::btnVisualizzaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmMenuBilancio::btnEsciClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmMenuBilancio::FormShow()
@@ -186,6 +205,7 @@ void TfrmMenuBilancio::FormShow()
         c->setEditText(QString());
     }
     txtTipologia->clear();
+    cmbPeriodo->setCurrentIndex(-1);
     const QString anno = QStringLiteral("%1").arg(m_servizi.orologio->Oggi().year(), 4, 10, QLatin1Char('0'));
     txtAnno->setText(anno);
     lblAnnoInizio->setText(anno);
@@ -193,6 +213,20 @@ void TfrmMenuBilancio::FormShow()
 }
 
 QWidget *TfrmMenuBilancio::PrimoCampo() { return txtTipologia; }
+
+void TfrmMenuBilancio::cmbPeriodoChange(int scelta)
+{
+    const auto p = interrogazione::PeriodoRapido(scelta, m_servizi.orologio->Oggi().year(), txtAnno->text());
+    if (!p)
+        return;
+    txtAnno->setText(p->anno);
+    txtAnnoKeyUp();
+    const auto scegli = [](QComboBox *c, const QString &voce) { c->setCurrentIndex(c->findText(voce)); };
+    scegli(txtGiornoInizio, p->giornoInizio);
+    scegli(txtMeseInizio, p->meseInizio);
+    scegli(txtGiornoFine, p->giornoFine);
+    scegli(txtMeseFine, p->meseFine);
+}
 
 void TfrmMenuBilancio::btnEsciClick() { close(); }
 
@@ -252,7 +286,8 @@ void TfrmMenuBilancio::btnVisualizzaClick()
 }
 
 // The charts of the query: a month clicked opens the primanota of that month
-// (within the interval), a category the find list with that category.
+// (within the interval); a category opens the list of its cards, as the
+// charts open it from every way in.
 void TfrmMenuBilancio::imgGraficiClick()
 {
     const interrogazione::Esito esito = interrogazione::Verifica(
@@ -267,7 +302,7 @@ void TfrmMenuBilancio::imgGraficiClick()
     const QString anno = testo::Trimmed(txtAnno->text());
     const auto archivio = m_servizi.cartella.Archivio(anno);
     const QDate dal = *formato::LeggiData(esito.dataInizio), al = *formato::LeggiData(esito.dataFine);
-    RichiestaAndamento r{anno, txtTipologia->text(), dal, al, {}, {}};
+    RichiestaAndamento r{anno, txtTipologia->text(), dal, al, {}};
     r.apriMese = [this, archivio, dal, al](int a, int m) {
         const QDate inizio = std::max(QDate(a, m, 1), dal), fine = std::min(QDate(a, m, 1).addMonths(1).addDays(-1), al);
         const QString prima[3] = {lblDataInizio->text(), lblDataFine->text(), lblFile->text()};
@@ -279,13 +314,6 @@ void TfrmMenuBilancio::imgGraficiClick()
         lblDataInizio->setText(prima[0]);
         lblDataFine->setText(prima[1]);
         lblFile->setText(prima[2]);
-    };
-    r.apriCategoria = [this, archivio](const QString &categoria) {
-        // The find list of the year's archive; from here it brings no card anywhere.
-        TfrmTrovaMovimenti frm(m_servizi, this, archivio.value_or(QString()));
-        frm.txtCategoria->setText(categoria);
-        frm.btnCercaClick();
-        m_servizi.dialoghi->MostraModale(&frm);
     };
     TfrmAndamento frm(m_servizi, this, r);
     if (!archivio || !frm.Figure().letto) {

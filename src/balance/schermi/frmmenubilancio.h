@@ -23,6 +23,8 @@ public:
     QLabel *titGiornoInizio, *titMeseInizio, *titGiornoFine, *titMeseFine;
     QComboBox *txtGiornoInizio, *txtMeseInizio, *txtGiornoFine, *txtMeseFine;
     QLabel *lblAnnoInizio, *lblAnnoFine;
+    QLabel *titPeriodo;
+    QComboBox *cmbPeriodo; // this year, last year or a month, in one step
     QLabel *lblAttendere;
     QPushButton *btnEsci, *btnVisualizza;
     ImmagineComando *imgGrafici; // the charts of the same year, causale and interval
@@ -40,6 +42,7 @@ public slots:
     void btnVisualizzaMouseDown();
     void btnVisualizzaClick();
     void imgGraficiClick();
+    void cmbPeriodoChange(int scelta);
 
 protected:
     QWidget *PrimoCampo() override;

@@ -1,5 +1,6 @@
 #include "checks/schermi/frmcodfisc.h"
 
+#include "ui/accessibilita.h"
 #include "checks/codicefiscale.h"
 #include "base/testo.h"
 #include "checks/schermi/schermocontrollo.h"
@@ -24,6 +25,8 @@ TfrmCodFisc::TfrmCodFisc(Servizi &servizi, QWidget *padre) : QDialog(padre), m_s
     connect(txtCodFisc, &QLineEdit::textEdited, this, &TfrmCodFisc::txtCodFiscTyping);
     connect(btnControlla, &QPushButton::clicked, this, &TfrmCodFisc::btnControllaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmCodFisc::btnChiudiClick);
+    txtCodFisc->setAccessibleName(QStringLiteral("Codice fiscale"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmCodFisc::showEvent(QShowEvent *e)

@@ -1,5 +1,6 @@
 #include "checks/schermi/frmpartitaiva.h"
 
+#include "ui/accessibilita.h"
 #include "checks/partitaiva.h"
 #include "base/testo.h"
 #include "checks/schermi/schermocontrollo.h"
@@ -24,6 +25,8 @@ TfrmPartitaIva::TfrmPartitaIva(Servizi &servizi, QWidget *padre) : QDialog(padre
     SoloCifre(txtPartitaIva, btnControlla);
     connect(btnControlla, &QPushButton::clicked, this, &TfrmPartitaIva::btnControllaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmPartitaIva::btnChiudiClick);
+    txtPartitaIva->setAccessibleName(QStringLiteral("Partita IVA"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmPartitaIva::showEvent(QShowEvent *e)

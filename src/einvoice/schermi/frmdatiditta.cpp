@@ -1,5 +1,6 @@
 #include "einvoice/schermi/frmdatiditta.h"
 
+#include "ui/accessibilita.h"
 #include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -22,7 +23,7 @@ void MostraGuidaFatture(Servizi &servizi, QWidget *padre)
 TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
 {
     setObjectName(QStringLiteral("frmDatiDitta"));
-    setWindowTitle(QStringLiteral("Dati della ditta"));
+    setWindowTitle(QStringLiteral(" Finorda - Dati della ditta"));
     FinestraFissa(this, 560, 330);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
 
@@ -78,10 +79,15 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     txtDenominazione->setText(d.denominazione);
     txtPartitaIva->setText(d.partitaIva);
     txtCodiceFiscale->setText(d.codiceFiscale);
+    m_letti = {txtDenominazione->text(), txtPartitaIva->text(), txtCodiceFiscale->text()};
+    // Typing starts in the first field.
+    txtDenominazione->setFocus();
 
     connect(cmdSalva, &QPushButton::clicked, this, &TfrmDatiDitta::cmdSalvaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmDatiDitta::cmdAnnullaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmDatiDitta::cmdGuidaClick);
+    cmdGuida->setAccessibleName(QStringLiteral("Guida"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmDatiDitta::cmdSalvaClick()
@@ -106,7 +112,20 @@ void TfrmDatiDitta::cmdSalvaClick()
     accept();
 }
 
-void TfrmDatiDitta::cmdAnnullaClick() { reject(); }
+void TfrmDatiDitta::cmdAnnullaClick() { QDialog::reject(); }
+
+bool TfrmDatiDitta::Modificati() const
+{
+    return QStringList{txtDenominazione->text(), txtPartitaIva->text(), txtCodiceFiscale->text()} != m_letti;
+}
+
+void TfrmDatiDitta::reject()
+{
+    // Escape, or a close from outside: what was typed is not dropped unasked.
+    if (Modificati() && !m_servizi.dialoghi->Conferma(this, kAbbandonare))
+        return;
+    QDialog::reject();
+}
 
 void TfrmDatiDitta::cmdGuidaClick()
 {

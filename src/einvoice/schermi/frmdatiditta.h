@@ -5,6 +5,7 @@
 #include "ui/servizi.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -32,8 +33,19 @@ public slots:
     void cmdSalvaClick();
     void cmdAnnullaClick();
     void cmdGuidaClick();
+    // Escape and a close from outside ask before dropping changes; Annulla
+    // closes without asking.
+    void reject() override;
+
+public:
+    // Whether a field differs from what was read.
+    bool Modificati() const;
+    static inline const QString kAbbandonare =
+        QStringLiteral("I dati della ditta sono stati modificati e non sono stati salvati.\r\n\r\n"
+                       "Si vuole chiudere senza salvarli?");
 
 private:
     Servizi &m_servizi;
     convenzioni::RigaSuggerimenti *m_suggerimenti;
+    QStringList m_letti; // the fields as read
 };

@@ -5,6 +5,7 @@
 #include "einvoice/vista.h"
 #include "printing/impaginazione.h"
 #include "printing/modulofattura.h"
+#include "ui/accessibilita.h"
 #include "ui/convenzioni.h"
 
 #include <QComboBox>
@@ -89,6 +90,7 @@ TfrmFattura::TfrmFattura(Servizi &servizi, QWidget *padre, const fatturapa::Fatt
     connect(cmdPdf, &QPushButton::clicked, this, &TfrmFattura::cmdPdfClick);
     connect(cmdSalvaAllegato, &QPushButton::clicked, this, &TfrmFattura::cmdSalvaAllegatoClick);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    accessibilita::Prepara(this);
 }
 
 void TfrmFattura::cmdStampaClick()

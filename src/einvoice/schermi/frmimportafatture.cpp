@@ -1,5 +1,6 @@
 #include "einvoice/schermi/frmimportafatture.h"
 
+#include "ui/accessibilita.h"
 #include "archive/presa.h"
 #include "einvoice/raccolta.h"
 #include "einvoice/schermi/frmdatiditta.h"
@@ -154,6 +155,10 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
         const auto &voci = m_modello->Anteprima().voci;
         cmdVisualizza->setEnabled(i.isValid() && i.row() < int(voci.size()) && voci[size_t(i.row())].file >= 0);
     });
+    for (const auto &[c, nome] : {std::pair{cmdFile, "Scegli file"}, {cmdCartella, "Scegli cartella"},
+                                  {cmdSvuota, "Svuota elenco"}, {cmdDitta, "Dati della ditta"}, {cmdGuida, "Guida"}})
+        c->setAccessibleName(QString::fromUtf8(nome));
+    accessibilita::Prepara(this);
 }
 
 qint64 TfrmImportaFatture::PrimaScheda(const QString &anno) const

@@ -68,6 +68,7 @@ PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const 
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setGeometry(62, 124, 560, 30);
     txtTrova->setFont(Carattere(QStringLiteral("Verdana"), 13, true));
+    txtTrova->setAccessibleName(QStringLiteral("Trova nell'elenco"));
     btnTrova = Pulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"), QRect(632, 122, 110, 34));
     lstRecords = new ListaRighe(this);
     lstRecords->setGeometry(20, 166, w - 40, d.height() - 166 - 84);

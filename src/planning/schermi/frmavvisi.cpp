@@ -1,5 +1,6 @@
 #include "planning/schermi/frmavvisi.h"
 
+#include "ui/accessibilita.h"
 #include "planning/schermi/modelloavvisi.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -96,6 +97,8 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
 
     m_modello->Imposta(std::move(elenco));
     Aggiorna();
+    accessibilita::Nomina(lstAvvisi, QStringLiteral("Scadenze"), QStringLiteral("Pagamenti scaduti e in scadenza di tutti gli anni"));
+    accessibilita::Prepara(this);
     // Shown at login over a start menu that the window manager may not have
     // laid out yet: centred on the screen rather than on it.
     CentraSulloSchermo(this);

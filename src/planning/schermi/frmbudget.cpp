@@ -1,5 +1,6 @@
 #include "planning/schermi/frmbudget.h"
 
+#include "ui/accessibilita.h"
 #include "base/testo.h"
 #include "planning/budget.h"
 #include "planning/schermi/modellobudget.h"
@@ -96,6 +97,9 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBudget::imgGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
     Aggiorna();
+    accessibilita::Nomina(lstBudget, QStringLiteral("Budget per categoria"),
+                          QStringLiteral("Previsto, speso, differenza e per cento di ogni categoria"));
+    accessibilita::Prepara(this);
 }
 
 bool TfrmBudget::Letto() const { return m_modello->Tabella().letto; }

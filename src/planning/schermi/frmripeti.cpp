@@ -1,5 +1,6 @@
 #include "planning/schermi/frmripeti.h"
 
+#include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "base/testo.h"
 #include "ui/convenzioni.h"
@@ -121,6 +122,8 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     connect(btnAggiorna, &QPushButton::clicked, this, &TfrmRipeti::btnAggiornaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmRipeti::imgGuidaClick);
     AnteprimaChange();
+    accessibilita::Nomina(chkLavorativo, QStringLiteral("Primo giorno lavorativo"), chkLavorativo->text());
+    accessibilita::Prepara(this);
 }
 
 serie::Richiesta TfrmRipeti::Richiesta() const

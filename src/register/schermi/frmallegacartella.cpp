@@ -4,6 +4,7 @@
 #include "einvoice/schermi/frmfattura.h"
 #include "einvoice/vista.h"
 
+#include "ui/accessibilita.h"
 #include "base/testo.h"
 #include "register/allegati.h"
 #include "register/schermi/frmmovimenti.h"
@@ -129,6 +130,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
     connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
     txtFile01->setFocus();
+    accessibilita::Prepara(this);
 }
 
 void TfrmAllegaCartella::showEvent(QShowEvent *e)

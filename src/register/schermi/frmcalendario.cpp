@@ -1,5 +1,6 @@
 #include "register/schermi/frmcalendario.h"
 
+#include "ui/accessibilita.h"
 #include "register/schermi/frmmovimenti.h"
 #include "ui/convenzioni.h"
 #include "base/formato.h"
@@ -44,6 +45,7 @@ TfrmCalendario::TfrmCalendario(Servizi &servizi, QWidget *padre, TfrmMovimenti *
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
     // A double click on a day imports it, as Importa does.
     connect(calAppuntamenti, &QCalendarWidget::activated, this, &TfrmCalendario::btnImportaDataClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmCalendario::btnImportaDataClick()

@@ -1,5 +1,6 @@
 #include "register/schermi/frmmenumovimenti.h"
 
+#include "ui/accessibilita.h"
 #include "archive/archivio.h"
 #include "register/schermi/frmmovimenti.h"
 #include "ui/convenzioni.h"
@@ -65,6 +66,7 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     connect(btnApriPreventivi, &QPushButton::clicked, this, &TfrmMenuMovimenti::btnApriPreventiviClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmMenuMovimenti::imgEsciClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuMovimenti::imgGuidaClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmMenuMovimenti::FormShow()

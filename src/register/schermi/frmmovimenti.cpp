@@ -1,5 +1,6 @@
 #include "register/schermi/frmmovimenti.h"
 
+#include "ui/accessibilita.h"
 #include "archive/scansione.h"
 #include "checks/codicefiscale.h"
 #include "checks/schermi/frmcodfisc.h"
@@ -38,7 +39,7 @@ using namespace convenzioni;
 namespace {
 
 const QColor kSezione = QColor::fromRgba(0xFFD6E2EE);
-const QColor kBarraSuggerimenti = QColor::fromRgba(0xFF3030DD);
+const QColor kBarraSuggerimenti = QColor::fromRgba(convenzioni::kColoreRigaSuggerimenti);
 const QString kPronto = QStringLiteral("Pronto per archiviare una nuova scheda...");
 const QString kSuggerimentoData = QStringLiteral(
     "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.");
@@ -392,7 +393,28 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     for (QWidget *w : sfondi)
         m_suggerimenti->Sfondo(w);
 
+    // The commands show no caption: they are named by the word a user says
+    // for them, and their hint describes them. The amount's label changes
+    // with the kind of movement, the notice field's label goes on after it.
+    const QList<QPair<QWidget *, QString>> nomiComandi = {
+        {cmdNuovo, QStringLiteral("Nuovo")}, {cmdDuplica, QStringLiteral("Duplica")}, {cmdRipeti, QStringLiteral("Ripeti")},
+        {cmdSalva, QStringLiteral("Salva")}, {cmdTrova, QStringLiteral("Trova")},
+        {cmdFile, QStringLiteral("Allegati")}, {cmdStampa, QStringLiteral("Stampa")},
+        {cmdPrimo, QStringLiteral("Prima scheda")}, {cmdIndietro, QStringLiteral("Scheda precedente")},
+        {cmdAvanti, QStringLiteral("Scheda successiva")}, {cmdUltimo, QStringLiteral("Ultima scheda")},
+        {cmdEsporta, QStringLiteral("Esporta")}, {cmdScadenze, QStringLiteral("Scadenze")},
+        {cmdFatture, QStringLiteral("Fatture elettroniche")}, {cmdGuida, QStringLiteral("Guida")},
+        {cmdEsci, QStringLiteral("Esci")}, {impData, QStringLiteral("Cancella data operazione")},
+        {impDataSca, QStringLiteral("Cancella data scadenza")}, {chkCodFisc, QStringLiteral("Controlla codice fiscale")},
+        {chkIva, QStringLiteral("Controlla partita IVA")}, {sndEmail, QStringLiteral("Invia e-mail")},
+        {txtImporto, QStringLiteral("Importo")},
+        {txtPreavviso, QStringLiteral("Avvisa n. giorni prima della scadenza")},
+    };
+    for (const auto &[w, n] : nomiComandi)
+        accessibilita::Nomina(w, n);
+
     SchedaVuota();
+    accessibilita::Prepara(this);
 }
 
 QString TfrmMovimenti::Archivio() const { return testo::Trimmed(lblFile->text()); }

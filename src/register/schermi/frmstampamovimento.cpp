@@ -1,5 +1,6 @@
 #include "register/schermi/frmstampamovimento.h"
 
+#include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "printing/modulischeda.h"
 #include "register/schermi/frmmovimenti.h"
@@ -33,6 +34,7 @@ TfrmStampaMovimento::TfrmStampaMovimento(Servizi &servizi, TfrmMovimenti *scheda
     setTabOrder(btnAnnulla, btnStampa);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaMovimento::btnStampaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaMovimento::btnAnnullaClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmStampaMovimento::showEvent(QShowEvent *e)

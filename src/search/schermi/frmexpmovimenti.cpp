@@ -1,5 +1,6 @@
 #include "search/schermi/frmexpmovimenti.h"
 
+#include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "base/testo.h"
 #include "register/schedearchivio.h"
@@ -55,6 +56,11 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdGuidaClick);
     connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsciClick);
+    // The commands show no caption: named by a word, described by their hint.
+    cmdEsporta->setAccessibleName(QStringLiteral("Esporta"));
+    cmdGuida->setAccessibleName(QStringLiteral("Guida"));
+    cmdEsci->setAccessibleName(QStringLiteral("Esci"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmExpMovimenti::showEvent(QShowEvent *e)

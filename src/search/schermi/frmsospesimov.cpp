@@ -1,5 +1,6 @@
 #include "search/schermi/frmsospesimov.h"
 
+#include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "base/testo.h"
 #include "lists/schermi/modelloelenco.h"
@@ -26,6 +27,7 @@ TfrmSospesiMov::TfrmSospesiMov(Servizi &servizi, QWidget *padre, const QString &
     FinestraFissa(this, 862, 560);
     SfondoSfumato(this, Qt::black, Qt::white);
     Pannello(QStringLiteral("panContainer"), QStringLiteral(":/img/titolo_scadenze.svg"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmSospesiMov::FormShow()

@@ -1,5 +1,6 @@
 #include "search/schermi/frmtrovamovimenti.h"
 
+#include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "base/testo.h"
 #include "lists/schermi/modelloelenco.h"
@@ -99,6 +100,7 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
     connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaMovimenti::btnCercaMouseDown);
     connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnCercaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnAnnullaClick);
+    accessibilita::Prepara(this);
 }
 
 std::array<QLineEdit *, 10> TfrmTrovaMovimenti::Filtri() const

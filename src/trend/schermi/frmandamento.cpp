@@ -1,14 +1,23 @@
 #include "trend/schermi/frmandamento.h"
 
+#include "ui/accessibilita.h"
 #include "trend/schermi/grafici.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
+
+#include "trend/schermi/frmschedeandamento.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -25,8 +34,12 @@ const QString kTestoGuida = QStringLiteral(
     "sono raccolte in Senza categoria."
     "\r\n\r\n"
     "Fermando il puntatore su una barra o su un punto della linea si legge l'importo esatto. Facendo clic su un "
-    "mese si apre la primanota di quel mese; facendo clic su una categoria si apre l'elenco delle schede trovate "
-    "con quella categoria."
+    "mese si apre la primanota di quel mese (dagli Strumenti: l'elenco delle sue entrate o uscite); facendo clic su "
+    "una categoria, anche Altre o Senza categoria, si apre l'elenco delle sue schede dell'intervallo e della "
+    "causale dei grafici, con gli importi e il totale. Un doppio clic o Invio su una riga mostra la scheda."
+    "\r\n\r\n"
+    "La pagina Tabelle contiene le stesse cifre, raggiungibili con Tab e leggibili da un lettore dello schermo: "
+    "Invio su una riga apre lo stesso elenco della sua barra."
     "\r\n\r\n"
     "Se \u00E8 stata indicata una causale, i grafici comprendono solo le schede la cui causale la contiene. Le schede "
     "con una data o un importo non leggibili non entrano nei grafici e sono contate in basso."
@@ -76,6 +89,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     const QDate dal = m_richiesta.dal.isValid() ? m_richiesta.dal : QDate(anno, 1, 1);
     const QDate al = m_richiesta.al.isValid() ? m_richiesta.al : QDate(anno, 12, 31);
     const std::optional<QString> archivio = m_servizi.cartella.Archivio(m_richiesta.anno.trimmed());
+    m_archivio = archivio.value_or(QString());
     if (archivio)
         m_figure = andamento::Calcola(*archivio, dal, al, m_richiesta.causale, false);
     else {
@@ -97,6 +111,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
                           Carattere(QStringLiteral("Verdana"), 16, true));
     Colora(lblTitolo, Qt::white);
     imgGuida = new ImmagineComando(barra, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(1192, 4, 36, 36));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
 
     auto *riga = new QWidget(pan);
     riga->setObjectName(QStringLiteral("shpTotali"));
@@ -121,21 +136,91 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
 
     grafici::Azioni azioni;
     azioni.suggerimento = [this](const QString &t) { Suggerisci(t); };
-    azioni.mese = m_richiesta.apriMese;
-    azioni.categoria = [this](const QString &c) {
-        // The cards without a category cannot be asked for by category.
-        if (c != andamento::kSenzaCategoria && m_richiesta.apriCategoria)
-            m_richiesta.apriCategoria(c);
+    azioni.mese = [this](int a, int m, int lato) { ApriMese(a, m, lato); };
+    azioni.categoria = [this](const QString &c, bool entrate) { ApriCategoria(c, entrate); };
+
+    // The charts on one page, the same figures as tables on the other.
+    tabVista = new QTabWidget(pan);
+    tabVista->setObjectName(QStringLiteral("tabVista"));
+    tabVista->setGeometry(0, 82, 1240, 600);
+    tabVista->setFont(Carattere(QStringLiteral("Verdana"), 13));
+    auto *pagGrafici = new QWidget;
+    pagGrafici->setObjectName(QStringLiteral("pagGrafici"));
+    auto *pagTabelle = new QWidget;
+    pagTabelle->setObjectName(QStringLiteral("pagTabelle"));
+    tabVista->addTab(pagGrafici, QStringLiteral("Grafici"));
+    tabVista->addTab(pagTabelle, QStringLiteral("Tabelle"));
+    tabVista->setAccessibleName(QStringLiteral("Grafici e tabelle"));
+    const int h = 600 - tabVista->tabBar()->sizeHint().height() - 6;
+    grfMesi = Vista(pagGrafici, QStringLiteral("grfMesi"), grafici::GraficoMesi(m_figure, azioni), QRect(0, 0, 1234, h * 44 / 100));
+    grfUscite = Vista(pagGrafici, QStringLiteral("grfUscite"),
+                      grafici::GraficoCategorie(m_figure.usciteCategoria, false, azioni),
+                      QRect(0, h * 44 / 100 + 4, 614, h - h * 44 / 100 - 4));
+    grfEntrate = Vista(pagGrafici, QStringLiteral("grfEntrate"),
+                       grafici::GraficoCategorie(m_figure.entrateCategoria, true, azioni),
+                       QRect(620, h * 44 / 100 + 4, 614, h - h * 44 / 100 - 4));
+    grfMesi->setAccessibleName(grafici::kTitoloMesi);
+    grfUscite->setAccessibleName(grafici::kTitoloUscite);
+    grfEntrate->setAccessibleName(grafici::kTitoloEntrate);
+    // The keyboard reaches the figures in the tables: a chart's scene would
+    // keep Tab among its own items.
+    for (QChartView *v : {grfMesi, grfUscite, grfEntrate}) {
+        v->setAccessibleDescription(QStringLiteral("Le stesse cifre sono nella pagina Tabelle."));
+        v->setFocusPolicy(Qt::NoFocus);
+    }
+
+    QList<QStringList> mesi;
+    for (const andamento::Mese &m : m_figure.mesi)
+        mesi << QStringList{QStringLiteral("%1 %2").arg(andamento::NomeMese(m.mese)).arg(m.anno),
+                            andamento::TestoEuro(m.entrate), andamento::TestoEuro(m.uscite),
+                            andamento::TestoEuro(m.Saldo()), andamento::TestoEuro(m.progressivo),
+                            QString::number(m.schede)};
+    tblMesi = Tabella(pagTabelle, QStringLiteral("tblMesi"), QRect(0, 0, 1234, h * 44 / 100),
+                      {QStringLiteral("Mese"), grafici::kEntrate, grafici::kUscite, QStringLiteral("Saldo"),
+                       grafici::kProgressivo, QStringLiteral("Schede")},
+                      mesi);
+    const auto righeCategorie = [](const std::vector<andamento::Voce> &voci) {
+        QList<QStringList> righe;
+        for (const andamento::Voce &v : andamento::Principali(voci))
+            righe << QStringList{v.categoria, andamento::TestoEuro(v.centesimi), QString::number(v.schede)};
+        return righe;
     };
-    grfMesi = Vista(pan, QStringLiteral("grfMesi"), grafici::GraficoMesi(m_figure, azioni), QRect(0, 84, 1240, 270));
-    grfUscite = Vista(pan, QStringLiteral("grfUscite"),
-                      grafici::GraficoCategorie(m_figure.usciteCategoria, false, azioni), QRect(0, 360, 616, 320));
-    grfEntrate = Vista(pan, QStringLiteral("grfEntrate"),
-                       grafici::GraficoCategorie(m_figure.entrateCategoria, true, azioni), QRect(624, 360, 616, 320));
+    const QStringList titoliCategorie = {QStringLiteral("Categoria"), QStringLiteral("Importo"), QStringLiteral("Schede")};
+    tblUscite = Tabella(pagTabelle, QStringLiteral("tblUscite"), QRect(0, h * 44 / 100 + 4, 614, h - h * 44 / 100 - 4),
+                        titoliCategorie, righeCategorie(m_figure.usciteCategoria));
+    tblEntrate = Tabella(pagTabelle, QStringLiteral("tblEntrate"), QRect(620, h * 44 / 100 + 4, 614, h - h * 44 / 100 - 4),
+                         titoliCategorie, righeCategorie(m_figure.entrateCategoria));
+    tblMesi->setAccessibleName(grafici::kTitoloMesi);
+    tblUscite->setAccessibleName(grafici::kTitoloUscite);
+    tblEntrate->setAccessibleName(grafici::kTitoloEntrate);
+    // Enter or a double click on a line opens what a click on its bar opens:
+    // in the months' table the column tells the incomes or the expenses.
+    const auto apriRiga = [this](QTableView *t, const QModelIndex &i) {
+        if (!i.isValid())
+            return;
+        if (t == tblMesi) {
+            if (i.row() < int(m_figure.mesi.size())) {
+                const andamento::Mese &m = m_figure.mesi[size_t(i.row())];
+                ApriMese(m.anno, m.mese, i.column() == 1 ? 1 : (i.column() == 2 ? -1 : 0));
+            }
+            return;
+        }
+        const QString categoria = t->model()->index(i.row(), 0).data().toString();
+        ApriCategoria(categoria, t == tblEntrate);
+    };
+    for (QTableView *t : {tblMesi, tblUscite, tblEntrate}) {
+        connect(t, &QAbstractItemView::doubleClicked, this, [t, apriRiga](const QModelIndex &i) { apriRiga(t, i); });
+        SuTastoPremuto(t, [t, apriRiga](QKeyEvent *e) {
+            if (!TastoInvio(e))
+                return false;
+            apriRiga(t, t->currentIndex());
+            return true;
+        });
+    }
 
     lblSuggerimento = Etichetta(pan, QStringLiteral("lblSuggerimento"),
                                 QStringLiteral("Fermare il puntatore su una barra per leggerne l'importo; un clic apre l'elenco."),
-                                QRect(8, 684, 640, 20), testo);
+                                QRect(8, 686, 640, 20), testo);
     lblEscluse = Etichetta(pan, QStringLiteral("lblEscluse"),
                            m_figure.escluse == 0 ? QString()
                                                  : QStringLiteral("Schede escluse (data o importo non leggibili): %1")
@@ -161,6 +246,73 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     connect(btnSalva, &QPushButton::clicked, this, &TfrmAndamento::btnSalvaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmAndamento::btnEsciClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAndamento::imgGuidaClick);
+    accessibilita::Prepara(this);
+}
+
+QTableView *TfrmAndamento::Tabella(QWidget *padre, const QString &nome, const QRect &r, const QStringList &titoli,
+                                   const QList<QStringList> &righe)
+{
+    auto *modello = new QStandardItemModel(int(righe.size()), int(titoli.size()), padre);
+    modello->setHorizontalHeaderLabels(titoli);
+    for (int i = 0; i < righe.size(); ++i)
+        for (int c = 0; c < titoli.size() && c < righe[i].size(); ++c) {
+            auto *voce = new QStandardItem(righe[i][c]);
+            voce->setEditable(false);
+            if (c > 0)
+                voce->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            modello->setItem(i, c, voce);
+        }
+    QTableView *t = Griglia(padre, nome, r, modello);
+    t->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    t->setSelectionBehavior(QAbstractItemView::SelectItems);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A category's name takes what the amount and the count leave.
+    if (titoli.size() == 3) {
+        t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+        t->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+        t->setColumnWidth(1, 150);
+        t->setColumnWidth(2, 80);
+    }
+    if (!righe.isEmpty())
+        t->setCurrentIndex(modello->index(0, 0));
+    return t;
+}
+
+void TfrmAndamento::ApriCategoria(const QString &categoria, bool entrate)
+{
+    andamento::Selezione s;
+    s.dal = m_figure.dal;
+    s.al = m_figure.al;
+    s.causale = m_richiesta.causale;
+    s.lato = entrate ? 1 : -1;
+    s.tutteLeCategorie = false;
+    const std::vector<andamento::Voce> &voci = entrate ? m_figure.entrateCategoria : m_figure.usciteCategoria;
+    // "Altre" gathers the categories after the largest, when there are more.
+    const QStringList altre = andamento::CategorieAltre(voci);
+    s.categorie = categoria == andamento::kAltre && !altre.isEmpty() ? altre : QStringList{categoria};
+    TfrmSchedeAndamento frm(m_servizi, this, m_archivio, s,
+                            (entrate ? grafici::kEntrate : grafici::kUscite) + QStringLiteral(" - ") + categoria);
+    m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmAndamento::ApriMese(int anno, int mese, int lato)
+{
+    if (m_richiesta.apriMese) {
+        m_richiesta.apriMese(anno, mese);
+        return;
+    }
+    const QDate primo(anno, mese, 1);
+    andamento::Selezione s;
+    s.dal = std::max(primo, m_figure.dal);
+    s.al = std::min(primo.addMonths(1).addDays(-1), m_figure.al);
+    s.causale = m_richiesta.causale;
+    s.lato = lato;
+    const QString quale = lato > 0 ? grafici::kEntrate : (lato < 0 ? grafici::kUscite : QStringLiteral("Schede"));
+    TfrmSchedeAndamento frm(m_servizi, this, m_archivio, s,
+                            QStringLiteral("%1 di %2 %3").arg(quale, andamento::NomeMese(mese).toLower()).arg(anno));
+    m_servizi.dialoghi->MostraModale(&frm);
 }
 
 void TfrmAndamento::Suggerisci(const QString &testo)
@@ -213,13 +365,11 @@ void TfrmAndamento::imgGuidaClick()
 
 void TfrmAndamento::btnEsciClick() { close(); }
 
-void MostraAndamento(Servizi &servizi, QWidget *padre, const QString &anno, std::function<void(int, int)> apriMese,
-                     std::function<void(const QString &)> apriCategoria)
+void MostraAndamento(Servizi &servizi, QWidget *padre, const QString &anno, std::function<void(int, int)> apriMese)
 {
     RichiestaAndamento r;
     r.anno = anno;
     r.apriMese = std::move(apriMese);
-    r.apriCategoria = std::move(apriCategoria);
     TfrmAndamento frm(servizi, padre, r);
     if (!frm.Figure().letto) {
         servizi.dialoghi->Semplice(padre, andamento::kNonLeggibile);

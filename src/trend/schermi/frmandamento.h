@@ -1,8 +1,11 @@
 #pragma once
 // "Andamento e grafici": incomes and expenses month by month with the running
 // balance, and the largest categories of expenses and of incomes, as charts.
-// A click on a month or a category goes to the callbacks the caller gives, so
-// this screen knows no other screen.
+// A click on a category's bar opens the list of its cards (those of the
+// chart's interval and causale); a click on a month goes to the callback the
+// caller gives, or else opens the list of that month's cards. The same
+// figures stand in tables on a second page, for the keyboard and screen
+// readers: Enter on a line opens the same lists.
 #include "trend/andamento.h"
 #include "ui/servizi.h"
 
@@ -13,6 +16,8 @@
 
 class QLabel;
 class QPushButton;
+class QTabWidget;
+class QTableView;
 class ImmagineComando;
 QT_BEGIN_NAMESPACE
 class QChartView;
@@ -22,8 +27,7 @@ struct RichiestaAndamento {
     QString anno;
     QString causale;      // as typed; blank: every card
     QDate dal, al;        // invalid: the whole year
-    std::function<void(int anno, int mese)> apriMese;       // a month clicked
-    std::function<void(const QString &)> apriCategoria;     // a category clicked
+    std::function<void(int anno, int mese)> apriMese;       // a month clicked; none: its cards' list
 };
 
 class TfrmAndamento : public QDialog
@@ -35,7 +39,9 @@ public:
     QLabel *lblTitolo, *lblIntervallo;
     QLabel *titTotEntrate, *lblTotEntrate, *titTotUscite, *lblTotUscite, *titBilancio, *lblBilancio;
     ImmagineComando *imgGuida;
+    QTabWidget *tabVista;
     QChartView *grfMesi, *grfUscite, *grfEntrate;
+    QTableView *tblMesi, *tblUscite, *tblEntrate;
     QLabel *lblSuggerimento, *lblEscluse;
     QPushButton *btnStampa, *btnSalva, *btnEsci;
 
@@ -48,19 +54,25 @@ public slots:
     void btnSalvaClick();
     void imgGuidaClick();
     void btnEsciClick();
+    // The cards' list of a category of incomes or expenses ("Altre" and
+    // "Senza categoria" too), and of a month (lato as grafici::Azioni says).
+    void ApriCategoria(const QString &categoria, bool entrate);
+    void ApriMese(int anno, int mese, int lato);
 
 private:
+    QTableView *Tabella(QWidget *padre, const QString &nome, const QRect &r, const QStringList &titoli,
+                        const QList<QStringList> &righe);
     void Suggerisci(const QString &testo);
     Servizi &m_servizi;
     RichiestaAndamento m_richiesta;
+    QString m_archivio;
     andamento::Figure m_figure;
 };
 
-// Opens the charts of a whole year modally; clicks on months and categories go
-// to the callbacks when given.
+// Opens the charts of a whole year modally; a month clicked goes to the
+// callback when given, else to its cards' list.
 void MostraAndamento(Servizi &servizi, QWidget *padre, const QString &anno,
-                     std::function<void(int anno, int mese)> apriMese = {},
-                     std::function<void(const QString &)> apriCategoria = {});
+                     std::function<void(int anno, int mese)> apriMese = {});
 
 namespace andamento {
 inline const QString kDidascalia = QStringLiteral(" Finorda - Andamento e grafici");

@@ -69,12 +69,12 @@ void Aspetto(QChart *c, const QString &titolo)
 {
     c->setAnimationOptions(QChart::NoAnimation);
     c->setTitle(titolo);
-    c->setTitleFont(Font(10, true));
+    c->setTitleFont(Font(11, true));
     c->setTitleBrush(kArdesia.darker(150));
     c->setBackgroundBrush(Qt::white);
     c->setBackgroundRoundness(0);
     c->setMargins(QMargins(6, 4, 36, 4));
-    c->legend()->setFont(Font(9));
+    c->legend()->setFont(Font(10));
     c->legend()->setAlignment(Qt::AlignBottom);
 }
 
@@ -126,10 +126,10 @@ QChart *GraficoMesi(const andamento::Figure &f, const Azioni &azioni)
     c->legend()->markers(punti).constFirst()->setVisible(false);
     auto *asseMesi = new QBarCategoryAxis;
     asseMesi->append(mesi);
-    asseMesi->setLabelsFont(Font(8));
+    asseMesi->setLabelsFont(Font(10));
     asseMesi->setGridLineVisible(false);
     c->addAxis(asseMesi, Qt::AlignBottom);
-    QCategoryAxis *asseImporti = AsseImporti(minimo, massimo, 6, 8);
+    QCategoryAxis *asseImporti = AsseImporti(minimo, massimo, 6, 9);
     c->addAxis(asseImporti, Qt::AlignLeft);
     for (QAbstractSeries *s : {static_cast<QAbstractSeries *>(barre), static_cast<QAbstractSeries *>(linea),
                                static_cast<QAbstractSeries *>(punti)}) {
@@ -157,14 +157,14 @@ QChart *GraficoMesi(const andamento::Figure &f, const Azioni &azioni)
     }
     if (azioni.mese) {
         const auto apri = azioni.mese;
-        const auto perIndice = [apri, copia](int i) {
+        const auto perIndice = [apri, copia](int i, int lato) {
             if (i >= 0 && i < int(copia.size()))
-                apri(copia[size_t(i)].anno, copia[size_t(i)].mese);
+                apri(copia[size_t(i)].anno, copia[size_t(i)].mese, lato);
         };
-        QObject::connect(entrate, &QBarSet::clicked, c, perIndice);
-        QObject::connect(uscite, &QBarSet::clicked, c, perIndice);
+        QObject::connect(entrate, &QBarSet::clicked, c, [perIndice](int i) { perIndice(i, 1); });
+        QObject::connect(uscite, &QBarSet::clicked, c, [perIndice](int i) { perIndice(i, -1); });
         QObject::connect(punti, &QScatterSeries::clicked, c,
-                         [perIndice](const QPointF &p) { perIndice(int(std::lround(p.x()))); });
+                         [perIndice](const QPointF &p) { perIndice(int(std::lround(p.x())), 0); });
     }
     return c;
 }
@@ -182,9 +182,7 @@ QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate,
     qint64 massimo = 0;
     // The largest on top: a horizontal bar chart lists its categories from the bottom.
     for (auto it = principali.rbegin(); it != principali.rend(); ++it) {
-        QString n = it->categoria;
-        if (n.size() > 24)
-            n = n.left(23) + QStringLiteral("\u2026");
+        QString n = NomeSullAsse(it->categoria);
         // Categories that print alike stay apart on the axis.
         while (nomi.contains(n))
             n += QLatin1Char(' ');
@@ -198,10 +196,13 @@ QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate,
     c->addSeries(barre);
     auto *asseNomi = new QBarCategoryAxis;
     asseNomi->append(nomi.isEmpty() ? QStringList{QStringLiteral("Nessun movimento")} : nomi);
-    asseNomi->setLabelsFont(Font(7));
+    asseNomi->setLabelsFont(Font(9));
+    // The names are already cut to a readable length: the axis must not cut
+    // them again to a bare ellipsis when thirteen rows leave little height.
+    asseNomi->setTruncateLabels(false);
     asseNomi->setGridLineVisible(false);
     c->addAxis(asseNomi, Qt::AlignLeft);
-    QCategoryAxis *asseImporti = AsseImporti(0, massimo, 3, 7);
+    QCategoryAxis *asseImporti = AsseImporti(0, massimo, 3, 8);
     c->addAxis(asseImporti, Qt::AlignBottom);
     barre->attachAxis(asseNomi);
     barre->attachAxis(asseImporti);
@@ -222,15 +223,19 @@ QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate,
     }
     if (azioni.categoria) {
         const auto apri = azioni.categoria;
-        QObject::connect(insieme, &QBarSet::clicked, c, [apri, voce, n](int i) {
-            if (i < 0 || i >= n)
-                return;
-            const andamento::Voce v = voce(i);
-            if (v.categoria != andamento::kAltre)
-                apri(v.categoria);
+        QObject::connect(insieme, &QBarSet::clicked, c, [apri, voce, n, entrate](int i) {
+            if (i >= 0 && i < n)
+                apri(voce(i).categoria, entrate);
         });
     }
     return c;
+}
+
+QString NomeSullAsse(const QString &categoria, int quanti)
+{
+    if (categoria.size() <= quanti)
+        return categoria;
+    return categoria.left(quanti - 1).trimmed() + QStringLiteral("\u2026");
 }
 
 QImage Immagine(QChart *grafico, const QSize &misura)

@@ -22,9 +22,17 @@ namespace grafici {
 // click asks for. Given by the caller; empty ones are not called.
 struct Azioni {
     std::function<void(const QString &)> suggerimento; // the exact amount under the pointer; empty text: none
-    std::function<void(int anno, int mese)> mese;      // a month's bar or point clicked
-    std::function<void(const QString &)> categoria;    // a category's bar clicked (not "Altre")
+    // A month's bar or point clicked: `lato` 1 for the incomes' bar, -1 for
+    // the expenses', 0 for the running balance's point.
+    std::function<void(int anno, int mese, int lato)> mese;
+    // A category's bar clicked ("Altre" too).
+    std::function<void(const QString &categoria, bool entrate)> categoria;
 };
+
+// A category's name as the axis shows it: at most `quanti` characters, the
+// rest cut with an ellipsis (the whole name is told when the pointer rests
+// on the bar).
+QString NomeSullAsse(const QString &categoria, int quanti = 18);
 
 // The month chart. The chart is new and owned by the caller.
 QChart *GraficoMesi(const andamento::Figure &f, const Azioni &azioni = {});
