@@ -121,3 +121,8 @@ QString ScegliFileDiSistema::Salva(QWidget *padre, const QString &titolo, const 
 {
     return QFileDialog::getSaveFileName(padre, titolo, proposto, filtro);
 }
+
+QString ScegliFileDiSistema::Cartella(QWidget *padre, const QString &titolo)
+{
+    return QFileDialog::getExistingDirectory(padre, titolo);
+}

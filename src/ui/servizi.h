@@ -77,6 +77,8 @@ public:
     // The system's save-file dialog, proposing `proposto`; the chosen full
     // path, empty when the dialog is cancelled.
     virtual QString Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto) = 0;
+    // The system's folder dialog; the chosen folder, empty when cancelled.
+    virtual QString Cartella(QWidget *padre, const QString &titolo) = 0;
 };
 
 // Desktop notifications: the freedesktop notification service over D-Bus
@@ -130,6 +132,7 @@ class ScegliFileDiSistema : public IScegliFile
 public:
     QString Apri(QWidget *padre, const QString &titolo, const QString &filtro) override;
     QString Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto) override;
+    QString Cartella(QWidget *padre, const QString &titolo) override;
 };
 
 class OrologioDiSistema : public IOrologio

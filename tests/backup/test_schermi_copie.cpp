@@ -186,13 +186,11 @@ private slots:
         TfrmCopie frm(*servizi, nullptr);
         QCOMPARE(frm.Modello()->rowCount(), 0);
         QTemporaryDir chiavetta;
-        int chiesto = 0;
-        frm.scegliCartella = [&](QWidget *) {
-            ++chiesto;
-            return chiavetta.path();
-        };
+        b->scegliFile.risposte = {chiavetta.path()};
+        b->scegliFile.chiesti.clear();
         QTest::mouseClick(altrove ? frm.cmdCopiaIn : frm.cmdCopia, Qt::LeftButton);
-        QCOMPARE(chiesto, altrove ? 1 : 0);
+        QCOMPARE(b->scegliFile.chiesti.size(), altrove ? 1 : 0);
+        b->scegliFile.risposte.clear();
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
         const QString cartella = altrove ? chiavetta.path() : servizi->cartella.Copie();
         const QStringList fatte = copie::Nomi(cartella);
@@ -201,7 +199,7 @@ private slots:
         QCOMPARE(copie::LeggiNome(fatte.first())->quando, b->orologio.Adesso());
         QCOMPARE(frm.Modello()->rowCount(), altrove ? 0 : 1);
         // A cancelled folder dialog makes nothing.
-        frm.scegliCartella = [](QWidget *) { return QString(); };
+        b->scegliFile.risposte.clear();
         const int detti = int(b->dialoghi.detti.size());
         QTest::mouseClick(frm.cmdCopiaIn, Qt::LeftButton);
         QCOMPARE(int(b->dialoghi.detti.size()), detti);
@@ -213,7 +211,7 @@ private slots:
     {
         TfrmCopie frm(*servizi, nullptr);
         archivi::ScriviFile(b->File("nonunacartella"), "x");
-        frm.scegliCartella = [&](QWidget *) { return b->File("nonunacartella"); };
+        b->scegliFile.risposte = {b->File("nonunacartella")};
         QTest::mouseClick(frm.cmdCopiaIn, Qt::LeftButton);
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("errore"));
         QCOMPARE(frm.Modello()->rowCount(), 0);
@@ -306,13 +304,11 @@ private slots:
         TfrmCopie frm(*servizi, nullptr);
         QCOMPARE(frm.Modello()->rowCount(), 1);
         QVERIFY(!frm.btnCartellaCopie->isEnabled());
-        int chiesto = 0;
-        frm.scegliCartellaElenco = [&](QWidget *) {
-            ++chiesto;
-            return chiavetta.path();
-        };
+        b->scegliFile.risposte = {chiavetta.path()};
+        b->scegliFile.chiesti.clear();
         QTest::mouseClick(frm.btnCartella, Qt::LeftButton);
-        QCOMPARE(chiesto, 1);
+        QCOMPARE(b->scegliFile.chiesti.size(), 1);
+        QCOMPARE(b->scegliFile.chiesti[0].first, QString("Cartella delle copie da elencare"));
         QCOMPARE(frm.Cartella(), chiavetta.path());
         QVERIFY(frm.lblCartella->text().contains(QDir::toNativeSeparators(chiavetta.path())));
         QVERIFY(frm.btnCartellaCopie->isEnabled());
@@ -338,7 +334,7 @@ private slots:
         QCOMPARE(frm.Cartella(), servizi->cartella.Copie());
         QCOMPARE(frm.Modello()->rowCount(), 2);
         // A cancelled folder dialog changes nothing.
-        frm.scegliCartellaElenco = [](QWidget *) { return QString(); };
+        b->scegliFile.risposte.clear();
         QTest::mouseClick(frm.btnCartella, Qt::LeftButton);
         QCOMPARE(frm.Cartella(), servizi->cartella.Copie());
     }

@@ -127,6 +127,12 @@ public:
         chiesti << qMakePair(titolo, filtro);
         return risposte.isEmpty() ? QString() : risposte.takeFirst();
     }
+    // The folder dialog too; its filter is recorded empty.
+    QString Cartella(QWidget *, const QString &titolo) override
+    {
+        chiesti << qMakePair(titolo, QString());
+        return risposte.isEmpty() ? QString() : risposte.takeFirst();
+    }
 };
 
 struct Banco {

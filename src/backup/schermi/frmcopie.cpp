@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,12 +84,6 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 480, 130, 40));
     btnChiudi->setFont(testo);
 
-    scegliCartella = [](QWidget *p) {
-        return QFileDialog::getExistingDirectory(p, QStringLiteral("Cartella in cui creare la copia"));
-    };
-    scegliCartellaElenco = [](QWidget *p) {
-        return QFileDialog::getExistingDirectory(p, QStringLiteral("Cartella delle copie da elencare"));
-    };
     connect(cmdCopia, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaClick);
     connect(cmdCopiaIn, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaInClick);
     connect(cmdRipristina, &QAbstractButton::clicked, this, &TfrmCopie::cmdRipristinaClick);
@@ -160,7 +153,7 @@ void TfrmCopie::cmdCopiaClick() { CreaCopia(m_servizi.cartella.Copie()); }
 
 void TfrmCopie::cmdCopiaInClick()
 {
-    const QString cartella = scegliCartella ? scegliCartella(this) : QString();
+    const QString cartella = m_servizi.scegliFile ? m_servizi.scegliFile->Cartella(this, QStringLiteral("Cartella in cui creare la copia")) : QString();
     if (cartella.isEmpty())
         return;
     CreaCopia(cartella);
@@ -168,7 +161,7 @@ void TfrmCopie::cmdCopiaInClick()
 
 void TfrmCopie::btnCartellaClick()
 {
-    const QString cartella = scegliCartellaElenco ? scegliCartellaElenco(this) : QString();
+    const QString cartella = m_servizi.scegliFile ? m_servizi.scegliFile->Cartella(this, QStringLiteral("Cartella delle copie da elencare")) : QString();
     if (cartella.isEmpty())
         return;
     Elenca(cartella);

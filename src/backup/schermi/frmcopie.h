@@ -34,12 +34,6 @@ public:
     QPushButton *btnChiudi;
     ModelloCopie *Modello() const { return m_modello; }
 
-    // The system's folder dialogs; empty when cancelled. Tests put their own.
-    // The folder to make a copy in:
-    std::function<QString(QWidget *padre)> scegliCartella;
-    // The folder whose copies to list:
-    std::function<QString(QWidget *padre)> scegliCartellaElenco;
-
     // The folder listed: the program's copies folder at first.
     QString Cartella() const { return m_cartella; }
     // Lists the folder again: the copies recorded as checked from their
