@@ -53,6 +53,11 @@ private:
 
 } // namespace
 
+QString MessaggioErroreXlsx(const QString &file, const QString &motivo)
+{
+    return QStringLiteral("Attenzione: impossibile esportare i dati in\n%1\n\nMotivo: %2.").arg(file, motivo);
+}
+
 bool NomeXlsx(const QString &file) { return file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive); }
 
 bool ScriviXlsx(const Griglia &g, const Modifiche &modifiche, const QString &file,

@@ -21,5 +21,12 @@ bool ScriviXlsx(const Griglia &g, const Modifiche &modifiche, const QString &fil
                 const std::function<bool(qsizetype fatte)> &progresso = {}, QString *motivo = nullptr);
 
 inline const QString kNomeFoglioXlsx = QStringLiteral("Movimenti");
+inline const QString kSuggerimentoEsportaXlsx = QStringLiteral(
+    "Esporta l'archivio in una cartella di lavoro .xlsx, con importi e date che il foglio di calcolo somma e ordina.");
+inline const QString kDomandaEsportaXlsx = QStringLiteral(
+    "L'esportazione dei dati in una cartella di lavoro .xlsx pu\u00F2 richiedere diversi minuti a seconda del "
+    "numero di schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+// Told when the workbook could not be written: the file and the reason.
+QString MessaggioErroreXlsx(const QString &file, const QString &motivo);
 
 } // namespace esporta

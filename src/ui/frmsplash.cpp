@@ -21,4 +21,4 @@ TfrmSplash::TfrmSplash(Servizi &servizi, QWidget *padre) : SchermoConCollegament
     CollegaIcona(imgWeb);
 }
 
-void TfrmSplash::ApriCollegamento() { m_servizi.shell->Apri(produttore::kSito); }
+void TfrmSplash::ApriCollegamento() { ApriOppureDi(m_servizi, this, produttore::kSito); }

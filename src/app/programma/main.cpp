@@ -61,7 +61,8 @@ int main(int argc, char *argv[])
     StampaConDialogo stampa;
     ScegliFileDiSistema scegliFile;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},
-                                 &stampa, &scegliFile});
+                                 &stampa, &scegliFile,
+                                 PercorsoGuida(QApplication::applicationDirPath(), cartella.cartella)});
     finorda.Avvia();
     return app.exec();
 }
