@@ -88,7 +88,7 @@ struct Servizi {
     IStampa *stampa = nullptr;
     IScegliFile *scegliFile = nullptr;
     // The user guide (PercorsoGuida); empty: the one of the program folder.
-    QString guida;
+    QString guida{};
 };
 
 // Opens a document, a web address or a mail through the shell and, when
