@@ -198,26 +198,25 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
         c.comando = QString::fromUtf8(analisi.comando->nome);
     if (!analisi.errore.isEmpty())
         return Uso(c, analisi.errore);
+    int esito = 0;
     if (analisi.aiuto || analisi.versione) {
         out << (analisi.versione  ? TestoVersione()
                 : analisi.comando ? TestoUsoComando(*analisi.comando)
                                   : TestoUso());
-        out.flush();
-        return out.status() == QTextStream::Ok ? 0 : 1;
+    } else {
+        const ComandoCli *comando = analisi.comando;
+        if (analisi.conCartella)
+            c.cartella = analisi.cartella;
+        c.opzioni = analisi.Opzioni();
+        // Every command on the program folder needs the folder.
+        if (comando->cartella && !CartellaUsabile(c)) {
+            err.flush();
+            return 1;
+        }
+        esito = comando->esegui(c, analisi.PerIlComando());
+        if (esito == 0 && c.avvisato)
+            esito = 1;
     }
-    const ComandoCli *comando = analisi.comando;
-    if (analisi.conCartella)
-        c.cartella = analisi.cartella;
-    c.opzioni = analisi.Opzioni();
-    // Every command on the program folder needs the folder.
-    if (comando->cartella && !CartellaUsabile(c)) {
-        err.flush();
-        return 1;
-    }
-
-    int esito = comando->esegui(c, analisi.PerIlComando());
-    if (esito == 0 && c.avvisato)
-        esito = 1;
     const QString &nome = c.comando;
     // Whatever the command printed must have reached its output: a full disk
     // or a closed standard output is a failure, not a cut result.
@@ -229,7 +228,8 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
     if (out.status() == QTextStream::WriteFailed)
         c.uscitaFallita = true;
     if (c.uscitaFallita && esito != 2) {
-        err << "finorda-cli: impossibile scrivere l'uscita del comando " << nome << "\n";
+        err << "finorda-cli: impossibile scrivere l'uscita" << (nome.isEmpty() ? QString() : " del comando " + nome)
+            << "\n";
         esito = 1;
     }
     err.flush();

@@ -206,7 +206,8 @@ int Primanota(Contesto &c, const QStringList &a)
         return 1;
     }
     if (!r.completo)
-        c.err << "finorda-cli: primanota interrotta da una scheda non leggibile (" << r.righe.size() << " righe)\n";
+        c.err << "finorda-cli: primanota interrotta da una scheda non leggibile (" << r.righe.size()
+              << (r.righe.size() == 1 ? " riga)\n" : " righe)\n");
     int stato = r.completo ? 0 : 1;
     if (c.opzioni.contains(QStringLiteral("--csv"))) {
         const int csv = ElencoCsv(c, percorso, r.righe,

@@ -6,7 +6,6 @@
 // and narrowed to the width of the text when wider.
 #include <QDateTime>
 #include <QDir>
-#include <QTimeZone>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -281,7 +280,7 @@ bool DataRiproducibile(const QString &file)
         return false;
     }
     const QByteArray nuova =
-        QDateTime::fromSecsSinceEpoch(secondi, QTimeZone::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+        QDateTime::fromSecsSinceEpoch(secondi, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
     pdf.replace(m.capturedStart(1), 14, nuova);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pdf) != pdf.size() || !f.flush()) {
         Errore(QStringLiteral("impossibile scrivere %1").arg(file));
