@@ -73,14 +73,16 @@ bench: build
 # checked: its desktop entry, its AppStream metadata, lintian. It is built in
 # a folder of its own with Debian's flags (dpkg-buildflags, every hardening
 # feature), only what the package holds (no tests), and the same at every
-# build of the same sources: every time in it is SOURCE_DATE_EPOCH, by
-# default the time of the last commit.
+# build of the same sources, in whichever folder: every time in it is
+# SOURCE_DATE_EPOCH, by default the time of the last commit, and the build
+# folder's path never reaches the programs.
 DEB_BUILD ?= build-deb
 EPOCA = $(or $(SOURCE_DATE_EPOCH),$(shell git log -1 --format=%ct 2>/dev/null),0)
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: deps
 	@SOURCE_DATE_EPOCH=$(EPOCA) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DFINORDA_TEST=OFF \
-		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -DNDEBUG" \
+		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -DNDEBUG \
+		-ffile-prefix-map=$(abspath $(DEB_BUILD))=build-deb" \
 		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(LANCIATORE) >/dev/null
 	@SOURCE_DATE_EPOCH=$(EPOCA) cmake --build $(DEB_BUILD) -j$(JOBS)
 	@cd $(DEB_BUILD) && rm -f finorda_*.deb && SOURCE_DATE_EPOCH=$(EPOCA) cpack -G DEB >/dev/null
