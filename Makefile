@@ -75,11 +75,14 @@ bench: build
 # feature), only what the package holds (no tests), and the same at every
 # build of the same sources, in whichever folder: every time in it is
 # SOURCE_DATE_EPOCH, by default the time of the last commit, and the build
-# folder's path never reaches the programs.
+# folder's path never reaches the programs. The folder is made anew each
+# time, so that nothing made with another SOURCE_DATE_EPOCH (the resources'
+# times, the guide's date) stays in it; ccache keeps the compiling short.
 DEB_BUILD ?= build-deb
 EPOCA = $(or $(SOURCE_DATE_EPOCH),$(shell git log -1 --format=%ct 2>/dev/null),0)
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 deb: deps
+	@rm -rf $(DEB_BUILD)
 	@SOURCE_DATE_EPOCH=$(EPOCA) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DFINORDA_TEST=OFF \
 		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -DNDEBUG \
 		-ffile-prefix-map=$(abspath $(DEB_BUILD))=build-deb" \

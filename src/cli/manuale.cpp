@@ -2,6 +2,7 @@
 
 #include "base/produttore.h"
 #include "cli/opzioni.h"
+#include "search/trova.h"
 
 #include <QMap>
 #include <QStringList>
@@ -178,9 +179,17 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
     for (auto it = perOpzione.cbegin(); it != perOpzione.cend(); ++it) {
         const QString termine = valori[it.key()].isEmpty() ? it.key() : it.key() + QLatin1Char(' ') + valori[it.key()];
         const auto s = SignificatoOpzioni().constFind(it.key());
-        const QString spiegazione = s != SignificatoOpzioni().cend()
-                                        ? QString::fromUtf8(inglese ? s->en : s->it)
-                                        : L("Vedere la riga del comando.", "See the command's line.");
+        QString spiegazione = s != SignificatoOpzioni().cend()
+                                  ? QString::fromUtf8(inglese ? s->en : s->it)
+                                  : L("Vedere la riga del comando.", "See the command's line.");
+        // The filters of trova, as the find screen captions them.
+        for (const trova::Filtro &f : trova::kFiltri)
+            if (s == SignificatoOpzioni().cend() && it.key() == QLatin1String(f.opzione))
+                spiegazione = (inglese ? QStringLiteral("A filter of trova: the text looked for in the card's field "
+                                                        "\u00AB%1\u00BB, as in the find screen.")
+                                       : QStringLiteral("Un filtro di trova: il testo da cercare nel campo "
+                                                        "\u00AB%1\u00BB della scheda, come nella finestra Trova."))
+                                  .arg(QString::fromUtf8(f.didascalia).remove(QLatin1Char(':')).trimmed());
         voce(termine, spiegazione + L(" Comandi: ", " Commands: ") + it.value().join(QStringLiteral(", ")) + '.');
     }
     sezione(L("FORMATI D'USCITA", "OUTPUT FORMATS"));
