@@ -70,14 +70,30 @@ fuzz: build-sanitizers
 bench: build
 	@cmake --build $(BUILD) -j$(JOBS) --target bench
 # The Debian package finorda_VERSION_amd64.deb (CPack), copied here, then
-# checked: its desktop entry, its AppStream metadata, lintian.
-deb: build
-	@cd $(BUILD) && rm -f finorda_*.deb && cpack -G DEB >/dev/null
-	@rm -f finorda_*_amd64.deb && cp $(BUILD)/finorda_*_amd64.deb .
+# checked: its desktop entry, its AppStream metadata, lintian. It is built in
+# a folder of its own with Debian's flags (dpkg-buildflags, every hardening
+# feature), only what the package holds (no tests), and the same at every
+# build of the same sources, in whichever folder: every time in it is
+# SOURCE_DATE_EPOCH, by default the time of the last commit, and the build
+# folder's path never reaches the programs. The folder is made anew each
+# time, so that nothing made with another SOURCE_DATE_EPOCH (the resources'
+# times, the guide's date) stays in it; ccache keeps the compiling short.
+DEB_BUILD ?= build-deb
+EPOCA = $(or $(SOURCE_DATE_EPOCH),$(shell git log -1 --format=%ct 2>/dev/null),0)
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb: deps
+	@rm -rf $(DEB_BUILD)
+	@SOURCE_DATE_EPOCH=$(EPOCA) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DFINORDA_TEST=OFF \
+		-DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -DNDEBUG \
+		-ffile-prefix-map=$(abspath $(DEB_BUILD))=build-deb" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(LANCIATORE) >/dev/null
+	@SOURCE_DATE_EPOCH=$(EPOCA) cmake --build $(DEB_BUILD) -j$(JOBS)
+	@cd $(DEB_BUILD) && rm -f finorda_*.deb && SOURCE_DATE_EPOCH=$(EPOCA) cpack -G DEB >/dev/null
+	@rm -f finorda_*_amd64.deb && cp $(DEB_BUILD)/finorda_*_amd64.deb .
 	@desktop-file-validate packaging/it.finorda.Finorda.desktop
 	@appstreamcli validate --no-net --explain packaging/it.finorda.Finorda.metainfo.xml >/dev/null
 	@lintian --fail-on error finorda_*_amd64.deb
 	@ls finorda_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD)

@@ -62,4 +62,10 @@ EsitoScrittura Scrivi(const CartellaProgramma &cartella, const QString &digitata
                : EsitoScrittura::ErroreScrittura;
 }
 
+bool AncoraIniziale(const CartellaProgramma &cartella)
+{
+    const std::optional<QString> m = LeggiMemorizzata(cartella);
+    return m && Corrisponde(kPasswordIniziale, *m);
+}
+
 } // namespace password

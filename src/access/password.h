@@ -19,6 +19,13 @@ bool Corrisponde(const QString &digitata, const QString &memorizzata);
 // The new password and its confirmation agree: trimmed, letter case included.
 bool ConfermaValida(const QString &nuova, const QString &conferma);
 
+// True while the stored password is still the first one (kPasswordIniziale):
+// the login then tells how to log in the first time and how to change it.
+bool AncoraIniziale(const CartellaProgramma &cartella);
+inline const QString kSuggerimentoPrimoAccesso = QStringLiteral(
+    "Primo accesso: la password \u00E8 \u00ABchiaveingresso\u00BB. Dopo l'accesso sceglietene una vostra con "
+    "\u00ABCambia password\u00BB.");
+
 // The stored password (unscrambled, trimmed); empty when the file, section or
 // key is missing or the file cannot be read; nullopt when the file is damaged:
 // longer than any password file, or a value not made of hexadecimal pairs.

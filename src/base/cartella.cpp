@@ -1,6 +1,19 @@
 #include "base/cartella.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+QString PercorsoGuida(const QString &cartellaEseguibile, const QString &cartellaDati)
+{
+    const QString accanto = QDir(cartellaEseguibile).filePath(QStringLiteral("Guida.pdf"));
+    const QString installata =
+        QDir::cleanPath(QDir(cartellaEseguibile).filePath(QStringLiteral("../share/finorda/Guida.pdf")));
+    const QString dati = CartellaProgramma(cartellaDati).Guida();
+    for (const QString &p : {accanto, installata, dati})
+        if (QFileInfo(p).isFile())
+            return p;
+    return QFileInfo(cartellaEseguibile).fileName() == QLatin1String("bin") ? installata : accanto;
+}
 
 bool anno::Valido(const QString &testo)
 {
@@ -41,6 +54,7 @@ QStringList CartellaProgramma::Anni() const
 QString CartellaProgramma::FilePassword() const { return File(QStringLiteral("unins000.dll")); }
 QString CartellaProgramma::Allegati() const { return File(QStringLiteral("Documenti_Allegati")); }
 QString CartellaProgramma::Esportazione() const { return File(QStringLiteral("Movimenti.xls")); }
+QString CartellaProgramma::EsportazioneXlsx() const { return File(QStringLiteral("Movimenti.xlsx")); }
 QString CartellaProgramma::Guida() const { return File(QStringLiteral("Guida.pdf")); }
 QString CartellaProgramma::FileImpostazioni() const { return File(QStringLiteral("finorda.ini")); }
 QString CartellaProgramma::Copie() const { return File(QStringLiteral("Copie")); }

@@ -13,6 +13,13 @@ bool Valido(const QString &testo);
 
 } // namespace anno
 
+// The user guide, wherever the program is installed: beside the executable
+// (a program folder laid out by make run, a USB stick), else where the package
+// puts it (../share/finorda/ from the executable's folder: /usr/share/finorda/),
+// else in the data folder. The first that exists; when none does, the one the
+// executable's place calls for, so that the user is told where it was looked for.
+QString PercorsoGuida(const QString &cartellaEseguibile, const QString &cartellaDati);
+
 class CartellaProgramma
 {
 public:
@@ -34,8 +41,9 @@ public:
     // An attached document by its name; nullopt unless the name is a bare file
     // name (no "/" or "\", not "." or "..", not empty).
     std::optional<QString> Allegato(const QString &nome) const;
-    // The spreadsheet export.
+    // The spreadsheet export, and the same as a workbook.
     QString Esportazione() const;
+    QString EsportazioneXlsx() const;
     // The user guide.
     QString Guida() const;
     // The program's settings file.

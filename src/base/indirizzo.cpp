@@ -1,5 +1,12 @@
 #include "base/indirizzo.h"
 
+#include "base/fileregolare.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace indirizzo {
 
 QUrl PerDesktop(const QString &sCommand)
@@ -26,6 +33,29 @@ QString ComandoPosta(const QString &email)
             t += c;
     }
     return t + QLatin1Char('"');
+}
+
+QString MessaggioNonAperto(const QString &sCommand, const QString &motivo)
+{
+    const QUrl url = PerDesktop(sCommand);
+    const QString cosa = url.isLocalFile()
+                             ? QStringLiteral("il file:\n") + url.toLocalFile()
+                             : (url.scheme() == QLatin1String("mailto") ? QStringLiteral("il messaggio di posta per:\n")
+                                                                          + url.path()
+                                                                    : QStringLiteral("l'indirizzo:\n")
+                                                                          + url.toString());
+    return QStringLiteral("Impossibile aprire ") + cosa + QStringLiteral("\n\n") + motivo;
+}
+
+QString MotivoFileMancante(const QString &sCommand)
+{
+    const QUrl url = PerDesktop(sCommand);
+    if (!url.isLocalFile())
+        return {};
+    struct stat s;
+    if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &s) != 0)
+        return QStringLiteral("Motivo: ") + fileregolare::Motivo(errno) + QLatin1Char('.');
+    return {};
 }
 
 } // namespace indirizzo

@@ -16,4 +16,11 @@ QUrl PerDesktop(const QString &sCommand);
 // ride along with an address written into the archive.
 QString ComandoPosta(const QString &email);
 
+// Told when the desktop could not open the text: the file or address, and why.
+QString MessaggioNonAperto(const QString &sCommand, const QString &motivo);
+
+// Why a document path could not be opened before it is handed over: empty
+// when the file is there.
+QString MotivoFileMancante(const QString &sCommand);
+
 } // namespace indirizzo

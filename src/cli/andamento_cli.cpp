@@ -1,36 +1,15 @@
 #include "cli/andamento_cli.h"
 
 #include "archive/presa.h"
-#include "base/cartella.h"
 #include "base/formato.h"
-#include "cli/comandi.h"
+#include "cli/cli.h"
+#include "search/csv.h"
 
-#include <QFileInfo>
 #include <QMap>
 
-namespace {
-
-int Uso(QTextStream &err)
+int EseguiAndamento(cli::Contesto &c, const QStringList &a)
 {
-    err << TestoUso();
-    err.flush();
-    return 2;
-}
-
-} // namespace
-
-int EseguiAndamento(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err)
-{
-    static const QStringList ammesse = {QStringLiteral("--dal"), QStringLiteral("--al"), QStringLiteral("--causale"),
-                                        QStringLiteral("--png"), QStringLiteral("--pdf")};
-    QMap<QString, QString> opzioni;
-    for (qsizetype i = 1; i < a.size(); i += 2) {
-        if (!ammesse.contains(a[i]) || i + 1 >= a.size() || opzioni.contains(a[i]))
-            return Uso(err);
-        opzioni[a[i]] = a[i + 1];
-    }
-    if (opzioni.contains(QStringLiteral("--png")) && opzioni.contains(QStringLiteral("--pdf")))
-        return Uso(err);
+    const QMap<QString, QString> &opzioni = c.opzioni;
     const QString anno = a.value(0);
     const int numeroAnno = anno.toInt();
     QDate dal(numeroAnno, 1, 1), al(numeroAnno, 12, 31);
@@ -38,46 +17,52 @@ int EseguiAndamento(const QString &cartella, const QStringList &a, QTextStream &
         if (!opzioni.contains(nome))
             continue;
         const std::optional<QDate> d = formato::LeggiData(opzioni.value(nome));
-        if (!d) {
-            err << "finorda-cli: data non valida: " << opzioni.value(nome) << "\n";
-            return Uso(err);
-        }
+        if (!d)
+            return cli::Uso(c, QStringLiteral("data non valida per %1: %2 (GG/MM/AAAA)").arg(nome, opzioni.value(nome)));
         // One archive holds one year: both dates lie in it.
         if (d->year() != numeroAnno) {
-            err << "finorda-cli: la data di " << nome << " non cade nell'anno " << anno << "\n";
-            err.flush();
+            c.err << "finorda-cli: la data di " << nome << " non cade nell'anno " << anno << "\n";
             return 1;
         }
         *data = *d;
     }
     if (al < dal) {
-        err << "finorda-cli: la data di --al precede quella di --dal\n";
-        err.flush();
+        c.err << "finorda-cli: la data di --al precede quella di --dal\n";
         return 1;
     }
-
-    const QFileInfo c(cartella);
-    if (!c.exists() || !c.isDir() || !c.isReadable() || !c.isExecutable()) {
-        err << "finorda-cli: impossibile leggere la cartella " << cartella << "\n";
-        err.flush();
+    QString percorso;
+    if (cli::ArchivioDaLeggere(c, anno, percorso) == cli::Stato::Errore)
         return 1;
-    }
-    const QString percorso = *CartellaProgramma(cartella).Archivio(anno);
     // The causale field holds at most 250 characters.
     const QString causale = opzioni.value(QStringLiteral("--causale")).left(250);
     const andamento::Figure f = andamento::Calcola(percorso, dal, al, causale, false);
     if (!f.letto) {
-        err << "finorda-cli: " << archivio::NonLetto(percorso) << "\n";
-        err.flush();
+        cli::NonLeggibile(c, percorso);
         return 1;
     }
-    err << "Schede escluse (data o importo non leggibili): " << f.escluse << "\n";
-    err.flush();
+    // Only a card left out is worth a word.
+    if (f.escluse > 0) {
+        c.err << "finorda-cli: attenzione: "
+              << (f.escluse == 1 ? QStringLiteral("1 scheda esclusa")
+                                 : QStringLiteral("%1 schede escluse").arg(f.escluse))
+              << " (data o importo non leggibili)\n";
+    }
+    c.err.flush();
     if (opzioni.contains(QStringLiteral("--png")))
         return DisegnaAndamento(f, causale, opzioni.value(QStringLiteral("--png")), true);
     if (opzioni.contains(QStringLiteral("--pdf")))
         return DisegnaAndamento(f, causale, opzioni.value(QStringLiteral("--pdf")), false);
+    if (opzioni.contains(QStringLiteral("--csv"))) {
+        QByteArray testo = csv::Riga({QStringLiteral("Mese"), QStringLiteral("Entrate"), QStringLiteral("Uscite"),
+                                      QStringLiteral("Saldo"), QStringLiteral("Progressivo"), QStringLiteral("Schede")});
+        for (const andamento::Mese &m : f.mesi)
+            testo += csv::Riga({QStringLiteral("%1/%2").arg(m.mese, 2, 10, QLatin1Char('0')).arg(m.anno),
+                                csv::Centesimi(m.entrate), csv::Centesimi(m.uscite), csv::Centesimi(m.Saldo()),
+                                csv::Centesimi(m.progressivo), QString::number(m.schede)});
+        c.out << QString::fromUtf8(testo);
+        return 0;
+    }
     for (const QString &riga : andamento::Righe(f))
-        out << riga << "\n";
+        c.out << riga << "\n";
     return 0;
 }

@@ -6,9 +6,14 @@
 #include <QStringList>
 #include <QTextStream>
 
-// `a` holds the arguments after the command name (the year first). Returns the
-// exit status: 0 done, 1 failure, 2 wrong usage.
-int EseguiAndamento(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err);
+namespace cli {
+struct Contesto;
+}
+
+// `a` holds the arguments after the command name (the year first); the
+// options are the context's. Returns the exit status: 0 done, 1 failure or
+// cards left out, 2 wrong usage.
+int EseguiAndamento(cli::Contesto &c, const QStringList &a);
 
 // Draws the month chart into a PNG picture (`png`) or prints the trend report
 // into a PDF file. Done by finorda-cli-stampa; finorda-cli itself only says

@@ -5,15 +5,67 @@
 #include "cli/comandi.h"
 #include "lists/elenco.h"
 
+#include "archive/scheda.h"
+#include "base/fileregolare.h"
+#include "cli/manuale.h"
+
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
-int Uso(Contesto &c)
+int Uso(Contesto &c, const QString &motivo)
 {
-    c.err << TestoUso();
+    c.err << "finorda-cli: " << motivo << "\n" << kVediAiuto << "\n";
     c.err.flush();
     return 2;
+}
+
+int Uso(Contesto &c)
+{
+    for (const ComandoCli &k : TabellaComandi())
+        if (c.comando == QLatin1String(k.nome))
+            return Uso(c, QStringLiteral("argomenti non validi; uso: %1").arg(Sintassi(k)));
+    return Uso(c, QStringLiteral("argomenti non validi"));
+}
+
+QString MotivoCartella(const QString &cartella)
+{
+    const QByteArray nome = QFile::encodeName(cartella);
+    struct stat s;
+    if (::stat(nome.constData(), &s) != 0)
+        return fileregolare::Motivo(errno);
+    if (!S_ISDIR(s.st_mode))
+        return QStringLiteral("non \u00E8 una cartella");
+    if (::access(nome.constData(), R_OK | X_OK) != 0)
+        return fileregolare::Motivo(errno);
+    return {};
+}
+
+bool CartellaUsabile(Contesto &c)
+{
+    const QString motivo = MotivoCartella(c.cartella);
+    if (motivo.isEmpty())
+        return true;
+    c.err << "finorda-cli: impossibile leggere la cartella " << c.cartella << ": " << motivo << "\n";
+    return false;
+}
+
+void AvvisaSeTroncato(Contesto &c, const QString &percorso)
+{
+    const qint64 dimensione = QFileInfo(percorso).size();
+    const qint64 avanzo = dimensione % TSchedaMovimento::kDimensione;
+    if (avanzo == 0)
+        return;
+    const qint64 intere = dimensione / TSchedaMovimento::kDimensione;
+    c.err << "finorda-cli: attenzione: " << percorso << " finisce con una scheda incompleta (" << avanzo
+          << " byte in pi\u00F9 dopo " << intere
+          << (intere == 1 ? " scheda intera" : " schede intere") << "): l'archivio \u00E8 troncato o danneggiato\n";
+    c.avvisato = true;
 }
 
 bool Opzioni(const QStringList &a, qsizetype da, const QStringList &ammesse, QMap<QString, QString> &valori)
@@ -28,11 +80,8 @@ bool Opzioni(const QStringList &a, qsizetype da, const QStringList &ammesse, QMa
 
 Stato ArchivioDaLeggere(Contesto &c, const QString &anno, QString &percorso)
 {
-    const QFileInfo cartella(c.cartella);
-    if (!cartella.exists() || !cartella.isDir() || !cartella.isReadable() || !cartella.isExecutable()) {
-        c.err << "finorda-cli: impossibile leggere la cartella " << c.cartella << "\n";
+    if (!CartellaUsabile(c))
         return Stato::Errore;
-    }
     percorso = *CartellaProgramma(c.cartella).Archivio(anno);
     const QFileInfo f(percorso);
     if (!f.exists() && !f.isSymLink())
@@ -41,6 +90,7 @@ Stato ArchivioDaLeggere(Contesto &c, const QString &anno, QString &percorso)
         NonLeggibile(c, percorso);
         return Stato::Errore;
     }
+    AvvisaSeTroncato(c, percorso);
     return Stato::Presente;
 }
 

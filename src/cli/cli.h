@@ -9,6 +9,9 @@
 
 namespace cli {
 
+// The second line of every wrong usage.
+inline const QString kVediAiuto = QStringLiteral("Usare 'finorda-cli --help'.");
+
 // The folder, the three standard streams, and whether writing the output failed.
 struct Contesto {
     QString cartella;
@@ -16,14 +19,32 @@ struct Contesto {
     QTextStream &err;
     QTextStream &ingresso;
     bool uscitaFallita = false;
+    QString comando;                 // the command's name
+    QMap<QString, QString> opzioni;  // the options given, by name (without value: empty)
+    bool avvisato = false;           // a warning was told: the command exits 1 even when done
 };
 
-// Prints the usage text on standard error; returns 2.
+// A wrong usage in one line ("finorda-cli: opzione sconosciuta: --pippo")
+// and where the usage is, on standard error; returns 2.
+int Uso(Contesto &c, const QString &motivo);
+// The same when the command only knows its arguments are wrong: names the
+// command's synopsis.
 int Uso(Contesto &c);
 
 // "--name value" pairs after the positional arguments, each at most once,
 // names from `ammesse`. False on anything else.
 bool Opzioni(const QStringList &a, qsizetype da, const QStringList &ammesse, QMap<QString, QString> &valori);
+
+// Why a folder cannot be worked in, as the system says it ("non esiste",
+// "permesso negato", "non è una cartella"); empty when it can.
+QString MotivoCartella(const QString &cartella);
+// Tells "impossibile leggere la cartella X: motivo" when the folder cannot be
+// worked in; false then.
+bool CartellaUsabile(Contesto &c);
+
+// Tells on standard error, once per archive, an archive whose length is not a
+// whole number of cards: its whole cards are used, and the command exits 1.
+void AvvisaSeTroncato(Contesto &c, const QString &percorso);
 
 // Where the archive of a year stands for reading. A missing archive counts as
 // empty only in a folder that exists and can be searched; anything else that

@@ -7,6 +7,8 @@
 #include "cli/manuale.h"
 #include "cli/fatture_cli.h"
 #include "cli/pianificazione_cli.h"
+#include "cli/opzioni.h"
+#include "base/produttore.h"
 
 #include <QFileDevice>
 
@@ -16,11 +18,16 @@ namespace {
 
 using namespace cli;
 
-int Andamento(Contesto &c, const QStringList &a) { return EseguiAndamento(c.cartella, a, c.out, c.err); }
+int Andamento(Contesto &c, const QStringList &a) { return EseguiAndamento(c, a); }
 // The copies' commands tell wrong usage by their status alone.
 int ConUso(Contesto &c, int stato) { return stato == 2 ? Uso(c) : stato; }
 int Copia(Contesto &c, const QStringList &a) { return ConUso(c, copiecli::Copia(c.cartella, a, c.out, c.err)); }
-int Copie(Contesto &c, const QStringList &a) { return ConUso(c, copiecli::Copie(c.cartella, a, c.out, c.err)); }
+int Copie(Contesto &c, const QStringList &a)
+{
+    if (c.opzioni.contains(QStringLiteral("--csv")))
+        return CopieCsv(c);
+    return ConUso(c, copiecli::Copie(c.cartella, a, c.out, c.err));
+}
 int Ripristina(Contesto &c, const QStringList &a)
 {
     return ConUso(c, copiecli::Ripristina(c.cartella, a, c.out, c.err));
@@ -30,22 +37,23 @@ constexpr std::array kComandi = {
     ComandoCli{"conta", "ANNO", "numero di schede dell'archivio ANNO.eur", true, true, 1, 1, Conta},
     ComandoCli{"scheda", "ANNO N [--pdf FILE]", "la scheda N, un campo per riga (o stampata nel FILE PDF)", true,
                true, 2, 4, Scheda},
-    ComandoCli{"scadenze", "ANNO [--oggi GG/MM/AAAA] [--pdf FILE]",
+    ComandoCli{"scadenze", "ANNO [--oggi GG/MM/AAAA] [--csv | --pdf FILE]",
                "pagamenti in scadenza o scaduti e non saldati", true, true, 1, -1, Scadenze},
     ComandoCli{"trova",
                "ANNO [--data T] [--scadenza T] [--causale T] [--promemoria T] [--pagatore T] "
-               "[--categoria T] [--beneficiario T] [--ricevuta T] [--tariffa T] [--note T] [--pdf FILE]",
+               "[--categoria T] [--beneficiario T] [--ricevuta T] [--tariffa T] [--note T] [--csv | --pdf FILE]",
                "schede trovate e il loro numero", true, true, 1, -1, Trova},
-    ComandoCli{"esporta", "ANNO FILE|-", "il documento per il foglio di calcolo (\"-\": standard output)", true,
-               true, 2, 2, Esporta},
-    ComandoCli{"primanota", "ANNO --dal GG/MM/AAAA --al GG/MM/AAAA [--causale T] [--pdf FILE]",
+    ComandoCli{"esporta", "ANNO FILE|-",
+               "il documento per il foglio di calcolo: FILE.xlsx una cartella di lavoro, ogni altro nome (o \"-\", "
+               "standard output) il documento .xls del programma", true, true, 2, 2, Esporta},
+    ComandoCli{"primanota", "ANNO --dal GG/MM/AAAA --al GG/MM/AAAA [--causale T] [--csv | --pdf FILE]",
                "primanota e bilancio dell'intervallo", true, true, 1, -1, Primanota},
-    ComandoCli{"andamento", "ANNO [--dal GG/MM/AAAA --al GG/MM/AAAA] [--causale T] [--png FILE | --pdf FILE]",
+    ComandoCli{"andamento", "ANNO [--dal GG/MM/AAAA --al GG/MM/AAAA] [--causale T] [--csv | --png FILE | --pdf FILE]",
                "entrate, uscite e saldo mese per mese (o il grafico in un'immagine PNG o in un PDF)", true, true, 1,
                -1, Andamento},
-    ComandoCli{"copia", "[--in CARTELLA]", "copia completa dei dati (in Copie/ o in CARTELLA); l'ultima riga e' il suo percorso",
+    ComandoCli{"copia", "[--in CARTELLA]", "copia completa dei dati (in Copie/ o in CARTELLA); l'ultima riga \u00E8 il suo percorso",
                true, false, 0, 2, Copia},
-    ComandoCli{"copie", "[--in CARTELLA] [--verifica]",
+    ComandoCli{"copie", "[--in CARTELLA] [--verifica] [--csv]",
                "le copie di Copie/ (o di CARTELLA): nome, tipo, anni, dimensione, integra o danneggiata; --verifica le "
                "rilegge tutte",
                true, false, 0, 3, Copie},
@@ -97,42 +105,133 @@ std::span<const ComandoCli> TabellaComandi() { return kComandi; }
 
 QString TestoUso()
 {
-    QString s = QStringLiteral("Uso:\n");
+    QString s = QStringLiteral("Uso: finorda-cli [OPZIONI] COMANDO [ARGOMENTI]\n"
+                               "Opzioni: --cartella DIR, -h/--help (anche dopo un comando: il suo uso), "
+                               "-V/--version.\n"
+                               "Le opzioni vanno prima o dopo gli argomenti, come \"--opzione valore\" o "
+                               "\"--opzione=valore\";\n\"--\" termina le opzioni.\n\nComandi:\n");
     for (const ComandoCli &c : kComandi) {
         const QString sintassi = Sintassi(c);
         s += QStringLiteral("  ") + Piega(sintassi, 90, QStringLiteral("          ")) + QLatin1Char('\n');
-        s += QStringLiteral("      ") + QString::fromUtf8(c.descrizione) + QLatin1Char('\n');
+        s += QStringLiteral("      ") + Piega(QString::fromUtf8(c.descrizione), 84, QStringLiteral("      "))
+             + QLatin1Char('\n');
     }
-    s += QStringLiteral("La cartella predefinita e' FINORDA_CARTELLA, se impostata; altrimenti quella del programma,\n"
+    s += QStringLiteral("\nLa cartella predefinita \u00E8 FINORDA_CARTELLA, se impostata; altrimenti quella del programma,\n"
                         "se contiene il file delle password; altrimenti $XDG_DATA_HOME/Finorda (~/.local/share/Finorda).\n"
-                        "Un archivio che manca e' vuoto e non viene creato.\n");
+                        "Un archivio che manca \u00E8 vuoto e non viene creato. --csv: righe CSV (RFC 4180, UTF-8).\n"
+                        "Stato d'uscita: 0 riuscito, 1 errore o avviso, 2 uso sbagliato. Vedere finorda-cli(1).\n");
+    return s;
+}
+
+QString TestoUsoComando(const ComandoCli &c)
+{
+    return QStringLiteral("Uso: ") + Piega(Sintassi(c), 90, QStringLiteral("          ")) + QStringLiteral("\n  ")
+           + QString::fromUtf8(c.descrizione) + QLatin1Char('\n');
+}
+
+QString TestoVersione()
+{
+    return QStringLiteral("finorda-cli " FINORDA_VERSIONE "\n") + produttore::kCopyright + QLatin1Char('\n')
+           + produttore::kLicenza + QLatin1Char('\n') + produttore::kGaranzia + QLatin1Char('\n');
+}
+
+QString CompletamentoBash()
+{
+    QStringList nomi;
+    QString perComando, perValore;
+    QMap<QString, QString> valori; // option -> its value's name
+    for (const ComandoCli &k : kComandi) {
+        nomi << QString::fromUtf8(k.nome);
+        const Dichiarazione d = LeggiSintassi(QString::fromUtf8(k.argomenti));
+        QStringList opzioni{QStringLiteral("--help")};
+        if (k.cartella)
+            opzioni << QStringLiteral("--cartella");
+        for (const Dichiarazione::Opzione &o : d.opzioni) {
+            opzioni << o.nome;
+            if (!o.valore.isEmpty())
+                valori[o.nome] = o.valore;
+        }
+        perComando += QStringLiteral("        %1) opzioni=\"%2\" ;;\n").arg(QString::fromUtf8(k.nome), opzioni.join(QLatin1Char(' ')));
+    }
+    QStringList cartelle{QStringLiteral("--cartella")}, file, altro;
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
+        if (it.value() == QLatin1String("CARTELLA") || it.value() == QLatin1String("DIR"))
+            cartelle << it.key();
+        else if (it.value().startsWith(QLatin1String("FILE")))
+            file << it.key();
+        else
+            altro << it.key();
+    }
+    QString s = QStringLiteral(
+        "# Completion of finorda-cli for bash, written by finorda-cli from its table of commands.\n"
+        "_finorda_cli()\n"
+        "{\n"
+        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=\"\"\n"
+        "    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
+        "    local comando=\"\" i opzioni=\"\"\n"
+        "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+        "        case ${COMP_WORDS[i]} in\n"
+        "        --) break ;;\n"
+        "        --cartella) ((i++)) ;;\n"
+        "        -*) ;;\n"
+        "        *) comando=${COMP_WORDS[i]}; break ;;\n"
+        "        esac\n"
+        "    done\n"
+        "    case $prev in\n");
+    s += QStringLiteral("    %1) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n").arg(cartelle.join(QLatin1Char('|')));
+    if (!file.isEmpty())
+        s += QStringLiteral("    %1) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n").arg(file.join(QLatin1Char('|')));
+    if (!altro.isEmpty())
+        s += QStringLiteral("    %1) return ;;\n").arg(altro.join(QLatin1Char('|')));
+    s += QStringLiteral(
+        "    esac\n"
+        "    if [[ -z $comando ]]; then\n"
+        "        COMPREPLY=($(compgen -W \"%1 --cartella --help --version\" -- \"$cur\"))\n"
+        "        return\n"
+        "    fi\n"
+        "    case $comando in\n").arg(nomi.join(QLatin1Char(' ')));
+    s += perComando;
+    s += QStringLiteral(
+        "    esac\n"
+        "    if [[ $cur == -* ]]; then\n"
+        "        COMPREPLY=($(compgen -W \"$opzioni\" -- \"$cur\"))\n"
+        "    else\n"
+        "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+        "    fi\n"
+        "}\n"
+        "complete -o filenames -F _finorda_cli finorda-cli\n");
     return s;
 }
 
 int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, QTextStream &out,
               QTextStream &err, QTextStream &ingresso)
 {
-    Contesto c{cartellaPredefinita, out, err, ingresso};
-    QStringList a = argomenti;
-    if (!a.isEmpty() && a.first() == QLatin1String("--cartella")) {
-        if (a.size() < 2)
-            return Uso(c);
-        c.cartella = a.at(1);
-        a = a.mid(2);
+    Contesto c{cartellaPredefinita, out, err, ingresso, false, {}, {}, false};
+    const Analisi analisi = Analizza(argomenti, kComandi);
+    if (analisi.comando)
+        c.comando = QString::fromUtf8(analisi.comando->nome);
+    if (!analisi.errore.isEmpty())
+        return Uso(c, analisi.errore);
+    int esito = 0;
+    if (analisi.aiuto || analisi.versione) {
+        out << (analisi.versione  ? TestoVersione()
+                : analisi.comando ? TestoUsoComando(*analisi.comando)
+                                  : TestoUso());
+    } else {
+        const ComandoCli *comando = analisi.comando;
+        if (analisi.conCartella)
+            c.cartella = analisi.cartella;
+        c.opzioni = analisi.Opzioni();
+        // Every command on the program folder needs the folder.
+        if (comando->cartella && !CartellaUsabile(c)) {
+            err.flush();
+            return 1;
+        }
+        esito = comando->esegui(c, analisi.PerIlComando());
+        if (esito == 0 && c.avvisato)
+            esito = 1;
     }
-    if (a.isEmpty())
-        return Uso(c);
-    const QString nome = a.takeFirst();
-    const ComandoCli *comando = nullptr;
-    for (const ComandoCli &k : kComandi)
-        if (nome == QLatin1String(k.nome))
-            comando = &k;
-    if (!comando || a.size() < comando->minimo
-        || (comando->massimo >= 0 && a.size() > comando->massimo) || (comando->anno && !anno::Valido(a[0])))
-        return Uso(c);
-
-    int esito = comando->esegui(c, a);
-
+    const QString &nome = c.comando;
     // Whatever the command printed must have reached its output: a full disk
     // or a closed standard output is a failure, not a cut result.
     out.flush();
@@ -143,7 +242,8 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
     if (out.status() == QTextStream::WriteFailed)
         c.uscitaFallita = true;
     if (c.uscitaFallita && esito != 2) {
-        err << "finorda-cli: impossibile scrivere l'uscita del comando " << nome << "\n";
+        err << "finorda-cli: impossibile scrivere l'uscita" << (nome.isEmpty() ? QString() : " del comando " + nome)
+            << "\n";
         esito = 1;
     }
     err.flush();

@@ -18,8 +18,11 @@ struct ComandoCli {
     const char *descrizione; // one line, Italian
     bool cartella;           // works in the program folder: takes --cartella
     bool anno;               // the first argument is a year of four digits
-    int minimo;              // arguments after the name, at least
-    int massimo;             // at most; -1: no limit
+    // The options the command takes are those `argomenti` names; its
+    // positional arguments, how many and which are years ("ANNO"), are read
+    // from it too. These two bounds are kept for the rows' shape only.
+    int minimo;
+    int massimo;
     int (*esegui)(cli::Contesto &c, const QStringList &argomenti);
 };
 
@@ -28,6 +31,12 @@ std::span<const ComandoCli> TabellaComandi();
 
 // The usage text, made from the table.
 QString TestoUso();
+// One command's usage (`finorda-cli COMANDO --help`).
+QString TestoUsoComando(const ComandoCli &c);
+// --version: the version, the copyright and the licence.
+QString TestoVersione();
+// The completion of finorda-cli for bash, made from the table.
+QString CompletamentoBash();
 
 // Runs the tool with its arguments (without the program name). `cartella` is
 // the folder used when --cartella is not given; `ingresso` is standard input.

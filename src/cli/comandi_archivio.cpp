@@ -8,6 +8,7 @@
 #include "lists/elenco.h"
 #include "register/schedalogica.h"
 #include "search/esporta.h"
+#include "search/xlsx.h"
 
 #include <QFile>
 
@@ -36,9 +37,9 @@ int Scheda(Contesto &c, const QStringList &a)
 {
     bool numero = false;
     const qint64 n = a[1].toLongLong(&numero);
-    QMap<QString, QString> opzioni;
-    if (!numero || !Opzioni(a, 2, {QStringLiteral("--pdf")}, opzioni))
-        return Uso(c);
+    const QMap<QString, QString> &opzioni = c.opzioni;
+    if (!numero)
+        return Uso(c, QStringLiteral("numero di scheda non valido: %1").arg(a[1]));
     QString percorso;
     const Stato s = ArchivioDaLeggere(c, a[0], percorso);
     if (s == Stato::Errore)
@@ -104,8 +105,21 @@ int Esporta(Contesto &c, const QStringList &a)
         return stato;
     }
     if (esporta::DestinazioneVietata(c.cartella, a[1])) {
-        c.err << "finorda-cli: " << a[1] << " e' un archivio o un altro file del programma: esportazione rifiutata\n";
+        c.err << "finorda-cli: " << a[1] << " \u00E8 un archivio o un altro file del programma: esportazione rifiutata\n";
         return 1;
+    }
+    if (esporta::NomeXlsx(a[1])) {
+        esporta::Griglia g;
+        if (!esporta::Carica(percorso, g, false)) {
+            NonLeggibile(c, percorso);
+            return 1;
+        }
+        QString motivo;
+        if (!esporta::ScriviXlsx(g, {}, a[1], {}, &motivo)) {
+            c.err << "finorda-cli: impossibile scrivere " << a[1] << ": " << motivo << "\n";
+            return 1;
+        }
+        return 0;
     }
     // Replaced only once the new file is whole and on the disk: on a full
     // disk the old one stays as it was.

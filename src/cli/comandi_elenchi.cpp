@@ -7,12 +7,70 @@
 #include "base/testo.h"
 #include "cli/stampapdf.h"
 #include "lists/elenco.h"
+#include "search/csv.h"
 #include "search/scadenze.h"
 #include "search/trova.h"
+#include "trend/andamento.h"
+
+#include <QIODevice>
+
+#include <functional>
 
 namespace cli {
 
 namespace {
+
+// The cards behind the lines as CSV, in the lines' order: one more scan of
+// the archive takes the fields of the cards listed.
+int ElencoCsv(Contesto &c, const QString &percorso, const elenco::Righe &righe, const QStringList &intestazione,
+              const std::function<QStringList(const RecordGrezzo &)> &campi)
+{
+    std::vector<qint64> posto; // card number -> its place in `righe`, +1
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const qint64 n = righe[i].scheda;
+        if (n >= qint64(posto.size()))
+            posto.resize(size_t(n) + 1, 0);
+        posto[size_t(n)] = qint64(i) + 1;
+    }
+    std::vector<QByteArray> righeCsv(righe.size());
+    if (!righe.empty()
+        && !ScandisciArchivio(
+            percorso,
+            [&](const RecordGrezzo &r) {
+                if (r.numero < qint64(posto.size()) && posto[size_t(r.numero)] > 0)
+                    righeCsv[size_t(posto[size_t(r.numero)] - 1)] = csv::Riga(campi(r));
+                return true;
+            },
+            false)) {
+        NonLeggibile(c, percorso);
+        return 1;
+    }
+    c.out.flush();
+    QByteArray blocco = csv::Riga(intestazione);
+    const auto scrivi = [&c](const QByteArray &b) {
+        if (QIODevice *d = c.out.device()) {
+            if (d->write(b) != b.size())
+                c.uscitaFallita = true;
+        } else {
+            c.out << QString::fromUtf8(b);
+        }
+    };
+    for (QByteArray &r : righeCsv) {
+        blocco += r;
+        r = QByteArray();
+        if (blocco.size() >= (1 << 20)) {
+            scrivi(blocco);
+            blocco.resize(0);
+        }
+    }
+    scrivi(blocco);
+    return 0;
+}
+
+int ElencoCsv(Contesto &c, const QString &percorso, const elenco::Righe &righe)
+{
+    return ElencoCsv(c, percorso, righe, csv::IntestazioneScheda(), csv::CampiScheda);
+}
 
 // Prints a list, or hands it to the printer with its title.
 int MostraElenco(Contesto &c, elenco::Righe &righe, const QString &titolo, const QMap<QString, QString> &opzioni,
@@ -73,16 +131,13 @@ DataInPezzi Pezzi(const QString &data)
 
 int Scadenze(Contesto &c, const QStringList &a)
 {
-    QMap<QString, QString> opzioni;
-    if (!Opzioni(a, 1, {QStringLiteral("--oggi"), QStringLiteral("--pdf")}, opzioni))
-        return Uso(c);
+    const QMap<QString, QString> &opzioni = c.opzioni;
     QDate oggi = QDate::currentDate();
     if (opzioni.contains(QStringLiteral("--oggi"))) {
         const std::optional<QDate> d = formato::LeggiData(opzioni.value(QStringLiteral("--oggi")));
-        if (!d) {
-            c.err << "finorda-cli: data non valida: " << opzioni.value(QStringLiteral("--oggi")) << "\n";
-            return Uso(c);
-        }
+        if (!d)
+            return Uso(c, QStringLiteral("data non valida per --oggi: %1 (GG/MM/AAAA)")
+                              .arg(opzioni.value(QStringLiteral("--oggi"))));
         oggi = *d;
     }
     QString percorso;
@@ -93,17 +148,14 @@ int Scadenze(Contesto &c, const QStringList &a)
         NonLeggibile(c, percorso);
         return 1;
     }
+    if (c.opzioni.contains(QStringLiteral("--csv")))
+        return ElencoCsv(c, percorso, righe);
     return MostraElenco(c, righe, scadenze::kTitolo, opzioni);
 }
 
 int Trova(Contesto &c, const QStringList &a)
 {
-    QStringList ammesse{QStringLiteral("--pdf")};
-    for (const trova::Filtro &f : trova::kFiltri)
-        ammesse << QString::fromLatin1(f.opzione);
-    QMap<QString, QString> opzioni;
-    if (!Opzioni(a, 1, ammesse, opzioni))
-        return Uso(c);
+    const QMap<QString, QString> &opzioni = c.opzioni;
     trova::Filtri filtri;
     for (size_t i = 0; i < trova::kFiltri.size(); ++i)
         filtri[i] = opzioni.value(QString::fromLatin1(trova::kFiltri[i].opzione)); // as typed, not trimmed
@@ -115,17 +167,17 @@ int Trova(Contesto &c, const QStringList &a)
         NonLeggibile(c, percorso);
         return 1;
     }
-    return MostraElenco(c, righe, trova::kTitolo, opzioni, trova::TestoConteggio(static_cast<qsizetype>(righe.size())));
+    if (c.opzioni.contains(QStringLiteral("--csv")))
+        return ElencoCsv(c, percorso, righe);
+    // The screen keeps its plural for one card; the command line says it right.
+    const QString conteggio = righe.size() == 1 ? QStringLiteral("Il presente riepilogo contiene 1 scheda.")
+                                                : trova::TestoConteggio(static_cast<qsizetype>(righe.size()));
+    return MostraElenco(c, righe, trova::kTitolo, opzioni, conteggio);
 }
 
 int Primanota(Contesto &c, const QStringList &a)
 {
-    QMap<QString, QString> opzioni;
-    if (!Opzioni(a, 1, {QStringLiteral("--dal"), QStringLiteral("--al"), QStringLiteral("--causale"),
-                        QStringLiteral("--pdf")},
-                 opzioni)
-        || !opzioni.contains(QStringLiteral("--dal")) || !opzioni.contains(QStringLiteral("--al")))
-        return Uso(c);
+    const QMap<QString, QString> &opzioni = c.opzioni;
     const QString anno = a[0];
     const DataInPezzi dal = Pezzi(opzioni.value(QStringLiteral("--dal")));
     const DataInPezzi al = Pezzi(opzioni.value(QStringLiteral("--al")));
@@ -154,8 +206,28 @@ int Primanota(Contesto &c, const QStringList &a)
         return 1;
     }
     if (!r.completo)
-        c.err << "finorda-cli: primanota interrotta da una scheda non leggibile (" << r.righe.size() << " righe)\n";
+        c.err << "finorda-cli: primanota interrotta da una scheda non leggibile (" << r.righe.size()
+              << (r.righe.size() == 1 ? " riga)\n" : " righe)\n");
     int stato = r.completo ? 0 : 1;
+    if (c.opzioni.contains(QStringLiteral("--csv"))) {
+        const int csv = ElencoCsv(c, percorso, r.righe,
+                                  {QStringLiteral("Scheda"), QStringLiteral("Data"), QStringLiteral("Causale"),
+                                   QStringLiteral("Categoria"), QStringLiteral("Entrata"), QStringLiteral("Uscita")},
+                                  [](const RecordGrezzo &x) {
+                                      const std::optional<qint64> importo =
+                                          andamento::Centesimi(x.Intero(Campo::ImportoSegnato));
+                                      QString entrata, uscita;
+                                      if (importo && *importo >= 0)
+                                          entrata = csv::Centesimi(*importo);
+                                      else if (importo)
+                                          uscita = csv::Centesimi(-*importo);
+                                      else
+                                          entrata = csv::Importo(x.Intero(Campo::ImportoSegnato));
+                                      const QStringList tutti = csv::CampiScheda(x);
+                                      return QStringList{tutti[0], tutti[2], tutti[4], tutti[7], entrata, uscita};
+                                  });
+        return csv != 0 ? csv : stato;
+    }
     if (opzioni.contains(QStringLiteral("--pdf"))) {
         c.err.flush();
         const int stampa =

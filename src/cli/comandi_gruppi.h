@@ -19,4 +19,7 @@ int Importo(Contesto &c, const QStringList &a);
 int CodiceFiscale(Contesto &c, const QStringList &a);
 int PartitaIva(Contesto &c, const QStringList &a);
 
+// comandi_copie.cpp: the copies as CSV (copie --csv)
+int CopieCsv(Contesto &c);
+
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "base/sceltacartella.h"
 #include "cli/comandi.h"
 #include "cli/manuale.h"
+#include "cli/opzioni.h"
 
 #include <QCoreApplication>
 #include <QStringConverter>
@@ -37,28 +38,54 @@ QString CartellaEseguibile()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-        std::fputs(std::strcmp(argv[1], "--help") == 0 ? TestoUso().toUtf8().constData()
-                                                       : "finorda-cli " FINORDA_VERSIONE "\n",
-                   stdout);
+    // Not in the usage: the build writes the manual pages and the completion with them.
+    if (argc == 2 && (std::strcmp(argv[1], "--pagina-manuale") == 0 || std::strcmp(argv[1], "--pagina-manuale-en") == 0
+                      || std::strcmp(argv[1], "--completamento-bash") == 0)) {
+        const QString testo = std::strcmp(argv[1], "--completamento-bash") == 0
+                                  ? CompletamentoBash()
+                                  : PaginaManuale(TabellaComandi(), QStringLiteral(FINORDA_VERSIONE),
+                                                  std::strcmp(argv[1], "--pagina-manuale-en") == 0);
+        std::fputs(testo.toUtf8(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--pagina-manuale") == 0) {
-        // Not in the usage: the build writes the manual page with it.
-        std::fputs(PaginaManuale(TabellaComandi(), QStringLiteral(FINORDA_VERSIONE)).toUtf8(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+    // Arguments are taken as UTF-8. A name in another encoding would become
+    // another name: the program folder is then entered as it is given and
+    // used as "."; any other such argument is refused rather than changed.
+    QStringList argomenti;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray grezzo(argv[i]);
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString testo = utf8.decode(grezzo);
+        if (utf8.hasError()) {
+            const bool dopo = i > 1 && std::strcmp(argv[i - 1], "--cartella") == 0;
+            const bool unito = grezzo.startsWith("--cartella=");
+            if (dopo && ::chdir(argv[i]) == 0) {
+                testo = QStringLiteral(".");
+            } else if (unito && ::chdir(argv[i] + std::strlen("--cartella=")) == 0) {
+                testo = QStringLiteral("--cartella=.");
+            } else {
+                std::fprintf(stderr, "finorda-cli: argomento non valido in UTF-8 (n. %d): non viene usato al posto "
+                                     "di un altro nome\n", i);
+                return 1;
+            }
+        }
+        argomenti << testo;
     }
-    // The program folder, by the same rule as the desktop program's; the
-    // tool only reads it, so the user's data folder is never created here.
-    const bool conOpzione = argc > 2 && std::strcmp(argv[1], "--cartella") == 0;
-    const QString cartella =
-        sceltacartella::DecidiPerQuestoProcesso(conOpzione ? QString::fromLocal8Bit(argv[2]) : QString(),
-                                                CartellaEseguibile()).cartella;
-    // What a killed program left behind in the folder goes first.
-    avanzi::Pulisci(CartellaProgramma(cartella));
-    bool pdf = false;
-    for (int i = 1; i < argc; ++i)
-        pdf = pdf || std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--png") == 0;
+    const cli::Analisi analisi = cli::Analizza(argomenti, TabellaComandi());
+    // Help, version and wrong usage touch no folder.
+    const bool lavoro = analisi.errore.isEmpty() && !analisi.aiuto && !analisi.versione && analisi.comando;
+    QString cartella;
+    if (lavoro) {
+        // The program folder, by the same rule as the desktop program's; the
+        // tool never creates the user's data folder.
+        cartella = sceltacartella::DecidiPerQuestoProcesso(analisi.conCartella ? analisi.cartella : QString(),
+                                                           CartellaEseguibile()).cartella;
+        // What a killed program left behind in the folder goes first.
+        if (analisi.comando->cartella)
+            avanzi::Pulisci(CartellaProgramma(cartella));
+    }
+    const QMap<QString, QString> opzioni = analisi.Opzioni();
+    const bool pdf = lavoro && (opzioni.contains(QStringLiteral("--pdf")) || opzioni.contains(QStringLiteral("--png")));
     std::unique_ptr<QCoreApplication> app;
 #ifdef FINORDA_CLI_STAMPA
     // Printing lays text out with fonts, which needs the GUI side of Qt, but
@@ -77,27 +104,25 @@ int main(int argc, char *argv[])
     }
 #else
     if (pdf) {
-        // The printing program beside this one, with the same arguments and
-        // the folder this program has chosen.
-        char percorso[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", percorso, sizeof percorso - 1);
-        if (n > 0) {
-            percorso[n] = '\0';
-            std::string stampa(percorso);
-            stampa = stampa.substr(0, stampa.rfind('/')) + "/finorda-cli-stampa";
-            std::string opzione = "--cartella";
-            std::string valore = cartella.toLocal8Bit().toStdString();
+        // The printing program, with the same arguments and the folder this
+        // program has chosen: beside this one (a build or a program folder),
+        // else where the package installs it.
+        const std::string qui = CartellaEseguibile().toLocal8Bit().toStdString();
+        std::string opzione = "--cartella";
+        std::string valore = cartella.toLocal8Bit().toStdString();
+        for (const std::string &stampa : {qui + "/finorda-cli-stampa", qui + "/" FINORDA_LIBEXEC "/finorda-cli-stampa"}) {
             std::unique_ptr<char *[]> argomenti(new char *[size_t(argc) + 3]);
+            std::string programma = stampa;
             int k = 0;
-            argomenti[k++] = stampa.data();
-            if (argc > 1 && std::strcmp(argv[1], "--cartella") != 0) {
+            argomenti[k++] = programma.data();
+            if (!analisi.conCartella) {
                 argomenti[k++] = opzione.data();
                 argomenti[k++] = valore.data();
             }
             for (int i = 1; i < argc; ++i)
                 argomenti[k++] = argv[i];
             argomenti[k] = nullptr;
-            ::execv(stampa.c_str(), argomenti.get());
+            ::execv(programma.c_str(), argomenti.get());
         }
         // Not started: the dispatcher reports printing as unavailable.
     }
@@ -107,23 +132,5 @@ int main(int argc, char *argv[])
     QTextStream out(stdout), err(stderr), in(stdin);
     for (QTextStream *s : {&out, &err, &in})
         s->setEncoding(QStringConverter::Utf8);
-    // Arguments are taken as UTF-8. A name in another encoding would become
-    // another name: the program folder is then entered as it is given and
-    // used as "."; any other such argument is refused rather than changed.
-    QStringList argomenti;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray grezzo(argv[i]);
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString testo = utf8.decode(grezzo);
-        if (utf8.hasError()) {
-            if (i == 2 && std::strcmp(argv[1], "--cartella") == 0 && ::chdir(argv[i]) == 0) {
-                testo = QStringLiteral(".");
-            } else {
-                err << "finorda-cli: argomento non valido in UTF-8 (n. " << i << "): non viene usato al posto di un altro nome\n";
-                return 1;
-            }
-        }
-        argomenti << testo;
-    }
     return EseguiCli(argomenti, cartella, out, err, in);
 }

@@ -11,8 +11,9 @@
 // "finorda-cli [--cartella DIR] conta ANNO".
 QString Sintassi(const ComandoCli &c);
 
-// The page in troff (man macros), Italian, for `versione`.
-QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versione);
+// The page in troff (man macros) for `versione`: Italian, or English when
+// `inglese`.
+QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versione, bool inglese = false);
 
 // A text as troff prints it literally: backslashes doubled, hyphens as minus
 // signs, a leading dot or quote kept from being read as a request.

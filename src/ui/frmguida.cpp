@@ -38,8 +38,8 @@ TfrmGuida::TfrmGuida(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(
 
 void TfrmGuida::ApriCollegamento()
 {
-    m_servizi.shell->Apri(QLatin1Char('"') + m_servizi.cartella.Guida()
-                          + QLatin1Char('"'));
+    const QString guida = m_servizi.guida.isEmpty() ? m_servizi.cartella.Guida() : m_servizi.guida;
+    ApriOppureDi(m_servizi, this, QLatin1Char('"') + guida + QLatin1Char('"'));
 }
 
 void TfrmGuida::Mostra(Servizi &servizi, QWidget *padre, const QString &titolo, const QString &testo)

@@ -22,6 +22,13 @@ TfrmInfo::TfrmInfo(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(se
     lnkWeb = new Collegamento(this, QStringLiteral("lnkWeb"), produttore::kEmail, QRect(60, 527, 260, 28));
     btnChiudi = Chiudi(this, QRect(343, 523, 110, 36));
     CollegaIcona(imgEmail);
+    // The version and the rights.
+    lblVersione = Etichetta(this, QStringLiteral("lblVersione"), QStringLiteral("Finorda versione " FINORDA_VERSIONE),
+                            QRect(20, 320, 433, 24), Carattere(QStringLiteral("Verdana"), 13, true));
+    lblLicenza = Etichetta(this, QStringLiteral("lblLicenza"), produttore::kCopyright + QLatin1Char('\n') + produttore::kLicenza,
+                           QRect(20, 348, 433, 80), Carattere(QStringLiteral("Verdana"), 11), Qt::AlignLeft | Qt::AlignTop);
+    lblLicenza->setWordWrap(true);
+    lblLicenza->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The folder in use: beside the program, named by the user, or the user's data folder.
     Etichetta(this, QStringLiteral("lblTitoloCartella"), QStringLiteral("Cartella dei dati:"), QRect(20, 440, 433, 22),
               Carattere(QStringLiteral("Verdana"), 12, true));
@@ -33,4 +40,4 @@ TfrmInfo::TfrmInfo(Servizi &servizi, QWidget *padre) : SchermoConCollegamento(se
     accessibilita::Prepara(this);
 }
 
-void TfrmInfo::ApriCollegamento() { m_servizi.shell->Apri(produttore::ComandoEmail()); }
+void TfrmInfo::ApriCollegamento() { ApriOppureDi(m_servizi, this, produttore::ComandoEmail()); }

@@ -11,6 +11,8 @@ public:
     Immagine *imgLogo;
     ImmagineComando *imgEmail;
     QLabel *lblCartella; // the program folder in use
+    QLabel *lblVersione; // "Finorda versione 1.0"
+    QLabel *lblLicenza;  // copyright and licence
 
 protected:
     void ApriCollegamento() override;

@@ -23,4 +23,4 @@ TfrmSplash::TfrmSplash(Servizi &servizi, QWidget *padre) : SchermoConCollegament
     accessibilita::Prepara(this);
 }
 
-void TfrmSplash::ApriCollegamento() { m_servizi.shell->Apri(produttore::kSito); }
+void TfrmSplash::ApriCollegamento() { ApriOppureDi(m_servizi, this, produttore::kSito); }

@@ -1,5 +1,7 @@
 #include "ui/servizi.h"
 
+#include "base/indirizzo.h"
+
 #include "ui/tmisc.h"
 
 #include "printing/impaginazione.h"
@@ -95,9 +97,25 @@ void DialoghiQt::MostraModale(QDialog *schermo)
     schermo->exec();
 }
 
-void ShellDesktop::Apri(const QString &sCommand)
+bool ShellDesktop::Apri(const QString &sCommand)
 {
-    TMisc::Open(sCommand);
+    m_motivo = indirizzo::MotivoFileMancante(sCommand);
+    if (!m_motivo.isEmpty())
+        return false;
+    if (TMisc::Open(sCommand))
+        return true;
+    // Qt hands the address to xdg-open: without it, or without a program
+    // for the file's type, nothing opens.
+    m_motivo = QStringLiteral("Nessun programma del sistema lo apre: installare xdg-utils e un programma adatto.");
+    return false;
+}
+
+bool ApriOppureDi(Servizi &servizi, QWidget *padre, const QString &sCommand)
+{
+    if (servizi.shell->Apri(sCommand))
+        return true;
+    servizi.dialoghi->Errore(padre, indirizzo::MessaggioNonAperto(sCommand, servizi.shell->Motivo()));
+    return false;
 }
 
 bool StampaConDialogo::Stampa(QWidget *padre, const stampa::Documento &documento, const QDateTime &adesso)

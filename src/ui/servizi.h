@@ -43,7 +43,9 @@ class IShell
 public:
     virtual ~IShell() = default;
     // A document path or "mailto:" link in double quotes, or a web address.
-    virtual void Apri(const QString &sCommand) = 0;
+    // False when nothing was opened; Motivo() then tells why.
+    virtual bool Apri(const QString &sCommand) = 0;
+    virtual QString Motivo() const { return {}; }
 };
 
 class IOrologio
@@ -100,7 +102,14 @@ struct Servizi {
     IStampa *stampa = nullptr;
     IScegliFile *scegliFile = nullptr;
     INotifiche *notifiche = nullptr; // none: no notification is sent
+    // The user guide (PercorsoGuida); empty: the one of the program folder.
+    QString guida{};
 };
+
+// Opens a document, a web address or a mail through the shell and, when
+// nothing opens, tells the user with the file's path and the reason.
+// False when it was told.
+bool ApriOppureDi(Servizi &servizi, QWidget *padre, const QString &sCommand);
 
 // The real implementations.
 class DialoghiQt : public IDialoghi
@@ -118,7 +127,11 @@ public:
 class ShellDesktop : public IShell
 {
 public:
-    void Apri(const QString &sCommand) override;
+    bool Apri(const QString &sCommand) override;
+    QString Motivo() const override { return m_motivo; }
+
+private:
+    QString m_motivo;
 };
 
 class StampaConDialogo : public IStampa

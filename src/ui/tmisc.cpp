@@ -2,9 +2,8 @@
 
 #include <QDesktopServices>
 
-void TMisc::Open(const QString &sCommand)
+bool TMisc::Open(const QString &sCommand)
 {
     const QUrl url = Indirizzo(sCommand);
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    return url.isValid() && QDesktopServices::openUrl(url);
 }

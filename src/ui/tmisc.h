@@ -12,6 +12,6 @@ public:
     // The URL for a text as the callers build it: paths and "mailto:" links in
     // double quotes, web addresses without.
     static QUrl Indirizzo(const QString &sCommand) { return indirizzo::PerDesktop(sCommand); }
-    // Opens it; the outcome is ignored.
-    static void Open(const QString &sCommand);
+    // Opens it; false when the desktop could not.
+    static bool Open(const QString &sCommand);
 };

@@ -118,6 +118,22 @@ private slots:
         QVERIFY(!b->schermi().frmAvvio->isVisible());
     }
 
+    // While the password is the first one, the login tells how to log in
+    // the first time and how to change it, inside the window.
+    void firstStartHint()
+    {
+        QVERIFY(login()->lblPrimoAccesso->isVisible());
+        QVERIFY(login()->lblPrimoAccesso->text().contains(QString::fromUtf8("«chiaveingresso»")));
+        QVERIFY(login()->lblPrimoAccesso->text().contains(QString::fromUtf8("«Cambia password»")));
+        QCOMPARE(FuoriDallAreaCliente(login()), QStringList());
+        QVERIFY(password::AncoraIniziale(b->cartella.path()));
+        QCOMPARE(password::Scrivi(b->cartella.path(), "altra"), password::EsitoScrittura::Scritta);
+        QVERIFY(!password::AncoraIniziale(b->cartella.path()));
+        login()->hide();
+        login()->show();
+        QVERIFY(login()->lblPrimoAccesso->isHidden());
+    }
+
     // The change of password.
     void openChangeAndCloseBackToEmptyLogin()
     {
@@ -248,6 +264,8 @@ private slots:
         QByteArray atteso = prima;
         atteso.replace("FF148D95127506EB5F3727862BBE", EncodePasswordFor("NUOVA1"));
         QCOMPARE(LeggiFile(b->File("unins000.dll")), atteso);
+        // The first-start hint goes with the first password.
+        QVERIFY(login()->lblPrimoAccesso->isHidden());
 
         // The old password is refused now, the new one is taken in any case.
         QVERIFY(Banco::Attiva(login()));

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCartella : public QObject
@@ -60,6 +62,36 @@ private slots:
         QFETCH(QString, radice);
         QFETCH(QString, atteso);
         QCOMPARE(CartellaProgramma(radice).Archivio("2025").value(), atteso);
+    }
+    // The guide wherever the program is installed: beside the executable,
+    // in ../share/finorda/ (the package), in the data folder; when none
+    // exists, the one the executable's place calls for.
+    void guideWhereverInstalled_data()
+    {
+        QTest::addColumn<QString>("eseguibile"); // the executable's folder, under the temporary one
+        QTest::addColumn<QStringList>("presenti");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("program folder") << "Finorda" << QStringList{"Finorda/Guida.pdf", "dati/Guida.pdf"}
+                                        << "Finorda/Guida.pdf";
+        QTest::newRow("package") << "usr/bin" << QStringList{"usr/share/finorda/Guida.pdf", "dati/Guida.pdf"}
+                                 << "usr/share/finorda/Guida.pdf";
+        QTest::newRow("older data folder") << "usr/bin" << QStringList{"dati/Guida.pdf"} << "dati/Guida.pdf";
+        QTest::newRow("none, installed") << "usr/bin" << QStringList{} << "usr/share/finorda/Guida.pdf";
+        QTest::newRow("none, program folder") << "Finorda" << QStringList{} << "Finorda/Guida.pdf";
+    }
+    void guideWhereverInstalled()
+    {
+        QFETCH(QString, eseguibile);
+        QFETCH(QStringList, presenti);
+        QFETCH(QString, attesa);
+        QTemporaryDir t;
+        QVERIFY(QDir(t.path()).mkpath(eseguibile) && QDir(t.path()).mkpath("dati"));
+        for (const QString &p : presenti) {
+            QVERIFY(QDir(t.path()).mkpath(QFileInfo(p).path()));
+            QFile f(t.filePath(p));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(PercorsoGuida(t.filePath(eseguibile), t.filePath("dati")), t.filePath(attesa));
     }
 };
 

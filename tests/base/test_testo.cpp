@@ -3,6 +3,7 @@
 #include "base/indirizzo.h"
 #include "base/produttore.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestTesto : public QObject
@@ -72,6 +73,32 @@ private slots:
         QCOMPARE(m.scheme(), QString("mailto"));
         QCOMPARE(m.path(), QString("mario@example.it"));
         QVERIFY(!indirizzo::PerDesktop("").isValid());
+    }
+    // What the user is told when nothing opens: the file's path, the mail's
+    // address or the web address, then the reason.
+    void notOpenedMessages_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("file") << "\"/usr/share/finorda/Guida.pdf\""
+                              << "Impossibile aprire il file:\n/usr/share/finorda/Guida.pdf\n\nperch\u00E9";
+        QTest::newRow("mail") << "\"mailto:info@example.it\""
+                              << "Impossibile aprire il messaggio di posta per:\ninfo@example.it\n\nperch\u00E9";
+        QTest::newRow("web") << "https://www.example.it"
+                             << "Impossibile aprire l'indirizzo:\nhttps://www.example.it\n\nperch\u00E9";
+    }
+    void notOpenedMessages()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, messaggio);
+        QCOMPARE(indirizzo::MessaggioNonAperto(comando, QString::fromUtf8("perché")), messaggio);
+    }
+    void missingFileIsToldBeforeItIsHandedOver()
+    {
+        QTemporaryDir d;
+        QCOMPARE(indirizzo::MotivoFileMancante('"' + d.filePath("manca.pdf") + '"'), QString("Motivo: non esiste."));
+        QCOMPARE(indirizzo::MotivoFileMancante('"' + d.path() + '"'), QString());
+        QCOMPARE(indirizzo::MotivoFileMancante("https://www.example.it"), QString());
     }
     // The card's e-mail button: whatever the archive holds, the link names one
     // address and carries no header, body or attachment.

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 #include "guasti.h"
 #include "processo.h"
 #include "modello.h"
+#include "xlsx.h"
 
 #include <QRandomGenerator>
 
@@ -73,12 +75,19 @@ private slots:
         f.write(archivi::RecordNativo(v, '\xAB') + archivi::RecordNativo(v, '\xAB') + "coda");
         f.close();
 
+        // The bytes after the last whole card are warned about; the whole
+        // cards are still counted and shown, and the command exits 1.
+        const QString avviso = "finorda-cli: attenzione: " + d.filePath("2024.eur")
+                               + QString::fromUtf8(" finisce con una scheda incompleta (4 byte in più dopo 2 schede "
+                                                   "intere): l'archivio è troncato o danneggiato\n");
         Esito e = Esegui({"--cartella", d.path(), "conta", "2024"});
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.stato, 1);
         QCOMPARE(e.out, QString("2\n"));
+        QCOMPARE(e.err, avviso);
 
         e = Esegui({"--cartella", d.path(), "scheda", "2024", "2"});
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.stato, 1);
+        QCOMPARE(e.err, avviso);
         const QStringList righe = e.out.split('\n', Qt::SkipEmptyParts);
         const QStringList nomi = {"Entrata", "Uscita", "Data", "Causale", "Promemoria", "DataSca", "Preavviso",
                                   "Importo", "ImportoSegnato", "Pagatore", "RecapitoPag", "CodFisc", "PartitaIva",
@@ -133,7 +142,7 @@ private slots:
         QCOMPARE(e.stato, stato);
         QVERIFY(!e.err.isEmpty());
         if (stato == 2)
-            QVERIFY(e.err.contains("Uso:"));
+            QVERIFY2(e.err.count('\n') == 2 && e.err.endsWith("\nUsare 'finorda-cli --help'.\n"), qPrintable(e.err));
     }
     void amounts()
     {
@@ -246,7 +255,9 @@ private slots:
         const Esito e = Esegui(QStringList{"--cartella", d.path(), "trova", "2024"} + opzioni);
         QCOMPARE(e.stato, 0);
         const QStringList atteso = modello::Trova(modello::DaArchivio(tutto), filtri);
-        QVERIFY2(e.out == Righe(atteso) + QString("Il presente riepilogo contiene %1 schede.\n").arg(atteso.size()),
+        QVERIFY2(e.out == Righe(atteso) + QString("Il presente riepilogo contiene %1 %2.\n")
+                                              .arg(atteso.size())
+                                              .arg(atteso.size() == 1 ? "scheda" : "schede"),
                  qPrintable(QString("seme %1").arg(seme)));
     }
     void exportDocument()
@@ -351,25 +362,292 @@ private slots:
         if (stato != 0)
             QVERIFY(e.out.isEmpty());
     }
-    void listUsage_data()
+    // Every wrong usage: its one line on standard error, then where the help
+    // is; exit 2, nothing on standard output, nothing read or written.
+    void wrongUsage_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("due without year") << QStringList{"scadenze"};
-        QTest::newRow("due with a bad today") << QStringList{"scadenze", "2024", "--oggi", "31/02/2024"};
-        QTest::newRow("due option without value") << QStringList{"scadenze", "2024", "--oggi"};
-        QTest::newRow("find unknown filter") << QStringList{"trova", "2024", "--importo", "5"};
-        QTest::newRow("find filter twice") << QStringList{"trova", "2024", "--note", "a", "--note", "b"};
-        QTest::newRow("export without file") << QStringList{"esporta", "2024"};
-        QTest::newRow("primanota year of two digits") << QStringList{"primanota", "24", "--dal", "1/1/2024", "--al", "2/1/2024"};
-        QTest::newRow("card with an unknown option") << QStringList{"scheda", "2024", "1", "--x", "y"};
+        QTest::addColumn<QString>("riga");
+        QTest::newRow("unknown command") << QStringList{"frobnica"} << "comando sconosciuto: frobnica";
+        QTest::newRow("unknown option") << QStringList{"conta", "2014", "--pippo"} << "opzione sconosciuta: --pippo";
+        QTest::newRow("year with a letter") << QStringList{"conta", "20a4"} << "anno non valido: 20a4 (quattro cifre)";
+        QTest::newRow("due without year") << QStringList{"scadenze"} << "manca l'argomento ANNO";
+        QTest::newRow("due with a bad today") << QStringList{"scadenze", "2024", "--oggi", "31/02/2024"}
+                                              << "data non valida per --oggi: 31/02/2024 (GG/MM/AAAA)";
+        QTest::newRow("due option without value") << QStringList{"scadenze", "2024", "--oggi"}
+                                                  << "l'opzione --oggi vuole un valore (GG/MM/AAAA)";
+        QTest::newRow("find unknown filter") << QStringList{"trova", "2024", "--importo", "5"}
+                                             << "opzione sconosciuta: --importo";
+        QTest::newRow("find filter twice") << QStringList{"trova", "2024", "--note", "a", "--note=b"}
+                                           << "opzione ripetuta: --note";
+        QTest::newRow("csv and pdf") << QStringList{"trova", "2024", "--csv", "--pdf", "x.pdf"}
+                                     << "le opzioni --csv e --pdf non si usano insieme";
+        QTest::newRow("export without file") << QStringList{"esporta", "2024"} << "manca l'argomento FILE|-";
+        QTest::newRow("primanota year of two digits")
+            << QStringList{"primanota", "24", "--dal", "1/1/2024", "--al", "2/1/2024"} << "anno non valido: 24 (quattro cifre)";
+        QTest::newRow("primanota without end") << QStringList{"primanota", "2024", "--dal", "1/1/2024"}
+                                               << "manca l'opzione --al";
+        QTest::newRow("card with an unknown option") << QStringList{"scheda", "2024", "1", "--x", "y"}
+                                                     << "opzione sconosciuta: --x";
+        QTest::newRow("card not a number") << QStringList{"scheda", "2024", "x"} << "numero non valido: x";
+        QTest::newRow("one argument too many") << QStringList{"cf", "A", "B"} << QString::fromUtf8("argomento in più: B");
+        QTest::newRow("copy with a stray argument") << QStringList{"copia", "altro"}
+                                                    << QString::fromUtf8("argomento in più: altro");
+        QTest::newRow("restore a year of letters") << QStringList{"ripristina", "c.tar.zst", "anno"}
+                                                   << "anno non valido: anno (quattro cifre)";
+        QTest::newRow("nothing at all") << QStringList{} << "manca il comando";
     }
-    void listUsage()
+    void wrongUsage()
     {
         QFETCH(QStringList, args);
+        QFETCH(QString, riga);
         QTemporaryDir d;
         const Esito e = Esegui(QStringList{"--cartella", d.path()} + args);
         QCOMPARE(e.stato, 2);
-        QVERIFY(e.err.contains("Uso:"));
+        QCOMPARE(e.err, "finorda-cli: " + riga + "\nUsare 'finorda-cli --help'.\n");
+        QVERIFY(e.out.isEmpty());
+        QCOMPARE(QDir(d.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+    // The same command line written the ways the conventions allow.
+    void optionsAnywhere_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("folder first") << QStringList{"--cartella", "@", "trova", "2024", "--causale", "affitto"};
+        QTest::newRow("folder with =") << QStringList{"--cartella=@", "trova", "2024", "--causale=affitto"};
+        QTest::newRow("folder after the command") << QStringList{"trova", "2024", "--causale", "affitto", "--cartella", "@"};
+        QTest::newRow("options before the year") << QStringList{"trova", "--cartella=@", "--causale", "affitto", "2024"};
+        QTest::newRow("-- before the year") << QStringList{"trova", "--cartella=@", "--causale", "affitto", "--", "2024"};
+    }
+    void optionsAnywhere()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    archivi::Record({{"Causale", "Affitto"}, {"ImportoSegnato", "-500,00"}})
+                                        + archivi::Record({{"Causale", "Spesa"}})));
+        args.replaceInStrings("@", d.path());
+        const Esito e = Esegui(args);
+        QCOMPARE(e.err, QString());
+        QCOMPARE(e.stato, 0);
+        QVERIFY2(e.out.endsWith("\nIl presente riepilogo contiene 1 scheda.\n"), qPrintable(e.out));
+        QVERIFY(e.out.startsWith("Affitto"));
+    }
+    // The system's reason, in Italian, for every path that cannot be used.
+    void impossiblePaths_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("errore"); // @: the temporary folder
+        QTest::newRow("folder that does not exist") << QStringList{"--cartella", "@/manca", "conta", "2024"}
+                                                    << "impossibile leggere la cartella @/manca: non esiste";
+        QTest::newRow("a file as the folder") << QStringList{"--cartella", "@/file", "trova", "2024"}
+                                              << QString::fromUtf8("impossibile leggere la cartella @/file: non è una cartella");
+        QTest::newRow("export onto a folder") << QStringList{"--cartella", "@", "esporta", "2024", "@"}
+                                              << QString::fromUtf8("impossibile scrivere @: è una cartella");
+        QTest::newRow("workbook onto a folder") << QStringList{"--cartella", "@", "esporta", "2024", "@/c.xlsx"}
+                                                << QString::fromUtf8("impossibile scrivere @/c.xlsx: è una cartella");
+        QTest::newRow("export into a missing folder") << QStringList{"--cartella", "@", "esporta", "2024", "@/manca/a.xls"}
+                                                      << "impossibile scrivere @/manca/a.xls: non esiste";
+        QTest::newRow("workbook into a missing folder")
+            << QStringList{"--cartella", "@", "esporta", "2024", "@/manca/a.xlsx"}
+            << "impossibile scrivere @/manca/a.xlsx: non esiste";
+    }
+    void impossiblePaths()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, errore);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("file"), "x"));
+        QVERIFY(QDir(d.path()).mkdir("c.xlsx"));
+        args.replaceInStrings("@", d.path());
+        const Esito e = Esegui(args);
+        QCOMPARE(e.stato, 1);
+        QCOMPARE(e.err, "finorda-cli: " + errore.replace("@", d.path()) + "\n");
+        QVERIFY(e.out.isEmpty());
+    }
+    // A command that has nothing to warn about says nothing on standard error.
+    void quietWhenAllIsWell_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("count") << QStringList{"conta", "2024"};
+        QTest::newRow("due") << QStringList{"scadenze", "2024", "--oggi", "15/06/2024"};
+        QTest::newRow("find") << QStringList{"trova", "2024", "--causale", "a"};
+        QTest::newRow("primanota") << QStringList{"primanota", "2024", "--dal", "1/1/2024", "--al", "31/12/2024"};
+        QTest::newRow("trend") << QStringList{"andamento", "2024"};
+        QTest::newRow("trend as csv") << QStringList{"andamento", "2024", "--csv"};
+        QTest::newRow("copies") << QStringList{"copie"};
+        QTest::newRow("help of a command") << QStringList{"trova", "--help"};
+        QTest::newRow("version") << QStringList{"-V"};
+    }
+    void quietWhenAllIsWell()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    archivi::Record({{"Causale", "Affitto"}, {"Data", "01/02/2024"},
+                                                     {"DataSca", "01/03/2024"}, {"Preavviso", "0"}, {"Saldato", "No"},
+                                                     {"Entrata", "No"}, {"ImportoSegnato", "-500,00"}})));
+        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args);
+        QCOMPARE(e.err, QString());
+        QCOMPARE(e.stato, 0);
+        QVERIFY(!e.out.isEmpty() || args[0] == "copie"); // no copy yet: no line
+    }
+    // --csv: RFC 4180 read back by a reader of that rule; dates GG/MM/AAAA,
+    // amounts 1234,56, texts with commas, quotes and line breaks whole.
+    void csvLists_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("intestazione");
+        QTest::addColumn<QStringList>("prima"); // the first line after the header
+        QTest::addColumn<int>("righe");
+        const QString causale = QString::fromUtf8("Affitto, \"via\" Roma\nsecondo piano è");
+        QTest::newRow("find") << QStringList{"trova", "2024", "--causale", "a"}
+                              << QStringList{"Scheda", "Tipo", "Data", "Scadenza", "Causale", "Pagatore", "Beneficiario",
+                                             "Categoria", "Importo", "Saldato"}
+                              << QStringList{"1", "Uscita", "01/02/2024", "01/03/2024", causale, "Rossi", "", "Casa",
+                                             "-1234,50", "No"}
+                              << 1;
+        QTest::newRow("due") << QStringList{"scadenze", "2024", "--oggi=15/06/2024", "--csv"}
+                             << QStringList{"Scheda", "Tipo", "Data", "Scadenza", "Causale", "Pagatore", "Beneficiario",
+                                            "Categoria", "Importo", "Saldato"}
+                             << QStringList{"1", "Uscita", "01/02/2024", "01/03/2024", causale, "Rossi", "", "Casa",
+                                            "-1234,50", "No"}
+                             << 1;
+        QTest::newRow("primanota") << QStringList{"primanota", "2024", "--csv", "--dal", "1/1/2024", "--al", "31/12/2024"}
+                                   << QStringList{"Scheda", "Data", "Causale", "Categoria", "Entrata", "Uscita"}
+                                   << QStringList{"1", "01/02/2024", causale, "Casa", "", "1234,50"} << 2;
+        QTest::newRow("trend") << QStringList{"andamento", "2024", "--csv", "--al", "29/02/2024"}
+                               << QStringList{"Mese", "Entrate", "Uscite", "Saldo", "Progressivo", "Schede"}
+                               << QStringList{"01/2024", "0,00", "0,00", "0,00", "0,00", "0"} << 2;
+        QTest::newRow("copies") << QStringList{"copie", "--csv"}
+                                << QStringList{"Nome", "Tipo", "Anni", "Dimensione", "Stato", "Difetto"} << QStringList{}
+                                << 0;
+    }
+    void csvLists()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, intestazione);
+        QFETCH(QStringList, prima);
+        QFETCH(int, righe);
+        if (args[0] == "trova")
+            args << "--csv";
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(
+            d.filePath("2024.eur"),
+            archivi::Record({{"Causale", "Affitto, \"via\" Roma\nsecondo piano \xE8"}, {"Data", "1/2/2024"},
+                             {"DataSca", "01/03/2024"}, {"Preavviso", "0"}, {"Saldato", "No"}, {"Entrata", "No"},
+                             {"Uscita", "S\xEC"}, {"Pagatore", "Rossi"}, {"Categoria", "Casa"},
+                             {"Importo", "1234,50"}, {"ImportoSegnato", "-1234,50"}})
+                + archivi::Record({{"Causale", "Stipendio"}, {"Data", "27/02/2024"}, {"Entrata", "S\xEC"},
+                                   {"Uscita", "No"}, {"Importo", "2000"}, {"ImportoSegnato", "+2000"}, {"Saldato", "S\xEC"},
+                                   {"DataSca", "27/02/2024"}, {"Preavviso", "0"}})));
+        QByteArray grezzo;
+        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args, {}, &grezzo);
+        QCOMPARE(e.err, QString());
+        QCOMPARE(e.stato, 0);
+        // RFC 4180, read as a reader of it reads: quoted fields, doubled quotes, CR LF.
+        QList<QStringList> letto{{}};
+        QString campo;
+        bool virgolette = false, chiuso = false;
+        const QString t = QString::fromUtf8(grezzo);
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const QChar ch = t[i];
+            if (virgolette) {
+                if (ch == '"' && i + 1 < t.size() && t[i + 1] == '"')
+                    campo += '"', ++i;
+                else if (ch == '"')
+                    virgolette = false, chiuso = true;
+                else
+                    campo += ch;
+            } else if (ch == '"' && campo.isEmpty() && !chiuso) {
+                virgolette = true;
+            } else if (ch == ',') {
+                letto.last() << campo, campo.clear(), chiuso = false;
+            } else if (ch == '\r') {
+                QVERIFY2(i + 1 < t.size() && t[i + 1] == '\n', "CR without LF");
+                letto.last() << campo, campo.clear(), chiuso = false;
+                letto << QStringList{};
+                ++i;
+            } else {
+                QVERIFY2(ch != '\n' && ch != '"', "bare line feed or quote");
+                campo += ch;
+            }
+        }
+        QVERIFY(!virgolette && campo.isEmpty());
+        QCOMPARE(letto.takeLast(), QStringList{}); // the file ends with CR LF
+        QCOMPARE(letto.size(), righe + 1);
+        QCOMPARE(letto[0], intestazione);
+        for (const QStringList &r : letto)
+            QCOMPARE(r.size(), intestazione.size());
+        if (righe > 0)
+            QCOMPARE(letto[1], prima);
+    }
+    // esporta ANNO FILE.xlsx: a workbook whose amounts are numbers and whose
+    // dates are dates (days from 30/12/1899 with a date format).
+    void workbookExport()
+    {
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(
+            d.filePath("2024.eur"),
+            archivi::Record({{"Causale", "Affitto & <casa>"}, {"Data", "1/2/2024"}, {"DataSca", "nessuna"},
+                             {"Entrata", "No"}, {"Uscita", "S\xEC"}, {"ImportoSegnato", "-1234,5"},
+                             {"Preavviso", "5"}, {"CodFisc", "0123"}})
+                + archivi::Record({{"Causale", "Stipendio"}, {"Data", "27/02/2024"}, {"ImportoSegnato", "+2000,00"}})));
+        const QString file = d.filePath("Movimenti.XLSX");
+        QVERIFY(archivi::ScriviFile(file, "vecchio"));
+        const Esito e = Esegui({"--cartella", d.path(), "esporta", "2024", file});
+        QCOMPARE(e.err, QString());
+        QCOMPARE(e.stato, 0);
+        QVERIFY(archivi::LeggiFile(file).startsWith("PK\x03\x04"));
+        const QByteArray foglio = xlsx::Membro(file, "xl/worksheets/sheet1.xml");
+        QVERIFY2(!foglio.isEmpty(), "no worksheet");
+        // Row 2: number 1, date 01/02/2024 (45323), amount -1234.5, notice 5;
+        // a due date that is no date and a codice fiscale stay texts.
+        for (const char *cella : {"<c r=\"A2\"><v>1</v></c>", "<c r=\"G2\"><v>5</v></c>"})
+            QVERIFY2(foglio.contains(cella), cella);
+        QVERIFY(QRegularExpression("<c r=\"C2\" s=\"\\d+\"><v>45323</v></c>").match(QString::fromUtf8(foglio)).hasMatch());
+        QVERIFY(QRegularExpression("<c r=\"H2\" s=\"\\d+\"><v>-1234.5</v></c>").match(QString::fromUtf8(foglio)).hasMatch());
+        QVERIFY(QRegularExpression("<c r=\"H3\" s=\"\\d+\"><v>2000</v></c>").match(QString::fromUtf8(foglio)).hasMatch());
+        QVERIFY(foglio.contains("<c r=\"F2\" t=\"inlineStr\"><is><t>nessuna</t></is></c>"));
+        QVERIFY(foglio.contains("<c r=\"K2\" t=\"inlineStr\"><is><t>0123</t></is></c>"));
+        QVERIFY(foglio.contains("Affitto &amp; &lt;casa&gt;"));
+        QVERIFY(!foglio.contains("<c r=\"A4\""));
+        QVERIFY(xlsx::Membro(file, "xl/styles.xml").contains("formatCode=\"dd/mm/yyyy\""));
+        // Only the target was written: no file of the library left beside it.
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files).size(), 2);
+    }
+    // An archive cut in the middle of a card: every list warns, lists its
+    // whole cards and exits 1.
+    void truncatedArchive_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("uscita"); // a part of the output
+        QTest::newRow("count") << QStringList{"conta", "2024"} << "1\n";
+        QTest::newRow("due") << QStringList{"scadenze", "2024", "--oggi", "15/06/2024"} << "Affitto";
+        QTest::newRow("find") << QStringList{"trova", "2024"} << "contiene 1 scheda.";
+        QTest::newRow("find as csv") << QStringList{"trova", "2024", "--csv"} << "\r\n1,Uscita,01/02/2024,";
+        QTest::newRow("primanota") << QStringList{"primanota", "2024", "--dal", "1/1/2024", "--al", "31/12/2024"}
+                                   << "Affitto";
+        QTest::newRow("trend") << QStringList{"andamento", "2024"} << "02/2024  Entrate: 0,00  Uscite: 500,00";
+        QTest::newRow("export") << QStringList{"esporta", "2024", "-"} << "Affitto";
+    }
+    void truncatedArchive()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, uscita);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    archivi::Record({{"Causale", "Affitto"}, {"Data", "01/02/2024"},
+                                                     {"DataSca", "01/03/2024"}, {"Preavviso", "0"}, {"Saldato", "No"},
+                                                     {"Entrata", "No"}, {"ImportoSegnato", "-500,00"}})
+                                        + QByteArray(1000, 'x')));
+        const Esito e = Esegui(QStringList{"--cartella", d.path()} + args);
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.err.startsWith("finorda-cli: attenzione: " + d.filePath("2024.eur")
+                                  + QString::fromUtf8(" finisce con una scheda incompleta (1000 byte in più dopo 1 "
+                                                      "scheda intera)")),
+                 qPrintable(e.err));
+        QCOMPARE(e.err.count('\n'), 1);
+        QVERIFY2(e.out.contains(uscita), qPrintable(e.out));
     }
     void printingHook_data()
     {

@@ -92,7 +92,11 @@ private slots:
         const Esito e = Esegui(QStringList{"--cartella", Cartella(d), "andamento", "2025"} + opzioni);
         QCOMPARE(e.stato, 0);
         QCOMPARE(e.out, uscita);
-        QVERIFY2(e.err.contains(QStringLiteral(": %1\n").arg(escluse)), qPrintable(e.err));
+        // Cards left out are told with their number; none, nothing at all.
+        const QString avviso = escluse == 0   ? QString()
+                               : escluse == 1 ? QStringLiteral("finorda-cli: attenzione: 1 scheda esclusa (data o importo non leggibili)\n")
+                                              : QStringLiteral("finorda-cli: attenzione: %1 schede escluse (data o importo non leggibili)\n").arg(escluse);
+        QCOMPARE(e.err, avviso);
     }
 
     void missingArchiveIsAnEmptyYear()
@@ -132,7 +136,7 @@ private slots:
         QVERIFY(e.out.isEmpty());
         QVERIFY(!e.err.isEmpty());
         if (stato == 2)
-            QVERIFY(e.err.contains("andamento ANNO"));
+            QVERIFY2(e.err.count('\n') == 2 && e.err.endsWith("\nUsare 'finorda-cli --help'.\n"), qPrintable(e.err));
     }
 
     void missingFolder()

@@ -51,8 +51,10 @@ private slots:
     {
         QTest::addColumn<QString>("opzione");
         QTest::addColumn<QString>("inizio");
-        QTest::newRow("--help") << "--help" << "Uso:\n  finorda-cli ";
-        QTest::newRow("--version") << "--version" << "finorda-cli " FINORDA_VERSIONE "\n";
+        QTest::newRow("--help") << "--help" << "Uso: finorda-cli [OPZIONI] COMANDO [ARGOMENTI]\n";
+        QTest::newRow("-h") << "-h" << "Uso: finorda-cli [OPZIONI] COMANDO [ARGOMENTI]\n";
+        QTest::newRow("--version") << "--version" << "finorda-cli " FINORDA_VERSIONE "\nCopyright \u00A9 2026 Orda Software\nLicenza GPLv3+";
+        QTest::newRow("-V") << "-V" << "finorda-cli " FINORDA_VERSIONE "\nCopyright";
     }
     void helpAndVersion()
     {
@@ -64,14 +66,55 @@ private slots:
         QVERIFY(e.err.isEmpty());
     }
 
-    // The usage on wrong usage is the same text --help prints.
-    void helpIsTheUsage()
+    // A wrong usage says what is wrong in one line and where the help is;
+    // a command's help is its own synopsis and line.
+    void wrongUsageAndHelpOfACommand()
     {
         const QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
-        const Esito aiuto = Esegui(FINORDA_CLI, {"--help"}, a);
         const Esito sbagliato = Esegui(FINORDA_CLI, {"boh"}, a);
         QCOMPARE(sbagliato.stato, 2);
-        QCOMPARE(sbagliato.err, aiuto.out);
+        QCOMPARE(sbagliato.err, QString("finorda-cli: comando sconosciuto: boh\nUsare 'finorda-cli --help'.\n"));
+        QVERIFY(sbagliato.out.isEmpty());
+        const Esito aiuto = Esegui(FINORDA_CLI, {"conta", "-h"}, a);
+        QCOMPARE(aiuto.stato, 0);
+        QCOMPARE(aiuto.out, QString("Uso: finorda-cli [--cartella DIR] conta ANNO\n  numero di schede dell'archivio ANNO.eur\n"));
+    }
+
+    // The English page has every command's synopsis under its English headings.
+    void englishManualPage()
+    {
+        const Esito e = Esegui(FINORDA_CLI, {"--pagina-manuale-en"}, QProcessEnvironment::systemEnvironment());
+        QCOMPARE(e.stato, 0);
+        for (const char *sezione : {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "OUTPUT FORMATS",
+                                    "EXIT STATUS", "ENVIRONMENT", "FILES", "EXAMPLES"})
+            QVERIFY2(e.out.contains(QStringLiteral("\n.SH ") + sezione) || e.out.contains(QStringLiteral("\n.SH \"") + sezione),
+                     sezione);
+        for (const ComandoCli &c : TabellaComandi())
+            QVERIFY2(e.out.contains("\n.B " + TestoTroff(Sintassi(c)) + "\n"), c.nome);
+    }
+
+    // The completion for bash is a script bash reads without complaint, and
+    // names every command and every option of the table.
+    void bashCompletion()
+    {
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            QSKIP("bash non installato");
+        const Esito e = Esegui(FINORDA_CLI, {"--completamento-bash"}, QProcessEnvironment::systemEnvironment());
+        QCOMPARE(e.stato, 0);
+        QTemporaryDir t;
+        QVERIFY(archivi::ScriviFile(t.filePath("c.bash"), e.out.toUtf8()));
+        // What bash offers after "finorda-cli tr" and after "finorda-cli trova 2024 --ca".
+        const QString prova = QStringLiteral(
+            "source %1/c.bash\n"
+            "COMP_WORDS=(finorda-cli tr); COMP_CWORD=1; _finorda_cli; echo \"${COMPREPLY[*]}\"\n"
+            "COMP_WORDS=(finorda-cli trova 2024 --ca); COMP_CWORD=3; _finorda_cli; echo \"${COMPREPLY[*]}\"\n")
+                                  .arg(t.path());
+        QProcess p;
+        p.start(bash, {"-c", prova});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString("trova\n--cartella --causale --categoria\n"));
     }
 
     // Every command of the table is in the usage and in the manual page, with

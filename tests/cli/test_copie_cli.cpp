@@ -237,7 +237,8 @@ private slots:
         const Esito e = Esegui(QStringList{"--cartella", m_dir.path()} + argomenti);
         QCOMPARE(e.stato, stato);
         QVERIFY(e.out.isEmpty());
-        QVERIFY(stato == 2 ? e.err.startsWith("Uso:") : e.err.startsWith("finorda-cli: "));
+        QVERIFY(e.err.startsWith("finorda-cli: "));
+        QCOMPARE(e.err.endsWith("\nUsare 'finorda-cli --help'.\n"), stato == 2);
         QCOMPARE(archivi::LeggiFile(m_dir.filePath("2025.eur")), prima);
     }
 };

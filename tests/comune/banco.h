@@ -80,7 +80,13 @@ class ShellFinta : public IShell
 {
 public:
     QStringList aperti;
-    void Apri(const QString &s) override { aperti << s; }
+    QString motivo; // not empty: nothing opens, for this reason
+    bool Apri(const QString &s) override
+    {
+        aperti << s;
+        return motivo.isEmpty();
+    }
+    QString Motivo() const override { return motivo; }
 };
 
 class OrologioFisso : public IOrologio

@@ -62,7 +62,7 @@ private slots:
                                         << "Codice fiscale: RSSMRA85T10A562S" << "";
         QTest::newRow("caratteri non ammessi") << QStringList{"12 34"} << 1 << "" << "da 1 a 28";
         QTest::newRow("troppo lungo") << QStringList{QString(29, '1')} << 1 << "" << "da 1 a 28";
-        QTest::newRow("troppi argomenti") << QStringList{"1", "a", "b"} << 2 << "" << "Uso:";
+        QTest::newRow("troppi argomenti") << QStringList{"1", "a", "b"} << 2 << "" << "argomento in pi\u00F9: b";
     }
     void ditta()
     {

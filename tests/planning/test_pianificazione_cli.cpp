@@ -155,10 +155,10 @@ private slots:
 
     void usageNamesTheNewCommands()
     {
-        const Esito e = Esegui({});
-        QCOMPARE(e.stato, 2);
+        const Esito e = Esegui({"--help"});
+        QCOMPARE(e.stato, 0);
         for (const char *nome : {"avvisi [--oggi", "ripeti ANNO N --ogni MESI", "budget ANNO [--imposta"})
-            QVERIFY2(e.err.contains(QLatin1String(nome)), nome);
+            QVERIFY2(e.out.contains(QLatin1String(nome)), nome);
     }
 };
 

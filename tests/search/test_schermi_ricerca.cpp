@@ -2,6 +2,7 @@
 // user would on the test bench.
 #include "ui/cornice.h"
 #include "banco.h"
+#include "xlsx.h"
 
 #include "lists/schermi/modelloelenco.h"
 #include "lists/schermi/pannelloriepilogo.h"
@@ -323,6 +324,40 @@ private slots:
         QTest::mouseClick(frm.cmdEsporta, Qt::LeftButton);
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("semplice"));
         QVERIFY(b->dialoghi.Ultimo().testo.startsWith("Attenzione: il sistema non permette di esportare i dati."));
+    }
+    // Beside the .xls document, a workbook: the cells changed on the grid
+    // go into it, the amount as a number; a failure names the file and why;
+    // a file that no program opens is told with its path.
+    void exportAsWorkbook()
+    {
+        Scrivi(Scheda("Uno", "01/03/2025", "0", "No"));
+        TfrmExpMovimenti frm(servizi(), card(), Archivio(), card()->MostraDaElenco());
+        frm.show();
+        QVERIFY(frm.cmdEsportaXlsx->isVisible());
+        QVERIFY(frm.Modello()->setData(frm.Modello()->index(0, 18), "nota & xlsx"));
+        b->dialoghi.risposte = {true, false};
+        QTest::mouseClick(frm.cmdEsportaXlsx, Qt::LeftButton);
+        const QString file = b->File("Movimenti.xlsx");
+        QVERIFY(archivi::LeggiFile(file).startsWith("PK\x03\x04"));
+        const QByteArray foglio = xlsx::Membro(file, "xl/worksheets/sheet1.xml");
+        QVERIFY2(foglio.contains("<t>nota &amp; xlsx</t>"), foglio.constData());
+        QVERIFY(!QFile::exists(b->File("Movimenti.xls")));
+        QVERIFY(b->shell.aperti.isEmpty());
+        // Yes to opening it, and nothing opens it.
+        b->shell.motivo = "Nessun programma del sistema lo apre.";
+        b->dialoghi.risposte = {true, true};
+        QTest::mouseClick(frm.cmdEsportaXlsx, Qt::LeftButton);
+        QCOMPARE(b->shell.aperti, QStringList({'"' + file + '"'}));
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("errore"));
+        QCOMPARE(b->dialoghi.Ultimo().testo,
+                 "Impossibile aprire il file:\n" + file + "\n\nNessun programma del sistema lo apre.");
+        // A folder in place of the workbook: its path and the reason.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir(b->cartella.path()).mkdir("Movimenti.xlsx"));
+        b->dialoghi.risposte = {true};
+        QTest::mouseClick(frm.cmdEsportaXlsx, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().testo, QString::fromUtf8("Attenzione: impossibile esportare i dati in\n") + file
+                                                 + QString::fromUtf8("\n\nMotivo: è una cartella."));
     }
     void emptyArchiveShowsTenEmptyRows()
     {

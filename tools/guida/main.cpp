@@ -4,6 +4,7 @@
 // the page of what follows them, short paragraphs kept whole; pictures read
 // from the folder of the source (img src relative to it, all of them required)
 // and narrowed to the width of the text when wider.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -251,6 +252,43 @@ void Piede(QPainter &p, const QRectF &pagina, int numero, int totale)
     p.drawText(riga, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Pagina %1 di %2").arg(numero).arg(totale));
 }
 
+// The writer dates the document now; a package built twice must hold the same
+// guide, so with SOURCE_DATE_EPOCH set its creation date becomes that time,
+// written over the date in place (the same length: no offset moves).
+bool DataRiproducibile(const QString &file)
+{
+    const QByteArray epoca = qgetenv("SOURCE_DATE_EPOCH");
+    if (epoca.isEmpty())
+        return true;
+    bool numero = false;
+    const qint64 secondi = epoca.toLongLong(&numero);
+    if (!numero) {
+        Errore(QStringLiteral("SOURCE_DATE_EPOCH non valida: %1").arg(QString::fromLatin1(epoca)));
+        return false;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Errore(QStringLiteral("impossibile rileggere %1").arg(file));
+        return false;
+    }
+    QByteArray pdf = f.readAll();
+    f.close();
+    static const QRegularExpression data(QStringLiteral("/CreationDate \\(D:(\\d{14})Z\\)"));
+    const QRegularExpressionMatch m = data.match(QString::fromLatin1(pdf));
+    if (!m.hasMatch()) {
+        Errore(QStringLiteral("data di creazione non trovata in %1").arg(file));
+        return false;
+    }
+    const QByteArray nuova =
+        QDateTime::fromSecsSinceEpoch(secondi, Qt::UTC).toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    pdf.replace(m.capturedStart(1), 14, nuova);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pdf) != pdf.size() || !f.flush()) {
+        Errore(QStringLiteral("impossibile scrivere %1").arg(file));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -324,5 +362,7 @@ int main(int argc, char *argv[])
         p.restore();
         Piede(p, foglio, n + 1, pagine);
     }
-    return p.end() ? 0 : 1;
+    if (!p.end())
+        return 1;
+    return DataRiproducibile(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

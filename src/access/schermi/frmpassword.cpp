@@ -38,6 +38,12 @@ TfrmPassword::TfrmPassword(Servizi &servizi, Schermi &schermi) : SchermoDurevole
     for (QPushButton *b : {cmdOK, cmdEsci, btnCambiaPassword})
         b->setAutoDefault(true);
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"));
+    lblPrimoAccesso = Etichetta(this, QStringLiteral("lblPrimoAccesso"), password::kSuggerimentoPrimoAccesso,
+                                QRect(24, 258, 340, 74), Carattere(QStringLiteral("Verdana"), 11));
+    lblPrimoAccesso->setWordWrap(true);
+    lblPrimoAccesso->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ColoreTesto(lblPrimoAccesso, QColor(0x1F, 0x3A, 0x5F));
+    lblPrimoAccesso->hide();
     setTabOrder(txtPassword, cmdOK);
     setTabOrder(cmdOK, cmdEsci);
     setTabOrder(cmdEsci, btnCambiaPassword);
@@ -92,6 +98,8 @@ void TfrmPassword::btnCambiaPasswordClick()
 {
     PassaA(m_schermi.frmCambiaPassword);
 }
+
+void TfrmPassword::FormShow() { lblPrimoAccesso->setVisible(password::AncoraIniziale(m_servizi.cartella)); }
 
 QWidget *TfrmPassword::PrimoCampo() { return txtPassword; }
 

@@ -19,6 +19,7 @@ public:
     QPushButton *cmdEsci;
     QPushButton *btnCambiaPassword;
     QLabel *lblMemory;
+    QLabel *lblPrimoAccesso; // shown while the password is still the first one
 
 public slots:
     void cmdOKClick();
@@ -27,6 +28,7 @@ public slots:
     void txtPasswordChange();
 
 protected:
+    void FormShow() override;
     QWidget *PrimoCampo() override;
     void FormClose() override;
 };

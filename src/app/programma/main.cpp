@@ -66,7 +66,8 @@ int main(int argc, char *argv[])
     lavoroaccanto::CopiaAutomaticaConFinestra copiaAutomatica;
     NotificheDesktop notifiche;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},
-                                 &stampa, &scegliFile, &notifiche});
+                                 &stampa, &scegliFile, &notifiche,
+                                 PercorsoGuida(QApplication::applicationDirPath(), cartella.cartella)});
     finorda.Avvia();
     return app.exec();
 }

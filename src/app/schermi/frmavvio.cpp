@@ -123,7 +123,7 @@ void TfrmAvvio::imgCopyrightClick()
     m_servizi.dialoghi->MostraModale(&frm);
 }
 
-void TfrmAvvio::imgSitoClick() { m_servizi.shell->Apri(produttore::kSito); }
+void TfrmAvvio::imgSitoClick() { ApriOppureDi(m_servizi, this, produttore::kSito); }
 
 void TfrmAvvio::imgEsciClick() { TerminaProgramma(); }
 

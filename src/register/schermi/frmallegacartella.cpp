@@ -189,7 +189,7 @@ void TfrmAllegaCartella::Apri(QLineEdit *txtFile)
         }
     }
     if (const auto comando = allegati::ComandoApertura(m_servizi.cartella, txtFile->text()))
-        m_servizi.shell->Apri(*comando);
+        ApriOppureDi(m_servizi, this, *comando);
 }
 
 void TfrmAllegaCartella::btnSfoglia01Click() { Sfoglia(txtFile01); }

@@ -606,7 +606,7 @@ void TfrmMovimenti::sndEmailClick()
         txtEmail->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_servizi.shell->Apri(indirizzo::ComandoPosta(email));
+    ApriOppureDi(m_servizi, this, indirizzo::ComandoPosta(email));
 }
 
 void TfrmMovimenti::impDataClick() { txtData->clear(); }

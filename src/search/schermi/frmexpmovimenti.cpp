@@ -5,6 +5,7 @@
 #include "base/testo.h"
 #include "register/schedearchivio.h"
 #include "search/esporta.h"
+#include "search/xlsx.h"
 #include "search/schermi/modellogriglia.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -32,6 +33,9 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     imgLogo = testata.logo;
     icoHand = new Immagine(banda, QStringLiteral("icoHand"), QStringLiteral(":/img/mano.svg"), QRect(560, 16, 44, 44));
     cmdEsporta = new ImmagineComando(banda, QStringLiteral("cmdEsporta"), QStringLiteral(":/img/excel.svg"), QRect(610, 8, 60, 60));
+    cmdEsportaXlsx = new ImmagineComando(banda, QStringLiteral("cmdEsportaXlsx"), QStringLiteral(":/img/excel_xlsx.svg"),
+                                         QRect(673, 16, 44, 44));
+    cmdEsportaXlsx->setAccessibleName(QStringLiteral("Esporta in formato .xlsx"));
     cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(720, 14, 48, 48));
     cmdEsci = new ImmagineComando(banda, QStringLiteral("cmdEsci"), QStringLiteral(":/img/cmd_esci.svg"), QRect(790, 14, 48, 48));
 
@@ -47,6 +51,7 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
 
     m_suggerimenti = new RigaSuggerimenti(panInfo);
     m_suggerimenti->Suggerimento(cmdEsporta, esporta::kSuggerimentoEsporta);
+    m_suggerimenti->Suggerimento(cmdEsportaXlsx, esporta::kSuggerimentoEsportaXlsx);
     m_suggerimenti->Suggerimento(cmdGuida, esporta::kSuggerimentoGuida);
     m_suggerimenti->Suggerimento(cmdEsci, esporta::kSuggerimentoEsci);
     for (QWidget *w : {static_cast<QWidget *>(this), banda, static_cast<QWidget *>(grdRecords),
@@ -54,6 +59,7 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
         m_suggerimenti->Sfondo(w);
 
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaClick);
+    connect(cmdEsportaXlsx, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaXlsxClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdGuidaClick);
     connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsciClick);
     // The commands show no caption: named by a word, described by their hint.
@@ -79,11 +85,14 @@ void TfrmExpMovimenti::FormShow()
     m_modello->Imposta(std::move(g));
 }
 
-void TfrmExpMovimenti::cmdEsportaClick()
+void TfrmExpMovimenti::cmdEsportaClick() { Esporta(m_servizi.cartella.Esportazione(), false); }
+
+void TfrmExpMovimenti::cmdEsportaXlsxClick() { Esporta(m_servizi.cartella.EsportazioneXlsx(), true); }
+
+void TfrmExpMovimenti::Esporta(const QString &file, bool xlsx)
 {
-    if (!m_servizi.dialoghi->Conferma(this, esporta::kDomandaEsporta))
+    if (!m_servizi.dialoghi->Conferma(this, xlsx ? esporta::kDomandaEsportaXlsx : esporta::kDomandaEsporta))
         return;
-    const QString file = m_servizi.cartella.Esportazione();
     // A link put in the export's place never turns the export onto an archive
     // or another file the program keeps.
     if (esporta::DestinazioneVietata(m_servizi.cartella, file)) {
@@ -95,21 +104,24 @@ void TfrmExpMovimenti::cmdEsportaClick()
     avanzamento.setWindowTitle(esporta::kDidascalia);
     avanzamento.setWindowModality(Qt::WindowModal);
     avanzamento.setMinimumDuration(700);
-    const bool scritto = esporta::ScriviFile(m_modello->Griglia(), m_modello->Modifiche(), file,
-                                             [&avanzamento](qsizetype fatte) {
-                                                 avanzamento.setValue(int(fatte));
-                                                 return !avanzamento.wasCanceled();
-                                             });
+    const auto progresso = [&avanzamento](qsizetype fatte) {
+        avanzamento.setValue(int(fatte));
+        return !avanzamento.wasCanceled();
+    };
+    QString motivo;
+    const bool scritto =
+        xlsx ? esporta::ScriviXlsx(m_modello->Griglia(), m_modello->Modifiche(), file, progresso, &motivo)
+             : esporta::ScriviFile(m_modello->Griglia(), m_modello->Modifiche(), file, progresso);
     const bool annullato = avanzamento.wasCanceled();
     avanzamento.reset();
     if (annullato)
         return; // stopped by the user: the old file, if any, stays as it was
     if (!scritto) {
-        m_servizi.dialoghi->Semplice(this, esporta::kErrore);
+        m_servizi.dialoghi->Semplice(this, xlsx ? esporta::MessaggioErroreXlsx(file, motivo) : esporta::kErrore);
         return;
     }
     if (m_servizi.dialoghi->Conferma(this, esporta::kDomandaApri))
-        m_servizi.shell->Apri(QLatin1Char('"') + file + QLatin1Char('"'));
+        ApriOppureDi(m_servizi, this, QLatin1Char('"') + file + QLatin1Char('"'));
 }
 
 void TfrmExpMovimenti::cmdGuidaClick()

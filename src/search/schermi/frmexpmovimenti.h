@@ -1,6 +1,7 @@
 #pragma once
 // The export of the open year to "Movimenti.xls": the cards in a grid, then
-// the spreadsheet document written from it.
+// the spreadsheet document written from it; or to "Movimenti.xlsx", a
+// workbook with numbers and dates as such.
 #include "ui/schermi.h"
 #include "ui/servizi.h"
 
@@ -21,7 +22,7 @@ public:
     TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra = {});
 
     Immagine *imgLogo, *icoHand;
-    ImmagineComando *cmdEsporta, *cmdGuida, *cmdEsci;
+    ImmagineComando *cmdEsporta, *cmdEsportaXlsx, *cmdGuida, *cmdEsci;
     QTableView *grdRecords;
     QLabel *panInfo;
     ModelloGriglia *Modello() const { return m_modello; }
@@ -29,6 +30,7 @@ public:
 public slots:
     void FormShow();
     void cmdEsportaClick();
+    void cmdEsportaXlsxClick();
     void cmdGuidaClick();
     void cmdEsciClick();
 
@@ -36,6 +38,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // Writes `file` with `scrivi` behind the progress dialog, then offers to open it.
+    void Esporta(const QString &file, bool xlsx);
+
     Servizi &m_servizi;
     QString m_archivio;
     MostraSchedaDi m_mostra;
