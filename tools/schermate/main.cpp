@@ -1,7 +1,8 @@
 // Draws the screens that the user guide shows, offscreen, on a sample program
 // folder, into PNG pictures: the guide is laid out with them, so that its
 // pictures are always those of the screens as they are.
-//   finorda-schermate CARTELLA   writes accesso.png, avvio.png, strumenti.png, esporta.png
+//   finorda-schermate CARTELLA   writes accesso.png, avvio.png, strumenti.png, esporta.png,
+//   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/applicazione.h"
 #include "app/schermi/frmstrumenti.h"
@@ -9,7 +10,18 @@
 #include "archive/scrittore.h"
 #include "base/cartella.h"
 #include "base/sceltacartella.h"
+#include "backup/motore.h"
+#include "backup/schermi/frmcopie.h"
+#include "einvoice/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmfattura.h"
+#include "einvoice/schermi/frmimportafatture.h"
+#include "einvoice/vista.h"
+#include "planning/avvisi.h"
+#include "planning/budget.h"
+#include "planning/schermi/frmavvisi.h"
+#include "planning/schermi/frmbudget.h"
 #include "search/schermi/frmexpmovimenti.h"
+#include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
 #include "ui/servizi.h"
 
@@ -17,6 +29,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -69,6 +82,67 @@ TSchedaMovimento Scheda(bool entrata, const char *data, const char *causale, con
     s.Pagamento = QStringLiteral("Bonifico");
     s.Saldato = saldato ? kSi : kNo;
     return s;
+}
+
+// An invoice the firm received, written here for the pictures: two lines,
+// two installments, its PDF copy attached.
+QByteArray Fattura(const char *numero, const char *data, const char *scadenze[2], const char *rata)
+{
+    QString x = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<p:FatturaElettronica versione=\"FPR12\" xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+        "<FatturaElettronicaHeader><DatiTrasmissione><FormatoTrasmissione>FPR12</FormatoTrasmissione></DatiTrasmissione>"
+        "<CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>01234567897</IdCodice></IdFiscaleIVA>"
+        "<Anagrafica><Denominazione>Tipografia Verdi &amp; Figli S.r.l.</Denominazione></Anagrafica></DatiAnagrafici>"
+        "<Sede><Indirizzo>Via dei Mille</Indirizzo><NumeroCivico>12</NumeroCivico><CAP>40121</CAP><Comune>Bologna</Comune>"
+        "<Provincia>BO</Provincia><Nazione>IT</Nazione></Sede></CedentePrestatore>"
+        "<CessionarioCommittente><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese><IdCodice>12345678903</IdCodice></IdFiscaleIVA>"
+        "<Anagrafica><Denominazione>Associazione Il Faro</Denominazione></Anagrafica></DatiAnagrafici>"
+        "<Sede><Indirizzo>Via Roma</Indirizzo><NumeroCivico>3</NumeroCivico><CAP>23900</CAP><Comune>Lecco</Comune>"
+        "<Provincia>LC</Provincia><Nazione>IT</Nazione></Sede></CessionarioCommittente></FatturaElettronicaHeader>"
+        "<FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa>"
+        "<Data>%1</Data><Numero>%2</Numero><ImportoTotaleDocumento>1512.80</ImportoTotaleDocumento>"
+        "<Causale>Stampa dei volantini della festa di primavera</Causale></DatiGeneraliDocumento></DatiGenerali>"
+        "<DatiBeniServizi><DettaglioLinee><NumeroLinea>1</NumeroLinea><Descrizione>Volantini A5 a colori</Descrizione>"
+        "<Quantita>2000.00</Quantita><UnitaMisura>PZ</UnitaMisura><PrezzoUnitario>0.56</PrezzoUnitario>"
+        "<PrezzoTotale>1120.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>"
+        "<DettaglioLinee><NumeroLinea>2</NumeroLinea><Descrizione>Manifesti 70x100</Descrizione><Quantita>50.00</Quantita>"
+        "<UnitaMisura>PZ</UnitaMisura><PrezzoUnitario>1.25</PrezzoUnitario><PrezzoTotale>62.50</PrezzoTotale>"
+        "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee><DettaglioLinee><NumeroLinea>3</NumeroLinea>"
+        "<Descrizione>Spese di trasporto anticipate</Descrizione><PrezzoTotale>50.00</PrezzoTotale>"
+        "<AliquotaIVA>0.00</AliquotaIVA><Natura>N1</Natura></DettaglioLinee>"
+        "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>1182.50</ImponibileImporto><Imposta>260.15</Imposta>"
+        "<EsigibilitaIVA>I</EsigibilitaIVA></DatiRiepilogo><DatiRiepilogo><AliquotaIVA>0.00</AliquotaIVA><Natura>N1</Natura>"
+        "<ImponibileImporto>50.00</ImponibileImporto><Imposta>0.00</Imposta>"
+        "<RiferimentoNormativo>Escluse ex art. 15 DPR 633/72</RiferimentoNormativo></DatiRiepilogo></DatiBeniServizi>"
+        "<DatiPagamento><CondizioniPagamento>TP01</CondizioniPagamento>")
+                    .arg(QString::fromLatin1(data), QString::fromLatin1(numero));
+    for (int k = 0; k < 2; ++k)
+        x += QStringLiteral("<DettaglioPagamento><ModalitaPagamento>MP05</ModalitaPagamento>"
+                            "<DataScadenzaPagamento>%1</DataScadenzaPagamento><ImportoPagamento>%2</ImportoPagamento>"
+                            "<IstitutoFinanziario>Banca di Lecco</IstitutoFinanziario>"
+                            "<IBAN>IT60X0542811101000000123456</IBAN></DettaglioPagamento>")
+                 .arg(QString::fromLatin1(scadenze[k]), QString::fromLatin1(rata));
+    x += QStringLiteral("</DatiPagamento><Allegati><NomeAttachment>volantini.pdf</NomeAttachment>"
+                        "<FormatoAttachment>PDF</FormatoAttachment><DescrizioneAttachment>Copia di cortesia"
+                        "</DescrizioneAttachment><Attachment>JVBERi0xLjQK</Attachment></Allegati>"
+                        "</FatturaElettronicaBody></p:FatturaElettronica>");
+    return x.toUtf8();
+}
+
+// The invoice files the import's picture shows, chosen without a dialog.
+class ScegliFattureScritte : public IScegliFatture
+{
+public:
+    QStringList file;
+    QStringList File(QWidget *) override { return file; }
+    QString Cartella(QWidget *) override { return {}; }
+};
+
+bool ScriviFile(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size();
 }
 
 // The screen as it is drawn, its frame included.
@@ -127,5 +201,61 @@ int main(int argc, char *argv[])
     TfrmExpMovimenti esporta(finorda.servizi(), nullptr, *c.Archivio(QStringLiteral("2025")));
     esporta.show();
     fatto = Salva(&esporta, uscita.filePath(QStringLiteral("esporta.png"))) && fatto;
+
+    // The firm's data and the import of two invoices, one of the year before.
+    impostazioni::ScriviDitta(c, impostazioni::DaIdentificativo(QStringLiteral("12345678903"),
+                                                                QStringLiteral("Associazione Il Faro")));
+    TfrmDatiDitta ditta(finorda.servizi(), nullptr);
+    ditta.show();
+    fatto = Salva(&ditta, uscita.filePath(QStringLiteral("fatture_ditta.png"))) && fatto;
+    const char *scadenzeA[2] = {"2025-01-31", "2025-02-28"};
+    const char *scadenzeB[2] = {"2025-04-30", "2025-05-31"};
+    ScegliFattureScritte scelte;
+    scelte.file = {cartella.filePath(QStringLiteral("IT01234567897_00A1.xml")),
+                   cartella.filePath(QStringLiteral("IT01234567897_00B7.xml"))};
+    if (!ScriviFile(scelte.file[0], Fattura("FT/2024/0398", "2024-12-20", scadenzeA, "756.40"))
+        || !ScriviFile(scelte.file[1], Fattura("FT/2025/0112", "2025-03-10", scadenzeB, "756.40")))
+        return 1;
+    {
+        TfrmImportaFatture importa(finorda.servizi(), nullptr, &scelte);
+        importa.txtCategoria->setText(QStringLiteral("Stampa"));
+        importa.Aggiungi(scelte.file);
+        importa.show();
+        fatto = Salva(&importa, uscita.filePath(QStringLiteral("fatture_importa.png"))) && fatto;
+    }
+    {
+        QFile f(scelte.file[1]);
+        const auto l = f.open(QIODevice::ReadOnly) ? vistafattura::LeggiFile(f.readAll()) : fatturapa::EsitoLettura{};
+        if (!l.fattura)
+            return 1;
+        TfrmFattura vista(finorda.servizi(), nullptr, *l.fattura, QStringLiteral("IT01234567897_00B7.xml"));
+        vista.resize(760, 560);
+        vista.show();
+        fatto = Salva(&vista, uscita.filePath(QStringLiteral("fattura.png"))) && fatto;
+    }
+    // The copies screen, with the copy of the day.
+    if (!copie::CreaCompleta(c, c.Copie(), orologio.Adesso()).riuscito)
+        return 1;
+    {
+        TfrmCopie frmCopie(finorda.servizi(), nullptr);
+        frmCopie.show();
+        fatto = Salva(&frmCopie, uscita.filePath(QStringLiteral("copie.png"))) && fatto;
+    }
+    // Budgets of the year against what was spent.
+    budget::Imposta(c, QStringLiteral("2025"), {QStringLiteral("Sede"), 60000, budget::Periodo::Mese});
+    budget::Imposta(c, QStringLiteral("2025"), {QStringLiteral("Utenze"), 200000, budget::Periodo::Anno});
+    budget::Imposta(c, QStringLiteral("2025"), {QStringLiteral("Ufficio"), 5000, budget::Periodo::Anno});
+    {
+        TfrmBudget frmBudget(finorda.servizi(), nullptr, QStringLiteral("2025"));
+        frmBudget.show();
+        fatto = Salva(&frmBudget, uscita.filePath(QStringLiteral("budget.png"))) && fatto;
+    }
+    // The reminders at login: what is due across the years.
+    {
+        const avvisi::Raccolta r = avvisi::Raccogli(c, orologio.Oggi());
+        TfrmAvvisi frmAvvisi(finorda.servizi(), nullptr, avvisi::DaMostrare(c, r, orologio.Oggi()));
+        frmAvvisi.show();
+        fatto = Salva(&frmAvvisi, uscita.filePath(QStringLiteral("scadenze_accesso.png"))) && fatto;
+    }
     return fatto ? 0 : 1;
 }
