@@ -1,6 +1,13 @@
 #include "ui/cornice.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -11,6 +18,8 @@
 #include <QWindow>
 
 namespace cornice {
+
+QSize SpazioDisponibile(const QWidget *w);
 
 namespace {
 
@@ -97,6 +106,12 @@ protected:
             case QEvent::ChildAdded:
                 Segui(static_cast<QChildEvent *>(e)->child());
                 break;
+            case QEvent::Show:
+                if (!adattata) {
+                    adattata = true;
+                    AdattaAlloSchermo();
+                }
+                break;
             case QEvent::WindowTitleChange:
             case QEvent::ActivationChange:
                 if (didascalia)
@@ -122,11 +137,75 @@ protected:
     }
 
 private:
+    // A window larger than the desktop it opens on (a small screen, a large
+    // scale factor) keeps its layout and scrolls: its controls go into a
+    // panel of the client area's size inside a scroll area that takes what
+    // the desktop leaves below the caption strip.
+    void AdattaAlloSchermo()
+    {
+        const QSize spazio = SpazioDisponibile(finestra);
+        if (!spazio.isValid() || (finestra->width() <= spazio.width() && finestra->height() <= spazio.height()))
+            return;
+        const QSize cliente(finestra->width(), finestra->height() - kAltezzaDidascalia);
+        auto *scorre = new QScrollArea(finestra);
+        scorre->setObjectName(QStringLiteral("scrAdattata"));
+        scorre->setFrameShape(QFrame::NoFrame);
+        auto *pannello = new QWidget;
+        pannello->setObjectName(QStringLiteral("panAdattato"));
+        pannello->setPalette(finestra->palette());
+        pannello->setAutoFillBackground(true);
+        pannello->setFixedSize(cliente);
+        const QList<QWidget *> figli = finestra->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget *c : figli) {
+            if (c == didascalia || c == scorre || c->isWindow())
+                continue;
+            const bool nascosto = c->isHidden();
+            const QPoint dove = c->pos() - QPoint(0, kAltezzaDidascalia);
+            c->setParent(pannello);
+            c->move(dove);
+            c->setVisible(!nascosto);
+        }
+        scorre->setWidget(pannello);
+        const QSize nuova(std::min(finestra->width(), spazio.width()), std::min(finestra->height(), spazio.height()));
+        finestra->setFixedSize(nuova);
+        if (didascalia)
+            didascalia->setGeometry(0, 0, nuova.width(), kAltezzaDidascalia);
+        // Placed in window coordinates: the strip's own shift of controls leaves it where it is.
+        scorre->setProperty(kPosto, QPoint(0, kAltezzaDidascalia));
+        scorre->setGeometry(0, kAltezzaDidascalia, nuova.width(), nuova.height() - kAltezzaDidascalia);
+        scorre->show();
+        // The focused control is brought into view as the keyboard moves.
+        QObject::connect(qApp, &QApplication::focusChanged, scorre, [scorre, pannello](QWidget *, QWidget *ora) {
+            if (ora && pannello->isAncestorOf(ora))
+                scorre->ensureWidgetVisible(ora);
+        });
+    }
+
     QWidget *finestra;
     QPointer<QWidget> didascalia;
+    bool adattata = false;
 };
 
+QSize t_schermoSimulato;
+
 } // namespace
+
+void SimulaSchermo(QSize disponibile) { t_schermoSimulato = disponibile; }
+
+QSize SpazioDisponibile(const QWidget *w)
+{
+    if (t_schermoSimulato.isValid())
+        return t_schermoSimulato;
+    // The offscreen platform of the tests and of the guide's pictures has no
+    // real desktop: its windows are drawn whole.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {};
+    const QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return {};
+    // Room for the window manager's border.
+    return s->availableGeometry().size() - QSize(8, 8);
+}
 
 void ConDidascalia(QWidget *w, int larghezza, int altezza)
 {

@@ -21,6 +21,13 @@ inline constexpr int kAltezzaDidascalia = 24;
 // strip and a fixed size of `larghezza` × `altezza` below it.
 void ConDidascalia(QWidget *w, int larghezza, int altezza);
 
+// The room the desktop gives a window (its available geometry, less a
+// border); invalid when there is no real desktop (the offscreen platform).
+// A fixed window larger than it scrolls when it is first shown.
+QSize SpazioDisponibile(const QWidget *w);
+// For tests: the room every window finds from now on (invalid: the real one).
+void SimulaSchermo(QSize disponibile);
+
 // The caption strip of a window that has one, else nullptr.
 QWidget *Didascalia(const QWidget *w);
 // The size of a window's client area: below its caption strip, if it has one.

@@ -21,6 +21,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QWindow>
 
 // The fixed-size screens: a title and no title-bar buttons, and a close from
@@ -58,6 +61,39 @@ private slots:
                               "frmCopie"})
             QTest::newRow(s) << QString(s);
     }
+    // On a desktop smaller than a fixed window (a small screen, a scale
+    // factor of 1.5 on 1366x768) the window fits the desktop and its
+    // controls scroll, each where it was, the focused one brought into view.
+    void aFixedWindowLargerThanTheDesktopScrolls()
+    {
+        Servizi &sv = b->app->servizi();
+        cornice::SimulaSchermo(QSize(880, 480));
+        TfrmCopie grande(sv, nullptr);
+        const QPoint posto = grande.btnChiudi->pos(); // in the client area, as the screen placed it
+        grande.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grande));
+        cornice::SimulaSchermo(QSize());
+        QCOMPARE(grande.size(), QSize(880, 480));
+        QCOMPARE(grande.minimumSize(), grande.maximumSize());
+        auto *scorre = grande.findChild<QScrollArea *>("scrAdattata");
+        QVERIFY(scorre);
+        QVERIFY(scorre->widget()->isAncestorOf(grande.btnChiudi));
+        QCOMPARE(grande.btnChiudi->mapTo(scorre->widget(), QPoint(0, 0)), posto);
+        QVERIFY(cornice::Didascalia(&grande)->isVisible());
+        QVERIFY(scorre->isVisible() && grande.btnChiudi->isVisible() && grande.lstCopie->isVisible());
+        QCOMPARE(scorre->geometry(), QRect(0, cornice::kAltezzaDidascalia, 880, 480 - cornice::kAltezzaDidascalia));
+        grande.btnChiudi->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(scorre->verticalScrollBar()->value() > 0);
+        // A window that fits is left as it was.
+        cornice::SimulaSchermo(QSize(1366, 768));
+        TfrmCopie piccola(sv, nullptr);
+        piccola.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&piccola));
+        cornice::SimulaSchermo(QSize());
+        QVERIFY(!piccola.findChild<QScrollArea *>("scrAdattata"));
+        QCOMPARE(piccola.size(), QSize(900, 562 + cornice::kAltezzaDidascalia));
+    }
+
     // The import window lists long file names and many columns: it can be
     // enlarged, never made smaller than its layout.
     void theImportWindowCanBeEnlarged()
