@@ -1,0 +1,29 @@
+#include "bank/testolibero.h"
+
+#include <QRegularExpression>
+
+namespace banca {
+
+QString ControparteNelTesto(const QString &testo)
+{
+    static const QRegularExpression kInizio(
+        QStringLiteral("(?:\\bORDINANTE\\s*:?|\\bORD\\s*[:.]|\\bBENEFICIARIO\\s*:?|\\bBENEF\\s*[:.]|\\bBEN\\s*:"
+                       "|\\bA FAVORE DI\\b|\\bBONIFICO (?:SEPA )?DA\\b|\\bDISPOSTO DA\\b|\\bDA\\s*:|\\bA\\s*:"
+                       "|\\bMITTENTE\\s*:?|\\bDEBITORE\\s*:?|\\bCREDITORE\\s*:?)\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kFine(
+        QStringLiteral("\\s+(?:[A-Z]{2,12}\\s*:|CAUS\\b|CAUSALE\\b|RIF\\b|IBAN\\b|CRO\\b|TRN\\b|INFO\\b|DATA\\b|"
+                       "PER\\b|NOTE\\b|ID\\b|BIC\\b|COMM\\b|COMMISSIONI\\b|SALDO\\b|ACCONTO\\b|PAGAMENTO\\b|PAG\\b|FATT|FT\\b|N\\.|/)|\\s{2,}|$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = kInizio.match(testo);
+    if (!m.hasMatch())
+        return {};
+    const QString resto = testo.mid(m.capturedEnd());
+    const QRegularExpressionMatch f = kFine.match(resto);
+    QString nome = resto.left(f.hasMatch() ? f.capturedStart() : resto.size()).trimmed();
+    while (nome.endsWith(u',') || nome.endsWith(u';') || nome.endsWith(u'-'))
+        nome.chop(1);
+    return nome.left(70).trimmed();
+}
+
+} // namespace banca
