@@ -1,0 +1,819 @@
+#include "bank/riconciliazione.h"
+
+#include "archive/cp1252.h"
+#include "archive/presa.h"
+#include "archive/scansione.h"
+#include "base/formato.h"
+#include "base/ini.h"
+#include "import/chiavi.h"
+#include "import/raccolta.h"
+#include "import/scrittura.h"
+#include "register/schedalogica.h"
+#include "settings/impostazioni.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace banca {
+
+QString TestoStato(Stato s)
+{
+    switch (s) {
+    case Stato::Saldata: return QStringLiteral("saldata");
+    case Stato::DaConfermare: return QStringLiteral("da confermare");
+    case Stato::Nuova: return QStringLiteral("nuova");
+    case Stato::GiaImportata: return QStringLiteral("gi\u00E0 importata");
+    case Stato::InAttesa: return QStringLiteral("in attesa");
+    case Stato::Rifiutata: break;
+    }
+    return QStringLiteral("rifiutata");
+}
+
+namespace {
+
+// Upper-case ASCII letters and digits, accents taken off, everything else a blank.
+QString Maiuscolo(const QString &t)
+{
+    QString r;
+    r.reserve(t.size());
+    for (const QChar c : t.normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))
+            r += c;
+        else if (u >= u'a' && u <= u'z')
+            r += QChar(u - 32);
+        else if (u == u'.' || u == u'\'')
+            continue;
+        else
+            r += u' ';
+    }
+    return r.simplified();
+}
+
+} // namespace
+
+QStringList ParoleNome(const QString &nome)
+{
+    static const QSet<QString> kVuote = {
+        QStringLiteral("SRL"), QStringLiteral("SRLS"), QStringLiteral("SPA"), QStringLiteral("SNC"),
+        QStringLiteral("SAS"), QStringLiteral("SS"), QStringLiteral("SCARL"), QStringLiteral("SCRL"),
+        QStringLiteral("SOC"), QStringLiteral("COOP"), QStringLiteral("ONLUS"), QStringLiteral("DI"),
+        QStringLiteral("E"), QStringLiteral("DEL"), QStringLiteral("DELLA"), QStringLiteral("DEI"),
+        QStringLiteral("LTD"), QStringLiteral("GMBH"), QStringLiteral("SA"), QStringLiteral("AG"),
+        QStringLiteral("SIG"), QStringLiteral("SIGRA"), QStringLiteral("DOTT"), QStringLiteral("DR")};
+    QStringList r;
+    for (const QString &p : Maiuscolo(nome).split(u' ', Qt::SkipEmptyParts))
+        if (!kVuote.contains(p))
+            r << p;
+    r.sort();
+    r.removeDuplicates();
+    return r;
+}
+
+bool NomiSimili(const QString &a, const QString &b)
+{
+    const QStringList pa = ParoleNome(a), pb = ParoleNome(b);
+    if (pa.isEmpty() || pb.isEmpty())
+        return false;
+    if (pa == pb)
+        return true;
+    const QStringList &corta = pa.size() <= pb.size() ? pa : pb;
+    const QStringList &lunga = pa.size() <= pb.size() ? pb : pa;
+    if (corta.size() >= 2 && std::all_of(corta.begin(), corta.end(), [&](const QString &p) { return lunga.contains(p); }))
+        return true;
+    // A name cut short by the bank: one the beginning of the other.
+    QString sa = Maiuscolo(a), sb = Maiuscolo(b);
+    if (sa.size() > sb.size())
+        std::swap(sa, sb);
+    return sa.size() >= 12 && sb.startsWith(sa);
+}
+
+void NumeriFattura(const QString &causale, QStringList &numeri, QStringList &date)
+{
+    static const QRegularExpression kNumero(QStringLiteral("\\bn\\.\\s*(\\S(?:.*?\\S)?)\\s+del\\s+(\\d{2}/\\d{2}/\\d{4})"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto it = kNumero.globalMatch(causale);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        QString n = m.captured(1).toUpper();
+        n.remove(u' ');
+        if (!n.isEmpty()) {
+            numeri << n;
+            date << m.captured(2);
+        }
+    }
+}
+
+QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
+{
+    QString base;
+    if (!r.riferimentoBanca.isEmpty())
+        base = QStringLiteral("%1|R|%2").arg(Iban(iban), r.riferimentoBanca.trimmed());
+    else
+        base = QStringLiteral("%1|T|%2|%3|%4|%5")
+                   .arg(Iban(iban), r.contabile.toString(QStringLiteral("yyyyMMdd")), QString::number(r.centesimi),
+                        Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte), QString::number(rango));
+    const QByteArray h = QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return "[EC " + h + "]";
+}
+
+std::vector<QByteArray> ChiaviRighe(const Estratto &e)
+{
+    std::vector<QByteArray> k;
+    QHash<QString, int> ranghi;
+    QHash<QString, int> riferimenti;
+    for (const Riga &r : e.righe) {
+        int rango = 0;
+        if (r.riferimentoBanca.isEmpty()) {
+            const QString uguale = r.contabile.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.centesimi)
+                                   + QLatin1Char('|') + Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
+            rango = ++ranghi[uguale];
+            k.push_back(ChiaveRiga(e.iban, r, rango));
+        } else {
+            // A reference a bank repeats on two lines keeps them apart.
+            rango = ++riferimenti[r.riferimentoBanca];
+            Riga x = r;
+            if (rango > 1)
+                x.riferimentoBanca += QLatin1Char('#') + QString::number(rango);
+            k.push_back(ChiaveRiga(e.iban, x, rango));
+        }
+    }
+    return k;
+}
+
+QByteArrayView ChiaveBancaDellaScheda(QByteArrayView nota) { return importazione::PrimaChiave(nota, "EC"); }
+
+namespace {
+
+// The tokens of a line's text that can be invoice numbers, each flagged
+// when a word like "fattura" or "n." stands just before it.
+struct Gettone {
+    QString testo;
+    bool dopoParola = false;
+};
+
+bool ParolaFattura(const QString &t)
+{
+    static const QSet<QString> kParole = {
+        QStringLiteral("FATTURA"), QStringLiteral("FATTURE"), QStringLiteral("FATT"), QStringLiteral("FAT"),
+        QStringLiteral("FT"), QStringLiteral("FTT"), QStringLiteral("FTR"), QStringLiteral("FTT"),
+        QStringLiteral("N"), QStringLiteral("NR"), QStringLiteral("NUM"), QStringLiteral("NUMERO"),
+        QStringLiteral("DOC"), QStringLiteral("DOCUMENTO"), QStringLiteral("RIF"), QStringLiteral("NO"),
+        QStringLiteral("INVOICE"), QStringLiteral("INV"), QStringLiteral("FAKTURA"), QStringLiteral("FATTURAN"),
+        QStringLiteral("FATTN"), QStringLiteral("FTN"), QStringLiteral("SALDO"), QStringLiteral("ACCONTO")};
+    return kParole.contains(t);
+}
+
+std::vector<Gettone> Gettoni(const QString &testo)
+{
+    static const QRegularExpression kSeparatori(QStringLiteral("[\\s,;:()\\[\\]\"]+"));
+    static const QRegularExpression kPrefisso(
+        QStringLiteral("^(?:FATTURA|FATTURE|FATT|FAT|FTR|FTT|FT|NR|NUM|N|RIF|DOC|INV)[.\u00B0\u00BA#]*(?=\\d)"));
+    std::vector<Gettone> r;
+    int distanza = 99; // words since the last word of invoices
+    // "PAG.FATT.N.17/A": a point next to a letter parts words, one between digits does not.
+    QString piano = testo.toUpper();
+    for (qsizetype i = 0; i < piano.size(); ++i)
+        if (piano[i] == u'.' && ((i > 0 && piano[i - 1].isLetter()) || (i + 1 < piano.size() && piano[i + 1].isLetter())))
+            piano[i] = u' ';
+    for (QString t : piano.split(kSeparatori, Qt::SkipEmptyParts)) {
+        while (t.endsWith(u'.') || t.endsWith(u'-'))
+            t.chop(1);
+        QString senzaPunti = t;
+        senzaPunti.remove(u'.');
+        if (ParolaFattura(senzaPunti) || senzaPunti == QLatin1String("N\u00B0") || senzaPunti == QLatin1String("N#")) {
+            distanza = 0;
+            continue;
+        }
+        if (t == QLatin1String("E") || t == QLatin1String("&") || t == QLatin1String("+") || t == QLatin1String("DEL")) {
+            if (distanza < 99)
+                --distanza; // joins numbers in a list: "fatture 17, 18 e 19"
+            continue;
+        }
+        const QRegularExpressionMatch m = kPrefisso.match(t);
+        bool dopo = distanza <= 2;
+        if (m.hasMatch()) {
+            t = t.mid(m.capturedEnd());
+            dopo = true;
+        }
+        t.remove(QRegularExpression(QStringLiteral("^[#\u00B0\u00BA]+")));
+        if (!t.isEmpty())
+            r.push_back({t, dopo});
+        const bool numero = !t.isEmpty() && t[0].isDigit();
+        distanza = numero && dopo ? 0 : distanza + 1;
+    }
+    return r;
+}
+
+bool SoloCifre(const QString &t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString Elenco(const QStringList &l) { return l.join(QStringLiteral(", ")); }
+
+} // namespace
+
+std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte)
+{
+    std::vector<Abbinamento> esiti(righe.size());
+    std::vector<char> usata(aperte.size(), 0);
+    QHash<QString, std::vector<int>> perNumero;
+    QHash<qint64, std::vector<int>> perImporto; // the amount signed by direction: + Entrata
+    for (int i = 0; i < int(aperte.size()); ++i) {
+        const SchedaAperta &s = aperte[size_t(i)];
+        for (const QString &n : s.numeri)
+            perNumero[n].push_back(i);
+        perImporto[s.entrata ? s.centesimi : -s.centesimi].push_back(i);
+    }
+    const auto aperta = [&](int i, bool entrata) { return !usata[size_t(i)] && aperte[size_t(i)].entrata == entrata; };
+    const auto segna = [&](Abbinamento &a) {
+        for (int i : a.schede)
+            usata[size_t(i)] = 1;
+    };
+    for (size_t k = 0; k < righe.size(); ++k) {
+        const Riga &r = *righe[k];
+        Abbinamento &a = esiti[k];
+        const bool entrata = r.centesimi > 0;
+        const qint64 importo = r.centesimi < 0 ? -r.centesimi : r.centesimi;
+        const QString testo = r.testo + QLatin1Char(' ') + r.endToEnd;
+
+        // 1. Invoice numbers named by the text.
+        std::vector<int> nominate;
+        QStringList numeriNominati;
+        const std::vector<Gettone> g = Gettoni(testo);
+        for (size_t i = 0; i < g.size(); ++i) {
+            for (int unisci = 0; unisci < 2 && i + unisci < g.size(); ++unisci) {
+                const QString t = unisci ? g[i].testo + g[i + 1].testo : g[i].testo;
+                const auto it = perNumero.constFind(t);
+                if (it == perNumero.constEnd())
+                    continue;
+                // A bare number ("17") counts only after a word of invoices.
+                if (SoloCifre(t) && !g[i].dopoParola)
+                    continue;
+                bool presa = false;
+                for (int c : *it)
+                    if (aperta(c, entrata) && std::find(nominate.begin(), nominate.end(), c) == nominate.end()) {
+                        nominate.push_back(c);
+                        presa = true;
+                    }
+                if (presa && !numeriNominati.contains(t))
+                    numeriNominati << t;
+            }
+        }
+        if (!nominate.empty()) {
+            // A number used by several invoices (other years, other
+            // parties): those whose date the text names, if any does.
+            std::vector<int> datate;
+            for (int c : nominate)
+                for (const QString &d : aperte[size_t(c)].dateFattura)
+                    if (testo.contains(d) || testo.contains(d.left(6) + d.right(2)))
+                        datate.push_back(c);
+            if (!datate.empty())
+                nominate = datate;
+            qint64 somma = 0;
+            std::vector<int> uguali;
+            for (int c : nominate) {
+                somma += aperte[size_t(c)].centesimi;
+                if (aperte[size_t(c)].centesimi == importo)
+                    uguali.push_back(c);
+            }
+            const QString fatture = (numeriNominati.size() > 1 ? QStringLiteral("fatture n. ") : QStringLiteral("fattura n. "))
+                                    + Elenco(numeriNominati);
+            if (somma == importo) {
+                a.stato = Stato::Saldata;
+                a.schede = nominate;
+                a.motivo = fatture;
+            } else if (uguali.size() == 1) {
+                a.stato = Stato::Saldata;
+                a.schede = uguali;
+                a.motivo = fatture;
+            } else if (uguali.size() > 1) {
+                // Installments of one invoice alike: the first one due.
+                bool stessa = true;
+                for (int c : uguali)
+                    stessa = stessa && aperte[size_t(c)].numeri == aperte[size_t(uguali[0])].numeri
+                             && aperte[size_t(c)].anno == aperte[size_t(uguali[0])].anno;
+                if (stessa) {
+                    const int prima = *std::min_element(uguali.begin(), uguali.end(), [&](int x, int y) {
+                        return aperte[size_t(x)].scadenza < aperte[size_t(y)].scadenza;
+                    });
+                    a.stato = Stato::Saldata;
+                    a.schede = {prima};
+                    a.motivo = fatture + QStringLiteral(", prima rata");
+                } else {
+                    a.stato = Stato::DaConfermare;
+                    a.candidati = uguali;
+                    a.motivo = fatture + QStringLiteral(": più schede con lo stesso importo");
+                }
+            } else {
+                a.stato = Stato::DaConfermare;
+                a.candidati = nominate;
+                a.motivo = fatture + QStringLiteral(": importo diverso (pagamento parziale?)");
+            }
+            segna(a);
+            continue;
+        }
+
+        // 2. The same amount, the due date near, the counterparty alike.
+        const auto it = perImporto.constFind(entrata ? importo : -importo);
+        std::vector<int> stessoImporto, adatte;
+        QString perche;
+        if (it != perImporto.constEnd()) {
+            const QStringList parole = ParoleNome(r.controparte);
+            const QString ibanRiga = Iban(r.ibanControparte);
+            const QSet<QString> paroleTesto = [&] {
+                const QStringList l = ParoleNome(r.testo);
+                return QSet<QString>(l.begin(), l.end());
+            }();
+            for (int c : *it) {
+                if (!aperta(c, entrata))
+                    continue;
+                stessoImporto.push_back(c);
+                const SchedaAperta &s = aperte[size_t(c)];
+                const qint64 giorni = r.contabile.daysTo(s.scadenza);
+                if (!s.scadenza.isValid() || giorni < -kGiorniPrima || giorni > kGiorniDopo)
+                    continue;
+                const bool ibanUguale = !ibanRiga.isEmpty() && s.iban.contains(ibanRiga);
+                bool nome = !r.controparte.isEmpty() && NomiSimili(r.controparte, s.nome);
+                if (!nome && r.controparte.isEmpty()) {
+                    // No counterparty field: the card's name written whole in the text.
+                    const QStringList p = ParoleNome(s.nome);
+                    nome = !p.isEmpty() && (p.size() >= 2 || p[0].size() >= 5)
+                           && std::all_of(p.begin(), p.end(), [&](const QString &w) { return paroleTesto.contains(w); });
+                }
+                if (nome || ibanUguale) {
+                    adatte.push_back(c);
+                    perche = ibanUguale && !nome ? QStringLiteral("stesso IBAN") : QStringLiteral("stesso nome");
+                }
+                Q_UNUSED(parole);
+            }
+        }
+        if (adatte.size() == 1) {
+            a.stato = Stato::Saldata;
+            a.schede = adatte;
+            a.motivo = QStringLiteral("stesso importo, scadenza vicina, ") + perche;
+            segna(a);
+            continue;
+        }
+        if (adatte.size() > 1) {
+            a.stato = Stato::DaConfermare;
+            a.candidati = adatte;
+            a.motivo = QStringLiteral("%1 schede con stesso importo, scadenza vicina e stesso nome").arg(adatte.size());
+            continue;
+        }
+        // 3. The amount alone.
+        if (!stessoImporto.empty()) {
+            std::sort(stessoImporto.begin(), stessoImporto.end(), [&](int x, int y) {
+                const auto d = [&](int i) {
+                    const QDate s = aperte[size_t(i)].scadenza;
+                    return s.isValid() ? std::abs(r.contabile.daysTo(s)) : std::numeric_limits<qint64>::max();
+                };
+                return d(x) < d(y);
+            });
+            if (stessoImporto.size() > 10)
+                stessoImporto.resize(10);
+            a.stato = Stato::DaConfermare;
+            a.candidati = stessoImporto;
+            a.motivo = QStringLiteral("corrisponde solo l'importo");
+            continue;
+        }
+        // 4. Nothing fits.
+        a.stato = Stato::Nuova;
+        a.motivo = QStringLiteral("nessuna scheda aperta corrisponde");
+    }
+    return esiti;
+}
+
+int Anteprima::Conta(Stato s) const
+{
+    return int(std::count_if(voci.begin(), voci.end(), [s](const Voce &v) { return v.stato == s; }));
+}
+
+QString Anteprima::Schede(const Voce &v) const
+{
+    QStringList l;
+    if (v.stato == Stato::Saldata)
+        for (int i : v.schede)
+            l << aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(aperte[size_t(i)].numero);
+    if (v.stato == Stato::Nuova && v.numeroNuova > 0)
+        l << v.annoNuova + QLatin1Char('/') + QString::number(v.numeroNuova);
+    if (v.stato == Stato::GiaImportata && !v.giaIn.isEmpty())
+        l << v.giaIn;
+    return l.isEmpty() ? QStringLiteral("-") : l.join(QLatin1Char('+'));
+}
+
+bool NomeDiEstratto(const QString &nome)
+{
+    static const QStringList kEstensioni = {
+        QStringLiteral(".xml"), QStringLiteral(".csv"), QStringLiteral(".txt"), QStringLiteral(".cbi"),
+        QStringLiteral(".rh"),  QStringLiteral(".ofx"), QStringLiteral(".qfx"), QStringLiteral(".xlsx"),
+        QStringLiteral(".xls"), QStringLiteral(".053"), QStringLiteral(".052"), QStringLiteral(".054")};
+    for (const QString &e : kEstensioni)
+        if (nome.endsWith(e, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+namespace {
+
+QString Campo(const RecordGrezzo &r, ::Campo c)
+{
+    const QByteArrayView v = r.Valore(c);
+    return cp1252::Decodifica(v.data(), v.size());
+}
+
+// As the card holds it: Windows-1252, one line, cut to the field.
+QString PerCampo(const QString &t, int capacita)
+{
+    QString s = t.simplified();
+    if (!cp1252::Rappresentabile(s))
+        s = cp1252::Decodifica(cp1252::Codifica(s));
+    return s.left(capacita).trimmed();
+}
+
+QString TestoImporto(qint64 c)
+{
+    const qint64 a = c < 0 ? -c : c;
+    return QString::number(a / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Char(' ')); }
+
+struct Letti {
+    std::vector<SchedaAperta> aperte;
+    QHash<QByteArray, QString> chiavi; // bank key -> "AAAA/N"
+    QHash<QString, QString> categorie; // counterparty folded -> category of its last card
+    bool letto = true;
+    QString motivo;
+    bool occupato = false;
+};
+
+void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aperte, Letti &l)
+{
+    const auto percorso = cartella.Archivio(anno);
+    if (!percorso)
+        return;
+    static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}[A-Z0-9]{11,30}\\b"));
+    const bool ok = ScandisciArchivio(*percorso, [&](const RecordGrezzo &r) {
+        const QByteArrayView nota = r.Valore(::Campo::Note);
+        importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
+            l.chiavi.insert(k.toByteArray(), anno + QLatin1Char('/') + QString::number(r.numero));
+        });
+        const bool entrata = r.Valore(::Campo::Entrata) == QByteArrayView("S\xEC");
+        const QString nome = Campo(r, entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
+        const QString categoria = Campo(r, ::Campo::Categoria);
+        if (!categoria.isEmpty() && !nome.isEmpty())
+            l.categorie.insert(ChiaveNome(nome), categoria);
+        if (!aperte || r.Valore(::Campo::Saldato) == QByteArrayView("S\xEC"))
+            return true;
+        const bool uscita = r.Valore(::Campo::Uscita) == QByteArrayView("S\xEC");
+        if (entrata == uscita)
+            return true;
+        const auto c = CentesimiDaTesto(Campo(r, ::Campo::Importo), true);
+        if (!c || *c <= 0)
+            return true;
+        SchedaAperta s;
+        s.anno = anno;
+        s.numero = r.numero;
+        s.entrata = entrata;
+        s.centesimi = *c;
+        s.scadenza = QDate::fromString(Campo(r, ::Campo::DataSca), QStringLiteral("dd/MM/yyyy"));
+        s.nome = nome;
+        NumeriFattura(Campo(r, ::Campo::Causale), s.numeri, s.dateFattura);
+        for (const ::Campo f : {::Campo::Pagamento, ::Campo::Note}) {
+            auto it = kIban.globalMatch(Campo(r, f).toUpper().remove(u' '));
+            while (it.hasNext())
+                s.iban << it.next().captured(0);
+        }
+        s.impronta = qHash(QByteArrayView(r.dati, TSchedaMovimento::kDimensione));
+        l.aperte.push_back(std::move(s));
+        return true;
+    }, false);
+    if (!ok && l.letto) {
+        l.letto = false;
+        l.motivo = archivio::PercheNonLetto(*percorso, archivio::UltimoMotivo(), archivio::UltimoOccupato());
+        l.occupato = archivio::UltimoOccupato();
+    }
+}
+
+TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArray &chiave, const QString &ditta,
+                             const QString &categoria)
+{
+    TSchedaMovimento s;
+    const bool entrata = r.centesimi > 0;
+    s.Data = formato::TestoData(r.contabile);
+    s.DataSca = formato::TestoData(r.valuta.isValid() ? r.valuta : r.contabile);
+    s.Preavviso = QStringLiteral("0");
+    s.Importo = TestoImporto(r.centesimi);
+    QString causale = r.testo.simplified();
+    if (causale.isEmpty())
+        causale = entrata ? QStringLiteral("Accredito in conto") : QStringLiteral("Addebito in conto");
+    s.Causale = PerCampo(causale, 250);
+    if (entrata) {
+        s.Pagatore = PerCampo(r.controparte, 50);
+        s.Beneficiario = PerCampo(ditta, 50);
+    } else {
+        s.Beneficiario = PerCampo(r.controparte, 50);
+        s.Pagatore = PerCampo(ditta, 50);
+    }
+    if (!r.ibanControparte.isEmpty())
+        s.Pagamento = PerCampo(QStringLiteral("IBAN ") + Iban(r.ibanControparte), 250);
+    s.Categoria = PerCampo(categoria, 50);
+    const QString k = QString::fromLatin1(chiave);
+    s.Note = importazione::NotaConChiave(QStringLiteral("Estratto conto ") + file, k);
+    return schedalogica::PerLArchivio(s, entrata, !entrata, true);
+}
+
+} // namespace
+
+Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
+                    const Profilo *profilo)
+{
+    Anteprima a;
+    struct Letto {
+        std::vector<Estratto> estratti;
+    };
+    std::vector<Letto> letti(file.size());
+    std::set<int> anni;
+    for (size_t i = 0; i < file.size(); ++i) {
+        FileLetto f;
+        f.origine = file[i].first;
+        banca::Lettura l = Leggi(file[i].second, f.origine.section(u'/', -1), profilo);
+        f.errore = l.errore;
+        f.avvisi = l.avvisi;
+        for (const Estratto &e : l.estratti) {
+            f.formati << e.formato;
+            for (const Riga &r : e.righe)
+                if (r.contabile.isValid())
+                    anni.insert(r.contabile.year());
+        }
+        letti[i].estratti = std::move(l.estratti);
+        a.file.push_back(f);
+    }
+    // The years the lines fall in, and the years before them (December's
+    // invoices are paid in January), each scanned once.
+    std::set<int> daLeggere;
+    for (int y : anni) {
+        daLeggere.insert(y);
+        daLeggere.insert(y - 1);
+    }
+    Letti l;
+    for (int y : daLeggere)
+        if (y >= 1000 && y <= 9999)
+            LeggiAnno(cartella, QString::number(y), true, l);
+    a.archivioLetto = l.letto;
+    a.motivoArchivio = l.motivo;
+    a.archivioOccupato = l.occupato;
+    a.aperte = std::move(l.aperte);
+    const QString ditta = impostazioni::LeggiDitta(cartella).denominazione;
+
+    // Lines in order, with their keys; the ones to match apart.
+    std::vector<const Riga *> daAbbinare;
+    std::vector<size_t> quali;
+    QSet<QByteArray> inQuesta;
+    for (size_t i = 0; i < letti.size(); ++i) {
+        for (const Estratto &e : letti[i].estratti) {
+            const std::vector<QByteArray> chiavi = ChiaviRighe(e);
+            for (size_t k = 0; k < e.righe.size(); ++k) {
+                Voce v;
+                v.file = int(i);
+                v.iban = e.iban;
+                v.riga = e.righe[k];
+                v.chiave = chiavi[k];
+                if (!v.riga.errore.isEmpty()) {
+                    v.stato = Stato::Rifiutata;
+                    v.motivo = v.riga.errore;
+                } else if (v.riga.inAttesa) {
+                    v.stato = Stato::InAttesa;
+                    v.motivo = QStringLiteral("movimento non ancora contabilizzato");
+                } else if (l.chiavi.contains(v.chiave)) {
+                    v.stato = Stato::GiaImportata;
+                    v.giaIn = l.chiavi.value(v.chiave);
+                    v.motivo = QStringLiteral("riga già importata");
+                } else if (inQuesta.contains(v.chiave)) {
+                    v.stato = Stato::GiaImportata;
+                    v.motivo = QStringLiteral("riga ripetuta in un altro file di questa importazione");
+                } else {
+                    inQuesta.insert(v.chiave);
+                    quali.push_back(a.voci.size());
+                }
+                a.voci.push_back(std::move(v));
+            }
+        }
+    }
+    for (size_t q : quali)
+        daAbbinare.push_back(&a.voci[q].riga);
+    const std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);
+    for (size_t j = 0; j < quali.size(); ++j) {
+        Voce &v = a.voci[quali[j]];
+        v.stato = esiti[j].stato;
+        v.schede = esiti[j].schede;
+        v.candidati = esiti[j].candidati;
+        v.motivo = esiti[j].motivo;
+        if (v.stato == Stato::Nuova) {
+            v.annoNuova = QString::number(v.riga.contabile.year());
+            const QString nome = a.file[size_t(v.file)].origine.section(u'/', -1);
+            v.nuova = NuovaScheda(v.riga, nome, v.chiave, ditta, l.categorie.value(ChiaveNome(v.riga.controparte)));
+        }
+    }
+    return a;
+}
+
+Anteprima Prepara(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo)
+{
+    const std::vector<importazione::FileRaccolto> raccolti = importazione::Raccogli(percorsi, NomeDiEstratto);
+    std::vector<std::pair<QString, QByteArray>> file;
+    std::vector<QString> errori;
+    for (const importazione::FileRaccolto &f : raccolti) {
+        file.emplace_back(f.origine, f.dati);
+        errori.push_back(f.errore);
+    }
+    Anteprima a = PreparaDa(file, cartella, profilo);
+    for (size_t i = 0; i < errori.size(); ++i)
+        if (!errori[i].isEmpty())
+            a.file[i].errore = errori[i];
+    return a;
+}
+
+bool Conferma(Anteprima &a, size_t voce, int candidato)
+{
+    if (voce >= a.voci.size())
+        return false;
+    Voce &v = a.voci[voce];
+    if (v.stato != Stato::DaConfermare
+        || std::find(v.candidati.begin(), v.candidati.end(), candidato) == v.candidati.end())
+        return false;
+    for (const Voce &altra : a.voci)
+        if (altra.stato == Stato::Saldata
+            && std::find(altra.schede.begin(), altra.schede.end(), candidato) != altra.schede.end())
+            return false;
+    v.stato = Stato::Saldata;
+    v.schede = {candidato};
+    v.motivo = QStringLiteral("confermata");
+    return true;
+}
+
+void RendiNuova(Anteprima &a, size_t voce)
+{
+    if (voce >= a.voci.size())
+        return;
+    Voce &v = a.voci[voce];
+    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata)
+        return;
+    v.stato = Stato::Nuova;
+    v.schede.clear();
+    v.annoNuova = QString::number(v.riga.contabile.year());
+    v.motivo = QStringLiteral("nuova scheda scelta");
+    v.nuova = NuovaScheda(v.riga, a.file[size_t(v.file)].origine.section(u'/', -1), v.chiave, QString(), QString());
+}
+
+EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, const QDateTime &adesso)
+{
+    EsitoRegistrazione e;
+    // What each year gets: cards to settle (card number -> the line) and new cards.
+    std::map<QString, std::map<qint64, std::pair<int, size_t>>> saldare; // anno -> numero -> (aperta, voce)
+    std::map<QString, std::vector<size_t>> nuove;
+    for (size_t i = 0; i < a.voci.size(); ++i) {
+        const Voce &v = a.voci[i];
+        if (v.stato == Stato::Saldata)
+            for (int c : v.schede)
+                saldare[a.aperte[size_t(c)].anno][a.aperte[size_t(c)].numero] = {c, i};
+        else if (v.stato == Stato::Nuova)
+            nuove[v.annoNuova].push_back(i);
+    }
+    std::set<QString> anni;
+    for (const auto &[y, _] : saldare)
+        anni.insert(y);
+    for (const auto &[y, _] : nuove)
+        anni.insert(y);
+    std::vector<importazione::CambioAnno> cambi;
+    std::vector<std::vector<size_t>> vociNuove;
+    for (const QString &anno : anni) {
+        importazione::CambioAnno c;
+        c.anno = anno;
+        const auto s = saldare.find(anno);
+        if (s != saldare.end()) {
+            // The bytes of the cards to settle, read again in one scan and
+            // compared with what the matching saw.
+            bool cambiata = false;
+            const bool ok = ScandisciArchivio(*cartella.Archivio(anno), [&](const RecordGrezzo &r) {
+                const auto it = s->second.find(r.numero);
+                if (it == s->second.end())
+                    return true;
+                const QByteArray letta(r.dati, TSchedaMovimento::kDimensione);
+                if (qHash(QByteArrayView(letta)) != a.aperte[size_t(it->second.first)].impronta) {
+                    cambiata = true;
+                    return false;
+                }
+                const Voce &v = a.voci[it->second.second];
+                TSchedaMovimento n = TSchedaMovimento::Decodifica(letta.constData());
+                n.Saldato = kSi;
+                n.Note = importazione::NotaConChiave(
+                    n.Note, QStringLiteral("Saldata con l'estratto conto del %1 %2")
+                                .arg(formato::TestoData(v.riga.contabile), QString::fromLatin1(v.chiave)));
+                c.sostituzioni.push_back({r.numero, letta, n});
+                return true;
+            }, false);
+            if (!ok || cambiata || c.sostituzioni.size() != s->second.size()) {
+                e.riuscito = false;
+                e.cambiata = e.cambiata || cambiata || ok;
+                e.errori << (ok ? QStringLiteral("anno %1: schede cambiate dopo la lettura, nulla scritto: ripetere")
+                                      .arg(anno)
+                                : QStringLiteral("anno %1: %2").arg(anno, archivio::UltimoMotivo()));
+                continue;
+            }
+        }
+        std::vector<size_t> quali;
+        if (const auto n = nuove.find(anno); n != nuove.end())
+            for (size_t i : n->second) {
+                c.nuove.push_back(a.voci[i].nuova);
+                c.chiavi.push_back(a.voci[i].chiave);
+                quali.push_back(i);
+            }
+        cambi.push_back(std::move(c));
+        vociNuove.push_back(std::move(quali));
+    }
+    const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(
+        cartella, cambi, [](const RecordGrezzo &g) { return ChiaveBancaDellaScheda(g.Valore(::Campo::Note)); },
+        adesso);
+    for (size_t k = 0; k < esiti.size(); ++k) {
+        const importazione::EsitoAnno &x = esiti[k];
+        if (!x.avvisoCopia.isEmpty())
+            e.avvisi << x.avvisoCopia;
+        if (!x.risultato.avviso.isEmpty())
+            e.avvisi << x.risultato.avviso;
+        if (!x.risultato.Riuscito()) {
+            e.riuscito = false;
+            e.cambiata = e.cambiata || x.risultato.esito == archivio::Esito::Cambiata;
+            e.errori << QStringLiteral("anno %1: %2").arg(x.anno, x.risultato.motivo.isEmpty()
+                                                                     ? QStringLiteral("schede cambiate nel frattempo")
+                                                                     : x.risultato.motivo);
+            continue;
+        }
+        e.saldate += int(cambi[k].sostituzioni.size());
+        std::set<size_t> gia(x.risultato.giaPresenti.begin(), x.risultato.giaPresenti.end());
+        qint64 numero = x.risultato.primo;
+        for (size_t j = 0; j < vociNuove[k].size(); ++j) {
+            Voce &v = a.voci[vociNuove[k][j]];
+            if (gia.count(j)) {
+                v.stato = Stato::GiaImportata;
+                v.motivo = QStringLiteral("riga già importata");
+                continue;
+            }
+            v.numeroNuova = numero++;
+            ++e.nuove;
+        }
+    }
+    return e;
+}
+
+namespace {
+QString Sezione(const QString &nome) { return QStringLiteral("Estratto conto: ") + nome.trimmed(); }
+} // namespace
+
+std::optional<Profilo> LeggiProfilo(const CartellaProgramma &cartella, const QString &nome)
+{
+    Profilo p;
+    p.nome = nome.trimmed();
+    const QString file = cartella.FileImpostazioni();
+    const auto leggi = [&](const char *chiave) {
+        return ini::Leggi(file, Sezione(nome), QString::fromLatin1(chiave), ini::kFileImpostazioni).value_or(QString()).toInt();
+    };
+    p.data = leggi("data");
+    p.valuta = leggi("valuta");
+    p.importo = leggi("importo");
+    p.addebiti = leggi("addebiti");
+    p.accrediti = leggi("accrediti");
+    p.descrizione = leggi("descrizione");
+    p.controparte = leggi("controparte");
+    p.stato = leggi("stato");
+    if (!p.Valido())
+        return std::nullopt;
+    return p;
+}
+
+bool ScriviProfilo(const CartellaProgramma &cartella, const Profilo &p)
+{
+    if (p.nome.trimmed().isEmpty() || !p.Valido())
+        return false;
+    return ini::Scrivi(cartella.FileImpostazioni(), Sezione(p.nome),
+                       {{QStringLiteral("data"), QString::number(p.data)},
+                        {QStringLiteral("valuta"), QString::number(p.valuta)},
+                        {QStringLiteral("importo"), QString::number(p.importo)},
+                        {QStringLiteral("addebiti"), QString::number(p.addebiti)},
+                        {QStringLiteral("accrediti"), QString::number(p.accrediti)},
+                        {QStringLiteral("descrizione"), QString::number(p.descrizione)},
+                        {QStringLiteral("controparte"), QString::number(p.controparte)},
+                        {QStringLiteral("stato"), QString::number(p.stato)}},
+                       ini::kFileImpostazioni);
+}
+
+} // namespace banca
