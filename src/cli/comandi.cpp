@@ -6,6 +6,7 @@
 #include "cli/copie_cli.h"
 #include "cli/manuale.h"
 #include "cli/fatture_cli.h"
+#include "cli/estratto_cli.h"
 
 #include <QFileDevice>
 
@@ -58,6 +59,9 @@ constexpr std::array kComandi = {
     ComandoCli{"importa", "ANNO PERCORSO... [--anteprima]",
                "importa fatture elettroniche (.xml, .p7m, .zip, cartelle) nelle schede di ANNO", true, true, 2, -1,
                Importa},
+    ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima]",
+               "riconcilia estratti conto (CBI, camt, CSV, XLSX, OFX) con le schede: una riga per movimento", true,
+               false, 1, -1, Estratto},
 };
 
 // Folds a synopsis into lines of at most `larghezza` characters, breaking
