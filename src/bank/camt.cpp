@@ -88,7 +88,7 @@ Dettaglio LeggiDettaglio(const xmlNode *tx, const QString &segnoVoce)
     const xmlNode *refs = Figlio(tx, "Refs");
     d.riferimento = Testo(refs, "AcctSvcrRef");
     d.endToEnd = Testo(refs, "EndToEndId");
-    if (d.endToEnd.compare(QLatin1String("NOTPROVIDED"), Qt::CaseInsensitive) == 0)
+    if (d.endToEnd.compare(QLatin1String("NOTPROVIDED"), Qt::CaseInsensitive) == 0 || d.endToEnd == QLatin1String("-"))
         d.endToEnd.clear();
     d.mandato = Testo(refs, "MndtId");
     const xmlNode *parti = Figlio(tx, "RltdPties");
@@ -114,6 +114,8 @@ Dettaglio LeggiDettaglio(const xmlNode *tx, const QString &segnoVoce)
         Aggiungi(testo, Testo(a));
     d.testo = testo.join(QLatin1Char(' '));
     d.causale = Testo(tx, "BkTxCd/Prtry/Cd");
+    while (d.causale.endsWith(u'/'))
+        d.causale.chop(1);
     return d;
 }
 
@@ -233,10 +235,12 @@ Lettura LeggiCamt(const QByteArray &dati)
                 base.contabile = base.valuta;
             if (!base.contabile.isValid() && base.errore.isEmpty())
                 base.errore = QStringLiteral("manca la data contabile");
+            // The bank's reference of the entry; NtryRef is not one: many
+            // banks number the entries of each statement from 1.
             base.riferimentoBanca = Testo(n, "AcctSvcrRef");
-            if (base.riferimentoBanca.isEmpty())
-                base.riferimentoBanca = Testo(n, "NtryRef");
             base.causaleCbi = Testo(n, "BkTxCd/Prtry/Cd");
+            while (base.causaleCbi.endsWith(u'/'))
+                base.causaleCbi.chop(1);
             const QString aggiuntivo = Testo(n, "AddtlNtryInf");
 
             std::vector<Dettaglio> dettagli;

@@ -55,6 +55,15 @@ Ruolo RuoloDi(const QString &intestazione)
         {QStringLiteral("importo in euro"), Ruolo::Importo},
         {QStringLiteral("importo movimento"), Ruolo::Importo},
         {QStringLiteral("amount"), Ruolo::Importo},
+        {QStringLiteral("amount eur"), Ruolo::Importo},
+        {QStringLiteral("importo e"), Ruolo::Importo},
+        {QStringLiteral("completed date"), Ruolo::Data},
+        {QStringLiteral("data contabile valuta"), Ruolo::Data},
+        {QStringLiteral("payee"), Ruolo::Controparte},
+        {QStringLiteral("nome"), Ruolo::Controparte},
+        {QStringLiteral("payment reference"), Ruolo::Descrizione},
+        {QStringLiteral("tipologia"), Ruolo::Descrizione},
+        {QStringLiteral("state"), Ruolo::Stato},
         {QStringLiteral("addebiti"), Ruolo::Addebiti},
         {QStringLiteral("addebito"), Ruolo::Addebiti},
         {QStringLiteral("addebiti euro"), Ruolo::Addebiti},
@@ -178,7 +187,7 @@ bool Pendente(const QString &t)
     const QString f = Piega(t);
     return f.contains(QLatin1String("non contabilizzat")) || f.contains(QLatin1String("autorizzat"))
            || f.contains(QLatin1String("in attesa")) || f.contains(QLatin1String("da contabilizzare"))
-           || f.contains(QLatin1String("prenotat")) || f == QLatin1String("pending");
+           || f.contains(QLatin1String("prenotat")) || f == QLatin1String("pending") || f.contains(QLatin1String("in sospeso"));
 }
 
 // True when the amounts of the column read a lone comma as the decimal
@@ -246,7 +255,8 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
     for (int c : {col.importo, col.addebiti, col.accrediti})
         if (c >= 0)
             importi.push_back(c);
-    const bool virgola = Virgola(righe, inizio, importi);
+    // A spreadsheet's numbers are written with a point and no thousands.
+    const bool virgola = !seriali && Virgola(righe, inizio, importi);
     // "Valuta" is a value date in some downloads and the currency in others.
     if (col.valuta >= 0 && col.divisa < 0) {
         for (size_t i = inizio; i < righe.size(); ++i) {
@@ -323,7 +333,9 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         if (tutto.startsWith(QLatin1String("totale")) || tutto.startsWith(QLatin1String("saldo")))
             continue;
         const QDate data = DataDaTesto(dataTesto, seriali);
-        if (!data.isValid()) {
+        const bool pendente = sezioneInAttesa || Pendente(Cella(r, col.stato));
+        // A line not yet booked may have no booking date: it writes nothing anyway.
+        if (!data.isValid() && !(pendente && dataTesto.isEmpty() && importo)) {
             if (!importo && errore.isEmpty())
                 continue; // a note or a footer
             if (dataTesto.isEmpty() && !importo)
@@ -344,7 +356,7 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
             riga.controparte = ControparteNelTesto(testo);
         riga.ibanControparte = Iban(Cella(r, col.iban));
         riga.riferimentoBanca = Cella(r, col.riferimento);
-        riga.inAttesa = sezioneInAttesa || Pendente(Cella(r, col.stato));
+        riga.inAttesa = pendente;
         const QString divisa = Cella(r, col.divisa).toUpper();
         if (!divisa.isEmpty() && divisa != QLatin1String("EUR") && divisa != QStringLiteral("\u20AC")
             && divisa != QLatin1String("EURO"))

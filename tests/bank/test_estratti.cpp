@@ -284,6 +284,65 @@ private slots:
         QVERIFY(l.estratti.empty());
     }
 
+    // The CBI envelope as banks send it: three namespaces with their own
+    // prefixes, entries numbered from 1 in each statement (NtryRef, no
+    // reference of theirs), the bank's reference in the details, the amount
+    // under AmtDtls, names and texts on more than one line.
+    void cbiComeLeBanche()
+    {
+        const QByteArray x(R"(<?xml version="1.0" encoding="UTF-8"?>
+<BDY:CBIBdyBkToCstmrStmtReq xmlns:BDY="urn:CBI:xsd:CBIBdyBkToCstmrStmtReq.00.01.02"
+    xmlns:DATA="urn:CBI:xsd:CBIBkToCstmrStmtReqLogMsg.00.01.02" xmlns:DLY="urn:CBI:xsd:CBIDlyStmtReqLogMsg.00.01.02">
+  <BDY:PhyMsgInf><BDY:PhyMsgTpCd>INF-STMT-01</BDY:PhyMsgTpCd><BDY:NbOfLogMsg>1</BDY:NbOfLogMsg></BDY:PhyMsgInf>
+  <BDY:CBIEnvelBkToCstmrStmtReqLogMsg><BDY:CBIBkToCstmrStmtReqLogMsg><DATA:CBIDlyStmtReqLogMsg>
+    <DLY:GrpHdr><DLY:MsgId>1</DLY:MsgId><DLY:CreDtTm>2026-01-16T02:00:00</DLY:CreDtTm></DLY:GrpHdr>
+    <DLY:Stmt>
+      <DLY:Id>1-1</DLY:Id>
+      <DLY:Acct><DLY:Id><DLY:IBAN>IT02L1234512345123456789012</DLY:IBAN></DLY:Id><DLY:Ccy>EUR</DLY:Ccy></DLY:Acct>
+      <DLY:Bal><DLY:Tp><DLY:CdOrPrtry><DLY:Cd>OPBD</DLY:Cd></DLY:CdOrPrtry></DLY:Tp><DLY:Amt Ccy="EUR">0.00</DLY:Amt>
+        <DLY:CdtDbtInd>DBIT</DLY:CdtDbtInd><DLY:Dt><DLY:Dt>2026-01-15</DLY:Dt></DLY:Dt></DLY:Bal>
+      <DLY:Bal><DLY:Tp><DLY:CdOrPrtry><DLY:Cd>CLBD</DLY:Cd></DLY:CdOrPrtry></DLY:Tp><DLY:Amt Ccy="EUR">1195.00</DLY:Amt>
+        <DLY:CdtDbtInd>CRDT</DLY:CdtDbtInd><DLY:Dt><DLY:Dt>2026-01-16</DLY:Dt></DLY:Dt></DLY:Bal>
+      <DLY:Ntry>
+        <DLY:NtryRef>1</DLY:NtryRef><DLY:Amt Ccy="EUR">1220.00</DLY:Amt><DLY:CdtDbtInd>CRDT</DLY:CdtDbtInd>
+        <DLY:Sts>BOOK</DLY:Sts><DLY:BookgDt><DLY:Dt>2026-01-16</DLY:Dt></DLY:BookgDt><DLY:ValDt><DLY:Dt>2026-01-15</DLY:Dt></DLY:ValDt>
+        <DLY:BkTxCd><DLY:Prtry><DLY:Cd>48//</DLY:Cd><DLY:Issr>CBI</DLY:Issr></DLY:Prtry></DLY:BkTxCd>
+        <DLY:NtryDtls><DLY:TxDtls>
+          <DLY:Refs><DLY:AcctSvcrRef>002300059736330</DLY:AcctSvcrRef><DLY:EndToEndId>-</DLY:EndToEndId></DLY:Refs>
+          <DLY:AmtDtls><DLY:InstdAmt><DLY:Amt Ccy="EUR">1220.00</DLY:Amt></DLY:InstdAmt></DLY:AmtDtls>
+          <DLY:RltdPties><DLY:InitgPty><DLY:Nm>BANCA</DLY:Nm></DLY:InitgPty><DLY:Dbtr><DLY:Nm>ROSSI
+              S.R.L.</DLY:Nm></DLY:Dbtr></DLY:RltdPties>
+          <DLY:RmtInf><DLY:Ustrd>SALDO FATTURA
+              N. 17/A DEL 05/01/2026</DLY:Ustrd></DLY:RmtInf>
+          <DLY:AddtlTxInf>BONIFICO SEPA</DLY:AddtlTxInf>
+        </DLY:TxDtls></DLY:NtryDtls>
+      </DLY:Ntry>
+      <DLY:Ntry>
+        <DLY:NtryRef>2</DLY:NtryRef><DLY:Amt Ccy="EUR">25.00</DLY:Amt><DLY:CdtDbtInd>DBIT</DLY:CdtDbtInd>
+        <DLY:Sts>BOOK</DLY:Sts><DLY:BookgDt><DLY:Dt>2026-01-16</DLY:Dt></DLY:BookgDt><DLY:ValDt><DLY:Dt>2026-01-16</DLY:Dt></DLY:ValDt>
+        <DLY:BkTxCd><DLY:Prtry><DLY:Cd>66</DLY:Cd><DLY:Issr>CBI</DLY:Issr></DLY:Prtry></DLY:BkTxCd>
+        <DLY:AddtlNtryInf>COMPETENZE DI CHIUSURA</DLY:AddtlNtryInf>
+      </DLY:Ntry>
+    </DLY:Stmt>
+  </DATA:CBIDlyStmtReqLogMsg></BDY:CBIBkToCstmrStmtReqLogMsg></BDY:CBIEnvelBkToCstmrStmtReqLogMsg>
+</BDY:CBIBdyBkToCstmrStmtReq>
+)");
+        const Lettura l = Leggi(x, QStringLiteral("CBI.xml"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QVERIFY2(l.avvisi.isEmpty(), qPrintable(l.avvisi.join(u'|')));
+        const Estratto &e = l.estratti.at(0);
+        QCOMPARE(e.formato, QStringLiteral("CBI XML"));
+        QCOMPARE(e.righe.size(), size_t(2));
+        QCOMPARE(e.righe[0].riferimentoBanca, QStringLiteral("002300059736330"));
+        QCOMPARE(e.righe[0].endToEnd, QString());
+        QCOMPARE(e.righe[0].causaleCbi, QStringLiteral("48"));
+        QCOMPARE(e.righe[0].controparte, QStringLiteral("ROSSI S.R.L."));
+        QCOMPARE(e.righe[0].testo, QStringLiteral("SALDO FATTURA N. 17/A DEL 05/01/2026 BONIFICO SEPA"));
+        QCOMPARE(e.righe[1].riferimentoBanca, QString()); // "2" numbers the entry, it is no reference
+        QCOMPARE(e.righe[1].testo, QStringLiteral("COMPETENZE DI CHIUSURA"));
+        QCOMPARE(e.righe[1].centesimi, qint64(-2500));
+    }
+
     // No file is fetched and no entity expanded, whatever the document declares.
     void nienteEntitaNeRete()
     {
@@ -428,6 +487,15 @@ private slots:
             "Movimenti contabilizzati\n"
             "19/01/2026;19/01/2026;BONIFICO;;100,00\n")
                                            << "CSV" << "20/01/2026 -12,30 attesa; 19/01/2026 +100,00";
+        QTest::newRow("intestazioni con trattini bassi") << QByteArray(
+            "Data_Operazione;Data_Valuta;Entrate;Uscite;Descrizione;Descrizione_Completa;Stato\n"
+            "15/01/2026;15/01/2026;10;;Bonifico;DA X;Contabilizzato\n")
+                                                        << "CSV Fineco" << "15/01/2026 +10,00";
+        QTest::newRow("conto online in inglese") << QByteArray(
+            "Type,Product,Started Date,Completed Date,Description,Amount,Fee,Currency,State,Balance\n"
+            "CARD_PAYMENT,Current,2026-01-02 10:00:00,2026-01-03 09:00:00,Shop,-5.50,0.00,EUR,COMPLETED,94.50\n"
+            "CARD_PAYMENT,Current,2026-01-04 10:00:00,,Bar,-2.00,0.00,EUR,PENDING,92.50\n")
+                                                 << "CSV" << "03/01/2026 -5,50; -2,00 attesa";
         QTest::newRow("importo non numerico") << QByteArray(
             "Data;Descrizione;Importo\n01/01/2026;A;10,00\n02/01/2026;B;$120\n03/01/2026;C;-1,00\n")
                                               << "CSV" << "01/01/2026 +10,00; 02/01/2026 +0,00 errore; 03/01/2026 -1,00";
