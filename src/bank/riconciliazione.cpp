@@ -29,6 +29,7 @@ QString TestoStato(Stato s)
     case Stato::Nuova: return QStringLiteral("nuova");
     case Stato::GiaImportata: return QStringLiteral("gi\u00E0 importata");
     case Stato::InAttesa: return QStringLiteral("in attesa");
+    case Stato::Esclusa: return QStringLiteral("esclusa");
     case Stato::Rifiutata: break;
     }
     return QStringLiteral("rifiutata");
@@ -617,6 +618,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         v.stato = esiti[j].stato;
         v.schede = esiti[j].schede;
         v.candidati = esiti[j].candidati;
+        if (v.stato == Stato::Saldata)
+            v.candidati = v.schede; // to go back to on the review screen
         v.motivo = esiti[j].motivo;
         if (v.stato == Stato::Nuova) {
             v.annoNuova = QString::number(v.riga.contabile.year());
@@ -648,11 +651,12 @@ bool Conferma(Anteprima &a, size_t voce, int candidato)
     if (voce >= a.voci.size())
         return false;
     Voce &v = a.voci[voce];
-    if (v.stato != Stato::DaConfermare
+    if ((v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa
+         && v.stato != Stato::Nuova)
         || std::find(v.candidati.begin(), v.candidati.end(), candidato) == v.candidati.end())
         return false;
     for (const Voce &altra : a.voci)
-        if (altra.stato == Stato::Saldata
+        if (&altra != &v && altra.stato == Stato::Saldata
             && std::find(altra.schede.begin(), altra.schede.end(), candidato) != altra.schede.end())
             return false;
     v.stato = Stato::Saldata;
@@ -661,18 +665,32 @@ bool Conferma(Anteprima &a, size_t voce, int candidato)
     return true;
 }
 
-void RendiNuova(Anteprima &a, size_t voce)
+void RendiNuova(Anteprima &a, size_t voce, const QString &ditta)
 {
     if (voce >= a.voci.size())
         return;
     Voce &v = a.voci[voce];
-    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata)
+    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa)
+        return;
+    if (!v.riga.contabile.isValid() || v.riga.inAttesa || !v.riga.errore.isEmpty())
         return;
     v.stato = Stato::Nuova;
     v.schede.clear();
     v.annoNuova = QString::number(v.riga.contabile.year());
     v.motivo = QStringLiteral("nuova scheda scelta");
-    v.nuova = NuovaScheda(v.riga, a.file[size_t(v.file)].origine.section(u'/', -1), v.chiave, QString(), QString());
+    v.nuova = NuovaScheda(v.riga, a.file[size_t(v.file)].origine.section(u'/', -1), v.chiave, ditta, QString());
+}
+
+void Escludi(Anteprima &a, size_t voce)
+{
+    if (voce >= a.voci.size())
+        return;
+    Voce &v = a.voci[voce];
+    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Nuova)
+        return;
+    v.stato = Stato::Esclusa;
+    v.schede.clear();
+    v.motivo = QStringLiteral("esclusa dalla registrazione");
 }
 
 EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, const QDateTime &adesso)

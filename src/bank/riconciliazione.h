@@ -28,8 +28,9 @@
 
 namespace banca {
 
-enum class Stato { Saldata, DaConfermare, Nuova, GiaImportata, InAttesa, Rifiutata };
-// "saldata", "da confermare", "nuova", "già importata", "in attesa", "rifiutata".
+enum class Stato { Saldata, DaConfermare, Nuova, GiaImportata, InAttesa, Rifiutata, Esclusa };
+// "saldata", "da confermare", "nuova", "già importata", "in attesa", "rifiutata",
+// "esclusa" (left out on the review screen).
 QString TestoStato(Stato s);
 
 inline constexpr int kGiorniPrima = 60; // a due date up to this many days before the booking date
@@ -129,8 +130,10 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
 
 // Accepts the proposal of a line to confirm: candidate `k` settles it.
 bool Conferma(Anteprima &a, size_t voce, int candidato);
-// Turns a line into a new card, or leaves it out (InAttesa-like: nothing written).
-void RendiNuova(Anteprima &a, size_t voce);
+// Turns a line to confirm (or a settled one) into a new card.
+void RendiNuova(Anteprima &a, size_t voce, const QString &ditta = QString());
+// Leaves a line out: nothing is written for it.
+void Escludi(Anteprima &a, size_t voce);
 
 struct EsitoRegistrazione {
     bool riuscito = true;

@@ -1,6 +1,7 @@
 #include "app/schermi/frmstrumenti.h"
 
 #include "base/cartella.h"
+#include "bank/schermi/frmestrattoconto.h"
 #include "base/testo.h"
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
@@ -56,6 +57,11 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
                              QStringLiteral("Entrate, uscite e saldo di un anno, mese per mese e per categoria"),
                              lblAndamento);
     connect(imgAndamento, &QAbstractButton::clicked, this, &TfrmStrumenti::imgAndamentoClick);
+    imgEstratto = Strumento(QStringLiteral("imgEstratto"), QStringLiteral(":/img/estratto.svg"),
+                            QStringLiteral("Estratto conto"),
+                            QStringLiteral("Salda le schede con i movimenti dell'estratto conto della banca"),
+                            lblEstratto);
+    connect(imgEstratto, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEstrattoClick);
 
     imgGuida = new ImmagineComando(m_pannello, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
                                    QRect(0, 572, 48, 48));
@@ -124,6 +130,12 @@ void TfrmStrumenti::imgAndamentoClick()
 {
     if (const auto anno = ChiediAnno())
         MostraAndamento(m_servizi, this, *anno);
+}
+
+void TfrmStrumenti::imgEstrattoClick()
+{
+    TfrmEstrattoConto frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
 }
 
 void TfrmStrumenti::imgGuidaClick()

@@ -19,8 +19,8 @@ public:
 
     Immagine *imgTitolo;
     QLabel *lblSpiega;
-    ImmagineComando *imgCopie, *imgDitta, *imgFatture, *imgAndamento;
-    QLabel *lblCopie, *lblDitta, *lblFatture, *lblAndamento;
+    ImmagineComando *imgCopie, *imgDitta, *imgFatture, *imgAndamento, *imgEstratto;
+    QLabel *lblCopie, *lblDitta, *lblFatture, *lblAndamento, *lblEstratto;
     ImmagineComando *imgGuida;
     ImmagineComando *imgEsci;
 
@@ -29,6 +29,7 @@ public slots:
     void imgDittaClick();
     void imgFattureClick();
     void imgAndamentoClick();
+    void imgEstrattoClick();
     void imgGuidaClick();
     void imgEsciClick();
 
