@@ -283,10 +283,20 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         if (piene == 0)
             continue;
         const QString dataTesto = Cella(r, col.data);
+        // The descriptions of the row, each once: one that another holds
+        // ("Bonifico" and "BONIFICO SEPA DA ...") is left out.
         QStringList descr;
-        for (int d : col.descrizione)
-            if (!Cella(r, d).isEmpty() && !descr.contains(Cella(r, d)))
-                descr << Cella(r, d);
+        for (int d : col.descrizione) {
+            const QString c = Cella(r, d);
+            bool dentro = c.isEmpty();
+            for (int altra : col.descrizione)
+                dentro = dentro
+                         || (altra != d && Cella(r, altra).size() > c.size()
+                             && Cella(r, altra).contains(c, Qt::CaseInsensitive))
+                         || (altra < d && Cella(r, altra).compare(c, Qt::CaseInsensitive) == 0);
+            if (!dentro)
+                descr << c;
+        }
         const QString testo = descr.join(QLatin1Char(' ')).simplified();
         const QString tutto = Piega(r.join(QLatin1Char(' ')));
         // A section of movements not yet booked, or back to the booked ones.

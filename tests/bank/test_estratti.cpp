@@ -522,6 +522,14 @@ private slots:
                                 QString());
         QCOMPARE(f.estratti[0].righe[0].controparte, QStringLiteral("ROSSI SRL"));
         QCOMPARE(f.estratti[0].iban, QString());
+        const Lettura a = Leggi(QByteArray("Data;Importo;Descrizione\n"
+                                           "12/01/2026;-800,00;BONIFICO A FAVORE DI IMMOBILIARE SOLE SRL CANONE GENNAIO\n"
+                                           "23/01/2026;-15,00;ADDEBITO SDD CORE ENEL ENERGIA SPA BOLLETTA 12345\n"
+                                           "23/01/2026;-3,00;COMMISSIONI\n"),
+                                QString());
+        QCOMPARE(a.estratti[0].righe[0].controparte, QStringLiteral("IMMOBILIARE SOLE SRL"));
+        QCOMPARE(a.estratti[0].righe[1].controparte, QStringLiteral("ENEL ENERGIA SPA"));
+        QCOMPARE(a.estratti[0].righe[2].controparte, QString());
         const Lettura s = Leggi(QByteArray("IBAN: IT02L1234512345123456789012\nData;Importo\n15/01/2026;1,00\n"), QString());
         QCOMPARE(s.estratti[0].iban, QStringLiteral("IT02L1234512345123456789012"));
     }
