@@ -1,5 +1,7 @@
 #include "bank/riconciliazione.h"
 
+#include "bank/xml.h"
+
 #include "archive/cp1252.h"
 #include "archive/presa.h"
 #include "archive/scansione.h"
@@ -14,6 +16,10 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <thread>
+
+#include <xxhash.h>
 
 #include <algorithm>
 #include <map>
@@ -42,7 +48,8 @@ QString Maiuscolo(const QString &t)
 {
     QString r;
     r.reserve(t.size());
-    for (const QChar c : t.normalized(QString::NormalizationForm_D)) {
+    const bool ascii = std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; });
+    for (const QChar c : ascii ? t : t.normalized(QString::NormalizationForm_D)) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
         const char16_t u = c.unicode();
@@ -204,7 +211,8 @@ std::vector<Gettone> Gettoni(const QString &testo)
             t = t.mid(m.capturedEnd());
             dopo = true;
         }
-        t.remove(QRegularExpression(QStringLiteral("^[#\u00B0\u00BA]+")));
+        while (!t.isEmpty() && (t[0] == u'#' || t[0] == QChar(0x00B0) || t[0] == QChar(0x00BA)))
+            t.remove(0, 1);
         if (!t.isEmpty())
             r.push_back({t, dopo});
         const bool numero = !t.isEmpty() && t[0].isDigit();
@@ -328,12 +336,8 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         std::vector<int> stessoImporto, adatte;
         QString perche;
         if (it != perImporto.constEnd()) {
-            const QStringList parole = ParoleNome(r.controparte);
             const QString ibanRiga = Iban(r.ibanControparte);
-            const QSet<QString> paroleTesto = [&] {
-                const QStringList l = ParoleNome(r.testo);
-                return QSet<QString>(l.begin(), l.end());
-            }();
+            std::optional<QSet<QString>> paroleTesto; // made when first needed
             for (int c : *it) {
                 if (!aperta(c, entrata))
                     continue;
@@ -347,14 +351,17 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                 if (!nome && r.controparte.isEmpty()) {
                     // No counterparty field: the card's name written whole in the text.
                     const QStringList p = ParoleNome(s.nome);
+                    if (!paroleTesto) {
+                        const QStringList l = ParoleNome(r.testo);
+                        paroleTesto = QSet<QString>(l.begin(), l.end());
+                    }
                     nome = !p.isEmpty() && (p.size() >= 2 || p[0].size() >= 5)
-                           && std::all_of(p.begin(), p.end(), [&](const QString &w) { return paroleTesto.contains(w); });
+                           && std::all_of(p.begin(), p.end(), [&](const QString &w) { return paroleTesto->contains(w); });
                 }
                 if (nome || ibanUguale) {
                     adatte.push_back(c);
                     perche = ibanUguale && !nome ? QStringLiteral("stesso IBAN") : QStringLiteral("stesso nome");
                 }
-                Q_UNUSED(parole);
             }
         }
         if (adatte.size() == 1) {
@@ -425,12 +432,6 @@ bool NomeDiEstratto(const QString &nome)
 
 namespace {
 
-QString Campo(const RecordGrezzo &r, ::Campo c)
-{
-    const QByteArrayView v = r.Valore(c);
-    return cp1252::Decodifica(v.data(), v.size());
-}
-
 // As the card holds it: Windows-1252, one line, cut to the field.
 QString PerCampo(const QString &t, int capacita)
 {
@@ -457,28 +458,114 @@ struct Letti {
     bool occupato = false;
 };
 
+// What a card held when it was read (XXH3 of its bytes): the card is read
+// again before it is written over, and must still be the same.
+size_t Impronta(const char *dati) { return size_t(XXH3_64bits(dati, TSchedaMovimento::kDimensione)); }
+
+// "1234,56" as the card writes an amount, straight from its bytes; nullopt for anything else.
+std::optional<qint64> ImportoGrezzo(QByteArrayView t)
+{
+    qint64 c = 0;
+    int cifre = 0, decimali = -1;
+    for (const char ch : t) {
+        if (ch >= '0' && ch <= '9') {
+            if (decimali >= 0) {
+                if (++decimali > 2)
+                    return std::nullopt;
+            } else if (++cifre > 13) {
+                return std::nullopt;
+            }
+            c = c * 10 + (ch - '0');
+        } else if (ch == ',' && decimali < 0) {
+            decimali = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cifre == 0)
+        return std::nullopt;
+    if (decimali < 0)
+        decimali = 0;
+    for (; decimali < 2; ++decimali)
+        c *= 10;
+    return c;
+}
+
+// "dd/mm/yyyy" straight from its bytes.
+QDate DataGrezza(QByteArrayView t)
+{
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
+        return {};
+    int v[8], k = 0;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9')
+            return {};
+        v[k++] = t[i] - '0';
+    }
+    return QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+}
+
+// Two letters and two digits, blanks between them left out: where an IBAN may begin.
+bool ForseIban(QByteArrayView t)
+{
+    int lettere = 0, cifre = 0;
+    for (const char c : t) {
+        if (c == ' ')
+            continue;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            lettere = cifre > 0 ? 1 : lettere + 1;
+            cifre = 0;
+        } else if (c >= '0' && c <= '9' && lettere >= 2) {
+            if (++cifre == 2)
+                return true;
+        } else {
+            lettere = cifre = 0;
+        }
+    }
+    return false;
+}
+
+bool NominaFattura(QByteArrayView causale)
+{
+    for (qsizetype i = causale.indexOf('.'); i > 0; i = causale.indexOf('.', i + 1))
+        if (causale[i - 1] == 'n' || causale[i - 1] == 'N')
+            return true;
+    return false;
+}
+
 void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aperte, Letti &l)
 {
     const auto percorso = cartella.Archivio(anno);
     if (!percorso)
         return;
-    static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}[A-Z0-9]{11,30}\\b"));
+    static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}(?: ?[A-Z0-9]){11,30}\\b"));
+    const QByteArrayView si("S\xEC");
+    // The category of each counterparty's last card, by the name's bytes:
+    // folded once per name after the scan.
+    QHash<QByteArray, QByteArray> categorie;
     const bool ok = ScandisciArchivio(*percorso, [&](const RecordGrezzo &r) {
         const QByteArrayView nota = r.Valore(::Campo::Note);
-        importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
-            l.chiavi.insert(k.toByteArray(), anno + QLatin1Char('/') + QString::number(r.numero));
-        });
-        const bool entrata = r.Valore(::Campo::Entrata) == QByteArrayView("S\xEC");
-        const QString nome = Campo(r, entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
-        const QString categoria = Campo(r, ::Campo::Categoria);
-        if (!categoria.isEmpty() && !nome.isEmpty())
-            l.categorie.insert(ChiaveNome(nome), categoria);
-        if (!aperte || r.Valore(::Campo::Saldato) == QByteArrayView("S\xEC"))
+        if (nota.contains("[EC "))
+            importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
+                l.chiavi.insert(k.toByteArray(), anno + QLatin1Char('/') + QString::number(r.numero));
+            });
+        const bool entrata = r.Valore(::Campo::Entrata) == si;
+        const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
+        const QByteArrayView categoria = r.Valore(::Campo::Categoria);
+        if (!categoria.isEmpty() && !nome.isEmpty()) {
+            // Looked up without a copy: most names come back many times.
+            const auto it = categorie.find(QByteArray::fromRawData(nome.data(), nome.size()));
+            if (it == categorie.end())
+                categorie.insert(nome.toByteArray(), categoria.toByteArray());
+            else if (QByteArrayView(*it) != categoria)
+                *it = categoria.toByteArray();
+        }
+        if (!aperte || r.Valore(::Campo::Saldato) == si)
             return true;
-        const bool uscita = r.Valore(::Campo::Uscita) == QByteArrayView("S\xEC");
+        const bool uscita = r.Valore(::Campo::Uscita) == si;
         if (entrata == uscita)
             return true;
-        const auto c = CentesimiDaTesto(Campo(r, ::Campo::Importo), true);
+        const auto c = ImportoGrezzo(r.Valore(::Campo::Importo));
         if (!c || *c <= 0)
             return true;
         SchedaAperta s;
@@ -486,18 +573,26 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         s.numero = r.numero;
         s.entrata = entrata;
         s.centesimi = *c;
-        s.scadenza = QDate::fromString(Campo(r, ::Campo::DataSca), QStringLiteral("dd/MM/yyyy"));
-        s.nome = nome;
-        NumeriFattura(Campo(r, ::Campo::Causale), s.numeri, s.dateFattura);
+        s.scadenza = DataGrezza(r.Valore(::Campo::DataSca));
+        s.nome = cp1252::Decodifica(nome.data(), nome.size());
+        const QByteArrayView causale = r.Valore(::Campo::Causale);
+        if (NominaFattura(causale))
+            NumeriFattura(cp1252::Decodifica(causale.data(), causale.size()), s.numeri, s.dateFattura);
         for (const ::Campo f : {::Campo::Pagamento, ::Campo::Note}) {
-            auto it = kIban.globalMatch(Campo(r, f).toUpper().remove(u' '));
+            const QByteArrayView v = r.Valore(f);
+            if (!ForseIban(v))
+                continue;
+            const QString t = cp1252::Decodifica(v.data(), v.size()).toUpper();
+            auto it = kIban.globalMatch(t);
             while (it.hasNext())
-                s.iban << it.next().captured(0);
+                s.iban << it.next().captured(0).remove(u' ');
         }
-        s.impronta = qHash(QByteArrayView(r.dati, TSchedaMovimento::kDimensione));
+        s.impronta = Impronta(r.dati);
         l.aperte.push_back(std::move(s));
         return true;
     }, false);
+    for (auto it = categorie.cbegin(); it != categorie.cend(); ++it)
+        l.categorie.insert(ChiaveNome(cp1252::Decodifica(it.key())), cp1252::Decodifica(it.value()));
     if (!ok && l.letto) {
         l.letto = false;
         l.motivo = archivio::PercheNonLetto(*percorso, archivio::UltimoMotivo(), archivio::UltimoOccupato());
@@ -535,6 +630,48 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
 
 } // namespace
 
+namespace {
+
+// The years of the dates a file holds, "2025-01-31" or "31/01/2025", from
+// its bytes: the years its lines most likely fall in.
+void AnniNelleDate(const QByteArray &dati, std::set<int> &anni)
+{
+    const auto cifre = [&](qsizetype i, int n) {
+        int v = 0;
+        for (int k = 0; k < n; ++k) {
+            const char c = dati[i + k];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    for (qsizetype i = 0; i + 10 <= dati.size(); ++i) {
+        const char c = dati[i];
+        if (c != '-' && c != '/' && c != '.')
+            continue;
+        // "2025-01-31": c at the year's end.
+        if (c == '-' && i >= 4 && i + 6 <= dati.size() && dati[i + 3] == '-') {
+            const int a = cifre(i - 4, 4), m = cifre(i + 1, 2), g = cifre(i + 4, 2);
+            if (a >= 1990 && a <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
+                anni.insert(a);
+                i += 5;
+                continue;
+            }
+        }
+        // "31/01/2025": c after the day.
+        if (i >= 2 && dati[i + 3] == c) {
+            const int g = cifre(i - 2, 2), m = cifre(i + 1, 2), a = cifre(i + 4, 4);
+            if (a >= 1990 && a <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
+                anni.insert(a);
+                i += 7;
+            }
+        }
+    }
+}
+
+} // namespace
+
 Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
                     const Profilo *profilo)
 {
@@ -543,33 +680,53 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         std::vector<Estratto> estratti;
     };
     std::vector<Letto> letti(file.size());
+    a.file.resize(file.size());
     std::set<int> anni;
-    for (size_t i = 0; i < file.size(); ++i) {
-        FileLetto f;
-        f.origine = file[i].first;
-        banca::Lettura l = Leggi(file[i].second, f.origine.section(u'/', -1), profilo);
-        f.errore = l.errore;
-        f.avvisi = l.avvisi;
-        for (const Estratto &e : l.estratti) {
-            f.formati << e.formato;
-            for (const Riga &r : e.righe)
-                if (r.contabile.isValid())
-                    anni.insert(r.contabile.year());
+    // The files are read by a helper while this thread scans the years their
+    // dates suggest; a year the lines need that was not guessed is scanned
+    // after.
+    const auto leggi = [&] {
+        for (size_t i = 0; i < file.size(); ++i) {
+            FileLetto &f = a.file[i];
+            f.origine = file[i].first;
+            banca::Lettura l = Leggi(file[i].second, f.origine.section(u'/', -1), profilo);
+            f.errore = l.errore;
+            f.avvisi = l.avvisi;
+            for (const Estratto &e : l.estratti) {
+                f.formati << e.formato;
+                for (const Riga &r : e.righe)
+                    if (r.contabile.isValid())
+                        anni.insert(r.contabile.year());
+            }
+            letti[i].estratti = std::move(l.estratti);
         }
-        letti[i].estratti = std::move(l.estratti);
-        a.file.push_back(f);
+    };
+    std::set<int> ipotesi;
+    for (const auto &[origine, dati] : file)
+        AnniNelleDate(dati, ipotesi);
+    Letti l;
+    std::set<int> scanditi;
+    const auto scandisci = [&](int y) {
+        if (y >= 1000 && y <= 9999 && scanditi.insert(y).second)
+            LeggiAnno(cartella, QString::number(y), true, l);
+    };
+    if (!ipotesi.empty() && ipotesi.size() <= 3) {
+        xml::PreparaXml();
+        std::thread lettore(leggi);
+        for (int y : ipotesi) {
+            scandisci(y);
+            scandisci(y - 1);
+        }
+        lettore.join();
+    } else {
+        leggi();
     }
     // The years the lines fall in, and the years before them (December's
     // invoices are paid in January), each scanned once.
-    std::set<int> daLeggere;
     for (int y : anni) {
-        daLeggere.insert(y);
-        daLeggere.insert(y - 1);
+        scandisci(y);
+        scandisci(y - 1);
     }
-    Letti l;
-    for (int y : daLeggere)
-        if (y >= 1000 && y <= 9999)
-            LeggiAnno(cartella, QString::number(y), true, l);
     a.archivioLetto = l.letto;
     a.motivoArchivio = l.motivo;
     a.archivioOccupato = l.occupato;
@@ -727,7 +884,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 if (it == s->second.end())
                     return true;
                 const QByteArray letta(r.dati, TSchedaMovimento::kDimensione);
-                if (qHash(QByteArrayView(letta)) != a.aperte[size_t(it->second.first)].impronta) {
+                if (Impronta(letta.constData()) != a.aperte[size_t(it->second.first)].impronta) {
                     cambiata = true;
                     return false;
                 }

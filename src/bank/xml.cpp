@@ -6,6 +6,8 @@
 
 namespace banca::xml {
 
+void PreparaXml() { xmlInitParser(); }
+
 Documento Apri(const QByteArray &dati, QString &errore)
 {
     xmlParserCtxtPtr ctx = xmlNewParserCtxt();

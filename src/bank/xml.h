@@ -17,6 +17,9 @@ struct Liberatore {
 };
 using Documento = std::unique_ptr<xmlDoc, Liberatore>;
 
+// Readies the library; called once before documents are read in other threads.
+void PreparaXml();
+
 // The document, or null with the parser's reason in `errore`.
 Documento Apri(const QByteArray &dati, QString &errore);
 

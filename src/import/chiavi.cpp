@@ -23,12 +23,17 @@ void ChiaviNellaNota(QByteArrayView nota, QByteArrayView prefisso, const std::fu
 
 QByteArrayView PrimaChiave(QByteArrayView nota, QByteArrayView prefisso)
 {
-    QByteArrayView r;
-    ChiaviNellaNota(nota, prefisso, [&r](QByteArrayView k) {
-        if (r.isEmpty())
-            r = k;
-    });
-    return r;
+    // Called for every card of a year: no callback, no copy.
+    for (qsizetype a = nota.indexOf('['); a >= 0; a = nota.indexOf('[', a + 1)) {
+        const QByteArrayView resto = nota.sliced(a + 1);
+        if (!resto.startsWith(prefisso) || resto.size() <= prefisso.size() || resto[prefisso.size()] != ' ')
+            continue;
+        const qsizetype b = nota.indexOf(']', a);
+        if (b < 0)
+            return {};
+        return nota.sliced(a, b - a + 1);
+    }
+    return {};
 }
 
 QString NotaConChiave(const QString &nota, const QString &aggiunta, int capacita)

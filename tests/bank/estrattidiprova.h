@@ -105,9 +105,9 @@ inline QByteArray Xml(const Camt &c)
                 t += amt(importo, v.divisa) + el(QStringLiteral("CdtDbtInd"), v.segno);
             const QString parte = credito ? QStringLiteral("Dbtr") : QStringLiteral("Cdtr");
             t += el(QStringLiteral("RltdPties"),
-                    el(parte, nome(controparte))
+                    el(parte, nome(controparte.toHtmlEscaped()))
                         + el(parte + QStringLiteral("Acct"), el(QStringLiteral("Id"), el(QStringLiteral("IBAN"), v.iban))));
-            t += el(QStringLiteral("RmtInf"), el(QStringLiteral("Ustrd"), testo));
+            t += el(QStringLiteral("RmtInf"), el(QStringLiteral("Ustrd"), testo.toHtmlEscaped()));
             return el(QStringLiteral("TxDtls"), t);
         };
         QString dettagli;
