@@ -94,7 +94,17 @@ bool NomiSimili(const QString &a, const QString &b)
         return true;
     const QStringList &corta = pa.size() <= pb.size() ? pa : pb;
     const QStringList &lunga = pa.size() <= pb.size() ? pb : pa;
-    if (corta.size() >= 2 && std::all_of(corta.begin(), corta.end(), [&](const QString &p) { return lunga.contains(p); }))
+    // A word matches the same word or one it abbreviates ("COSTRUZ." for
+    // "Costruzioni"), four letters at least.
+    const auto stessa = [](const QString &x, const QString &y) {
+        return x == y || (std::min(x.size(), y.size()) >= 4 && (x.startsWith(y) || y.startsWith(x)));
+    };
+    const auto inLunga = [&](const QString &p) {
+        return std::any_of(lunga.begin(), lunga.end(), [&](const QString &q) { return stessa(p, q); });
+    };
+    if (corta.size() >= 2 && std::all_of(corta.begin(), corta.end(), inLunga))
+        return true;
+    if (corta.size() == 1 && lunga.size() == 1 && corta[0].size() >= 5 && lunga[0].size() >= 5 && stessa(corta[0], lunga[0]))
         return true;
     // A name cut short by the bank: one the beginning of the other.
     QString sa = Maiuscolo(a), sb = Maiuscolo(b);

@@ -108,6 +108,8 @@ private slots:
         QTest::newRow("accenti") << "Caffè Nicolò" << "CAFFE NICOLO" << true;
         QTest::newRow("parte di un nome più lungo") << "Bianchi Costruzioni" << "BIANCHI COSTRUZIONI EDILI SPA" << true;
         QTest::newRow("nome troncato dalla banca") << "Immobiliare Sole e Luna di Verdi" << "IMMOBILIARE SOLE E LUNA D" << true;
+        QTest::newRow("parole abbreviate") << "Costruzioni Edili Verdi S.r.l." << "COSTRUZ. EDILI VERDI" << true;
+        QTest::newRow("nome di persona cambiato") << "Bianchi Luca" << "BIANCHI LUCIANO" << false;
         QTest::newRow("un cognome solo") << "Rossi" << "ROSSI MARIO" << false;
         QTest::newRow("altri nomi") << "Rossi Mario" << "Rossi Maria" << false;
         QTest::newRow("solo forma societaria") << "S.r.l." << "SRL" << false;
