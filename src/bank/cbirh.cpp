@@ -42,17 +42,38 @@ std::optional<qint64> Importo(const QString &t, const QString &segno)
     return segno == QLatin1String("D") ? -*c : *c;
 }
 
-// Codes of the structured description records, not part of the text.
-QString SenzaCodice(QString t)
+// A 63 record: structured by the flag at 14-16 (the ordering party of a
+// credit transfer, its IBAN, foreign transfers, the end-to-end id, the
+// remittance information), free text otherwise.
+void Descrizione63(const QString &r, Riga &m, QStringList &testo)
 {
-    static const QStringList kCodici = {QStringLiteral("YYY"), QStringLiteral("YY2"), QStringLiteral("ZZ1"),
-                                        QStringLiteral("ZZ2"), QStringLiteral("ZZ3"), QStringLiteral("ID1"),
-                                        QStringLiteral("ID2"), QStringLiteral("RI1"), QStringLiteral("RI2"),
-                                        QStringLiteral("KKK")};
-    for (const QString &c : kCodici)
-        if (t.startsWith(c))
-            return t.mid(3).trimmed();
-    return t;
+    const QString flag = r.mid(13, 3);
+    if (flag == QLatin1String("YYY")) {
+        // Order date 17-24, tax code 25-40, ordering party 41-80, place 81-120.
+        if (m.controparte.isEmpty())
+            m.controparte = Campo(r, 41, 80);
+    } else if (flag == QLatin1String("YY2")) {
+        // Address 17-66, the ordering party's IBAN 67-100.
+        if (m.ibanControparte.isEmpty())
+            m.ibanControparte = Iban(Campo(r, 67, 100));
+    } else if (flag == QLatin1String("ZZ1") || flag == QLatin1String("KKK")) {
+        // Foreign amounts and rates; the cash pooling account.
+    } else if (flag == QLatin1String("ZZ2")) {
+        if (m.controparte.isEmpty())
+            m.controparte = Campo(r, 17, 120);
+    } else if (flag == QLatin1String("ZZ3")) {
+        // Beneficiary 17-66, reason of the payment 67-120.
+        if (m.controparte.isEmpty() && m.centesimi < 0)
+            m.controparte = Campo(r, 17, 66);
+        testo << Campo(r, 67, 120);
+    } else if (flag == QLatin1String("ID1")) {
+        // Message id 17-51, end-to-end id 52-86.
+        m.endToEnd = Campo(r, 52, 86);
+    } else if (flag == QLatin1String("RI1") || flag == QLatin1String("RI2")) {
+        testo << Campo(r, 17, 120);
+    } else {
+        testo << Campo(r, 14, 120);
+    }
 }
 
 } // namespace
@@ -125,7 +146,7 @@ Lettura LeggiCbiRh(const QByteArray &dati)
             movimento = &e->righe.back();
         } else if (tipo == QLatin1String("63")) {
             if (movimento)
-                descrizione << SenzaCodice(Campo(r, 14, 120));
+                Descrizione63(r, *movimento, descrizione);
         } else if (tipo == QLatin1String("64")) {
             chiudiMovimento();
             if (e) {

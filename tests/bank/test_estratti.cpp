@@ -401,8 +401,16 @@ private slots:
         QFETCH(bool, senzaBlank);
         QFETCH(QByteArray, fineRiga);
         prova::MovimentoCbi a;
-        a.altre = {QStringLiteral("YYY ORD: MARIO ROSSI & FIGLI S.N.C. CAUS: SALDO FATTURA N. 17/A"),
-                   QStringLiteral("PAGAMENTO CON CAFFÈ € 5")};
+        // The structured records of a credit transfer (flag at 14-16), then free text.
+        QString yyy(104, u' '), yy2(104, u' '), id1(104, u' '), ri1(104, u' ');
+        yyy.replace(0, 3, QStringLiteral("YYY")).replace(3, 8, QStringLiteral("10012026"))
+            .replace(11, 16, QStringLiteral("RSSMRA80A01H501U")).replace(27, 26, QStringLiteral("MARIO ROSSI & FIGLI S.N.C."))
+            .replace(67, 6, QStringLiteral("MILANO"));
+        yy2.replace(0, 3, QStringLiteral("YY2")).replace(3, 10, QStringLiteral("VIA ROMA 1"))
+            .replace(53, 27, QStringLiteral("IT60X0542811101000000123456"));
+        id1.replace(0, 3, QStringLiteral("ID1")).replace(3, 8, QStringLiteral("MSG00001")).replace(38, 10, QStringLiteral("E2E-000017"));
+        ri1.replace(0, 3, QStringLiteral("RI1")).replace(3, 29, QStringLiteral("SALDO FATTURA N. 17/A CAFFÈ €"));
+        a.altre = {yyy, yy2, id1, ri1, QStringLiteral("NOTE DELLA BANCA")};
         prova::MovimentoCbi b;
         b.segno = u'D';
         b.centesimi = 4599;
@@ -426,9 +434,10 @@ private slots:
         QCOMPARE(e.righe[0].contabile, QDate(2026, 1, 15));
         QCOMPARE(e.righe[0].riferimentoBanca, QStringLiteral("RIF000001"));
         QCOMPARE(e.righe[0].causaleCbi, QStringLiteral("48"));
-        QVERIFY2(e.righe[0].testo.contains(QStringLiteral("SALDO FATTURA N. 17/A")), qPrintable(e.righe[0].testo));
-        QVERIFY2(e.righe[0].testo.contains(QStringLiteral("CAFFÈ € 5")), qPrintable(e.righe[0].testo));
+        QCOMPARE(e.righe[0].testo, QStringLiteral("BONIFICO A VOSTRO FAVORE SALDO FATTURA N. 17/A CAFFÈ € NOTE DELLA BANCA"));
         QCOMPARE(e.righe[0].controparte, QStringLiteral("MARIO ROSSI & FIGLI S.N.C."));
+        QCOMPARE(e.righe[0].ibanControparte, QStringLiteral("IT60X0542811101000000123456"));
+        QCOMPARE(e.righe[0].endToEnd, QStringLiteral("E2E-000017"));
         QCOMPARE(e.righe[1].centesimi, qint64(-4599));
         QCOMPARE(e.righe[1].contabile, QDate(2026, 1, 20));
         QCOMPARE(e.righe[1].valuta, QDate(2026, 1, 19));
