@@ -12,7 +12,7 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream
   libarchive-dev libssl-dev libxxhash-dev zstd tar
   libssl-dev libarchive-dev libxml2-utils
-  libxml2-dev
+  libxml2-dev libfreexl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -196,10 +196,12 @@ Lettura Leggi(const QByteArray &dati, const QString &nome, const Profilo *profil
     if (dati.startsWith("PK\x03\x04")) {
         l = LeggiXlsx(dati, profilo);
     } else if (dati.startsWith("\xD0\xCF\x11\xE0")) {
-        l.errore = QStringLiteral("i file XLS non sono ancora letti: salvare il foglio come XLSX o CSV");
+        l = LeggiXls(dati, profilo);
     } else if (Inizia(dati, "OFXHEADER") || dati.left(4096).contains("<OFX>") || dati.left(4096).contains("<?OFX")
                || n.endsWith(QLatin1String(".ofx")) || n.endsWith(QLatin1String(".qfx"))) {
         l = LeggiOfx(dati);
+    } else if (Inizia(dati, "<") && PareHtml(dati)) {
+        l = LeggiHtml(dati, profilo);
     } else if (Inizia(dati, "<")) {
         l = LeggiCamt(dati);
     } else if (PareRh(dati)) {

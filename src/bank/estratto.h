@@ -73,6 +73,9 @@ Lettura LeggiCbiRh(const QByteArray &dati);     // CBI "rendicontazione moviment
 Lettura LeggiOfx(const QByteArray &dati);       // OFX 1.x (SGML) and 2.x (XML), QFX
 Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo = nullptr);
 Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo = nullptr);
+Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo = nullptr);  // BIFF, through libfreexl
+Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo = nullptr); // an HTML table saved as ".xls"
+bool PareHtml(const QByteArray &dati);
 
 // A table of texts (the rows of a CSV or of a spreadsheet's first sheet)
 // into a statement: the header found below any preamble, known layouts

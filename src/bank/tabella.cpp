@@ -211,7 +211,7 @@ bool Virgola(const std::vector<QStringList> &righe, size_t da, const std::vector
 Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato, const Profilo *profilo)
 {
     Lettura l;
-    const bool seriali = formato.startsWith(QLatin1String("XLSX"));
+    const bool seriali = formato.startsWith(QLatin1String("XLS"));
     Colonne col;
     size_t inizio = 0;
     QString banca;

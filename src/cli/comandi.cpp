@@ -60,7 +60,7 @@ constexpr std::array kComandi = {
                "importa fatture elettroniche (.xml, .p7m, .zip, cartelle) nelle schede di ANNO", true, true, 2, -1,
                Importa},
     ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima]",
-               "riconcilia estratti conto (CBI, camt, CSV, XLSX, OFX) con le schede: una riga per movimento", true,
+               "riconcilia estratti conto (CBI, camt, CSV, XLSX, XLS, OFX) con le schede: una riga per movimento", true,
                false, 1, -1, Estratto},
 };
 

@@ -76,6 +76,99 @@ QByteArray Xlsx(const QList<QStringList> &righe)
     return out;
 }
 
+// An XLS file as old spreadsheets write it: a compound file (512-byte
+// sectors: the allocation table, the "Workbook" stream, the directory)
+// holding a BIFF8 workbook of one sheet, texts as LABEL and numbers as
+// NUMBER records.
+QByteArray Xls(const QList<QVariantList> &righe)
+{
+    const auto u16 = [](QByteArray &b, quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto u32 = [&](QByteArray &b, quint32 v) { u16(b, quint16(v & 0xFFFF)); u16(b, quint16(v >> 16)); };
+    const auto record = [&](quint16 tipo, const QByteArray &dati) {
+        QByteArray r;
+        u16(r, tipo);
+        u16(r, quint16(dati.size()));
+        return r + dati;
+    };
+    const auto bof = [&](quint16 tipo) {
+        QByteArray d;
+        u16(d, 0x0600), u16(d, tipo), u16(d, 0x0DBB), u16(d, 0x07CC), u32(d, 0), u32(d, 6);
+        return record(0x0809, d);
+    };
+    const QByteArray nome("Movimenti");
+    const auto foglio = [&](quint32 posizione) {
+        QByteArray d;
+        u32(d, posizione), u16(d, 0);
+        d.append(char(nome.size())).append('\0').append(nome);
+        return record(0x0085, d);
+    };
+    QByteArray codepage;
+    u16(codepage, 0x04B0);
+    const QByteArray eof = record(0x000A, {});
+    QByteArray globali = bof(0x0005) + record(0x0042, codepage);
+    const quint32 inizio = quint32(globali.size() + foglio(0).size() + eof.size());
+    globali += foglio(inizio) + eof;
+    QByteArray dim;
+    u32(dim, 0), u32(dim, quint32(righe.size())), u16(dim, 0), u16(dim, 8), u16(dim, 0);
+    QByteArray celle = bof(0x0010) + record(0x0200, dim);
+    for (int r = 0; r < righe.size(); ++r)
+        for (int c = 0; c < righe[r].size(); ++c) {
+            if (righe[r][c].typeId() != QMetaType::Double && righe[r][c].toString().isEmpty())
+                continue; // an empty cell has no record
+            QByteArray d;
+            u16(d, quint16(r)), u16(d, quint16(c)), u16(d, 0);
+            if (righe[r][c].typeId() == QMetaType::Double) {
+                const double v = righe[r][c].toDouble();
+                d.append(reinterpret_cast<const char *>(&v), 8);
+                celle += record(0x0203, d);
+            } else {
+                const QByteArray t = righe[r][c].toString().toLatin1();
+                u16(d, quint16(t.size()));
+                d.append('\0').append(t);
+                celle += record(0x0204, d);
+            }
+        }
+    QByteArray libro = globali + celle + eof;
+    libro.append(QByteArray(std::max<qsizetype>(0, 4096 - libro.size()), '\0')); // no mini stream below 4096 bytes
+    const quint32 settori = quint32((libro.size() + 511) / 512);
+    const quint32 libero = 0xFFFFFFFF, fine = 0xFFFFFFFE;
+    QByteArray intestazione("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    intestazione.append(QByteArray(16, '\0'));
+    u16(intestazione, 0x3E), u16(intestazione, 3), u16(intestazione, 0xFFFE), u16(intestazione, 9), u16(intestazione, 6);
+    intestazione.append(QByteArray(6, '\0'));
+    for (quint32 v : {0u, 1u, settori + 1, 0u, 0x1000u, fine, 0u, fine, 0u, 0u})
+        u32(intestazione, v);
+    for (int i = 0; i < 108; ++i)
+        u32(intestazione, libero);
+    QByteArray fat;
+    u32(fat, 0xFFFFFFFD);
+    for (quint32 i = 1; i < settori; ++i)
+        u32(fat, i + 1);
+    u32(fat, fine), u32(fat, fine);
+    while (fat.size() < 512)
+        u32(fat, libero);
+    libro.append(QByteArray(qsizetype(settori) * 512 - libro.size(), '\0'));
+    const auto voce = [&](const QString &n, char tipo, quint32 figlio, quint32 inizioFlusso, quint32 dimensione) {
+        QByteArray e;
+        for (const QChar ch : n)
+            u16(e, ch.unicode());
+        if (!n.isEmpty())
+            u16(e, 0);
+        const quint16 lunghezza = quint16(e.size());
+        e.append(QByteArray(64 - e.size(), '\0'));
+        u16(e, lunghezza);
+        e.append(tipo).append('\1');
+        u32(e, libero), u32(e, libero), u32(e, figlio);
+        e.append(QByteArray(36, '\0'));
+        u32(e, inizioFlusso), u32(e, dimensione), u32(e, 0);
+        return e;
+    };
+    const QByteArray cartella = voce(QStringLiteral("Root Entry"), 5, 1, fine, 0)
+                                + voce(QStringLiteral("Workbook"), 2, libero, 1, quint32(globali.size() + celle.size() + eof.size() > 4096 ? globali.size() + celle.size() + eof.size() : 4096))
+                                + voce(QString(), 0, libero, 0, 0) + voce(QString(), 0, libero, 0, 0);
+    return intestazione + fat + libro + cartella;
+}
+
 QString Riassunto(const Lettura &l)
 {
     QStringList r;
@@ -270,7 +363,7 @@ private slots:
         QTest::newRow("xml rotto") << QByteArray("<Document><Stmt>") << "XML non valido";
         QTest::newRow("xml d'altro") << QByteArray("<?xml version=\"1.0\"?><Fattura/>") << "non è un estratto";
         QTest::newRow("rh in franchi") << prova::Rh({prova::MovimentoCbi{}}, 100000, QStringLiteral("CHF")) << "CHF";
-        QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "XLS";
+        QTest::newRow("xls vuoto") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << "XLS";
         QTest::newRow("vuoto") << QByteArray() << "vuoto";
         QTest::newRow("csv senza intestazione") << QByteArray("a;b;c\n1;2;3\n") << "intestazione";
     }
@@ -577,6 +670,39 @@ private slots:
         QCOMPARE(Riassunto(l), QStringLiteral("05/01/2026 +1220,50; 06/01/2026 -1,50"));
         QCOMPARE(l.estratti[0].righe[0].testo, QStringLiteral("BONIFICO DA ROSSI & C."));
         QCOMPARE(l.estratti[0].righe[1].valuta, QDate(2026, 1, 7));
+    }
+
+    void xls()
+    {
+        const QByteArray x = Xls({{QStringLiteral("Movimenti del conto"), QString()},
+                                  {},
+                                  {QStringLiteral("Data contabile"), QStringLiteral("Data valuta"), QStringLiteral("Descrizione"),
+                                   QStringLiteral("Importo")},
+                                  {QStringLiteral("15/01/2026"), QStringLiteral("15/01/2026"),
+                                   QStringLiteral("BONIFICO DA ROSSI SRL SALDO FATTURA N. 17/A"), 1220.0},
+                                  {QStringLiteral("16/01/2026"), QStringLiteral("17/01/2026"), QStringLiteral("COMMISSIONI"), -2.5}});
+        const Lettura l = Leggi(x, QStringLiteral("movimenti.xls"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti[0].formato, QStringLiteral("XLS"));
+        QCOMPARE(Riassunto(l), QStringLiteral("15/01/2026 +1220,00; 16/01/2026 -2,50"));
+        QCOMPARE(l.estratti[0].righe[0].controparte, QStringLiteral("ROSSI SRL"));
+        QCOMPARE(l.estratti[0].righe[1].valuta, QDate(2026, 1, 17));
+        QByteArray rotto = x;
+        rotto.truncate(700);
+        QVERIFY(!Leggi(rotto, QStringLiteral("movimenti.xls")).Letta());
+    }
+
+    // Many banks hand out an HTML table under an ".xls" name.
+    void htmlComeXls()
+    {
+        const QByteArray h("<html><head><meta charset=\"utf-8\"></head><body><p>Conto IT02L1234512345123456789012</p>"
+                           "<table><tr><th>Data</th><th>Valuta</th><th>Descrizione</th><th>Dare</th><th>Avere</th></tr>"
+                           "<tr><td>15/01/2026</td><td>15/01/2026</td><td>CAFF&Egrave; &amp; C.</td><td>1.234,50</td><td></td></tr>"
+                           "<tr><td>16/01/2026</td><td>16/01/2026</td><td>INCASSO</td><td></td><td>10,00</td></tr></table></body></html>");
+        const Lettura l = Leggi(h, QStringLiteral("movimenti.xls"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(Riassunto(l), QStringLiteral("15/01/2026 -1234,50; 16/01/2026 +10,00"));
+        QCOMPARE(l.estratti[0].righe[0].testo, QStringLiteral("CAFFÈ & C."));
     }
 
     void ofx_data()

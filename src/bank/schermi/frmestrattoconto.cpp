@@ -34,8 +34,8 @@ QStringList ScegliEstrattiDiSistema::File(QWidget *padre)
 {
     return QFileDialog::getOpenFileNames(
         padre, QStringLiteral("Selezionare gli estratti conto da riconciliare:"), QString(),
-        QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.ofx *.qfx *.zip *.XML *.TXT *.CBI *.CSV "
-                       "*.XLSX *.OFX *.QFX *.ZIP);;Tutti i file (*)"));
+        QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.zip *.XML *.TXT *.CBI *.CSV "
+                       "*.XLSX *.XLS *.OFX *.QFX *.ZIP);;Tutti i file (*)"));
 }
 
 QString ScegliEstrattiDiSistema::Cartella(QWidget *padre)
@@ -108,7 +108,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     panInfo = RigaInformazioni(this, kSuggerimentoIniziale, QRect(0, 584, 980, 36));
     m_suggerimenti = new RigaSuggerimenti(panInfo);
     const QList<QPair<QWidget *, QString>> suggerimenti = {
-        {cmdFile, QStringLiteral("Sceglie gli estratti conto: CBI, camt, CSV, XLSX, OFX o raccolte .zip (anche trascinandoli qui).")},
+        {cmdFile, QStringLiteral("Sceglie gli estratti conto: CBI, camt, CSV, XLSX, XLS, OFX o raccolte .zip (anche trascinandoli qui).")},
         {cmdCartella, QStringLiteral("Sceglie una cartella: vi si cercano gli estratti conto a ogni livello.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
         {cboCandidati, QStringLiteral("Le schede aperte che il movimento può saldare.")},
