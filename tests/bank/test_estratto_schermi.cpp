@@ -5,12 +5,14 @@
 #include "estrattidiprova.h"
 
 #include "app/schermi/frmstrumenti.h"
+#include "register/schermi/frmmovimenti.h"
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "bank/schermi/frmestrattoconto.h"
 #include "bank/schermi/modelloestratto.h"
 
 #include <QAbstractItemModelTester>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -190,6 +192,27 @@ private slots:
         QCOMPARE(b->dialoghi.Ultimo().tipo, QStringLiteral("avviso"));
         QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("XML non valido")));
         QVERIFY(!frm.cmdRegistra->isEnabled());
+    }
+
+    // From the card: the statement registered, the card on screen shown as it is now (settled).
+    void dallaScheda()
+    {
+        const QString f = Prepara();
+        TfrmMovimenti *card = b->schermi().frmMovimenti;
+        card->lblFile->setText(b->File("2026.eur"));
+        QTest::mouseClick(card->cmdPrimo, Qt::LeftButton);
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
+        QVERIFY(!card->chkSaldato->isChecked());
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *frm = qobject_cast<TfrmEstrattoConto *>(d);
+            QVERIFY(frm);
+            frm->Aggiungi({f});
+            QTest::mouseClick(frm->cmdRegistra, Qt::LeftButton);
+        };
+        QTest::mouseClick(card->cmdEstratto, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali.last(), QStringLiteral("frmEstrattoConto"));
+        QVERIFY(card->chkSaldato->isChecked());
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
     }
 
     void dagliStrumenti()

@@ -4,6 +4,7 @@
 #include "checks/codicefiscale.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
+#include "bank/schermi/frmestrattoconto.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
@@ -108,15 +109,15 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {{&cmdFile}},
         {{&cmdStampa}},
         {{&cmdPrimo, &cmdIndietro, &cmdAvanti, &cmdUltimo}, true},
-        {{&cmdEsporta, &cmdScadenze, &cmdFatture}},
+        {{&cmdEsporta, &cmdScadenze, &cmdFatture, &cmdEstratto}},
         {{&cmdGuida, &cmdEsci}},
     };
     const QStringList nomi = {"cmdNuovo", "cmdDuplica", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
                               "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta",
-                              "cmdScadenze", "cmdFatture", "cmdGuida", "cmdEsci"};
+                              "cmdScadenze", "cmdFatture", "cmdEstratto", "cmdGuida", "cmdEsci"};
     const QStringList immagini = {"cmd_nuovo", "cmd_duplica", "cmd_salva", "cmd_trova", "cmd_file",
                                   "cmd_stampa", "cmd_primo", "cmd_indietro", "cmd_avanti", "cmd_ultimo",
-                                  "cmd_esporta", "cmd_scadenze", "cmd_fatture", "cmd_guida", "cmd_esci"};
+                                  "cmd_esporta", "cmd_scadenze", "cmd_fatture", "cmd_estratto", "cmd_guida", "cmd_esci"};
     constexpr int kPasso = 52;
     // The card number takes six digits: a year holds up to a hundred thousand cards.
     const QFont fontPosizione = Carattere(QStringLiteral("Verdana"), 18, true);
@@ -350,6 +351,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(cmdScadenze, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdScadenzeClick);
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
     connect(cmdFatture, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFattureClick);
+    connect(cmdEstratto, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEstrattoClick);
 
     // The hint line.
     m_suggerimenti = new RigaSuggerimenti(panInfo);
@@ -367,6 +369,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {cmdEsporta, QStringLiteral("Esporta le schede in archivio in un file di Microsoft Excel.")},
         {cmdScadenze, QStringLiteral("Visualizza il riepilogo dei pagamenti in scadenza o scaduti e non saldati.")},
         {cmdFatture, QStringLiteral("Importa fatture elettroniche: crea le schede dei pagamenti delle fatture ricevute o emesse.")},
+        {cmdEstratto, QStringLiteral("Estratto conto: salda le schede con i movimenti della banca.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
         {cmdEsci, QStringLiteral("Esci da questa schermata di lavoro.")},
         {optEntrata, QStringLiteral("Spunta questa casella per registrare un importo in entrata.")},
@@ -666,6 +669,22 @@ void TfrmMovimenti::cmdEsportaClick()
 
 // The import of electronic invoices into the open year; the first card it
 // appends is shown.
+void TfrmMovimenti::cmdEstrattoClick()
+{
+    TfrmEstrattoConto frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
+    if (frm.result() != QDialog::Accepted)
+        return;
+    // The card on screen may have been settled: shown as it is now.
+    const qint64 n = testo::Trimmed(lblPosizione->text()).toLongLong();
+    if (n < 1)
+        return;
+    if (const auto s = schedalogica::LeggiSchedaLetta(Archivio(), n)) {
+        MostraScheda(s->scheda);
+        m_letta = s->letta;
+    }
+}
+
 void TfrmMovimenti::cmdFattureClick()
 {
     TfrmImportaFatture frm(m_servizi, this, QFileInfo(Archivio()).completeBaseName());

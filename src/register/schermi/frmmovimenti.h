@@ -21,7 +21,7 @@ public:
 
     // Commands.
     ImmagineComando *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdPrimo,
-        *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdFatture, *cmdGuida, *cmdEsci;
+        *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdFatture, *cmdEstratto, *cmdGuida, *cmdEsci;
     QLabel *lblPosizione;
     // The card.
     QRadioButton *optEntrata, *optUscita;
@@ -73,6 +73,7 @@ public slots:
     void cmdScadenzeClick();
     void cmdEsportaClick();
     void cmdFattureClick();
+    void cmdEstrattoClick();
 
 protected:
     void FormShow() override;
