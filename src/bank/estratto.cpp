@@ -91,7 +91,9 @@ QDate DataDaTesto(const QString &testo, bool seriale)
 {
     const QString t = testo.trimmed();
     static const QRegularExpression kGma(QStringLiteral("^(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{2}|\\d{4})(?:[ T].*)?$"));
-    static const QRegularExpression kAmg(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T].*)?$"));
+    static const QRegularExpression kAmg(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?:[ T].*)?$"));
+    // "15 gen 2026", "15-GEN-26", "15 gennaio 2026".
+    static const QRegularExpression kMese(QStringLiteral("^(\\d{1,2})[ ./-]?([A-Za-z]{3})[a-z]*[ ./-]?(\\d{2}|\\d{4})$"));
     static const QRegularExpression kCompatta(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:\\d{6})?(?:[.\\[].*)?$"));
     static const QRegularExpression kSeriale(QStringLiteral("^(\\d{5})(?:\\.\\d+)?$"));
     QRegularExpressionMatch m = kGma.match(t);
@@ -103,7 +105,21 @@ QDate DataDaTesto(const QString &testo, bool seriale)
     }
     m = kAmg.match(t);
     if (m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        return QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    m = kMese.match(t);
+    if (m.hasMatch()) {
+        static const QStringList kMesi = {QStringLiteral("gen"), QStringLiteral("feb"), QStringLiteral("mar"),
+                                          QStringLiteral("apr"), QStringLiteral("mag"), QStringLiteral("giu"),
+                                          QStringLiteral("lug"), QStringLiteral("ago"), QStringLiteral("set"),
+                                          QStringLiteral("ott"), QStringLiteral("nov"), QStringLiteral("dic")};
+        const qsizetype mese = kMesi.indexOf(m.captured(2).toLower());
+        if (mese < 0)
+            return {};
+        int a = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            a += a < 70 ? 2000 : 1900;
+        return QDate(a, int(mese) + 1, m.captured(1).toInt());
+    }
     m = kCompatta.match(t);
     if (m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());

@@ -56,6 +56,15 @@ Ruolo RuoloDi(const QString &intestazione)
         {QStringLiteral("importo movimento"), Ruolo::Importo},
         {QStringLiteral("amount"), Ruolo::Importo},
         {QStringLiteral("amount eur"), Ruolo::Importo},
+        {QStringLiteral("data operaz"), Ruolo::Data},
+        {QStringLiteral("data reg"), Ruolo::Data},
+        {QStringLiteral("data registraz"), Ruolo::Data},
+        {QStringLiteral("data cont"), Ruolo::Data},
+        {QStringLiteral("data contab"), Ruolo::Data},
+        {QStringLiteral("data val"), Ruolo::Valuta},
+        {QStringLiteral("imp"), Ruolo::Importo},
+        {QStringLiteral("descr"), Ruolo::Descrizione},
+        {QStringLiteral("stato operazione"), Ruolo::Stato},
         {QStringLiteral("importo e"), Ruolo::Importo},
         {QStringLiteral("completed date"), Ruolo::Data},
         {QStringLiteral("data contabile valuta"), Ruolo::Data},
@@ -109,8 +118,20 @@ Ruolo RuoloDi(const QString &intestazione)
         {QStringLiteral("id operazione"), Ruolo::Riferimento},
         {QStringLiteral("cro"), Ruolo::Riferimento},
     };
-    const auto i = kNomi.find(Piega(intestazione));
-    return i == kNomi.end() ? Ruolo::Nessuno : i->second;
+    const QString f = Piega(intestazione);
+    const auto i = kNomi.find(f);
+    if (i != kNomi.end())
+        return i->second;
+    // "Data contabile (gg/mm/aaaa)", "Importo in euro (EUR)": the longest
+    // known name the header begins with, a whole word.
+    Ruolo r = Ruolo::Nessuno;
+    qsizetype lunghezza = 0;
+    for (const auto &[nome, ruolo] : kNomi)
+        if (nome.size() > lunghezza && f.size() > nome.size() && f.startsWith(nome) && f[nome.size()] == u' ') {
+            r = ruolo;
+            lunghezza = nome.size();
+        }
+    return r;
 }
 
 struct Colonne {

@@ -231,6 +231,11 @@ private slots:
         QTest::newRow("punti") << "05.01.2026" << false << QDate(2026, 1, 5);
         QTest::newRow("iso") << "2026-01-05" << false << QDate(2026, 1, 5);
         QTest::newRow("iso con ora") << "2026-01-05T10:00:00" << false << QDate(2026, 1, 5);
+        QTest::newRow("anno prima, barre") << "2026/01/05" << false << QDate(2026, 1, 5);
+        QTest::newRow("mese in lettere") << "05 gen 2026" << false << QDate(2026, 1, 5);
+        QTest::newRow("mese in lettere, trattini") << "05-GEN-26" << false << QDate(2026, 1, 5);
+        QTest::newRow("mese per esteso") << "5 dicembre 2025" << false << QDate(2025, 12, 5);
+        QTest::newRow("mese sconosciuto") << "5 xyz 2025" << false << QDate();
         QTest::newRow("seriale") << "46027" << true << QDate(2026, 1, 5);
         QTest::newRow("seriale non chiesto") << "46027" << false << QDate();
         QTest::newRow("inesistente") << "31/04/2026" << false << QDate();
@@ -598,6 +603,10 @@ private slots:
             "CARD_PAYMENT,Current,2026-01-02 10:00:00,2026-01-03 09:00:00,Shop,-5.50,0.00,EUR,COMPLETED,94.50\n"
             "CARD_PAYMENT,Current,2026-01-04 10:00:00,,Bar,-2.00,0.00,EUR,PENDING,92.50\n")
                                                  << "CSV" << "03/01/2026 -5,50; -2,00 attesa";
+        QTest::newRow("intestazioni con spiegazioni") << QByteArray(
+            "Data contabile (gg/mm/aaaa);Data val.;Descr.;Importo in euro (EUR)\n"
+            "15 gen 2026;15/01/2026;PRELIEVO;-50,00\n")
+                                                      << "CSV" << "15/01/2026 -50,00";
         QTest::newRow("importo non numerico") << QByteArray(
             "Data;Descrizione;Importo\n01/01/2026;A;10,00\n02/01/2026;B;$120\n03/01/2026;C;-1,00\n")
                                               << "CSV" << "01/01/2026 +10,00; 02/01/2026 +0,00 errore; 03/01/2026 -1,00";
