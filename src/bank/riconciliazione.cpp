@@ -765,7 +765,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                 } else if (l.chiavi.contains(v.chiave)) {
                     v.stato = Stato::GiaImportata;
                     v.giaIn = l.chiavi.value(v.chiave);
-                    v.motivo = QStringLiteral("riga già importata");
+                    v.motivo = QStringLiteral("riga già importata (scheda %1)").arg(v.giaIn);
                 } else if (inQuesta.contains(v.chiave)) {
                     v.stato = Stato::GiaImportata;
                     v.motivo = QStringLiteral("riga ripetuta in un altro file di questa importazione");

@@ -107,7 +107,9 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         out << banca::TestoStato(v.stato) << '\t'
             << (v.riga.contabile.isValid() ? v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-"))
             << '\t' << banca::TestoConSegno(v.riga.centesimi) << '\t' << Campo(v.riga.controparte) << '\t'
-            << a.Schede(v) << '\t' << Campo(motivo) << '\n';
+            // The cards settled or made by this run: none for a line already imported (its card is in MOTIVO).
+            << (v.stato == banca::Stato::GiaImportata ? QStringLiteral("-") : a.Schede(v)) << '\t' << Campo(motivo)
+            << '\n';
     }
     out.flush();
     for (const QString &avv : e.avvisi)

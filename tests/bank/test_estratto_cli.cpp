@@ -173,7 +173,8 @@ private slots:
         e = Cli({"--cartella", d.path(), "estratto", file});
         QCOMPARE(e.stato, 0);
         QCOMPARE(Colonna(e.out, 0), (QStringList{"già importata", "già importata", "da confermare", "già importata"}));
-        QCOMPARE(Colonna(e.out, 4), (QStringList{"2026/1", "2026/2", "-", "2026/4"}));
+        QCOMPARE(Colonna(e.out, 4), (QStringList{"-", "-", "-", "-"}));
+        QCOMPARE(Colonna(e.out, 5)[3], QStringLiteral("riga già importata (scheda 2026/4)"));
     }
 
     // The same statement in three formats: the same states, nothing settled
