@@ -319,7 +319,6 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
                 descr << c;
         }
         const QString testo = descr.join(QLatin1Char(' ')).simplified();
-        const QString tutto = Piega(r.join(QLatin1Char(' ')));
         // A section of movements not yet booked, or back to the booked ones.
         if (piene == 1 || (piene <= 2 && !DataDaTesto(dataTesto, seriali).isValid())) {
             const QString f = Piega(unica);
@@ -333,10 +332,19 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
             }
         }
         // Balance rows.
-        const bool iniziale = tutto.contains(QLatin1String("saldo iniziale"))
-                              || tutto.contains(QLatin1String("saldo contabile iniziale"));
-        const bool finale = tutto.contains(QLatin1String("saldo finale"))
-                            || tutto.contains(QLatin1String("saldo contabile finale"));
+        // Balance rows: a cell that begins with the words, never a movement's
+        // description that only holds them ("BONIFICO SALDO FINALE LAVORI").
+        const auto cellaInizia = [&](std::initializer_list<const char *> parole) {
+            for (const QString &c : r) {
+                const QString f = Piega(c);
+                for (const char *p : parole)
+                    if (f.startsWith(QLatin1String(p)))
+                        return true;
+            }
+            return false;
+        };
+        const bool iniziale = cellaInizia({"saldo iniziale", "saldo contabile iniziale", "saldo di apertura"});
+        const bool finale = cellaInizia({"saldo finale", "saldo contabile finale", "saldo di chiusura"});
         std::optional<qint64> importo;
         QString errore;
         if (col.importo >= 0 && !Cella(r, col.importo).isEmpty()) {
@@ -361,9 +369,10 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
             }
             continue;
         }
-        if (tutto.startsWith(QLatin1String("totale")) || tutto.startsWith(QLatin1String("saldo")))
-            continue;
         const QDate data = DataDaTesto(dataTesto, seriali);
+        // Totals and other balances, without a date of their own.
+        if (!data.isValid() && cellaInizia({"totale", "saldo"}))
+            continue;
         const bool pendente = sezioneInAttesa || Pendente(Cella(r, col.stato));
         // A line not yet booked may have no booking date: it writes nothing anyway.
         if (!data.isValid() && !(pendente && dataTesto.isEmpty() && importo)) {

@@ -582,6 +582,13 @@ private slots:
             "03/01/2026\t03/01/2026\tPRELIEVO\t-100,00\n"
             "\tSALDO FINALE\t\t900,00\n")
                                                     << "CSV" << "03/01/2026 -100,00";
+        QTest::newRow("saldo nel testo di un movimento") << QByteArray(
+            "Descrizione;Data;Importo\n"
+            "SALDO INIZIALE;;1.000,00\n"
+            "SALDO FATTURA 17/A;03/01/2026;100,00\n"
+            "BONIFICO SALDO FINALE LAVORI;04/01/2026;-50,00\n"
+            "Totale movimenti;;50,00\n")
+                                                        << "CSV" << "03/01/2026 +100,00; 04/01/2026 -50,00";
         QTest::newRow("virgola e punto decimale") << QByteArray(
             "Booking date,Value date,Description,Amount\n"
             "2026-01-03,2026-01-03,Card payment,-1234.5\n"
