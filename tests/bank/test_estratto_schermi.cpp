@@ -6,6 +6,7 @@
 
 #include "app/schermi/frmstrumenti.h"
 #include "register/schermi/frmmovimenti.h"
+#include "ui/frmguida.h"
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "bank/schermi/frmestrattoconto.h"
@@ -15,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTableView>
 
 namespace {
@@ -213,6 +216,22 @@ private slots:
         QCOMPARE(b->dialoghi.modali.last(), QStringLiteral("frmEstrattoConto"));
         QVERIFY(card->chkSaldato->isChecked());
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
+    }
+
+    // The help page of the review: its own text.
+    void guida()
+    {
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        QString testo;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            if (auto *g = qobject_cast<TfrmGuida *>(d))
+                testo = g->lblTitolo->text() + QLatin1Char('|') + g->txtGuida->toPlainText();
+        };
+        QTest::mouseClick(frm.cmdGuida, Qt::LeftButton);
+        QVERIFY2(testo.startsWith(QStringLiteral("Estratto conto.|")), qPrintable(testo.left(80)));
+        QVERIFY(testo.contains(QStringLiteral("già importata")));
+        QVERIFY(testo.contains(QStringLiteral("da 60 giorni prima a 20 giorni dopo")));
     }
 
     void dagliStrumenti()
