@@ -292,10 +292,10 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
 
 Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituzione> sostituzioni,
                                std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi,
-                               ChiaveDellaScheda chiaveDi, int attesaMs)
+                               ChiaveDellaScheda chiaveDi, int attesaMs, const ChiaviLette &lette)
 {
     if (sostituzioni.empty())
-        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs);
+        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
     if (schede.empty())
         return Sovrascrivi(percorso, sostituzioni, attesaMs);
     Risultato r;
@@ -340,8 +340,15 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
     std::vector<size_t> daScrivere;
     QSet<QByteArray> presenti;
     const bool conChiavi = !chiavi.empty() && chiaveDi;
-    if (conChiavi && !ChiaviDellAnno(fd, p.ConFlock(), conta, chiaveDi, presenti))
-        return Fallito(fileregolare::Motivo(), r);
+    if (conChiavi) {
+        struct stat st;
+        const bool note = lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
+                          && StessaIdentita(lette, IdentitaDi(st));
+        if (note)
+            presenti = *lette.chiavi;
+        else if (!ChiaviDellAnno(fd, p.ConFlock(), conta, chiaveDi, presenti))
+            return Fallito(fileregolare::Motivo(), r);
+    }
     for (size_t i = 0; i < schede.size(); ++i) {
         const QByteArray k = conChiavi && i < chiavi.size() ? chiavi[i] : QByteArray();
         if (!k.isEmpty() && presenti.contains(k)) {

@@ -93,9 +93,12 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
 // written over must still hold what was read (else Cambiata, as Sovrascrivi),
 // and an appended card whose key the year already holds is skipped (as
 // Aggiungi). A reconciliation settles cards and makes new ones this way.
+// `lette`: the keys the caller read with the year's identity then, taken
+// instead of reading the year again when it is found the same (as Aggiungi).
 Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituzione> sostituzioni,
                                std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi = {},
-                               ChiaveDellaScheda chiaveDi = nullptr, int attesaMs = kAttesa);
+                               ChiaveDellaScheda chiaveDi = nullptr, int attesaMs = kAttesa,
+                               const ChiaviLette &lette = {});
 
 // A year to be replaced whole by a restore: `file` is a complete archive
 // written beside it (in the same folder), which becomes the year. `fd`, when

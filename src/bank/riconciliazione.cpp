@@ -462,6 +462,7 @@ QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Ch
 struct Letti {
     std::vector<SchedaAperta> aperte;
     QHash<QByteArray, QString> chiavi; // bank key -> "AAAA/N"
+    std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> perAnno;
     QHash<QString, QString> categorie; // counterparty folded -> category of its last card
     bool letto = true;
     QString motivo;
@@ -553,12 +554,21 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     // The category of each counterparty's last card, by the name's bytes:
     // folded once per name after the scan.
     QHash<QByteArray, QByteArray> categorie;
+    auto &[identita, chiaviAnno] = l.perAnno[anno];
+    // The year's identity before and after the scan: the same both times,
+    // the keys read stand for the year as it was then.
+    const archivio::ChiaviLette prima = archivio::Identita(*percorso);
+    qint64 schede = -1;
     const bool ok = ScandisciArchivio(*percorso, [&](const RecordGrezzo &r) {
         const QByteArrayView nota = r.Valore(::Campo::Note);
         if (nota.contains("[EC "))
             importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
                 l.chiavi.insert(k.toByteArray(), anno + QLatin1Char('/') + QString::number(r.numero));
             });
+        // The key the writer looks for on each card: the first.
+        const QByteArrayView chiave = ChiaveBancaDellaScheda(nota);
+        if (!chiave.isEmpty())
+            chiaviAnno.insert(chiave.toByteArray());
         const bool entrata = r.Valore(::Campo::Entrata) == si;
         const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
         const QByteArrayView categoria = r.Valore(::Campo::Categoria);
@@ -600,7 +610,10 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         s.impronta = Impronta(r.dati);
         l.aperte.push_back(std::move(s));
         return true;
-    }, false);
+    }, false, &schede);
+    const archivio::ChiaviLette dopo = archivio::Identita(*percorso);
+    if (ok && prima.lunghezza == schede * TSchedaMovimento::kDimensione && archivio::StessaIdentita(prima, dopo))
+        identita = dopo;
     for (auto it = categorie.cbegin(); it != categorie.cend(); ++it)
         l.categorie.insert(ChiaveNome(cp1252::Decodifica(it.key())), cp1252::Decodifica(it.value()));
     if (!ok && l.letto) {
@@ -737,6 +750,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         scandisci(y);
         scandisci(y - 1);
     }
+    a.chiaviAnni = std::move(l.perAnno);
     a.archivioLetto = l.letto;
     a.motivoArchivio = l.motivo;
     a.archivioOccupato = l.occupato;
@@ -915,6 +929,10 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                                 : QStringLiteral("anno %1: %2").arg(anno, archivio::UltimoMotivo()));
                 continue;
             }
+        }
+        if (const auto k = a.chiaviAnni.find(anno); k != a.chiaviAnni.end() && k->second.first.lunghezza >= 0) {
+            c.lette = k->second.first;
+            c.lette.chiavi = &k->second.second;
         }
         std::vector<size_t> quali;
         if (const auto n = nuove.find(anno); n != nuove.end())

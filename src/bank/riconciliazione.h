@@ -15,15 +15,18 @@
 //   4. nothing fits: a new card, settled. Pending lines write nothing.
 // Nothing is written until Registra, one change per year through the writer.
 #include "archive/scheda.h"
+#include "archive/scrittore.h"
 #include "bank/estratto.h"
 #include "base/cartella.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 namespace banca {
@@ -110,6 +113,9 @@ struct Anteprima {
     std::vector<FileLetto> file;
     std::vector<Voce> voci;
     std::vector<SchedaAperta> aperte;
+    // For each year scanned: its bank keys, and its identity when they were
+    // read (lunghezza -1: it changed while read, the writer reads it again).
+    std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> chiaviAnni;
     bool archivioLetto = true;
     QString motivoArchivio;
     bool archivioOccupato = false;

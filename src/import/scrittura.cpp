@@ -26,7 +26,8 @@ std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vec
         const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, c.anno, adesso);
         if (copia.avvisare)
             e.avvisoCopia = copia.messaggio;
-        e.risultato = archivio::SovrascriviEAggiungi(*percorso, c.sostituzioni, c.nuove, c.chiavi, chiaveDi, attesaMs);
+        e.risultato =
+            archivio::SovrascriviEAggiungi(*percorso, c.sostituzioni, c.nuove, c.chiavi, chiaveDi, attesaMs, c.lette);
         esiti.push_back(e);
     }
     return esiti;

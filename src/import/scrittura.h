@@ -18,6 +18,9 @@ struct CambioAnno {
     std::vector<archivio::Sostituzione> sostituzioni;
     std::vector<TSchedaMovimento> nuove;
     std::vector<QByteArray> chiavi; // one per new card
+    // The keys read from the year at the preview, with its identity then: the
+    // writer reads the year's keys again only when it changed since.
+    archivio::ChiaviLette lette;
 };
 
 struct EsitoAnno {

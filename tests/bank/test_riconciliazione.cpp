@@ -435,6 +435,39 @@ private slots:
         QCOMPARE(Leggi(p)[0].Promemoria, QStringLiteral("cambiata"));
     }
 
+    // Two reviews of the same statement registered one after the other (two
+    // programs): the second finds the year changed since its reading, looks
+    // for the keys again under the writer's lock and adds nothing twice.
+    void dueRegistrazioniInsieme()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        const QString p = *c.Archivio(QStringLiteral("2026"));
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{
+                                                 Scheda(true, QStringLiteral("1,00"), QStringLiteral("01/01/2026"),
+                                                        QStringLiteral("01/01/2026"), QStringLiteral("X"), QStringLiteral("Y"))}),
+                 archivio::Esito::Riuscito);
+        prova::Camt x;
+        prova::Voce a, b;
+        a.importo = QStringLiteral("12.00");
+        a.riferimento = QStringLiteral("N1");
+        a.controparte = QStringLiteral("UNO");
+        b.importo = QStringLiteral("13.00");
+        b.riferimento = QStringLiteral("N2");
+        b.controparte = QStringLiteral("DUE");
+        x.voci = {a, b};
+        Anteprima prima = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        Anteprima seconda = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(prima), (QStringList{"nuova -", "nuova -"}));
+        QVERIFY(prima.chiaviAnni.at(QStringLiteral("2026")).first.lunghezza == TSchedaMovimento::kDimensione);
+        QVERIFY(Registra(prima, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0))).riuscito);
+        const EsitoRegistrazione e = Registra(seconda, c, QDateTime(QDate(2026, 2, 1), QTime(9, 1)));
+        QVERIFY(e.riuscito);
+        QCOMPARE(e.nuove, 0);
+        QCOMPARE(Stati(seconda), (QStringList{"già importata -", "già importata -"}));
+        QCOMPARE(Leggi(p).size(), size_t(3));
+    }
+
     void conferma()
     {
         QTemporaryDir dir;
