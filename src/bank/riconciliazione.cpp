@@ -257,7 +257,15 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         for (int i : a.schede)
             usata[size_t(i)] = 1;
     };
-    for (size_t k = 0; k < righe.size(); ++k) {
+    // The lines in the order of their booking dates (a download may list the
+    // newest first): each month's rent then meets its own card while the
+    // month before's is already settled.
+    std::vector<size_t> ordine(righe.size());
+    for (size_t k = 0; k < ordine.size(); ++k)
+        ordine[k] = k;
+    std::stable_sort(ordine.begin(), ordine.end(),
+                     [&](size_t x, size_t y) { return righe[x]->contabile < righe[y]->contabile; });
+    for (const size_t k : ordine) {
         const Riga &r = *righe[k];
         Abbinamento &a = esiti[k];
         const bool entrata = r.centesimi > 0;

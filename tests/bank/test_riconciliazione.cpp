@@ -212,6 +212,17 @@ private slots:
                                                << Righe{Linea(-80000, d, "IMMOBILIARE SOLE", ""),
                                                         Linea(-80000, d.addDays(1), "IMMOBILIARE SOLE", "")}
                                                << QStringList{"saldata", "nuova"} << QList<Indici>{{0}, {}};
+        // A year of rents alike, the download newest first: each month settles its own card.
+        Aperte affitti;
+        Righe canoni;
+        QList<Indici> mesi;
+        for (int m = 1; m <= 6; ++m)
+            affitti.push_back(Aperta(false, 80000, QDate(2026, m, 10), QStringLiteral("Immobiliare Sole")));
+        for (int m = 6; m >= 1; --m) {
+            canoni.push_back(Linea(-80000, QDate(2026, m, 12), "IMMOBILIARE SOLE", "CANONE"));
+            mesi.push_back({m - 1});
+        }
+        QTest::newRow("affitti dal più recente") << affitti << canoni << QStringList(6, QStringLiteral("saldata")) << mesi;
         QTest::newRow("fattura di dicembre pagata a gennaio")
             << Aperte{Aperta(true, 24400, QDate(2025, 12, 31), "Neri Luca", "Fattura n. 120 del 15/12/2025", {}, "2025")}
             << Righe{Linea(24400, QDate(2026, 1, 10), "NERI LUCA", "")} << QStringList{"saldata"} << QList<Indici>{{0}};
