@@ -3,6 +3,7 @@
 // camt.053, as a CBI fixed-width file and as a bank's CSV gives the same states.
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
+#include "bank/riconciliazione.h"
 #include "base/cartella.h"
 
 #include "estrattidiprova.h"
@@ -202,6 +203,27 @@ private slots:
         QCOMPARE(Colonna(e.out, 4), (QStringList{"2026/1", "2026/2", "-", "2026/4"}));
         e = Cli({"--cartella", d.path(), "estratto", file});
         QCOMPARE(Colonna(e.out, 0), (QStringList{"già importata", "già importata", "da confermare", "già importata"}));
+    }
+
+    // A profile saved in the settings file names the columns of an unknown download.
+    void profilo()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        const QString file = d.filePath(QStringLiteral("banca.csv"));
+        QVERIFY(Scrivi(file, "Giorno|Cosa|Euro\n15/01/2026;Pagamento;-7,00\n"));
+        processo::Esito e = Cli({"--cartella", d.path(), "estratto", file, "--anteprima"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains(QStringLiteral("intestazione delle colonne non riconosciuta")));
+        banca::Profilo p;
+        p.nome = QStringLiteral("Banca del paese");
+        p.data = 1;
+        p.descrizione = 2;
+        p.importo = 3;
+        QVERIFY(banca::ScriviProfilo(c, p));
+        e = Cli({"--cartella", d.path(), "estratto", file, "--profilo", "Banca del paese", "--anteprima"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, QStringLiteral("nuova\t15/01/2026\t-7,00\t-\t-\tnessuna scheda aperta corrisponde\n"));
     }
 
     void codiciDUscita_data()

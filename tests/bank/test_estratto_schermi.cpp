@@ -10,10 +10,13 @@
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "bank/schermi/frmestrattoconto.h"
+#include "bank/schermi/frmprofilocolonne.h"
 #include "bank/schermi/modelloestratto.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -216,6 +219,44 @@ private slots:
         QCOMPARE(b->dialoghi.modali.last(), QStringLiteral("frmEstrattoConto"));
         QVERIFY(card->chkSaldato->isChecked());
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
+    }
+
+    // A bank the program does not know: its columns said once, kept as a named profile.
+    void profiloDiColonne()
+    {
+        QFile csv(b->File("banca.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Giorno|Cosa|Chi|Euro\n15/01/2026;Pagamento;ROSSI;-7,00\n16/01/2026;Incasso;BIANCHI;8,00\n");
+        csv.close();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({b->File("banca.csv")});
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("intestazione delle colonne non riconosciuta")));
+        QCOMPARE(frm.Modello()->rowCount(), 0);
+        QString esempio;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *p = qobject_cast<TfrmProfiloColonne *>(d);
+            QVERIFY(p);
+            esempio = p->txtEsempio->toPlainText();
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton); // no name yet: refused
+            p->txtNome->setText(QStringLiteral("Banca del paese"));
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton); // no columns yet: refused
+            QCOMPARE(p->result(), 0);
+            p->spnData->setValue(1);
+            p->spnDescrizione->setValue(2);
+            p->spnControparte->setValue(3);
+            p->spnImporto->setValue(4);
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton);
+        };
+        QTest::mouseClick(frm.cmdColonne, Qt::LeftButton);
+        QVERIFY(esempio.startsWith(QStringLiteral("Giorno|Cosa|Chi|Euro\n15/01/2026;Pagamento")));
+        QCOMPARE(frm.txtProfilo->text(), QStringLiteral("Banca del paese"));
+        QCOMPARE(frm.Modello()->rowCount(), 2);
+        QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Controparte), QStringLiteral("BIANCHI"));
+        QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Importo), QStringLiteral("+8,00"));
+        const auto salvato = banca::LeggiProfilo(servizi().cartella, QStringLiteral("Banca del paese"));
+        QVERIFY(salvato);
+        QCOMPARE(salvato->importo, 4);
     }
 
     // The help page of the review: its own text.

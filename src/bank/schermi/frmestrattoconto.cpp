@@ -1,6 +1,9 @@
 #include "bank/schermi/frmestrattoconto.h"
 
+#include "archive/cp1252.h"
+#include "bank/schermi/frmprofilocolonne.h"
 #include "bank/schermi/modelloestratto.h"
+#include "import/raccolta.h"
 #include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -14,7 +17,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -95,9 +100,17 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     cmdNuova = Pulsante(this, QStringLiteral("cmdNuova"), QStringLiteral("Nuova scheda"), QRect(734, 466, 120, 32));
     cmdEscludi = Pulsante(this, QStringLiteral("cmdEscludi"), QStringLiteral("Escludi"), QRect(862, 466, 108, 32));
 
-    lblRiepilogo = Etichetta(this, QStringLiteral("lblRiepilogo"), QString(), QRect(14, 512, 700, 50),
+    lblRiepilogo = Etichetta(this, QStringLiteral("lblRiepilogo"), QString(), QRect(14, 506, 700, 26),
                              Carattere(QStringLiteral("Verdana"), 12));
-    lblRiepilogo->setWordWrap(true);
+    lblProfilo = Etichetta(this, QStringLiteral("lblProfilo"), QStringLiteral("Profilo di colonne:"),
+                           QRect(14, 542, 170, 28), didascalia);
+    txtProfilo = new QLineEdit(this);
+    txtProfilo->setObjectName(QStringLiteral("txtProfilo"));
+    txtProfilo->setGeometry(186, 542, 250, 28);
+    txtProfilo->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    txtProfilo->setMaxLength(50);
+    txtProfilo->setAccessibleName(lblProfilo->text());
+    cmdColonne = Pulsante(this, QStringLiteral("cmdColonne"), QStringLiteral("Colonne..."), QRect(446, 540, 110, 32));
     cmdRegistra = Pulsante(this, QStringLiteral("cmdRegistra"), QStringLiteral("Registra"), QRect(740, 522, 110, 34));
     cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(860, 522, 110, 34));
     cmdRegistra->setEnabled(false);
@@ -115,6 +128,8 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
         {cmdAccetta, QStringLiteral("Il movimento salda la scheda scelta.")},
         {cmdNuova, QStringLiteral("Il movimento diventa una nuova scheda, già saldata.")},
         {cmdEscludi, QStringLiteral("Il movimento non viene registrato.")},
+        {txtProfilo, QStringLiteral("Per i file CSV, XLSX o XLS di una banca sconosciuta: il profilo che dice che cosa c'è in ogni colonna.")},
+        {cmdColonne, QStringLiteral("Indica le colonne del file e le conserva nel profilo con il nome scritto a sinistra.")},
         {cmdRegistra, QStringLiteral("Salda le schede e inserisce le nuove schede dell'elenco.")},
         {cmdAnnulla, QStringLiteral("Chiude senza scrivere nulla.")},
     };
@@ -133,6 +148,11 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     connect(cmdAccetta, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAccettaClick);
     connect(cmdNuova, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdNuovaClick);
     connect(cmdEscludi, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdEscludiClick);
+    connect(cmdColonne, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdColonneClick);
+    connect(txtProfilo, &QLineEdit::editingFinished, this, [this] {
+        if (!m_percorsi.isEmpty())
+            Rileggi();
+    });
     connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
 }
@@ -172,8 +192,15 @@ void TfrmEstrattoConto::Aggiungi(const QStringList &percorsi)
 
 void TfrmEstrattoConto::Rileggi()
 {
-    banca::Anteprima a = banca::Prepara(m_percorsi, m_servizi.cartella);
     QStringList problemi;
+    std::optional<banca::Profilo> profilo;
+    if (!txtProfilo->text().trimmed().isEmpty()) {
+        profilo = banca::LeggiProfilo(m_servizi.cartella, txtProfilo->text());
+        if (!profilo)
+            problemi << QStringLiteral("il profilo di colonne \"%1\" non esiste: si usa il riconoscimento automatico")
+                            .arg(txtProfilo->text().trimmed());
+    }
+    banca::Anteprima a = banca::Prepara(m_percorsi, m_servizi.cartella, profilo ? &*profilo : nullptr);
     for (const banca::FileLetto &f : a.file) {
         if (!f.errore.isEmpty())
             problemi << f.origine + QStringLiteral(": ") + f.errore;
@@ -276,6 +303,35 @@ void TfrmEstrattoConto::cmdEscludiClick()
     m_modello->RigaCambiata(r);
     Riepilogo();
     grdEstrattoSelectionChanged();
+}
+
+void TfrmEstrattoConto::cmdColonneClick()
+{
+    // The first lines of the first file refused (else of the first file), as they are.
+    const std::vector<importazione::FileRaccolto> file = importazione::Raccogli(m_percorsi, banca::NomeDiEstratto);
+    const banca::Anteprima &a = m_modello->Anteprima();
+    size_t scelto = 0;
+    for (size_t i = 0; i < a.file.size() && i < file.size(); ++i)
+        if (!a.file[i].errore.isEmpty()) {
+            scelto = i;
+            break;
+        }
+    QString esempio;
+    if (scelto < file.size()) {
+        const QByteArray inizio = file[scelto].dati.left(4096);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        esempio = utf8.decode(inizio);
+        if (utf8.hasError())
+            esempio = cp1252::Decodifica(inizio);
+        esempio = esempio.split(u'\n').mid(0, 15).join(u'\n');
+    }
+    TfrmProfiloColonne frm(m_servizi, this, txtProfilo->text().trimmed(), esempio);
+    m_servizi.dialoghi->MostraModale(&frm);
+    if (frm.Profilo().nome.isEmpty())
+        return;
+    txtProfilo->setText(frm.Profilo().nome);
+    if (!m_percorsi.isEmpty())
+        Rileggi();
 }
 
 void TfrmEstrattoConto::cmdRegistraClick()

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class Immagine;
@@ -53,8 +54,9 @@ public:
     QLabel *lblCandidati;
     QComboBox *cboCandidati;
     QPushButton *cmdAccetta, *cmdNuova, *cmdEscludi;
-    QLabel *lblRiepilogo, *panInfo;
-    QPushButton *cmdRegistra, *cmdAnnulla;
+    QLabel *lblRiepilogo, *panInfo, *lblProfilo;
+    QLineEdit *txtProfilo;
+    QPushButton *cmdColonne, *cmdRegistra, *cmdAnnulla;
     ModelloEstratto *Modello() const { return m_modello; }
 
     // Adds paths (files, zips, folders) and reads the statements again.
@@ -69,6 +71,7 @@ public slots:
     void cmdAccettaClick();
     void cmdNuovaClick();
     void cmdEscludiClick();
+    void cmdColonneClick();
     void cmdRegistraClick();
     void cmdAnnullaClick();
 
