@@ -562,7 +562,10 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     // The category of each counterparty's last card, by the name's bytes:
     // folded once per name after the scan.
     QHash<QByteArray, QByteArray> categorie;
-    auto &[identita, chiaviAnno] = l.perAnno[anno];
+    // Not a structured binding: some compilers do not let a lambda capture one.
+    auto &perAnno = l.perAnno[anno];
+    archivio::ChiaviLette &identita = perAnno.first;
+    QSet<QByteArray> &chiaviAnno = perAnno.second;
     // The year's identity before and after the scan: the same both times,
     // the keys read stand for the year as it was then.
     const archivio::ChiaviLette prima = archivio::Identita(*percorso);
