@@ -13,6 +13,7 @@ packages=(
   libarchive-dev libssl-dev libxxhash-dev zstd tar
   libssl-dev libarchive-dev libxml2-dev libxml2-utils
   libxlsxwriter-dev
+  libfreexl-dev
 )
 missing=()
 for p in "${packages[@]}"; do

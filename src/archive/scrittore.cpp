@@ -290,6 +290,116 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
     return r;
 }
 
+Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituzione> sostituzioni,
+                               std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi,
+                               ChiaveDellaScheda chiaveDi, int attesaMs, const ChiaviLette &lette)
+{
+    if (sostituzioni.empty())
+        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
+    if (schede.empty())
+        return Sovrascrivi(percorso, sostituzioni, attesaMs);
+    Risultato r;
+    Presa p;
+    if (!PrendiPerScrivere(p, percorso, false, attesaMs, r)) {
+        if (r.esito == Esito::Errore && r.motivo.isEmpty()) {
+            r.esito = Esito::Cambiata; // no archive: no card holds what was read
+            for (const Sostituzione &s : sostituzioni)
+                r.cambiate.push_back(s.numero);
+        }
+        return r;
+    }
+    const int fd = p.fd();
+    const qint64 lunghezza = Lunghezza(fd);
+    if (lunghezza < 0)
+        return Fallito(fileregolare::Motivo(), r);
+    const qint64 conta = lunghezza / kDim;
+    std::vector<std::pair<qint64, QByteArray>> vecchie;
+    std::map<qint64, size_t> ultima;
+    for (size_t i = 0; i < sostituzioni.size(); ++i) {
+        const Sostituzione &s = sostituzioni[i];
+        if (s.numero < 1 || s.numero > conta)
+            return Fallito(QStringLiteral("la scheda %1 non \u00E8 in archivio").arg(s.numero), r);
+        QByteArray ora(kDim, Qt::Uninitialized);
+        if (!fileregolare::LeggiEsattamenteDa(fd, ora.data(), kDim, (s.numero - 1) * kDim))
+            return Fallito(fileregolare::Motivo(), r);
+        if (ora != s.letta) {
+            r.cambiate.push_back(s.numero);
+            continue;
+        }
+        if (!ultima.count(s.numero))
+            vecchie.emplace_back(s.numero, ora);
+        ultima[s.numero] = i;
+    }
+    if (!r.cambiate.empty()) {
+        p.Chiudi();
+        r.esito = Esito::Cambiata;
+        return r;
+    }
+    // The new cards start right after the last whole card.
+    r.primo = conta + 1;
+    std::vector<size_t> daScrivere;
+    QSet<QByteArray> presenti;
+    const bool conChiavi = !chiavi.empty() && chiaveDi;
+    if (conChiavi) {
+        struct stat st;
+        const bool note = lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
+                          && StessaIdentita(lette, IdentitaDi(st));
+        if (note)
+            presenti = *lette.chiavi;
+        else if (!ChiaviDellAnno(fd, p.ConFlock(), conta, chiaveDi, presenti))
+            return Fallito(fileregolare::Motivo(), r);
+    }
+    for (size_t i = 0; i < schede.size(); ++i) {
+        const QByteArray k = conChiavi && i < chiavi.size() ? chiavi[i] : QByteArray();
+        if (!k.isEmpty() && presenti.contains(k)) {
+            r.giaPresenti.push_back(i);
+            continue;
+        }
+        if (!k.isEmpty())
+            presenti.insert(k);
+        daScrivere.push_back(i);
+    }
+    QByteArray dati;
+    dati.reserve(qsizetype(daScrivere.size()) * kDim);
+    for (size_t i : daScrivere)
+        dati += schede[i].Codifica();
+    // The journal holds the cards written over and the length before: undoing
+    // puts them back and cuts what was appended.
+    if (!diario::ScriviSchede(percorso, conta * kDim, vecchie))
+        return Fallito(fileregolare::Motivo(), r);
+    Passo(1);
+    bool scritto = true;
+    for (const auto &[n, i] : ultima) {
+        const QByteArray nuova = sostituzioni[i].nuova.Codifica();
+        if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
+            scritto = false;
+            break;
+        }
+    }
+    if (scritto && g_passoFatale.load() == 2) {
+        ::fdatasync(fd);
+        Passo(2);
+    }
+    scritto = scritto
+              && (dati.isEmpty() || fileregolare::ScriviTuttoDa(fd, dati.constData(), dati.size(), conta * kDim))
+              && ::fdatasync(fd) == 0;
+    if (!scritto) {
+        const QString motivo = fileregolare::Motivo();
+        bool rimesse = fileregolare::Tronca(fd, conta * kDim);
+        for (const auto &[n, vecchia] : vecchie)
+            rimesse = rimesse && fileregolare::ScriviTuttoDa(fd, vecchia.constData(), kDim, (n - 1) * kDim);
+        if (rimesse && ::fdatasync(fd) == 0)
+            diario::Concludi(percorso);
+        return Fallito(motivo, r);
+    }
+    Passo(3);
+    if (!diario::Concludi(percorso) || !p.Chiudi())
+        return Fallito(fileregolare::Motivo(), r);
+    r.aggiunte = qint64(daScrivere.size());
+    r.esito = Esito::Riuscito;
+    return r;
+}
+
 namespace {
 
 // Keeps the old archive under the name a restore's journal points to: a

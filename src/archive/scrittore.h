@@ -89,6 +89,17 @@ struct Sostituzione {
 // those cards; a card that is not in the archive is an Errore.
 Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sostituzioni, int attesaMs = kAttesa);
 
+// Writes cards over and appends cards in one change, all or none: the cards
+// written over must still hold what was read (else Cambiata, as Sovrascrivi),
+// and an appended card whose key the year already holds is skipped (as
+// Aggiungi). A reconciliation settles cards and makes new ones this way.
+// `lette`: the keys the caller read with the year's identity then, taken
+// instead of reading the year again when it is found the same (as Aggiungi).
+Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituzione> sostituzioni,
+                               std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi = {},
+                               ChiaveDellaScheda chiaveDi = nullptr, int attesaMs = kAttesa,
+                               const ChiaviLette &lette = {});
+
 // A year to be replaced whole by a restore: `file` is a complete archive
 // written beside it (in the same folder), which becomes the year. `fd`, when
 // not -1, is that file open for writing and already held alone by the caller

@@ -9,6 +9,7 @@
 #include "cli/pianificazione_cli.h"
 #include "cli/opzioni.h"
 #include "base/produttore.h"
+#include "cli/estratto_cli.h"
 
 #include <QFileDevice>
 
@@ -80,6 +81,9 @@ constexpr std::array kComandi = {
     ComandoCli{"budget", "ANNO [--imposta CATEGORIA IMPORTO]",
                "previsto, consuntivo e differenza per categoria (o imposta il budget annuo di una categoria)", true,
                true, 1, 4, Budget},
+    ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima]",
+               "riconcilia estratti conto (CBI, camt, CSV, XLSX, XLS, OFX) con le schede: una riga per movimento", true,
+               false, 1, -1, Estratto},
 };
 
 // Folds a synopsis into lines of at most `larghezza` characters, breaking

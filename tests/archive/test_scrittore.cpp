@@ -212,19 +212,19 @@ private slots:
     void aChangeKilledAtAnyStepIsUndone_data()
     {
         QTest::addColumn<int>("passo");
-        QTest::addColumn<bool>("sovrascrittura");
+        QTest::addColumn<int>("tipo"); // 0 append, 1 overwrite, 2 both in one change
         QTest::addColumn<bool>("conLettore");
+        const char *nomi[] = {"append", "overwrite", "overwrite and append"};
         for (int passo = 1; passo <= 3; ++passo)
-            for (bool sovr : {false, true})
+            for (int tipo : {0, 1, 2})
                 for (bool lettore : {false, true})
-                    QTest::addRow("%s step %d, then %s", sovr ? "overwrite" : "append", passo,
-                                  lettore ? "a reader" : "a writer")
-                        << passo << sovr << lettore;
+                    QTest::addRow("%s step %d, then %s", nomi[tipo], passo, lettore ? "a reader" : "a writer")
+                        << passo << tipo << lettore;
     }
     void aChangeKilledAtAnyStepIsUndone()
     {
         QFETCH(int, passo);
-        QFETCH(bool, sovrascrittura);
+        QFETCH(int, tipo);
         QFETCH(bool, conLettore);
         QTemporaryDir d;
         const QString p = d.filePath("2025.eur");
@@ -235,7 +235,12 @@ private slots:
         const QByteArray prima = LeggiFile(p);
         QVERIFY(MortoNelFiglio([&] {
             archivio::MuoriAlPasso(passo);
-            if (sovrascrittura) {
+            if (tipo == 2) {
+                std::vector<archivio::Sostituzione> s;
+                for (qint64 n = 1; n <= 30; n += 3)
+                    s.push_back({n, prima.mid((n - 1) * 3414, 3414), Scheda("nuova")});
+                archivio::SovrascriviEAggiungi(p, s, std::vector<TSchedaMovimento>(500, Scheda("nuova")));
+            } else if (tipo == 1) {
                 std::vector<archivio::Sostituzione> s;
                 for (qint64 n = 1; n <= 30; n += 3)
                     s.push_back({n, prima.mid((n - 1) * 3414, 3414), Scheda("nuova")});

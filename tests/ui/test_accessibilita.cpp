@@ -482,6 +482,8 @@ private slots:
         for (const bool indietro : {false, true}) {
             QWidget *inizio = *attesi.begin();
             inizio->setFocus(Qt::TabFocusReason);
+            // The walk starts once the window has the focus where it was put.
+            QTRY_VERIFY2(AlFuoco() == inizio, qPrintable(inizio->objectName()));
             QSet<QWidget *> raggiunti;
             for (int i = 0; i < 4 * attesi.size() + 10; ++i) {
                 QWidget *prima = AlFuoco();

@@ -3,6 +3,7 @@
 #include "app/schermi/frmanno.h"
 #include "ui/accessibilita.h"
 #include "base/cartella.h"
+#include "bank/schermi/frmestrattoconto.h"
 #include "base/testo.h"
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
@@ -51,7 +52,7 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(imgDitta, &QAbstractButton::clicked, this, &TfrmStrumenti::imgDittaClick);
     imgFatture = Strumento(QStringLiteral("imgFatture"), QStringLiteral(":/img/cmd_fatture.svg"),
                            QStringLiteral("Fatture elettroniche"),
-                           QStringLiteral("Importa fatture elettroniche nelle schede di un anno"), lblFatture);
+                           QStringLiteral("Importa fatture elettroniche, ognuna nell'anno della sua data"), lblFatture);
     connect(imgFatture, &QAbstractButton::clicked, this, &TfrmStrumenti::imgFattureClick);
     imgAndamento = Strumento(QStringLiteral("imgAndamento"), QStringLiteral(":/img/andamento.svg"),
                              QStringLiteral("Andamento e grafici"),
@@ -65,6 +66,11 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
                             QStringLiteral("Scadenze"),
                             QStringLiteral("Pagamenti scaduti e in scadenza di tutti gli anni"), lblScadenze);
     connect(imgScadenze, &QAbstractButton::clicked, this, &TfrmStrumenti::imgScadenzeClick);
+    imgEstratto = Strumento(QStringLiteral("imgEstratto"), QStringLiteral(":/img/estratto.svg"),
+                            QStringLiteral("Estratto conto"),
+                            QStringLiteral("Salda le schede con i movimenti dell'estratto conto della banca"),
+                            lblEstratto);
+    connect(imgEstratto, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEstrattoClick);
 
     imgGuida = new ImmagineComando(m_pannello, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
                                    QRect(0, 572, 48, 48));
@@ -139,6 +145,12 @@ void TfrmStrumenti::imgScadenzeClick()
 {
     if (m_schermi.mostraScadenze)
         m_schermi.mostraScadenze(this);
+}
+
+void TfrmStrumenti::imgEstrattoClick()
+{
+    TfrmEstrattoConto frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
 }
 
 void TfrmStrumenti::imgGuidaClick()

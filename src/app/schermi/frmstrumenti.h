@@ -23,6 +23,8 @@ public:
     QLabel *lblCopie, *lblDitta, *lblFatture, *lblAndamento;
     ImmagineComando *imgBudget, *imgScadenze;
     QLabel *lblBudget, *lblScadenze;
+    ImmagineComando *imgEstratto;
+    QLabel *lblEstratto;
     ImmagineComando *imgGuida;
     ImmagineComando *imgEsci;
 
@@ -33,6 +35,7 @@ public slots:
     void imgAndamentoClick();
     void imgBudgetClick();
     void imgScadenzeClick();
+    void imgEstrattoClick();
     void imgGuidaClick();
     void imgEsciClick();
 

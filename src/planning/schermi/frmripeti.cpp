@@ -121,6 +121,13 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmRipeti::btnAnnullaClick);
     connect(btnAggiorna, &QPushButton::clicked, this, &TfrmRipeti::btnAggiornaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmRipeti::imgGuidaClick);
+    // The two choices of the end side by side for the keyboard: Tab reaches
+    // the chosen one and then its field, the arrows move between them.
+    setTabOrder(cmbOgni, optVolte);
+    setTabOrder(optVolte, optFino);
+    setTabOrder(optFino, spnVolte);
+    setTabOrder(spnVolte, txtFino);
+    setTabOrder(txtFino, chkLavorativo);
     AnteprimaChange();
     accessibilita::Nomina(chkLavorativo, QStringLiteral("Primo giorno lavorativo"), chkLavorativo->text());
     accessibilita::Prepara(this);

@@ -5,6 +5,7 @@
 #include "checks/codicefiscale.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
+#include "bank/schermi/frmestrattoconto.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "planning/schermi/frmripeti.h"
 #include "register/schermi/frmallegacartella.h"
@@ -110,15 +111,15 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {{&cmdFile}},
         {{&cmdStampa}},
         {{&cmdPrimo, &cmdIndietro, &cmdAvanti, &cmdUltimo}, true},
-        {{&cmdEsporta, &cmdScadenze, &cmdFatture}},
+        {{&cmdEsporta, &cmdScadenze, &cmdFatture, &cmdEstratto}},
         {{&cmdGuida, &cmdEsci}},
     };
     const QStringList nomi = {"cmdNuovo", "cmdDuplica", "cmdRipeti", "cmdSalva", "cmdTrova", "cmdFile", "cmdStampa",
                               "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta",
-                              "cmdScadenze", "cmdFatture", "cmdGuida", "cmdEsci"};
+                              "cmdScadenze", "cmdFatture", "cmdEstratto", "cmdGuida", "cmdEsci"};
     const QStringList immagini = {"cmd_nuovo", "cmd_duplica", "cmd_ripeti", "cmd_salva", "cmd_trova", "cmd_file",
                                   "cmd_stampa", "cmd_primo", "cmd_indietro", "cmd_avanti", "cmd_ultimo",
-                                  "cmd_esporta", "cmd_scadenze", "cmd_fatture", "cmd_guida", "cmd_esci"};
+                                  "cmd_esporta", "cmd_scadenze", "cmd_fatture", "cmd_estratto", "cmd_guida", "cmd_esci"};
     constexpr int kPasso = 52;
     // The card number takes six digits: a year holds up to a hundred thousand cards.
     const QFont fontPosizione = Carattere(QStringLiteral("Verdana"), 18, true);
@@ -353,6 +354,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
     connect(cmdFatture, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFattureClick);
     connect(cmdRipeti, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdRipetiClick);
+    connect(cmdEstratto, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEstrattoClick);
 
     // The hint line.
     m_suggerimenti = new RigaSuggerimenti(panInfo);
@@ -371,6 +373,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {cmdScadenze, QStringLiteral("Visualizza il riepilogo dei pagamenti in scadenza o scaduti e non saldati.")},
         {cmdRipeti, QStringLiteral("Ripeti la scheda salvata: copie ogni 1, 2, 3, 6 o 12 mesi.")},
         {cmdFatture, QStringLiteral("Importa fatture elettroniche: crea le schede dei pagamenti delle fatture ricevute o emesse.")},
+        {cmdEstratto, QStringLiteral("Estratto conto: salda le schede con i movimenti della banca.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
         {cmdEsci, QStringLiteral("Esci da questa schermata di lavoro.")},
         {optEntrata, QStringLiteral("Spunta questa casella per registrare un importo in entrata.")},
@@ -403,7 +406,8 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
         {cmdPrimo, QStringLiteral("Prima scheda")}, {cmdIndietro, QStringLiteral("Scheda precedente")},
         {cmdAvanti, QStringLiteral("Scheda successiva")}, {cmdUltimo, QStringLiteral("Ultima scheda")},
         {cmdEsporta, QStringLiteral("Esporta")}, {cmdScadenze, QStringLiteral("Scadenze")},
-        {cmdFatture, QStringLiteral("Fatture elettroniche")}, {cmdGuida, QStringLiteral("Guida")},
+        {cmdFatture, QStringLiteral("Fatture elettroniche")}, {cmdEstratto, QStringLiteral("Estratto conto")},
+        {cmdGuida, QStringLiteral("Guida")},
         {cmdEsci, QStringLiteral("Esci")}, {impData, QStringLiteral("Cancella data operazione")},
         {impDataSca, QStringLiteral("Cancella data scadenza")}, {chkCodFisc, QStringLiteral("Controlla codice fiscale")},
         {chkIva, QStringLiteral("Controlla partita IVA")}, {sndEmail, QStringLiteral("Invia e-mail")},
@@ -687,6 +691,24 @@ void TfrmMovimenti::cmdEsportaClick()
 {
     TfrmExpMovimenti frm(m_servizi, this, Archivio(), MostraDaElenco());
     m_servizi.dialoghi->MostraModale(&frm);
+}
+
+// The bank's statement reconciled with the cards; the card on screen is shown
+// again, since it may have been settled.
+void TfrmMovimenti::cmdEstrattoClick()
+{
+    TfrmEstrattoConto frm(m_servizi, this);
+    m_servizi.dialoghi->MostraModale(&frm);
+    if (frm.result() != QDialog::Accepted)
+        return;
+    // The card on screen may have been settled: shown as it is now.
+    const qint64 n = testo::Trimmed(lblPosizione->text()).toLongLong();
+    if (n < 1)
+        return;
+    if (const auto s = schedalogica::LeggiSchedaLetta(Archivio(), n)) {
+        MostraScheda(s->scheda);
+        m_letta = s->letta;
+    }
 }
 
 // The import of electronic invoices, each into the year of its date; the

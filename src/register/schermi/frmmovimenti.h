@@ -21,7 +21,7 @@ public:
 
     // Commands.
     ImmagineComando *cmdNuovo, *cmdDuplica, *cmdRipeti, *cmdSalva, *cmdTrova, *cmdFile, *cmdStampa, *cmdPrimo,
-        *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdFatture, *cmdGuida, *cmdEsci;
+        *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdEsporta, *cmdScadenze, *cmdFatture, *cmdEstratto, *cmdGuida, *cmdEsci;
     QLabel *lblPosizione;
     // The card.
     QRadioButton *optEntrata, *optUscita;
@@ -74,6 +74,7 @@ public slots:
     void cmdEsportaClick();
     void cmdFattureClick();
     void cmdRipetiClick();
+    void cmdEstrattoClick();
 
 protected:
     void FormShow() override;

@@ -1,0 +1,202 @@
+// OFX and QFX statements: 1.x, an SGML text whose leaf elements need not be
+// closed, and 2.x, XML. Both are read by one tokenizer of tags and values,
+// which takes what a statement needs and ignores every other element.
+#include "archive/cp1252.h"
+#include "bank/estratto.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace banca {
+
+namespace {
+
+QString Testo(const QByteArray &dati)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString t = utf8.decode(dati);
+    if (!utf8.hasError())
+        return t;
+    return cp1252::Decodifica(dati);
+}
+
+QString Entita(QString v)
+{
+    v.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    v.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    v.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    v.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    v.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    v.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return v.simplified();
+}
+
+// "20251231", "20251231120000[+1:CET]": the date part.
+QDate DataOfx(const QString &t)
+{
+    if (t.size() < 8)
+        return {};
+    return QDate::fromString(t.left(8), QStringLiteral("yyyyMMdd"));
+}
+
+std::optional<qint64> ImportoOfx(const QString &t)
+{
+    static const QRegularExpression kNumero(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    if (!kNumero.match(t).hasMatch())
+        return std::nullopt;
+    QString n = t;
+    n.replace(u',', u'.');
+    return CentesimiDaTesto(n, false);
+}
+
+} // namespace
+
+Lettura LeggiOfx(const QByteArray &dati)
+{
+    Lettura l;
+    const QString t = Testo(dati);
+    const qsizetype inizio = t.indexOf(QLatin1String("<OFX"), 0, Qt::CaseInsensitive);
+    if (inizio < 0) {
+        l.errore = QStringLiteral("non è un file OFX");
+        return l;
+    }
+    QStringList pila;
+    Estratto *e = nullptr;
+    std::optional<Riga> riga;
+    QString nome, memo, payee, fitid, refnum, checknum, trntype;
+    int numero = 0;
+    const auto chiudiRiga = [&] {
+        if (!riga || !e)
+            return;
+        Riga r = *riga;
+        r.controparte = !payee.isEmpty() ? payee : nome;
+        QStringList testo;
+        for (const QString &s : {nome, memo})
+            if (!s.isEmpty() && !testo.contains(s))
+                testo << s;
+        r.testo = testo.join(QLatin1Char(' '));
+        r.riferimentoBanca = fitid;
+        r.endToEnd = refnum;
+        r.causaleCbi = trntype;
+        if (!checknum.isEmpty())
+            r.testo += QStringLiteral(" assegno ") + checknum;
+        if (!r.contabile.isValid() && r.errore.isEmpty())
+            r.errore = QStringLiteral("movimento %1: manca la data").arg(numero);
+        e->righe.push_back(r);
+        riga.reset();
+    };
+    const auto dentro = [&](const char *n) { return pila.contains(QLatin1String(n)); };
+    qsizetype i = inizio;
+    while (i < t.size()) {
+        const qsizetype a = t.indexOf(u'<', i);
+        if (a < 0)
+            break;
+        const qsizetype b = t.indexOf(u'>', a);
+        if (b < 0)
+            break;
+        QString tag = t.mid(a + 1, b - a - 1).trimmed();
+        qsizetype c = t.indexOf(u'<', b + 1);
+        if (c < 0)
+            c = t.size();
+        const QString valore = Entita(t.mid(b + 1, c - b - 1));
+        i = c;
+        if (tag.startsWith(u'?') || tag.startsWith(u'!'))
+            continue;
+        const bool chiusura = tag.startsWith(u'/');
+        if (chiusura)
+            tag = tag.mid(1);
+        tag = tag.section(u' ', 0, 0).toUpper();
+        if (chiusura) {
+            const qsizetype p = pila.lastIndexOf(tag);
+            if (p < 0)
+                continue;
+            if (tag == QLatin1String("STMTTRN"))
+                chiudiRiga();
+            if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
+                chiudiRiga();
+                e = nullptr;
+            }
+            pila.resize(p);
+            continue;
+        }
+        if (valore.isEmpty()) {
+            // An aggregate opens.
+            if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
+                l.estratti.push_back({});
+                e = &l.estratti.back();
+                e->formato = QStringLiteral("OFX");
+                e->divisa.clear();
+            } else if (tag == QLatin1String("STMTTRN")) {
+                chiudiRiga();
+                riga = Riga{};
+                ++numero;
+                nome.clear(), memo.clear(), payee.clear(), fitid.clear(), refnum.clear(), checknum.clear(),
+                    trntype.clear();
+            }
+            pila << tag;
+            continue;
+        }
+        // A leaf with its value (closed or not).
+        if (!e)
+            continue;
+        if (riga && dentro("STMTTRN")) {
+            if (tag == QLatin1String("TRNAMT")) {
+                const auto c = ImportoOfx(valore);
+                if (!c)
+                    riga->errore = QStringLiteral("movimento %1: importo non valido: \"%2\"").arg(numero).arg(valore);
+                else
+                    riga->centesimi = *c;
+            } else if (tag == QLatin1String("DTPOSTED")) {
+                riga->contabile = DataOfx(valore);
+            } else if (tag == QLatin1String("DTUSER") || tag == QLatin1String("DTAVAIL")) {
+                if (!riga->valuta.isValid() || tag == QLatin1String("DTAVAIL"))
+                    riga->valuta = DataOfx(valore);
+            } else if (tag == QLatin1String("NAME")) {
+                if (dentro("PAYEE"))
+                    payee = valore;
+                else
+                    nome = valore;
+            } else if (tag == QLatin1String("MEMO")) {
+                memo = valore;
+            } else if (tag == QLatin1String("FITID")) {
+                fitid = valore;
+            } else if (tag == QLatin1String("REFNUM")) {
+                refnum = valore;
+            } else if (tag == QLatin1String("CHECKNUM")) {
+                checknum = valore;
+            } else if (tag == QLatin1String("TRNTYPE")) {
+                trntype = valore;
+            } else if (tag == QLatin1String("ACCTID") && (dentro("BANKACCTTO") || dentro("CCACCTTO"))) {
+                riga->ibanControparte = valore;
+            } else if (tag == QLatin1String("CURRENCY") || tag == QLatin1String("ORIGCURRENCY")) {
+                // The line's own currency, told by CURSYM inside it.
+            } else if (tag == QLatin1String("CURSYM") && valore.toUpper() != QLatin1String("EUR")) {
+                e->divisa = valore.toUpper();
+            }
+            continue;
+        }
+        if (tag == QLatin1String("CURDEF")) {
+            if (e->divisa.isEmpty())
+                e->divisa = valore.toUpper();
+        } else if (tag == QLatin1String("ACCTID") && (dentro("BANKACCTFROM") || dentro("CCACCTFROM"))) {
+            e->iban = valore;
+        } else if (tag == QLatin1String("BALAMT") && dentro("LEDGERBAL")) {
+            if (const auto c = ImportoOfx(valore)) {
+                e->finale.presente = true;
+                e->finale.centesimi = *c;
+            }
+        } else if (tag == QLatin1String("DTASOF") && dentro("LEDGERBAL")) {
+            e->finale.data = DataOfx(valore);
+        }
+        // A leaf of SGML stays open; one of XML is closed by its own tag.
+    }
+    chiudiRiga();
+    if (l.estratti.empty())
+        l.errore = QStringLiteral("il file OFX non contiene estratti conto");
+    for (Estratto &x : l.estratti)
+        if (x.divisa.isEmpty())
+            x.divisa = QStringLiteral("EUR");
+    return l;
+}
+
+} // namespace banca

@@ -1,0 +1,1033 @@
+#include "bank/riconciliazione.h"
+
+#include "bank/xml.h"
+
+#include "archive/cp1252.h"
+#include "archive/presa.h"
+#include "archive/scansione.h"
+#include "base/formato.h"
+#include "base/ini.h"
+#include "import/chiavi.h"
+#include "import/raccolta.h"
+#include "import/scrittura.h"
+#include "register/schedalogica.h"
+#include "settings/impostazioni.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <thread>
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace banca {
+
+QString TestoStato(Stato s)
+{
+    switch (s) {
+    case Stato::Saldata: return QStringLiteral("saldata");
+    case Stato::DaConfermare: return QStringLiteral("da confermare");
+    case Stato::Nuova: return QStringLiteral("nuova");
+    case Stato::GiaImportata: return QStringLiteral("gi\u00E0 importata");
+    case Stato::InAttesa: return QStringLiteral("in attesa");
+    case Stato::Esclusa: return QStringLiteral("esclusa");
+    case Stato::Rifiutata: break;
+    }
+    return QStringLiteral("rifiutata");
+}
+
+namespace {
+
+// Upper-case ASCII letters and digits, accents taken off, everything else a blank.
+QString Maiuscolo(const QString &t)
+{
+    QString r;
+    r.reserve(t.size());
+    const bool ascii = std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 128; });
+    for (const QChar c : ascii ? t : t.normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const char16_t u = c.unicode();
+        if ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9'))
+            r += c;
+        else if (u >= u'a' && u <= u'z')
+            r += QChar(u - 32);
+        else if (u == u'.' || u == u'\'')
+            continue;
+        else
+            r += u' ';
+    }
+    return r.simplified();
+}
+
+} // namespace
+
+QStringList ParoleNome(const QString &nome)
+{
+    static const QSet<QString> kVuote = {
+        QStringLiteral("SRL"), QStringLiteral("SRLS"), QStringLiteral("SPA"), QStringLiteral("SNC"),
+        QStringLiteral("SAS"), QStringLiteral("SS"), QStringLiteral("SCARL"), QStringLiteral("SCRL"),
+        QStringLiteral("SOC"), QStringLiteral("COOP"), QStringLiteral("ONLUS"), QStringLiteral("DI"),
+        QStringLiteral("E"), QStringLiteral("DEL"), QStringLiteral("DELLA"), QStringLiteral("DEI"),
+        QStringLiteral("LTD"), QStringLiteral("GMBH"), QStringLiteral("SA"), QStringLiteral("AG"),
+        QStringLiteral("SIG"), QStringLiteral("SIGRA"), QStringLiteral("DOTT"), QStringLiteral("DR")};
+    QStringList r;
+    for (const QString &p : Maiuscolo(nome).split(u' ', Qt::SkipEmptyParts))
+        if (!kVuote.contains(p))
+            r << p;
+    r.sort();
+    r.removeDuplicates();
+    return r;
+}
+
+bool NomiSimili(const QString &a, const QString &b)
+{
+    const QStringList pa = ParoleNome(a), pb = ParoleNome(b);
+    if (pa.isEmpty() || pb.isEmpty())
+        return false;
+    if (pa == pb)
+        return true;
+    const QStringList &corta = pa.size() <= pb.size() ? pa : pb;
+    const QStringList &lunga = pa.size() <= pb.size() ? pb : pa;
+    // A word matches the same word or one it abbreviates ("COSTRUZ." for
+    // "Costruzioni"), four letters at least.
+    const auto stessa = [](const QString &x, const QString &y) {
+        return x == y || (std::min(x.size(), y.size()) >= 4 && (x.startsWith(y) || y.startsWith(x)));
+    };
+    const auto inLunga = [&](const QString &p) {
+        return std::any_of(lunga.begin(), lunga.end(), [&](const QString &q) { return stessa(p, q); });
+    };
+    if (corta.size() >= 2 && std::all_of(corta.begin(), corta.end(), inLunga))
+        return true;
+    if (corta.size() == 1 && lunga.size() == 1 && corta[0].size() >= 5 && lunga[0].size() >= 5 && stessa(corta[0], lunga[0]))
+        return true;
+    // A name cut short by the bank: one the beginning of the other.
+    QString sa = Maiuscolo(a), sb = Maiuscolo(b);
+    if (sa.size() > sb.size())
+        std::swap(sa, sb);
+    return sa.size() >= 12 && sb.startsWith(sa);
+}
+
+void NumeriFattura(const QString &causale, QStringList &numeri, QStringList &date)
+{
+    static const QRegularExpression kNumero(QStringLiteral("\\bn\\.\\s*(\\S(?:.*?\\S)?)\\s+del\\s+(\\d{2}/\\d{2}/\\d{4})"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto it = kNumero.globalMatch(causale);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        QString n = m.captured(1).toUpper();
+        n.remove(u' ');
+        if (!n.isEmpty()) {
+            numeri << n;
+            date << m.captured(2);
+        }
+    }
+}
+
+QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
+{
+    QString base;
+    if (!r.riferimentoBanca.isEmpty())
+        base = QStringLiteral("%1|R|%2").arg(Iban(iban), r.riferimentoBanca.trimmed());
+    else
+        base = QStringLiteral("%1|T|%2|%3|%4|%5")
+                   .arg(Iban(iban), r.contabile.toString(QStringLiteral("yyyyMMdd")), QString::number(r.centesimi),
+                        Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte), QString::number(rango));
+    const QByteArray h = QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return "[EC " + h + "]";
+}
+
+std::vector<QByteArray> ChiaviRighe(const Estratto &e)
+{
+    std::vector<QByteArray> k;
+    QHash<QString, int> ranghi;
+    QHash<QString, int> riferimenti;
+    for (const Riga &r : e.righe) {
+        int rango = 0;
+        if (r.riferimentoBanca.isEmpty()) {
+            const QString uguale = r.contabile.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.centesimi)
+                                   + QLatin1Char('|') + Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
+            rango = ++ranghi[uguale];
+            k.push_back(ChiaveRiga(e.iban, r, rango));
+        } else {
+            // A reference a bank repeats on two lines keeps them apart.
+            rango = ++riferimenti[r.riferimentoBanca];
+            Riga x = r;
+            if (rango > 1)
+                x.riferimentoBanca += QLatin1Char('#') + QString::number(rango);
+            k.push_back(ChiaveRiga(e.iban, x, rango));
+        }
+    }
+    return k;
+}
+
+QByteArrayView ChiaveBancaDellaScheda(QByteArrayView nota) { return importazione::PrimaChiave(nota, "EC"); }
+
+namespace {
+
+// The tokens of a line's text that can be invoice numbers, each flagged
+// when a word like "fattura" or "n." stands just before it.
+struct Gettone {
+    QString testo;
+    bool dopoParola = false;
+};
+
+bool ParolaFattura(const QString &t)
+{
+    static const QSet<QString> kParole = {
+        QStringLiteral("FATTURA"), QStringLiteral("FATTURE"), QStringLiteral("FATT"), QStringLiteral("FAT"),
+        QStringLiteral("FT"), QStringLiteral("FTT"), QStringLiteral("FTR"), QStringLiteral("FTT"),
+        QStringLiteral("N"), QStringLiteral("NR"), QStringLiteral("NUM"), QStringLiteral("NUMERO"),
+        QStringLiteral("DOC"), QStringLiteral("DOCUMENTO"), QStringLiteral("RIF"), QStringLiteral("NO"),
+        QStringLiteral("INVOICE"), QStringLiteral("INV"), QStringLiteral("FAKTURA"), QStringLiteral("FATTURAN"),
+        QStringLiteral("FATTN"), QStringLiteral("FTN"), QStringLiteral("SALDO"), QStringLiteral("ACCONTO")};
+    return kParole.contains(t);
+}
+
+std::vector<Gettone> Gettoni(const QString &testo)
+{
+    static const QRegularExpression kSeparatori(QStringLiteral("[\\s,;:()\\[\\]\"]+"));
+    static const QRegularExpression kPrefisso(
+        QStringLiteral("^(?:FATTURA|FATTURE|FATT|FAT|FTR|FTT|FT|NR|NUM|N|RIF|DOC|INV)[.\u00B0\u00BA#]*(?=\\d)"));
+    std::vector<Gettone> r;
+    int distanza = 99; // words since the last word of invoices
+    // "PAG.FATT.N.17/A": a point next to a letter parts words, one between digits does not.
+    QString piano = testo.toUpper();
+    for (qsizetype i = 0; i < piano.size(); ++i)
+        if (piano[i] == u'.' && ((i > 0 && piano[i - 1].isLetter()) || (i + 1 < piano.size() && piano[i + 1].isLetter())))
+            piano[i] = u' ';
+    for (QString t : piano.split(kSeparatori, Qt::SkipEmptyParts)) {
+        while (t.endsWith(u'.') || t.endsWith(u'-'))
+            t.chop(1);
+        QString senzaPunti = t;
+        senzaPunti.remove(u'.');
+        if (ParolaFattura(senzaPunti) || senzaPunti == QLatin1String("N\u00B0") || senzaPunti == QLatin1String("N#")) {
+            distanza = 0;
+            continue;
+        }
+        if (t == QLatin1String("E") || t == QLatin1String("&") || t == QLatin1String("+") || t == QLatin1String("DEL")) {
+            if (distanza < 99)
+                --distanza; // joins numbers in a list: "fatture 17, 18 e 19"
+            continue;
+        }
+        const QRegularExpressionMatch m = kPrefisso.match(t);
+        bool dopo = distanza <= 2;
+        if (m.hasMatch()) {
+            t = t.mid(m.capturedEnd());
+            dopo = true;
+        }
+        while (!t.isEmpty() && (t[0] == u'#' || t[0] == QChar(0x00B0) || t[0] == QChar(0x00BA)))
+            t.remove(0, 1);
+        if (!t.isEmpty())
+            r.push_back({t, dopo});
+        const bool numero = !t.isEmpty() && t[0].isDigit();
+        distanza = numero && dopo ? 0 : distanza + 1;
+    }
+    return r;
+}
+
+bool SoloCifre(const QString &t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString Elenco(const QStringList &l) { return l.join(QStringLiteral(", ")); }
+
+} // namespace
+
+std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte)
+{
+    std::vector<Abbinamento> esiti(righe.size());
+    std::vector<char> usata(aperte.size(), 0);
+    QHash<QString, std::vector<int>> perNumero;
+    QHash<qint64, std::vector<int>> perImporto; // the amount signed by direction: + Entrata
+    for (int i = 0; i < int(aperte.size()); ++i) {
+        const SchedaAperta &s = aperte[size_t(i)];
+        for (const QString &n : s.numeri)
+            perNumero[n].push_back(i);
+        perImporto[s.entrata ? s.centesimi : -s.centesimi].push_back(i);
+    }
+    const auto aperta = [&](int i, bool entrata) { return !usata[size_t(i)] && aperte[size_t(i)].entrata == entrata; };
+    const auto segna = [&](Abbinamento &a) {
+        for (int i : a.schede)
+            usata[size_t(i)] = 1;
+    };
+    // The lines in the order of their booking dates (a download may list the
+    // newest first): each month's rent then meets its own card while the
+    // month before's is already settled.
+    std::vector<size_t> ordine(righe.size());
+    for (size_t k = 0; k < ordine.size(); ++k)
+        ordine[k] = k;
+    std::stable_sort(ordine.begin(), ordine.end(),
+                     [&](size_t x, size_t y) { return righe[x]->contabile < righe[y]->contabile; });
+    for (const size_t k : ordine) {
+        const Riga &r = *righe[k];
+        Abbinamento &a = esiti[k];
+        const bool entrata = r.centesimi > 0;
+        const qint64 importo = r.centesimi < 0 ? -r.centesimi : r.centesimi;
+        const QString testo = r.testo + QLatin1Char(' ') + r.endToEnd;
+
+        // 1. Invoice numbers named by the text.
+        std::vector<int> nominate;
+        QStringList numeriNominati;
+        const std::vector<Gettone> g = Gettoni(testo);
+        for (size_t i = 0; i < g.size(); ++i) {
+            for (int unisci = 0; unisci < 2 && i + unisci < g.size(); ++unisci) {
+                const QString t = unisci ? g[i].testo + g[i + 1].testo : g[i].testo;
+                const auto it = perNumero.constFind(t);
+                if (it == perNumero.constEnd())
+                    continue;
+                // A bare number ("17") counts only after a word of invoices.
+                if (SoloCifre(t) && !g[i].dopoParola)
+                    continue;
+                bool presa = false;
+                for (int c : *it)
+                    if (aperta(c, entrata) && std::find(nominate.begin(), nominate.end(), c) == nominate.end()) {
+                        nominate.push_back(c);
+                        presa = true;
+                    }
+                if (presa && !numeriNominati.contains(t))
+                    numeriNominati << t;
+            }
+        }
+        if (!nominate.empty()) {
+            // A number used by several invoices (other years, other
+            // parties): those whose date the text names, if any does.
+            std::vector<int> datate;
+            for (int c : nominate)
+                for (const QString &d : aperte[size_t(c)].dateFattura)
+                    if (testo.contains(d) || testo.contains(d.left(6) + d.right(2)))
+                        datate.push_back(c);
+            if (!datate.empty())
+                nominate = datate;
+            qint64 somma = 0;
+            std::vector<int> uguali;
+            for (int c : nominate) {
+                somma += aperte[size_t(c)].centesimi;
+                if (aperte[size_t(c)].centesimi == importo)
+                    uguali.push_back(c);
+            }
+            const QString fatture = (numeriNominati.size() > 1 ? QStringLiteral("fatture n. ") : QStringLiteral("fattura n. "))
+                                    + Elenco(numeriNominati);
+            if (somma == importo) {
+                a.stato = Stato::Saldata;
+                a.schede = nominate;
+                a.motivo = fatture;
+            } else if (uguali.size() == 1) {
+                a.stato = Stato::Saldata;
+                a.schede = uguali;
+                a.motivo = fatture;
+            } else if (uguali.size() > 1) {
+                // Installments of one invoice alike: the first one due.
+                bool stessa = true;
+                for (int c : uguali)
+                    stessa = stessa && aperte[size_t(c)].numeri == aperte[size_t(uguali[0])].numeri
+                             && aperte[size_t(c)].anno == aperte[size_t(uguali[0])].anno;
+                if (stessa) {
+                    const int prima = *std::min_element(uguali.begin(), uguali.end(), [&](int x, int y) {
+                        return aperte[size_t(x)].scadenza < aperte[size_t(y)].scadenza;
+                    });
+                    a.stato = Stato::Saldata;
+                    a.schede = {prima};
+                    a.motivo = fatture + QStringLiteral(", prima rata");
+                } else {
+                    a.stato = Stato::DaConfermare;
+                    a.candidati = uguali;
+                    a.motivo = fatture + QStringLiteral(": più schede con lo stesso importo");
+                }
+            } else {
+                a.stato = Stato::DaConfermare;
+                a.candidati = nominate;
+                a.motivo = fatture + QStringLiteral(": importo diverso (pagamento parziale?)");
+            }
+            segna(a);
+            continue;
+        }
+
+        // 2. The same amount, the due date near, the counterparty alike.
+        const auto it = perImporto.constFind(entrata ? importo : -importo);
+        std::vector<int> stessoImporto, adatte;
+        QString perche;
+        if (it != perImporto.constEnd()) {
+            const QString ibanRiga = Iban(r.ibanControparte);
+            std::optional<QSet<QString>> paroleTesto; // made when first needed
+            for (int c : *it) {
+                if (!aperta(c, entrata))
+                    continue;
+                stessoImporto.push_back(c);
+                const SchedaAperta &s = aperte[size_t(c)];
+                const qint64 giorni = r.contabile.daysTo(s.scadenza);
+                if (!s.scadenza.isValid() || giorni < -kGiorniPrima || giorni > kGiorniDopo)
+                    continue;
+                const bool ibanUguale = !ibanRiga.isEmpty() && s.iban.contains(ibanRiga);
+                bool nome = !r.controparte.isEmpty() && NomiSimili(r.controparte, s.nome);
+                if (!nome && r.controparte.isEmpty()) {
+                    // No counterparty field: the card's name written whole in the text.
+                    const QStringList p = ParoleNome(s.nome);
+                    if (!paroleTesto) {
+                        const QStringList l = ParoleNome(r.testo);
+                        paroleTesto = QSet<QString>(l.begin(), l.end());
+                    }
+                    nome = !p.isEmpty() && (p.size() >= 2 || p[0].size() >= 5)
+                           && std::all_of(p.begin(), p.end(), [&](const QString &w) { return paroleTesto->contains(w); });
+                }
+                if (nome || ibanUguale) {
+                    adatte.push_back(c);
+                    perche = ibanUguale && !nome ? QStringLiteral("stesso IBAN") : QStringLiteral("stesso nome");
+                }
+            }
+        }
+        if (adatte.size() == 1) {
+            a.stato = Stato::Saldata;
+            a.schede = adatte;
+            a.motivo = QStringLiteral("stesso importo, scadenza vicina, ") + perche;
+            segna(a);
+            continue;
+        }
+        if (adatte.size() > 1) {
+            a.stato = Stato::DaConfermare;
+            a.candidati = adatte;
+            a.motivo = QStringLiteral("%1 schede con stesso importo, scadenza vicina e stesso nome").arg(adatte.size());
+            continue;
+        }
+        // 3. The amount alone.
+        if (!stessoImporto.empty()) {
+            std::sort(stessoImporto.begin(), stessoImporto.end(), [&](int x, int y) {
+                const auto d = [&](int i) {
+                    const QDate s = aperte[size_t(i)].scadenza;
+                    return s.isValid() ? std::abs(r.contabile.daysTo(s)) : std::numeric_limits<qint64>::max();
+                };
+                return d(x) < d(y);
+            });
+            if (stessoImporto.size() > 10)
+                stessoImporto.resize(10);
+            a.stato = Stato::DaConfermare;
+            a.candidati = stessoImporto;
+            a.motivo = QStringLiteral("corrisponde solo l'importo");
+            continue;
+        }
+        // 4. Nothing fits.
+        a.stato = Stato::Nuova;
+        a.motivo = QStringLiteral("nessuna scheda aperta corrisponde");
+    }
+    return esiti;
+}
+
+int Anteprima::Conta(Stato s) const
+{
+    return int(std::count_if(voci.begin(), voci.end(), [s](const Voce &v) { return v.stato == s; }));
+}
+
+QString Anteprima::Schede(const Voce &v) const
+{
+    QStringList l;
+    if (v.stato == Stato::Saldata)
+        for (int i : v.schede)
+            l << aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(aperte[size_t(i)].numero);
+    if (v.stato == Stato::Nuova && v.numeroNuova > 0)
+        l << v.annoNuova + QLatin1Char('/') + QString::number(v.numeroNuova);
+    if (v.stato == Stato::GiaImportata && !v.giaIn.isEmpty())
+        l << v.giaIn;
+    return l.isEmpty() ? QStringLiteral("-") : l.join(QLatin1Char('+'));
+}
+
+bool NomeDiEstratto(const QString &nome)
+{
+    static const QStringList kEstensioni = {
+        QStringLiteral(".xml"), QStringLiteral(".csv"), QStringLiteral(".txt"), QStringLiteral(".cbi"),
+        QStringLiteral(".rh"),  QStringLiteral(".ofx"), QStringLiteral(".qfx"), QStringLiteral(".xlsx"),
+        QStringLiteral(".xls"), QStringLiteral(".053"), QStringLiteral(".052"), QStringLiteral(".054")};
+    for (const QString &e : kEstensioni)
+        if (nome.endsWith(e, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+namespace {
+
+// As the card holds it: Windows-1252, one line, cut to the field.
+QString PerCampo(const QString &t, int capacita)
+{
+    QString s = t.simplified();
+    if (!cp1252::Rappresentabile(s))
+        s = cp1252::Decodifica(cp1252::Codifica(s));
+    return s.left(capacita).trimmed();
+}
+
+QString TestoImporto(qint64 c)
+{
+    const qint64 a = c < 0 ? -c : c;
+    return QString::number(a / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Char(' ')); }
+
+struct Letti {
+    std::vector<SchedaAperta> aperte;
+    QHash<QByteArray, QString> chiavi; // bank key -> "AAAA/N"
+    std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> perAnno;
+    QHash<QString, QString> categorie; // counterparty folded -> category of its last card
+    bool letto = true;
+    QString motivo;
+    bool occupato = false;
+};
+
+// What a card held when it was read (XXH3 of its bytes): the card is read
+// again before it is written over, and must still be the same.
+size_t Impronta(const char *dati) { return size_t(XXH3_64bits(dati, TSchedaMovimento::kDimensione)); }
+
+// "1234,56" as the card writes an amount, straight from its bytes; nullopt for anything else.
+std::optional<qint64> ImportoGrezzo(QByteArrayView t)
+{
+    qint64 c = 0;
+    int cifre = 0, decimali = -1;
+    for (const char ch : t) {
+        if (ch >= '0' && ch <= '9') {
+            if (decimali >= 0) {
+                if (++decimali > 2)
+                    return std::nullopt;
+            } else if (++cifre > 13) {
+                return std::nullopt;
+            }
+            c = c * 10 + (ch - '0');
+        } else if (ch == ',' && decimali < 0) {
+            decimali = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cifre == 0)
+        return std::nullopt;
+    if (decimali < 0)
+        decimali = 0;
+    for (; decimali < 2; ++decimali)
+        c *= 10;
+    return c;
+}
+
+// "dd/mm/yyyy" straight from its bytes.
+QDate DataGrezza(QByteArrayView t)
+{
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
+        return {};
+    int v[8], k = 0;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9')
+            return {};
+        v[k++] = t[i] - '0';
+    }
+    return QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
+}
+
+// Two letters and two digits, blanks between them left out: where an IBAN may begin.
+bool ForseIban(QByteArrayView t)
+{
+    int lettere = 0, cifre = 0;
+    for (const char c : t) {
+        if (c == ' ')
+            continue;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            lettere = cifre > 0 ? 1 : lettere + 1;
+            cifre = 0;
+        } else if (c >= '0' && c <= '9' && lettere >= 2) {
+            if (++cifre == 2)
+                return true;
+        } else {
+            lettere = cifre = 0;
+        }
+    }
+    return false;
+}
+
+bool NominaFattura(QByteArrayView causale)
+{
+    for (qsizetype i = causale.indexOf('.'); i > 0; i = causale.indexOf('.', i + 1))
+        if (causale[i - 1] == 'n' || causale[i - 1] == 'N')
+            return true;
+    return false;
+}
+
+void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aperte, Letti &l)
+{
+    const auto percorso = cartella.Archivio(anno);
+    if (!percorso)
+        return;
+    static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}(?: ?[A-Z0-9]){11,30}\\b"));
+    const QByteArrayView si("S\xEC");
+    // The category of each counterparty's last card, by the name's bytes:
+    // folded once per name after the scan.
+    QHash<QByteArray, QByteArray> categorie;
+    // Not a structured binding: some compilers do not let a lambda capture one.
+    auto &perAnno = l.perAnno[anno];
+    archivio::ChiaviLette &identita = perAnno.first;
+    QSet<QByteArray> &chiaviAnno = perAnno.second;
+    // The year's identity before and after the scan: the same both times,
+    // the keys read stand for the year as it was then.
+    const archivio::ChiaviLette prima = archivio::Identita(*percorso);
+    qint64 schede = -1;
+    const bool ok = ScandisciArchivio(*percorso, [&](const RecordGrezzo &r) {
+        const QByteArrayView nota = r.Valore(::Campo::Note);
+        if (nota.contains("[EC "))
+            importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
+                l.chiavi.insert(k.toByteArray(), anno + QLatin1Char('/') + QString::number(r.numero));
+            });
+        // The key the writer looks for on each card: the first.
+        const QByteArrayView chiave = ChiaveBancaDellaScheda(nota);
+        if (!chiave.isEmpty())
+            chiaviAnno.insert(chiave.toByteArray());
+        const bool entrata = r.Valore(::Campo::Entrata) == si;
+        const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
+        const QByteArrayView categoria = r.Valore(::Campo::Categoria);
+        if (!categoria.isEmpty() && !nome.isEmpty()) {
+            // Looked up without a copy: most names come back many times.
+            const auto it = categorie.find(QByteArray::fromRawData(nome.data(), nome.size()));
+            if (it == categorie.end())
+                categorie.insert(nome.toByteArray(), categoria.toByteArray());
+            else if (QByteArrayView(*it) != categoria)
+                *it = categoria.toByteArray();
+        }
+        if (!aperte || r.Valore(::Campo::Saldato) == si)
+            return true;
+        const bool uscita = r.Valore(::Campo::Uscita) == si;
+        if (entrata == uscita)
+            return true;
+        const auto c = ImportoGrezzo(r.Valore(::Campo::Importo));
+        if (!c || *c <= 0)
+            return true;
+        SchedaAperta s;
+        s.anno = anno;
+        s.numero = r.numero;
+        s.entrata = entrata;
+        s.centesimi = *c;
+        s.scadenza = DataGrezza(r.Valore(::Campo::DataSca));
+        s.nome = cp1252::Decodifica(nome.data(), nome.size());
+        const QByteArrayView causale = r.Valore(::Campo::Causale);
+        if (NominaFattura(causale))
+            NumeriFattura(cp1252::Decodifica(causale.data(), causale.size()), s.numeri, s.dateFattura);
+        for (const ::Campo f : {::Campo::Pagamento, ::Campo::Note}) {
+            const QByteArrayView v = r.Valore(f);
+            if (!ForseIban(v))
+                continue;
+            const QString t = cp1252::Decodifica(v.data(), v.size()).toUpper();
+            auto it = kIban.globalMatch(t);
+            while (it.hasNext())
+                s.iban << it.next().captured(0).remove(u' ');
+        }
+        s.impronta = Impronta(r.dati);
+        l.aperte.push_back(std::move(s));
+        return true;
+    }, false, &schede);
+    const archivio::ChiaviLette dopo = archivio::Identita(*percorso);
+    if (ok && prima.lunghezza == schede * TSchedaMovimento::kDimensione && archivio::StessaIdentita(prima, dopo))
+        identita = dopo;
+    for (auto it = categorie.cbegin(); it != categorie.cend(); ++it)
+        l.categorie.insert(ChiaveNome(cp1252::Decodifica(it.key())), cp1252::Decodifica(it.value()));
+    if (!ok && l.letto) {
+        l.letto = false;
+        l.motivo = archivio::PercheNonLetto(*percorso, archivio::UltimoMotivo(), archivio::UltimoOccupato());
+        l.occupato = archivio::UltimoOccupato();
+    }
+}
+
+TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArray &chiave, const QString &ditta,
+                             const QString &categoria)
+{
+    TSchedaMovimento s;
+    const bool entrata = r.centesimi > 0;
+    s.Data = formato::TestoData(r.contabile);
+    s.DataSca = formato::TestoData(r.valuta.isValid() ? r.valuta : r.contabile);
+    s.Preavviso = QStringLiteral("0");
+    s.Importo = TestoImporto(r.centesimi);
+    QString causale = r.testo.simplified();
+    if (causale.isEmpty())
+        causale = entrata ? QStringLiteral("Accredito in conto") : QStringLiteral("Addebito in conto");
+    s.Causale = PerCampo(causale, 250);
+    if (entrata) {
+        s.Pagatore = PerCampo(r.controparte, 50);
+        s.Beneficiario = PerCampo(ditta, 50);
+    } else {
+        s.Beneficiario = PerCampo(r.controparte, 50);
+        s.Pagatore = PerCampo(ditta, 50);
+    }
+    if (!r.ibanControparte.isEmpty())
+        s.Pagamento = PerCampo(QStringLiteral("IBAN ") + Iban(r.ibanControparte), 250);
+    s.Categoria = PerCampo(categoria, 50);
+    const QString k = QString::fromLatin1(chiave);
+    s.Note = importazione::NotaConChiave(QStringLiteral("Estratto conto ") + file, k);
+    return schedalogica::PerLArchivio(s, entrata, !entrata, true);
+}
+
+} // namespace
+
+namespace {
+
+// The years of the dates a file holds, "2025-01-31" or "31/01/2025", from
+// its bytes: the years its lines most likely fall in.
+void AnniNelleDate(const QByteArray &dati, std::set<int> &anni)
+{
+    const auto cifre = [&](qsizetype i, int n) {
+        int v = 0;
+        for (int k = 0; k < n; ++k) {
+            const char c = dati[i + k];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    for (qsizetype i = 0; i + 10 <= dati.size(); ++i) {
+        const char c = dati[i];
+        if (c != '-' && c != '/' && c != '.')
+            continue;
+        // "2025-01-31": c at the year's end.
+        if (c == '-' && i >= 4 && i + 6 <= dati.size() && dati[i + 3] == '-') {
+            const int a = cifre(i - 4, 4), m = cifre(i + 1, 2), g = cifre(i + 4, 2);
+            if (a >= 1990 && a <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
+                anni.insert(a);
+                i += 5;
+                continue;
+            }
+        }
+        // "31/01/2025": c after the day.
+        if (i >= 2 && dati[i + 3] == c) {
+            const int g = cifre(i - 2, 2), m = cifre(i + 1, 2), a = cifre(i + 4, 4);
+            if (a >= 1990 && a <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
+                anni.insert(a);
+                i += 7;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
+                    const Profilo *profilo)
+{
+    Anteprima a;
+    struct Letto {
+        std::vector<Estratto> estratti;
+    };
+    std::vector<Letto> letti(file.size());
+    a.file.resize(file.size());
+    std::set<int> anni;
+    // The files are read by a helper while this thread scans the years their
+    // dates suggest; a year the lines need that was not guessed is scanned
+    // after.
+    const auto leggi = [&] {
+        for (size_t i = 0; i < file.size(); ++i) {
+            FileLetto &f = a.file[i];
+            f.origine = file[i].first;
+            banca::Lettura l = Leggi(file[i].second, f.origine.section(u'/', -1), profilo);
+            f.errore = l.errore;
+            f.avvisi = l.avvisi;
+            for (const Estratto &e : l.estratti) {
+                f.formati << e.formato;
+                for (const Riga &r : e.righe)
+                    if (r.contabile.isValid())
+                        anni.insert(r.contabile.year());
+            }
+            letti[i].estratti = std::move(l.estratti);
+        }
+    };
+    std::set<int> ipotesi;
+    for (const auto &[origine, dati] : file)
+        AnniNelleDate(dati, ipotesi);
+    Letti l;
+    std::set<int> scanditi;
+    const auto scandisci = [&](int y) {
+        if (y >= 1000 && y <= 9999 && scanditi.insert(y).second)
+            LeggiAnno(cartella, QString::number(y), true, l);
+    };
+    if (!ipotesi.empty() && ipotesi.size() <= 3) {
+        xml::PreparaXml();
+        std::thread lettore(leggi);
+        for (int y : ipotesi) {
+            scandisci(y);
+            scandisci(y - 1);
+        }
+        lettore.join();
+    } else {
+        leggi();
+    }
+    // The years the lines fall in, and the years before them (December's
+    // invoices are paid in January), each scanned once.
+    for (int y : anni) {
+        scandisci(y);
+        scandisci(y - 1);
+    }
+    a.chiaviAnni = std::move(l.perAnno);
+    a.archivioLetto = l.letto;
+    a.motivoArchivio = l.motivo;
+    a.archivioOccupato = l.occupato;
+    a.aperte = std::move(l.aperte);
+    const QString ditta = impostazioni::LeggiDitta(cartella).denominazione;
+
+    // Lines in order, with their keys; the ones to match apart.
+    std::vector<const Riga *> daAbbinare;
+    std::vector<size_t> quali;
+    QSet<QByteArray> inQuesta;
+    for (size_t i = 0; i < letti.size(); ++i) {
+        for (const Estratto &e : letti[i].estratti) {
+            const std::vector<QByteArray> chiavi = ChiaviRighe(e);
+            for (size_t k = 0; k < e.righe.size(); ++k) {
+                Voce v;
+                v.file = int(i);
+                v.iban = e.iban;
+                v.riga = e.righe[k];
+                v.chiave = chiavi[k];
+                if (!v.riga.errore.isEmpty()) {
+                    v.stato = Stato::Rifiutata;
+                    v.motivo = v.riga.errore;
+                } else if (v.riga.inAttesa) {
+                    v.stato = Stato::InAttesa;
+                    v.motivo = QStringLiteral("movimento non ancora contabilizzato");
+                } else if (l.chiavi.contains(v.chiave)) {
+                    v.stato = Stato::GiaImportata;
+                    v.giaIn = l.chiavi.value(v.chiave);
+                    v.motivo = QStringLiteral("riga già importata (scheda %1)").arg(v.giaIn);
+                } else if (inQuesta.contains(v.chiave)) {
+                    v.stato = Stato::GiaImportata;
+                    v.motivo = QStringLiteral("riga ripetuta in un altro file di questa importazione");
+                } else {
+                    inQuesta.insert(v.chiave);
+                    quali.push_back(a.voci.size());
+                }
+                a.voci.push_back(std::move(v));
+            }
+        }
+    }
+    for (size_t q : quali)
+        daAbbinare.push_back(&a.voci[q].riga);
+    const std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);
+    for (size_t j = 0; j < quali.size(); ++j) {
+        Voce &v = a.voci[quali[j]];
+        v.stato = esiti[j].stato;
+        v.schede = esiti[j].schede;
+        v.candidati = esiti[j].candidati;
+        if (v.stato == Stato::Saldata)
+            v.candidati = v.schede; // to go back to on the review screen
+        v.motivo = esiti[j].motivo;
+        if (v.stato == Stato::Nuova) {
+            v.annoNuova = QString::number(v.riga.contabile.year());
+            const QString nome = a.file[size_t(v.file)].origine.section(u'/', -1);
+            v.nuova = NuovaScheda(v.riga, nome, v.chiave, ditta, l.categorie.value(ChiaveNome(v.riga.controparte)));
+        }
+    }
+    return a;
+}
+
+Anteprima Prepara(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo)
+{
+    const std::vector<importazione::FileRaccolto> raccolti = importazione::Raccogli(percorsi, NomeDiEstratto);
+    std::vector<std::pair<QString, QByteArray>> file;
+    std::vector<QString> errori;
+    for (const importazione::FileRaccolto &f : raccolti) {
+        file.emplace_back(f.origine, f.dati);
+        errori.push_back(f.errore);
+    }
+    Anteprima a = PreparaDa(file, cartella, profilo);
+    for (size_t i = 0; i < errori.size(); ++i)
+        if (!errori[i].isEmpty())
+            a.file[i].errore = errori[i];
+    return a;
+}
+
+bool Conferma(Anteprima &a, size_t voce, int candidato)
+{
+    if (voce >= a.voci.size())
+        return false;
+    Voce &v = a.voci[voce];
+    if ((v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa
+         && v.stato != Stato::Nuova)
+        || std::find(v.candidati.begin(), v.candidati.end(), candidato) == v.candidati.end())
+        return false;
+    for (const Voce &altra : a.voci)
+        if (&altra != &v && altra.stato == Stato::Saldata
+            && std::find(altra.schede.begin(), altra.schede.end(), candidato) != altra.schede.end())
+            return false;
+    v.stato = Stato::Saldata;
+    v.schede = {candidato};
+    v.motivo = QStringLiteral("confermata");
+    return true;
+}
+
+void RendiNuova(Anteprima &a, size_t voce, const QString &ditta)
+{
+    if (voce >= a.voci.size())
+        return;
+    Voce &v = a.voci[voce];
+    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa)
+        return;
+    if (!v.riga.contabile.isValid() || v.riga.inAttesa || !v.riga.errore.isEmpty())
+        return;
+    v.stato = Stato::Nuova;
+    v.schede.clear();
+    v.annoNuova = QString::number(v.riga.contabile.year());
+    v.motivo = QStringLiteral("nuova scheda scelta");
+    v.nuova = NuovaScheda(v.riga, a.file[size_t(v.file)].origine.section(u'/', -1), v.chiave, ditta, QString());
+}
+
+void Escludi(Anteprima &a, size_t voce)
+{
+    if (voce >= a.voci.size())
+        return;
+    Voce &v = a.voci[voce];
+    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Nuova)
+        return;
+    v.stato = Stato::Esclusa;
+    v.schede.clear();
+    v.motivo = QStringLiteral("esclusa dalla registrazione");
+}
+
+EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, const QDateTime &adesso)
+{
+    EsitoRegistrazione e;
+    // What each year gets: cards to settle (card number -> the line) and new cards.
+    std::map<QString, std::map<qint64, std::pair<int, size_t>>> saldare; // anno -> numero -> (aperta, voce)
+    std::map<QString, std::vector<size_t>> nuove;
+    for (size_t i = 0; i < a.voci.size(); ++i) {
+        const Voce &v = a.voci[i];
+        if (v.stato == Stato::Saldata)
+            for (int c : v.schede)
+                saldare[a.aperte[size_t(c)].anno][a.aperte[size_t(c)].numero] = {c, i};
+        else if (v.stato == Stato::Nuova)
+            nuove[v.annoNuova].push_back(i);
+    }
+    std::set<QString> anni;
+    for (const auto &[y, _] : saldare)
+        anni.insert(y);
+    for (const auto &[y, _] : nuove)
+        anni.insert(y);
+    std::vector<importazione::CambioAnno> cambi;
+    std::vector<std::vector<size_t>> vociNuove;
+    for (const QString &anno : anni) {
+        importazione::CambioAnno c;
+        c.anno = anno;
+        const auto s = saldare.find(anno);
+        if (s != saldare.end()) {
+            // The bytes of the cards to settle, read again in one scan and
+            // compared with what the matching saw.
+            bool cambiata = false;
+            const bool ok = ScandisciArchivio(*cartella.Archivio(anno), [&](const RecordGrezzo &r) {
+                const auto it = s->second.find(r.numero);
+                if (it == s->second.end())
+                    return true;
+                const QByteArray letta(r.dati, TSchedaMovimento::kDimensione);
+                if (Impronta(letta.constData()) != a.aperte[size_t(it->second.first)].impronta) {
+                    cambiata = true;
+                    return false;
+                }
+                const Voce &v = a.voci[it->second.second];
+                TSchedaMovimento n = TSchedaMovimento::Decodifica(letta.constData());
+                n.Saldato = kSi;
+                n.Note = importazione::NotaConChiave(
+                    n.Note, QStringLiteral("Saldata con l'estratto conto del %1 %2")
+                                .arg(formato::TestoData(v.riga.contabile), QString::fromLatin1(v.chiave)));
+                c.sostituzioni.push_back({r.numero, letta, n});
+                return true;
+            }, false);
+            if (!ok || cambiata || c.sostituzioni.size() != s->second.size()) {
+                e.riuscito = false;
+                e.cambiata = e.cambiata || cambiata || ok;
+                e.errori << (ok ? QStringLiteral("anno %1: schede cambiate dopo la lettura, nulla scritto: ripetere")
+                                      .arg(anno)
+                                : QStringLiteral("anno %1: %2").arg(anno, archivio::UltimoMotivo()));
+                continue;
+            }
+        }
+        if (const auto k = a.chiaviAnni.find(anno); k != a.chiaviAnni.end() && k->second.first.lunghezza >= 0) {
+            c.lette = k->second.first;
+            c.lette.chiavi = &k->second.second;
+        }
+        std::vector<size_t> quali;
+        if (const auto n = nuove.find(anno); n != nuove.end())
+            for (size_t i : n->second) {
+                c.nuove.push_back(a.voci[i].nuova);
+                c.chiavi.push_back(a.voci[i].chiave);
+                quali.push_back(i);
+            }
+        cambi.push_back(std::move(c));
+        vociNuove.push_back(std::move(quali));
+    }
+    const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(
+        cartella, cambi, [](const RecordGrezzo &g) { return ChiaveBancaDellaScheda(g.Valore(::Campo::Note)); },
+        adesso);
+    for (size_t k = 0; k < esiti.size(); ++k) {
+        const importazione::EsitoAnno &x = esiti[k];
+        if (!x.avvisoCopia.isEmpty())
+            e.avvisi << x.avvisoCopia;
+        if (!x.risultato.avviso.isEmpty())
+            e.avvisi << x.risultato.avviso;
+        if (!x.risultato.Riuscito()) {
+            e.riuscito = false;
+            e.cambiata = e.cambiata || x.risultato.esito == archivio::Esito::Cambiata;
+            e.errori << QStringLiteral("anno %1: %2").arg(x.anno, x.risultato.motivo.isEmpty()
+                                                                     ? QStringLiteral("schede cambiate nel frattempo")
+                                                                     : x.risultato.motivo);
+            continue;
+        }
+        e.saldate += int(cambi[k].sostituzioni.size());
+        std::set<size_t> gia(x.risultato.giaPresenti.begin(), x.risultato.giaPresenti.end());
+        qint64 numero = x.risultato.primo;
+        for (size_t j = 0; j < vociNuove[k].size(); ++j) {
+            Voce &v = a.voci[vociNuove[k][j]];
+            if (gia.count(j)) {
+                v.stato = Stato::GiaImportata;
+                v.motivo = QStringLiteral("riga già importata");
+                continue;
+            }
+            v.numeroNuova = numero++;
+            ++e.nuove;
+        }
+    }
+    return e;
+}
+
+namespace {
+QString Sezione(const QString &nome) { return QStringLiteral("Estratto conto: ") + nome.trimmed(); }
+} // namespace
+
+std::optional<Profilo> LeggiProfilo(const CartellaProgramma &cartella, const QString &nome)
+{
+    Profilo p;
+    p.nome = nome.trimmed();
+    const QString file = cartella.FileImpostazioni();
+    const auto leggi = [&](const char *chiave) {
+        return ini::Leggi(file, Sezione(nome), QString::fromLatin1(chiave), ini::kFileImpostazioni).value_or(QString()).toInt();
+    };
+    p.data = leggi("data");
+    p.valuta = leggi("valuta");
+    p.importo = leggi("importo");
+    p.addebiti = leggi("addebiti");
+    p.accrediti = leggi("accrediti");
+    p.descrizione = leggi("descrizione");
+    p.controparte = leggi("controparte");
+    p.stato = leggi("stato");
+    if (!p.Valido())
+        return std::nullopt;
+    return p;
+}
+
+bool ScriviProfilo(const CartellaProgramma &cartella, const Profilo &p)
+{
+    if (p.nome.trimmed().isEmpty() || !p.Valido())
+        return false;
+    return ini::Scrivi(cartella.FileImpostazioni(), Sezione(p.nome),
+                       {{QStringLiteral("data"), QString::number(p.data)},
+                        {QStringLiteral("valuta"), QString::number(p.valuta)},
+                        {QStringLiteral("importo"), QString::number(p.importo)},
+                        {QStringLiteral("addebiti"), QString::number(p.addebiti)},
+                        {QStringLiteral("accrediti"), QString::number(p.accrediti)},
+                        {QStringLiteral("descrizione"), QString::number(p.descrizione)},
+                        {QStringLiteral("controparte"), QString::number(p.controparte)},
+                        {QStringLiteral("stato"), QString::number(p.stato)}},
+                       ini::kFileImpostazioni);
+}
+
+} // namespace banca

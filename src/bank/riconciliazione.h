@@ -1,0 +1,160 @@
+#pragma once
+// From bank lines to cards. Each line gets its key; a line whose key a card
+// of its year (or the year before) already carries is "già importata". The
+// others are matched, in this order, against the open cards of the line's
+// year and of the year before, in the same direction (a credit settles an
+// Entrata, a debit an Uscita):
+//   1. a reference: the text names the invoice numbers of open cards (as the
+//      invoice import writes them into the causale, "Fattura n. 17/A del
+//      ...") and the amount is one of them or their sum: settled; named with
+//      another amount (a partial payment): asked;
+//   2. the same amount, a due date from 60 days before to 20 days after the
+//      booking date, and the counterparty's name alike or the same IBAN:
+//      settled when one card fits, asked when several do;
+//   3. the amount alone fits open cards: asked, never settled, never a new card;
+//   4. nothing fits: a new card, settled. Pending lines write nothing.
+// Nothing is written until Registra, one change per year through the writer.
+#include "archive/scheda.h"
+#include "archive/scrittore.h"
+#include "bank/estratto.h"
+#include "base/cartella.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace banca {
+
+enum class Stato { Saldata, DaConfermare, Nuova, GiaImportata, InAttesa, Rifiutata, Esclusa };
+// "saldata", "da confermare", "nuova", "già importata", "in attesa", "rifiutata",
+// "esclusa" (left out on the review screen).
+QString TestoStato(Stato s);
+
+inline constexpr int kGiorniPrima = 60; // a due date up to this many days before the booking date
+inline constexpr int kGiorniDopo = 20;  // and up to this many after it
+
+// The key a line leaves on the card it settles or makes: "[EC <16 hex>]", from
+// the account and the bank's reference where it gives one, else the booking
+// date, the amount, the folded text and `rango`, the line's rank among the
+// identical lines of that day.
+QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango);
+// The keys of every line of a statement, ranks counted.
+std::vector<QByteArray> ChiaviRighe(const Estratto &e);
+// The bank keys a card's note carries.
+QByteArrayView ChiaveBancaDellaScheda(QByteArrayView nota);
+
+// A name folded for comparison: upper-case words of letters and digits,
+// "S.R.L." as "SRL", legal forms and joining words left out, sorted.
+QStringList ParoleNome(const QString &nome);
+// Two names alike: the same words in any order, or the words of one all in
+// the other (two or more of them), or one the other cut short (as banks cut
+// long names).
+bool NomiSimili(const QString &a, const QString &b);
+// The invoice numbers (folded: upper case, no blanks) and their dates a
+// causale names: "Fattura n. 17/A del 05/01/2026" -> {"17/A"}, {"05/01/2026"}.
+void NumeriFattura(const QString &causale, QStringList &numeri, QStringList &date);
+
+// An open card as matching needs it.
+struct SchedaAperta {
+    QString anno;
+    qint64 numero = 0;
+    bool entrata = false;
+    qint64 centesimi = 0;
+    QDate scadenza;
+    QString nome;           // the counterparty as the card names it
+    QStringList numeri;     // invoice numbers the causale names, folded
+    QStringList dateFattura;
+    QStringList iban;       // IBANs the card names (payment, note)
+    size_t impronta = 0;    // of the card's bytes when read
+};
+
+struct Abbinamento {
+    Stato stato = Stato::Nuova;
+    std::vector<int> schede;    // settled (indices in the open cards)
+    std::vector<int> candidati; // to confirm among
+    QString motivo;
+};
+
+// The matching alone, over lines to match (booked, readable, not already
+// imported), in order: a card settled by one line is no longer open to the
+// next ones.
+std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte);
+
+// One line of the review and of the command line.
+struct Voce {
+    Stato stato = Stato::Nuova;
+    int file = -1;
+    QString iban;
+    Riga riga;
+    QByteArray chiave;
+    std::vector<int> schede;    // settled (indices in Anteprima::aperte)
+    std::vector<int> candidati;
+    QString motivo;
+    QString annoNuova;          // a new card: its year, and once written its number
+    qint64 numeroNuova = 0;
+    TSchedaMovimento nuova;
+    QString giaIn;              // già importata: "AAAA/N" of the card holding the key
+};
+
+struct FileLetto {
+    QString origine;
+    QString errore;    // the file could not be read
+    QStringList avvisi;
+    QStringList formati;
+};
+
+struct Anteprima {
+    std::vector<FileLetto> file;
+    std::vector<Voce> voci;
+    std::vector<SchedaAperta> aperte;
+    // For each year scanned: its bank keys, and its identity when they were
+    // read (lunghezza -1: it changed while read, the writer reads it again).
+    std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> chiaviAnni;
+    bool archivioLetto = true;
+    QString motivoArchivio;
+    bool archivioOccupato = false;
+    int Conta(Stato s) const;
+    // "2025/12+2025/14", or "-".
+    QString Schede(const Voce &v) const;
+};
+
+// The file names a folder search takes as statements.
+bool NomeDiEstratto(const QString &nome);
+
+// Reads the statements in `percorsi` (files, folders, zips), keys their lines
+// and matches them against the years they need. Writes nothing.
+Anteprima Prepara(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo = nullptr);
+// The same from files already in memory: (origin, bytes) pairs.
+Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
+                    const Profilo *profilo = nullptr);
+
+// Accepts the proposal of a line to confirm: candidate `k` settles it.
+bool Conferma(Anteprima &a, size_t voce, int candidato);
+// Turns a line to confirm (or a settled one) into a new card.
+void RendiNuova(Anteprima &a, size_t voce, const QString &ditta = QString());
+// Leaves a line out: nothing is written for it.
+void Escludi(Anteprima &a, size_t voce);
+
+struct EsitoRegistrazione {
+    bool riuscito = true;
+    bool cambiata = false;   // a card changed since it was read: prepare again
+    QStringList errori;
+    QStringList avvisi;
+    int saldate = 0, nuove = 0;
+};
+// Writes the settled cards and the new ones, one change per year through the
+// writer, after the day's automatic copy of each year. The lines to confirm
+// write nothing. The new cards' numbers are set on their lines.
+EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, const QDateTime &adesso);
+
+// A user's column profile saved in the settings file, by name.
+std::optional<Profilo> LeggiProfilo(const CartellaProgramma &cartella, const QString &nome);
+bool ScriviProfilo(const CartellaProgramma &cartella, const Profilo &p);
+
+} // namespace banca

@@ -1,0 +1,379 @@
+#include "bank/schermi/frmestrattoconto.h"
+
+#include "archive/cp1252.h"
+#include "bank/schermi/frmprofilocolonne.h"
+#include "bank/schermi/modelloestratto.h"
+#include "import/raccolta.h"
+#include "settings/impostazioni.h"
+#include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+#include "ui/testiguida.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStringDecoder>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTimer>
+
+using namespace convenzioni;
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Estratto conto");
+const QString kSuggerimentoIniziale =
+    QStringLiteral("Ogni riga è un movimento della banca: nulla viene scritto fino a «Registra».");
+
+} // namespace
+
+QStringList ScegliEstrattiDiSistema::File(QWidget *padre)
+{
+    return QFileDialog::getOpenFileNames(
+        padre, QStringLiteral("Selezionare gli estratti conto da riconciliare:"), QString(),
+        QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.zip *.XML *.TXT *.CBI *.CSV "
+                       "*.XLSX *.XLS *.OFX *.QFX *.ZIP);;Tutti i file (*)"));
+}
+
+QString ScegliEstrattiDiSistema::Cartella(QWidget *padre)
+{
+    return QFileDialog::getExistingDirectory(padre, QStringLiteral("Selezionare la cartella degli estratti conto:"));
+}
+
+void MostraGuidaEstratto(Servizi &servizi, QWidget *padre)
+{
+    QFile f(QStringLiteral(":/help/estratto.txt"));
+    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+    TfrmGuida::Mostra(servizi, padre, QStringLiteral("Estratto conto."), testo);
+}
+
+TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEstratti *scegli)
+    : QDialog(padre), m_servizi(servizi), m_scegli(scegli ? scegli : &m_scegliDiSistema),
+      m_modello(new ModelloEstratto(this))
+{
+    setObjectName(QStringLiteral("frmEstrattoConto"));
+    setWindowTitle(kTitolo);
+    FinestraFissa(this, 980, 620);
+    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
+    setAcceptDrops(true);
+
+    const Testata testata = BandaConTitolo(this, 980, QStringLiteral(":/img/titolo_estratto.svg"), 520);
+    QWidget *banda = testata.banda;
+    imgLogo = testata.logo;
+    cmdFile = new ImmagineComando(banda, QStringLiteral("cmdFile"), QStringLiteral(":/img/cmd_estratto.svg"),
+                                  QRect(700, 14, 48, 48));
+    cmdCartella = new ImmagineComando(banda, QStringLiteral("cmdCartella"), QStringLiteral(":/img/cartella_fatture.svg"),
+                                      QRect(760, 14, 48, 48));
+    cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"),
+                                   QRect(900, 14, 48, 48));
+    cmdFile->setToolTip(QStringLiteral("Scegli gli estratti conto"));
+    cmdCartella->setToolTip(QStringLiteral("Scegli una cartella di estratti conto"));
+    cmdGuida->setToolTip(QStringLiteral("Guida"));
+
+    grdEstratto = Griglia(this, QStringLiteral("grdEstratto"), QRect(10, 86, 960, 370), m_modello);
+    grdEstratto->horizontalHeader()->setStretchLastSection(true);
+    grdEstratto->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdEstratto->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdEstratto->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdEstratto->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    const int larghezze[] = {110, 86, 90, 170, 250, 110};
+    for (int c = 0; c < 6; ++c)
+        grdEstratto->setColumnWidth(c, larghezze[c]);
+
+    const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
+    lblCandidati = Etichetta(this, QStringLiteral("lblCandidati"), QStringLiteral("Scheda da saldare:"),
+                             QRect(14, 468, 170, 28), didascalia);
+    cboCandidati = new QComboBox(this);
+    cboCandidati->setObjectName(QStringLiteral("cboCandidati"));
+    cboCandidati->setGeometry(186, 468, 420, 28);
+    cboCandidati->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    cboCandidati->setAccessibleName(lblCandidati->text());
+    cmdAccetta = Pulsante(this, QStringLiteral("cmdAccetta"), QStringLiteral("Accetta"), QRect(616, 466, 110, 32));
+    cmdNuova = Pulsante(this, QStringLiteral("cmdNuova"), QStringLiteral("Nuova scheda"), QRect(734, 466, 120, 32));
+    cmdEscludi = Pulsante(this, QStringLiteral("cmdEscludi"), QStringLiteral("Escludi"), QRect(862, 466, 108, 32));
+
+    lblRiepilogo = Etichetta(this, QStringLiteral("lblRiepilogo"), QString(), QRect(14, 506, 700, 26),
+                             Carattere(QStringLiteral("Verdana"), 12));
+    lblProfilo = Etichetta(this, QStringLiteral("lblProfilo"), QStringLiteral("Profilo di colonne:"),
+                           QRect(14, 542, 170, 28), didascalia);
+    txtProfilo = new QLineEdit(this);
+    txtProfilo->setObjectName(QStringLiteral("txtProfilo"));
+    txtProfilo->setGeometry(186, 542, 250, 28);
+    txtProfilo->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    txtProfilo->setMaxLength(50);
+    txtProfilo->setAccessibleName(lblProfilo->text());
+    cmdColonne = Pulsante(this, QStringLiteral("cmdColonne"), QStringLiteral("Colonne..."), QRect(446, 540, 110, 32));
+    cmdRegistra = Pulsante(this, QStringLiteral("cmdRegistra"), QStringLiteral("Registra"), QRect(740, 522, 110, 34));
+    cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(860, 522, 110, 34));
+    cmdRegistra->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(cboCandidati), static_cast<QWidget *>(cmdAccetta),
+                       static_cast<QWidget *>(cmdNuova), static_cast<QWidget *>(cmdEscludi)})
+        w->setEnabled(false);
+
+    panInfo = RigaInformazioni(this, kSuggerimentoIniziale, QRect(0, 584, 980, 36));
+    m_suggerimenti = new RigaSuggerimenti(panInfo);
+    const QList<QPair<QWidget *, QString>> suggerimenti = {
+        {cmdFile, QStringLiteral("Sceglie gli estratti conto: CBI, camt, CSV, XLSX, XLS, OFX o raccolte .zip (anche trascinandoli qui).")},
+        {cmdCartella, QStringLiteral("Sceglie una cartella: vi si cercano gli estratti conto a ogni livello.")},
+        {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
+        {cboCandidati, QStringLiteral("Le schede aperte che il movimento può saldare.")},
+        {cmdAccetta, QStringLiteral("Il movimento salda la scheda scelta.")},
+        {cmdNuova, QStringLiteral("Il movimento diventa una nuova scheda, già saldata.")},
+        {cmdEscludi, QStringLiteral("Il movimento non viene registrato.")},
+        {txtProfilo, QStringLiteral("Per i file CSV, XLSX o XLS di una banca sconosciuta: il profilo che dice che cosa c'è in ogni colonna.")},
+        {cmdColonne, QStringLiteral("Indica le colonne del file e le conserva nel profilo con il nome scritto a sinistra.")},
+        {cmdRegistra, QStringLiteral("Salda le schede e inserisce le nuove schede dell'elenco.")},
+        {cmdAnnulla, QStringLiteral("Chiude senza scrivere nulla.")},
+    };
+    for (const auto &[w, s] : suggerimenti)
+        m_suggerimenti->Suggerimento(w, s);
+    for (QWidget *w : {static_cast<QWidget *>(this), banda, static_cast<QWidget *>(grdEstratto->viewport())})
+        m_suggerimenti->Sfondo(w);
+    lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file degli estratti conto."));
+
+    connect(cmdFile, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdFileClick);
+    connect(cmdCartella, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdCartellaClick);
+    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdGuidaClick);
+    connect(grdEstratto->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmEstrattoConto::grdEstrattoSelectionChanged);
+    connect(m_modello, &QAbstractItemModel::modelReset, this, &TfrmEstrattoConto::grdEstrattoSelectionChanged);
+    connect(cmdAccetta, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAccettaClick);
+    connect(cmdNuova, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdNuovaClick);
+    connect(cmdEscludi, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdEscludiClick);
+    connect(cmdColonne, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdColonneClick);
+    connect(txtProfilo, &QLineEdit::editingFinished, this, [this] {
+        if (!m_percorsi.isEmpty())
+            Rileggi();
+    });
+    connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
+}
+
+void TfrmEstrattoConto::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentraSulloSchermo(this);
+    if (!e->spontaneous())
+        QTimer::singleShot(0, this, &TfrmEstrattoConto::FormShow);
+}
+
+void TfrmEstrattoConto::FormShow()
+{
+    if (m_percorsi.isEmpty())
+        cmdFileClick();
+}
+
+void TfrmEstrattoConto::cmdFileClick() { Aggiungi(m_scegli->File(this)); }
+
+void TfrmEstrattoConto::cmdCartellaClick()
+{
+    const QString c = m_scegli->Cartella(this);
+    if (!c.isEmpty())
+        Aggiungi({c});
+}
+
+void TfrmEstrattoConto::cmdGuidaClick() { MostraGuidaEstratto(m_servizi, this); }
+
+void TfrmEstrattoConto::Aggiungi(const QStringList &percorsi)
+{
+    if (percorsi.isEmpty())
+        return;
+    m_percorsi += percorsi;
+    Rileggi();
+}
+
+void TfrmEstrattoConto::Rileggi()
+{
+    QStringList problemi;
+    std::optional<banca::Profilo> profilo;
+    if (!txtProfilo->text().trimmed().isEmpty()) {
+        profilo = banca::LeggiProfilo(m_servizi.cartella, txtProfilo->text());
+        if (!profilo)
+            problemi << QStringLiteral("il profilo di colonne \"%1\" non esiste: si usa il riconoscimento automatico")
+                            .arg(txtProfilo->text().trimmed());
+    }
+    banca::Anteprima a = banca::Prepara(m_percorsi, m_servizi.cartella, profilo ? &*profilo : nullptr);
+    for (const banca::FileLetto &f : a.file) {
+        if (!f.errore.isEmpty())
+            problemi << f.origine + QStringLiteral(": ") + f.errore;
+        for (const QString &avv : f.avvisi)
+            problemi << f.origine + QStringLiteral(": ") + avv;
+    }
+    if (!a.archivioLetto)
+        problemi.prepend(a.motivoArchivio + QStringLiteral(": le schede aperte non si possono riconoscere"));
+    m_modello->Imposta(std::move(a));
+    Riepilogo();
+    if (!problemi.isEmpty()) {
+        const int quanti = int(problemi.size());
+        if (quanti > 8) {
+            problemi = problemi.mid(0, 8);
+            problemi << QStringLiteral("... e altri %1.").arg(quanti - 8);
+        }
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione:\r\n\r\n") + problemi.join(QStringLiteral("\r\n")));
+    }
+    if (m_modello->rowCount() > 0)
+        grdEstratto->selectRow(0);
+}
+
+void TfrmEstrattoConto::Riepilogo()
+{
+    const banca::Anteprima &a = m_modello->Anteprima();
+    using banca::Stato;
+    lblRiepilogo->setText(QStringLiteral("Saldate: %1   da confermare: %2   nuove: %3   già importate: %4   "
+                                         "in attesa: %5   escluse: %6   rifiutate: %7")
+                              .arg(a.Conta(Stato::Saldata))
+                              .arg(a.Conta(Stato::DaConfermare))
+                              .arg(a.Conta(Stato::Nuova))
+                              .arg(a.Conta(Stato::GiaImportata))
+                              .arg(a.Conta(Stato::InAttesa))
+                              .arg(a.Conta(Stato::Esclusa))
+                              .arg(a.Conta(Stato::Rifiutata)));
+    cmdRegistra->setEnabled(a.archivioLetto && (a.Conta(Stato::Saldata) + a.Conta(Stato::Nuova)) > 0);
+}
+
+int TfrmEstrattoConto::RigaScelta() const
+{
+    const QModelIndex i = grdEstratto->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TfrmEstrattoConto::grdEstrattoSelectionChanged()
+{
+    cboCandidati->clear();
+    const int r = RigaScelta();
+    const banca::Anteprima &a = m_modello->Anteprima();
+    const bool valida = r >= 0 && size_t(r) < a.voci.size();
+    const banca::Voce *v = valida ? &a.voci[size_t(r)] : nullptr;
+    const bool modificabile = v && (v->stato == banca::Stato::Saldata || v->stato == banca::Stato::DaConfermare
+                                    || v->stato == banca::Stato::Nuova || v->stato == banca::Stato::Esclusa);
+    if (v)
+        for (int c : v->candidati)
+            cboCandidati->addItem(m_modello->Candidato(c), c);
+    if (v && v->stato == banca::Stato::Saldata && v->schede.size() == 1) {
+        const int k = cboCandidati->findData(v->schede.front());
+        if (k >= 0)
+            cboCandidati->setCurrentIndex(k);
+    }
+    cboCandidati->setEnabled(modificabile && cboCandidati->count() > 0);
+    cmdAccetta->setEnabled(modificabile && cboCandidati->count() > 0);
+    cmdNuova->setEnabled(modificabile && v->stato != banca::Stato::Nuova);
+    cmdEscludi->setEnabled(modificabile && v->stato != banca::Stato::Esclusa);
+}
+
+void TfrmEstrattoConto::cmdAccettaClick()
+{
+    const int r = RigaScelta();
+    if (r < 0 || cboCandidati->currentIndex() < 0)
+        return;
+    if (!banca::Conferma(m_modello->Anteprima(), size_t(r), cboCandidati->currentData().toInt())) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: la scheda scelta è già saldata da un altro movimento "
+                                                        "dell'elenco."));
+        return;
+    }
+    m_modello->RigaCambiata(r);
+    Riepilogo();
+    grdEstrattoSelectionChanged();
+}
+
+void TfrmEstrattoConto::cmdNuovaClick()
+{
+    const int r = RigaScelta();
+    if (r < 0)
+        return;
+    banca::RendiNuova(m_modello->Anteprima(), size_t(r), impostazioni::LeggiDitta(m_servizi.cartella).denominazione);
+    m_modello->RigaCambiata(r);
+    Riepilogo();
+    grdEstrattoSelectionChanged();
+}
+
+void TfrmEstrattoConto::cmdEscludiClick()
+{
+    const int r = RigaScelta();
+    if (r < 0)
+        return;
+    banca::Escludi(m_modello->Anteprima(), size_t(r));
+    m_modello->RigaCambiata(r);
+    Riepilogo();
+    grdEstrattoSelectionChanged();
+}
+
+void TfrmEstrattoConto::cmdColonneClick()
+{
+    // The first lines of the first file refused (else of the first file), as they are.
+    const std::vector<importazione::FileRaccolto> file = importazione::Raccogli(m_percorsi, banca::NomeDiEstratto);
+    const banca::Anteprima &a = m_modello->Anteprima();
+    size_t scelto = 0;
+    for (size_t i = 0; i < a.file.size() && i < file.size(); ++i)
+        if (!a.file[i].errore.isEmpty()) {
+            scelto = i;
+            break;
+        }
+    QString esempio;
+    if (scelto < file.size()) {
+        const QByteArray inizio = file[scelto].dati.left(4096);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        esempio = utf8.decode(inizio);
+        if (utf8.hasError())
+            esempio = cp1252::Decodifica(inizio);
+        esempio = esempio.split(u'\n').mid(0, 15).join(u'\n');
+    }
+    TfrmProfiloColonne frm(m_servizi, this, txtProfilo->text().trimmed(), esempio);
+    m_servizi.dialoghi->MostraModale(&frm);
+    if (frm.Profilo().nome.isEmpty())
+        return;
+    txtProfilo->setText(frm.Profilo().nome);
+    if (!m_percorsi.isEmpty())
+        Rileggi();
+}
+
+void TfrmEstrattoConto::cmdRegistraClick()
+{
+    banca::Anteprima &a = m_modello->Anteprima();
+    const banca::EsitoRegistrazione e = banca::Registra(a, m_servizi.cartella, m_servizi.orologio->Adesso());
+    for (const QString &avv : e.avvisi)
+        m_servizi.dialoghi->Avviso(this, avv);
+    if (e.cambiata) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: alcune schede sono state modificate da un altro "
+                                                        "programma dopo la lettura. L'estratto conto viene riletto: "
+                                                        "controllare l'elenco e registrare di nuovo."));
+        Rileggi();
+        return;
+    }
+    if (!e.riuscito) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: registrazione non riuscita.\r\n\r\n")
+                                             + e.errori.join(QStringLiteral("\r\n")));
+        m_modello->Imposta(banca::Anteprima(a)); // the lines a year did write now show it
+        Riepilogo();
+        return;
+    }
+    m_servizi.dialoghi->Informazione(this, QStringLiteral("Schede saldate: %1. Nuove schede: %2.")
+                                               .arg(e.saldate)
+                                               .arg(e.nuove));
+    accept();
+}
+
+void TfrmEstrattoConto::cmdAnnullaClick() { reject(); }
+
+void TfrmEstrattoConto::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TfrmEstrattoConto::dropEvent(QDropEvent *e)
+{
+    QStringList percorsi;
+    for (const QUrl &u : e->mimeData()->urls())
+        if (u.isLocalFile())
+            percorsi << u.toLocalFile();
+    e->acceptProposedAction();
+    Aggiungi(percorsi);
+}

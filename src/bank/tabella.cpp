@@ -1,0 +1,493 @@
+// The downloads of Italian banks as tables (CSV, or a spreadsheet's first
+// sheet): the header found below any preamble rows, each column's role told
+// by its name (or by the user's profile), amounts in one signed column or in
+// separate debit and credit columns, balance rows skipped, pending rows kept
+// apart. Known layouts are named by their header.
+#include "archive/cp1252.h"
+#include "bank/estratto.h"
+#include "bank/testolibero.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <array>
+#include <map>
+
+namespace banca {
+
+namespace {
+
+// A header text folded: lower case letters and digits, single blanks.
+QString Piega(const QString &t)
+{
+    QString r;
+    for (const QChar c : t.normalized(QString::NormalizationForm_D)) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            r += c.toLower();
+        else if (c.category() != QChar::Mark_NonSpacing)
+            r += u' ';
+    }
+    return r.simplified();
+}
+
+enum class Ruolo { Nessuno, Data, Valuta, ValutaAmbigua, Importo, Addebiti, Accrediti, Descrizione, Controparte, Stato,
+                   Divisa, Iban, Riferimento };
+
+Ruolo RuoloDi(const QString &intestazione)
+{
+    static const std::map<QString, Ruolo> kNomi = {
+        {QStringLiteral("data contabile"), Ruolo::Data},
+        {QStringLiteral("data operazione"), Ruolo::Data},
+        {QStringLiteral("data registrazione"), Ruolo::Data},
+        {QStringLiteral("data contabilizzazione"), Ruolo::Data},
+        {QStringLiteral("data movimento"), Ruolo::Data},
+        {QStringLiteral("data mov"), Ruolo::Data},
+        {QStringLiteral("data op"), Ruolo::Data},
+        {QStringLiteral("data"), Ruolo::Data},
+        {QStringLiteral("booking date"), Ruolo::Data},
+        {QStringLiteral("date"), Ruolo::Data},
+        {QStringLiteral("data valuta"), Ruolo::Valuta},
+        {QStringLiteral("valuta"), Ruolo::ValutaAmbigua},
+        {QStringLiteral("value date"), Ruolo::Valuta},
+        {QStringLiteral("importo"), Ruolo::Importo},
+        {QStringLiteral("importo eur"), Ruolo::Importo},
+        {QStringLiteral("importo euro"), Ruolo::Importo},
+        {QStringLiteral("importo in euro"), Ruolo::Importo},
+        {QStringLiteral("importo movimento"), Ruolo::Importo},
+        {QStringLiteral("amount"), Ruolo::Importo},
+        {QStringLiteral("amount eur"), Ruolo::Importo},
+        {QStringLiteral("data operaz"), Ruolo::Data},
+        {QStringLiteral("data reg"), Ruolo::Data},
+        {QStringLiteral("data registraz"), Ruolo::Data},
+        {QStringLiteral("data cont"), Ruolo::Data},
+        {QStringLiteral("data contab"), Ruolo::Data},
+        {QStringLiteral("data val"), Ruolo::Valuta},
+        {QStringLiteral("imp"), Ruolo::Importo},
+        {QStringLiteral("descr"), Ruolo::Descrizione},
+        {QStringLiteral("stato operazione"), Ruolo::Stato},
+        {QStringLiteral("importo e"), Ruolo::Importo},
+        {QStringLiteral("completed date"), Ruolo::Data},
+        {QStringLiteral("data contabile valuta"), Ruolo::Data},
+        {QStringLiteral("payee"), Ruolo::Controparte},
+        {QStringLiteral("nome"), Ruolo::Controparte},
+        {QStringLiteral("payment reference"), Ruolo::Descrizione},
+        {QStringLiteral("tipologia"), Ruolo::Descrizione},
+        {QStringLiteral("state"), Ruolo::Stato},
+        {QStringLiteral("addebiti"), Ruolo::Addebiti},
+        {QStringLiteral("addebito"), Ruolo::Addebiti},
+        {QStringLiteral("addebiti euro"), Ruolo::Addebiti},
+        {QStringLiteral("uscite"), Ruolo::Addebiti},
+        {QStringLiteral("uscita"), Ruolo::Addebiti},
+        {QStringLiteral("dare"), Ruolo::Addebiti},
+        {QStringLiteral("importo dare"), Ruolo::Addebiti},
+        {QStringLiteral("debit"), Ruolo::Addebiti},
+        {QStringLiteral("accrediti"), Ruolo::Accrediti},
+        {QStringLiteral("accredito"), Ruolo::Accrediti},
+        {QStringLiteral("accrediti euro"), Ruolo::Accrediti},
+        {QStringLiteral("entrate"), Ruolo::Accrediti},
+        {QStringLiteral("entrata"), Ruolo::Accrediti},
+        {QStringLiteral("avere"), Ruolo::Accrediti},
+        {QStringLiteral("importo avere"), Ruolo::Accrediti},
+        {QStringLiteral("credit"), Ruolo::Accrediti},
+        {QStringLiteral("descrizione"), Ruolo::Descrizione},
+        {QStringLiteral("descrizione operazione"), Ruolo::Descrizione},
+        {QStringLiteral("descrizione operazioni"), Ruolo::Descrizione},
+        {QStringLiteral("descrizione completa"), Ruolo::Descrizione},
+        {QStringLiteral("descrizione estesa"), Ruolo::Descrizione},
+        {QStringLiteral("causale"), Ruolo::Descrizione},
+        {QStringLiteral("causale descrizione"), Ruolo::Descrizione},
+        {QStringLiteral("operazione"), Ruolo::Descrizione},
+        {QStringLiteral("dettagli"), Ruolo::Descrizione},
+        {QStringLiteral("dettaglio"), Ruolo::Descrizione},
+        {QStringLiteral("description"), Ruolo::Descrizione},
+        {QStringLiteral("controparte"), Ruolo::Controparte},
+        {QStringLiteral("beneficiario"), Ruolo::Controparte},
+        {QStringLiteral("ordinante"), Ruolo::Controparte},
+        {QStringLiteral("ordinante beneficiario"), Ruolo::Controparte},
+        {QStringLiteral("beneficiario ordinante"), Ruolo::Controparte},
+        {QStringLiteral("esercente"), Ruolo::Controparte},
+        {QStringLiteral("stato"), Ruolo::Stato},
+        {QStringLiteral("contabilizzazione"), Ruolo::Stato},
+        {QStringLiteral("status"), Ruolo::Stato},
+        {QStringLiteral("divisa"), Ruolo::Divisa},
+        {QStringLiteral("currency"), Ruolo::Divisa},
+        {QStringLiteral("iban"), Ruolo::Iban},
+        {QStringLiteral("iban controparte"), Ruolo::Iban},
+        {QStringLiteral("riferimento"), Ruolo::Riferimento},
+        {QStringLiteral("riferimento banca"), Ruolo::Riferimento},
+        {QStringLiteral("id operazione"), Ruolo::Riferimento},
+        {QStringLiteral("cro"), Ruolo::Riferimento},
+    };
+    const QString f = Piega(intestazione);
+    const auto i = kNomi.find(f);
+    if (i != kNomi.end())
+        return i->second;
+    // "Data contabile (gg/mm/aaaa)", "Importo in euro (EUR)": the longest
+    // known name the header begins with, a whole word.
+    Ruolo r = Ruolo::Nessuno;
+    qsizetype lunghezza = 0;
+    for (const auto &[nome, ruolo] : kNomi)
+        if (nome.size() > lunghezza && f.size() > nome.size() && f.startsWith(nome) && f[nome.size()] == u' ') {
+            r = ruolo;
+            lunghezza = nome.size();
+        }
+    return r;
+}
+
+struct Colonne {
+    int data = -1, valuta = -1, importo = -1, addebiti = -1, accrediti = -1, stato = -1, divisa = -1, iban = -1,
+        riferimento = -1, controparte = -1;
+    std::vector<int> descrizione;
+    bool Valide() const { return data >= 0 && (importo >= 0 || addebiti >= 0 || accrediti >= 0); }
+};
+
+Colonne DaIntestazione(const QStringList &h)
+{
+    Colonne c;
+    for (int i = 0; i < h.size(); ++i) {
+        switch (RuoloDi(h[i])) {
+        case Ruolo::Data: if (c.data < 0) c.data = i; break;
+        case Ruolo::Valuta: if (c.valuta < 0) c.valuta = i; break;
+        case Ruolo::ValutaAmbigua: if (c.valuta < 0) c.valuta = i; break;
+        case Ruolo::Importo: if (c.importo < 0) c.importo = i; break;
+        case Ruolo::Addebiti: if (c.addebiti < 0) c.addebiti = i; break;
+        case Ruolo::Accrediti: if (c.accrediti < 0) c.accrediti = i; break;
+        case Ruolo::Descrizione: c.descrizione.push_back(i); break;
+        case Ruolo::Controparte: if (c.controparte < 0) c.controparte = i; break;
+        case Ruolo::Stato: if (c.stato < 0) c.stato = i; break;
+        case Ruolo::Divisa: if (c.divisa < 0) c.divisa = i; break;
+        case Ruolo::Iban: if (c.iban < 0) c.iban = i; break;
+        case Ruolo::Riferimento: if (c.riferimento < 0) c.riferimento = i; break;
+        case Ruolo::Nessuno: break;
+        }
+    }
+    return c;
+}
+
+Colonne DaProfilo(const Profilo &p)
+{
+    Colonne c;
+    c.data = p.data - 1;
+    c.valuta = p.valuta - 1;
+    c.importo = p.importo - 1;
+    c.addebiti = p.addebiti - 1;
+    c.accrediti = p.accrediti - 1;
+    if (p.descrizione > 0)
+        c.descrizione.push_back(p.descrizione - 1);
+    c.controparte = p.controparte - 1;
+    c.stato = p.stato - 1;
+    return c;
+}
+
+// The bank whose layout the header shows.
+QString Banca(const QStringList &h)
+{
+    QStringList f;
+    for (const QString &x : h)
+        f << Piega(x);
+    const auto ha = [&](const char *n) { return f.contains(QLatin1String(n)); };
+    if (ha("descrizione completa") && ha("entrate") && ha("uscite"))
+        return QStringLiteral("Fineco");
+    if (ha("contabilizzazione") && (ha("dettagli") || ha("conto o carta")))
+        return QStringLiteral("Intesa Sanpaolo");
+    if (ha("descrizione operazioni") && ha("addebiti") && ha("accrediti"))
+        return QStringLiteral("BancoPosta");
+    if (ha("data contabile") && ha("data valuta") && ha("accrediti") && ha("addebiti") && ha("descrizione estesa"))
+        return QStringLiteral("Intesa Sanpaolo");
+    if (ha("data contabile") && ha("data valuta") && ha("importo") && ha("divisa") && ha("causale"))
+        return QStringLiteral("BPER");
+    if (ha("data contabile") && ha("data valuta") && ha("importo") && ha("descrizione") && ha("causale"))
+        return QStringLiteral("Credem");
+    return {};
+}
+
+QString Cella(const QStringList &r, int i) { return i >= 0 && i < r.size() ? r[i].trimmed() : QString(); }
+
+bool Pendente(const QString &t)
+{
+    const QString f = Piega(t);
+    return f.contains(QLatin1String("non contabilizzat")) || f.contains(QLatin1String("autorizzat"))
+           || f.contains(QLatin1String("in attesa")) || f.contains(QLatin1String("da contabilizzare"))
+           || f.contains(QLatin1String("prenotat")) || f == QLatin1String("pending") || f.contains(QLatin1String("in sospeso"));
+}
+
+// True when the amounts of the column read a lone comma as the decimal
+// separator (Italian), false when a point is (a spreadsheet's numbers).
+bool Virgola(const std::vector<QStringList> &righe, size_t da, const std::vector<int> &colonne)
+{
+    static const QRegularExpression kPunto(QStringLiteral("\\.\\d{1,2}$|,\\d{3}\\.\\d+$"));
+    static const QRegularExpression kVirgola(QStringLiteral(",\\d{1,2}$|\\.\\d{3},\\d+$"));
+    int punto = 0, virgola = 0;
+    for (size_t i = da; i < righe.size(); ++i)
+        for (int c : colonne) {
+            const QString t = Cella(righe[i], c).remove(u' ').remove(u'-').remove(u')');
+            punto += kPunto.match(t).hasMatch();
+            virgola += kVirgola.match(t).hasMatch();
+        }
+    return virgola >= punto;
+}
+
+} // namespace
+
+Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato, const Profilo *profilo)
+{
+    Lettura l;
+    const bool seriali = formato.startsWith(QLatin1String("XLS"));
+    Colonne col;
+    size_t inizio = 0;
+    QString banca;
+    QString iban;
+    static const QRegularExpression kIban(QStringLiteral("\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]){11,30})\\b"));
+    if (profilo && profilo->Valido()) {
+        col = DaProfilo(*profilo);
+        banca = profilo->nome;
+        // The data start at the first row whose date column holds a date.
+        for (inizio = 0; inizio < righe.size(); ++inizio)
+            if (DataDaTesto(Cella(righe[inizio], col.data), seriali).isValid())
+                break;
+    } else {
+        bool trovata = false;
+        for (size_t i = 0; i < righe.size() && i < 200 && !trovata; ++i) {
+            col = DaIntestazione(righe[i]);
+            if (col.Valide()) {
+                trovata = true;
+                banca = Banca(righe[i]);
+                inizio = i + 1;
+            } else {
+                // The preamble may name the account.
+                for (const QString &c : righe[i]) {
+                    const QRegularExpressionMatch m = kIban.match(c.toUpper());
+                    if (m.hasMatch() && iban.isEmpty())
+                        iban = Iban(m.captured(1));
+                }
+            }
+        }
+        if (!trovata) {
+            l.errore = QStringLiteral("intestazione delle colonne non riconosciuta: indicare quale colonna contiene "
+                                      "la data e quale l'importo (profilo di colonne)");
+            return l;
+        }
+    }
+    Estratto e;
+    e.formato = formato + (banca.isEmpty() ? QString() : QLatin1Char(' ') + banca);
+    e.iban = iban;
+    e.divisa = QStringLiteral("EUR");
+    std::vector<int> importi;
+    for (int c : {col.importo, col.addebiti, col.accrediti})
+        if (c >= 0)
+            importi.push_back(c);
+    // A spreadsheet's numbers are written with a point and no thousands.
+    const bool virgola = !seriali && Virgola(righe, inizio, importi);
+    // "Valuta" is a value date in some downloads and the currency in others.
+    if (col.valuta >= 0 && col.divisa < 0) {
+        for (size_t i = inizio; i < righe.size(); ++i) {
+            const QString v = Cella(righe[i], col.valuta);
+            if (v.isEmpty())
+                continue;
+            if (!DataDaTesto(v, seriali).isValid() && v.size() == 3) {
+                col.divisa = col.valuta;
+                col.valuta = -1;
+            }
+            break;
+        }
+    }
+    bool sezioneInAttesa = false;
+    for (size_t i = inizio; i < righe.size(); ++i) {
+        const QStringList &r = righe[i];
+        int piene = 0;
+        QString unica;
+        for (const QString &c : r)
+            if (!c.trimmed().isEmpty()) {
+                ++piene;
+                unica = c;
+            }
+        if (piene == 0)
+            continue;
+        const QString dataTesto = Cella(r, col.data);
+        // The descriptions of the row, each once: one that another holds
+        // ("Bonifico" and "BONIFICO SEPA DA ...") is left out.
+        QStringList descr;
+        for (int d : col.descrizione) {
+            const QString c = Cella(r, d);
+            bool dentro = c.isEmpty();
+            for (int altra : col.descrizione)
+                dentro = dentro
+                         || (altra != d && Cella(r, altra).size() > c.size()
+                             && Cella(r, altra).contains(c, Qt::CaseInsensitive))
+                         || (altra < d && Cella(r, altra).compare(c, Qt::CaseInsensitive) == 0);
+            if (!dentro)
+                descr << c;
+        }
+        const QString testo = descr.join(QLatin1Char(' ')).simplified();
+        // A section of movements not yet booked, or back to the booked ones.
+        if (piene == 1 || (piene <= 2 && !DataDaTesto(dataTesto, seriali).isValid())) {
+            const QString f = Piega(unica);
+            if (Pendente(f) || f.contains(QLatin1String("movimenti in attesa"))) {
+                sezioneInAttesa = true;
+                continue;
+            }
+            if (f.contains(QLatin1String("contabilizzat")) && !f.contains(QLatin1String("saldo"))) {
+                sezioneInAttesa = false;
+                continue;
+            }
+        }
+        // Balance rows.
+        // Balance rows: a cell that begins with the words, never a movement's
+        // description that only holds them ("BONIFICO SALDO FINALE LAVORI").
+        const auto cellaInizia = [&](std::initializer_list<const char *> parole) {
+            for (const QString &c : r) {
+                const QString f = Piega(c);
+                for (const char *p : parole)
+                    if (f.startsWith(QLatin1String(p)))
+                        return true;
+            }
+            return false;
+        };
+        const bool iniziale = cellaInizia({"saldo iniziale", "saldo contabile iniziale", "saldo di apertura"});
+        const bool finale = cellaInizia({"saldo finale", "saldo contabile finale", "saldo di chiusura"});
+        std::optional<qint64> importo;
+        QString errore;
+        if (col.importo >= 0 && !Cella(r, col.importo).isEmpty()) {
+            importo = CentesimiDaTesto(Cella(r, col.importo), virgola);
+            if (!importo)
+                errore = QStringLiteral("importo non valido: \"%1\"").arg(Cella(r, col.importo));
+        } else {
+            const QString dare = Cella(r, col.addebiti), avere = Cella(r, col.accrediti);
+            if (!dare.isEmpty() || !avere.isEmpty()) {
+                const auto d = dare.isEmpty() ? std::optional<qint64>(0) : CentesimiDaTesto(dare, virgola);
+                const auto a = avere.isEmpty() ? std::optional<qint64>(0) : CentesimiDaTesto(avere, virgola);
+                if (!d || !a)
+                    errore = QStringLiteral("importo non valido: \"%1\"").arg(!d ? dare : avere);
+                else
+                    importo = (*a < 0 ? -*a : *a) - (*d < 0 ? -*d : *d);
+            }
+        }
+        if (iniziale || finale) {
+            if (importo) {
+                Saldo &s = iniziale ? e.iniziale : e.finale;
+                s = {true, *importo, DataDaTesto(dataTesto, seriali)};
+            }
+            continue;
+        }
+        const QDate data = DataDaTesto(dataTesto, seriali);
+        // Totals and other balances, without a date of their own.
+        if (!data.isValid() && cellaInizia({"totale", "saldo"}))
+            continue;
+        const bool pendente = sezioneInAttesa || Pendente(Cella(r, col.stato));
+        // A line not yet booked may have no booking date: it writes nothing anyway.
+        if (!data.isValid() && !(pendente && dataTesto.isEmpty() && importo)) {
+            if (!importo && errore.isEmpty())
+                continue; // a note or a footer
+            if (dataTesto.isEmpty() && !importo)
+                continue;
+            errore = errore.isEmpty() ? QStringLiteral("data non valida: \"%1\"").arg(dataTesto) : errore;
+        }
+        if (!importo && errore.isEmpty())
+            continue;
+        Riga riga;
+        riga.contabile = data;
+        riga.valuta = DataDaTesto(Cella(r, col.valuta), seriali);
+        if (importo)
+            riga.centesimi = *importo;
+        riga.errore = errore.isEmpty() ? QString() : QStringLiteral("riga %1: ").arg(i + 1) + errore;
+        riga.testo = testo;
+        riga.controparte = Cella(r, col.controparte);
+        if (riga.controparte.isEmpty())
+            riga.controparte = ControparteNelTesto(testo);
+        riga.ibanControparte = Iban(Cella(r, col.iban));
+        riga.riferimentoBanca = Cella(r, col.riferimento);
+        riga.inAttesa = pendente;
+        const QString divisa = Cella(r, col.divisa).toUpper();
+        if (!divisa.isEmpty() && divisa != QLatin1String("EUR") && divisa != QStringLiteral("\u20AC")
+            && divisa != QLatin1String("EURO"))
+            e.divisa = divisa;
+        e.righe.push_back(riga);
+    }
+    l.estratti.push_back(std::move(e));
+    return l;
+}
+
+namespace {
+
+QString TestoCsv(const QByteArray &dati)
+{
+    const QByteArray d = dati.startsWith("\xEF\xBB\xBF") ? dati.mid(3) : dati;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString t = utf8.decode(d);
+    if (!utf8.hasError())
+        return t;
+    return cp1252::Decodifica(d);
+}
+
+std::vector<QStringList> Dividi(const QString &t, QChar sep)
+{
+    std::vector<QStringList> righe;
+    QStringList riga;
+    QString campo;
+    bool virgolette = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (virgolette) {
+            if (c == u'"') {
+                if (i + 1 < t.size() && t[i + 1] == u'"') {
+                    campo += u'"';
+                    ++i;
+                } else {
+                    virgolette = false;
+                }
+            } else {
+                campo += c;
+            }
+        } else if (c == u'"' && campo.trimmed().isEmpty()) {
+            campo.clear();
+            virgolette = true;
+        } else if (c == sep) {
+            riga << campo;
+            campo.clear();
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
+                ++i;
+            riga << campo;
+            campo.clear();
+            righe.push_back(riga);
+            riga.clear();
+        } else {
+            campo += c;
+        }
+    }
+    if (!campo.isEmpty() || !riga.isEmpty()) {
+        riga << campo;
+        righe.push_back(riga);
+    }
+    return righe;
+}
+
+} // namespace
+
+Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo)
+{
+    const QString t = TestoCsv(dati);
+    // The separator that gives the most rows of one width of three fields or more.
+    std::vector<QStringList> migliori;
+    int punteggio = -1;
+    for (const QChar sep : {u';', u'\t', u','}) {
+        std::vector<QStringList> r = Dividi(t, sep);
+        std::map<qsizetype, int> larghezze;
+        for (const QStringList &x : r)
+            if (x.size() >= 3)
+                ++larghezze[x.size()];
+        int meglio = 0;
+        for (const auto &[w, n] : larghezze)
+            meglio = std::max(meglio, n);
+        if (meglio > punteggio) {
+            punteggio = meglio;
+            migliori = std::move(r);
+        }
+    }
+    Lettura l = DaTabella(migliori, QStringLiteral("CSV"), profilo);
+    if (!l.Letta() && punteggio <= 0)
+        l.errore = QStringLiteral("formato del file non riconosciuto");
+    return l;
+}
+
+} // namespace banca

@@ -1,0 +1,32 @@
+#include "bank/testolibero.h"
+
+#include <QRegularExpression>
+
+namespace banca {
+
+QString ControparteNelTesto(const QString &testo)
+{
+    static const QRegularExpression kInizio(
+        QStringLiteral("(?:\\bORDINANTE\\s*:?|\\bORD\\s*[:.]|\\bBENEFICIARIO\\s*:?|\\bBENEF\\s*[:.]|\\bBEN\\s*:"
+                       "|\\bA FAVORE DI\\b|\\bBONIFICO (?:SEPA )?DA\\b|\\bDISPOSTO DA\\b|\\bDA\\s*:|\\bA\\s*:"
+                       "|\\bMITTENTE\\s*:?|\\bDEBITORE\\s*:?|\\bCREDITORE\\s*:?|\\bSDD (?:CORE |B2B )?)\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kFine(
+        QStringLiteral("\\s+(?:[A-Z]{2,12}\\s*:|CAUS\\b|CAUSALE\\b|RIF\\b|IBAN\\b|CRO\\b|TRN\\b|INFO\\b|DATA\\b|"
+                       "PER\\b|NOTE\\b|ID\\b|BIC\\b|COMM\\b|COMMISSIONI\\b|SALDO\\b|ACCONTO\\b|PAGAMENTO\\b|PAG\\b|FATT|FT\\b|N\\.|/|"
+                       "CANONE\\b|AFFITTO\\b|BOLLETTA\\b|RATA\\b|STIPENDIO\\b|RIMBORSO\\b|COMPENSO\\b|ORDINE\\b|"
+                       "CONTRATTO\\b|MANDATO\\b|MESE\\b|GENNAIO\\b|FEBBRAIO\\b|MARZO\\b|APRILE\\b|MAGGIO\\b|GIUGNO\\b|"
+                       "LUGLIO\\b|AGOSTO\\b|SETTEMBRE\\b|OTTOBRE\\b|NOVEMBRE\\b|DICEMBRE\\b)|\\s{2,}|$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = kInizio.match(testo);
+    if (!m.hasMatch())
+        return {};
+    const QString resto = testo.mid(m.capturedEnd());
+    const QRegularExpressionMatch f = kFine.match(resto);
+    QString nome = resto.left(f.hasMatch() ? f.capturedStart() : resto.size()).trimmed();
+    while (nome.endsWith(u',') || nome.endsWith(u';') || nome.endsWith(u'-'))
+        nome.chop(1);
+    return nome.left(70).trimmed();
+}
+
+} // namespace banca

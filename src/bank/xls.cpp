@@ -1,0 +1,158 @@
+// Old spreadsheet downloads: XLS (BIFF) through libfreexl, and the HTML
+// tables many banks hand out under an ".xls" name, through libxml2's HTML
+// parser (no network). Both are laid out as a table for DaTabella.
+#include "bank/estratto.h"
+#include "bank/xml.h"
+
+#include <freexl.h>
+#include <libxml/HTMLparser.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace banca {
+
+namespace {
+
+// FreeXL opens files by their path only: the bytes are handed to it as an
+// anonymous file in memory (no file of the program's folder is written).
+class FileInMemoria
+{
+public:
+    explicit FileInMemoria(const QByteArray &dati) : m_fd(::memfd_create("estratto", MFD_CLOEXEC))
+    {
+        for (qsizetype fatti = 0; m_fd >= 0 && fatti < dati.size();) {
+            const ssize_t n = ::write(m_fd, dati.constData() + fatti, size_t(dati.size() - fatti));
+            if (n <= 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                break;
+            }
+            fatti += n;
+        }
+    }
+    ~FileInMemoria()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileInMemoria(const FileInMemoria &) = delete;
+    FileInMemoria &operator=(const FileInMemoria &) = delete;
+    bool Valido() const { return m_fd >= 0; }
+    QByteArray Percorso() const { return "/proc/self/fd/" + QByteArray::number(m_fd); }
+
+private:
+    int m_fd;
+};
+
+// Rows of at most this many cells are taken, and this many rows: far above any download.
+constexpr unsigned kColonneMassime = 200;
+constexpr unsigned kRigheMassime = 1000000;
+
+} // namespace
+
+Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo)
+{
+    Lettura l;
+    const FileInMemoria f(dati);
+    const void *h = nullptr;
+    if (!f.Valido() || freexl_open(f.Percorso().constData(), &h) != FREEXL_OK || !h) {
+        if (h)
+            freexl_close(h);
+        l.errore = QStringLiteral("file XLS danneggiato o non leggibile");
+        return l;
+    }
+    std::vector<QStringList> righe;
+    unsigned int quante = 0;
+    unsigned short colonne = 0;
+    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &quante, &colonne) != FREEXL_OK) {
+        freexl_close(h);
+        l.errore = QStringLiteral("il file XLS non contiene fogli");
+        return l;
+    }
+    quante = std::min(quante, kRigheMassime);
+    colonne = static_cast<unsigned short>(std::min<unsigned>(colonne, kColonneMassime));
+    for (unsigned int r = 0; r < quante; ++r) {
+        QStringList riga;
+        for (unsigned short c = 0; c < colonne; ++c) {
+            FreeXL_CellValue v;
+            QString t;
+            if (freexl_get_cell_value(h, r, c, &v) == FREEXL_OK) {
+                switch (v.type) {
+                case FREEXL_CELL_INT:
+                    t = QString::number(v.value.int_value);
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    t = QString::number(v.value.double_value, 'f', 6);
+                    while (t.contains(u'.') && (t.endsWith(u'0') || t.endsWith(u'.')))
+                        t.chop(1);
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    t = QString::fromUtf8(v.value.text_value);
+                    break;
+                default:
+                    break;
+                }
+            }
+            riga << t;
+        }
+        righe.push_back(riga);
+    }
+    freexl_close(h);
+    return DaTabella(righe, QStringLiteral("XLS"), profilo);
+}
+
+namespace {
+
+void Righe(const xmlNode *n, std::vector<QStringList> &righe)
+{
+    for (const xmlNode *c = n; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrcasecmp(c->name, BAD_CAST "tr") == 0) {
+            QStringList riga;
+            for (const xmlNode *cella = c->children; cella; cella = cella->next)
+                if (cella->type == XML_ELEMENT_NODE
+                    && (xmlStrcasecmp(cella->name, BAD_CAST "td") == 0 || xmlStrcasecmp(cella->name, BAD_CAST "th") == 0))
+                    riga << xml::Testo(cella);
+            righe.push_back(riga);
+        } else {
+            Righe(c->children, righe);
+        }
+    }
+}
+
+} // namespace
+
+bool PareHtml(const QByteArray &dati)
+{
+    const QByteArray inizio = dati.left(4096).toLower();
+    return inizio.contains("<table") || inizio.contains("<html") || inizio.contains("<!doctype html");
+}
+
+Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo)
+{
+    Lettura l;
+    htmlDocPtr d = htmlReadMemory(dati.constData(), int(std::min<qsizetype>(dati.size(), INT_MAX)), nullptr, nullptr,
+                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+    if (!d) {
+        l.errore = QStringLiteral("tabella HTML non leggibile");
+        return l;
+    }
+    std::vector<QStringList> righe;
+    Righe(xmlDocGetRootElement(d), righe);
+    xmlFreeDoc(d);
+    if (righe.empty()) {
+        l.errore = QStringLiteral("il file non contiene una tabella di movimenti");
+        return l;
+    }
+    return DaTabella(righe, QStringLiteral("XLS"), profilo);
+}
+
+} // namespace banca

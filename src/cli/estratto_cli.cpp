@@ -1,0 +1,135 @@
+#include "cli/estratto_cli.h"
+
+#include "bank/riconciliazione.h"
+#include "base/cartella.h"
+#include "cli/cli.h"
+#include "lists/elenco.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace estrattocli {
+
+namespace {
+
+// A field of the tab-separated output: one line, no tabs.
+QString Campo(const QString &t)
+{
+    QString s = elenco::Visibile(t);
+    s.replace(u'\t', u' ');
+    s = s.simplified();
+    return s.isEmpty() ? QStringLiteral("-") : s;
+}
+
+QString Una(QString t) { return t.replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified(); }
+
+} // namespace
+
+int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream &out, QTextStream &err)
+{
+    QStringList percorsi;
+    bool anteprima = false;
+    QString profilo;
+    bool conProfilo = false;
+    for (qsizetype i = 0; i < argomenti.size(); ++i) {
+        const QString &x = argomenti[i];
+        if (x == QLatin1String("--anteprima")) {
+            anteprima = true;
+        } else if (x == QLatin1String("--profilo")) {
+            if (conProfilo || i + 1 >= argomenti.size() || argomenti[i + 1].trimmed().isEmpty())
+                return 2;
+            conProfilo = true;
+            profilo = argomenti[++i];
+        } else if (x.startsWith(QLatin1String("--"))) {
+            return 2;
+        } else {
+            percorsi << x;
+        }
+    }
+    if (percorsi.isEmpty())
+        return 2;
+    const QFileInfo c(cartella);
+    if (!c.exists() || !c.isDir()) {
+        err << "finorda-cli: impossibile leggere la cartella " << cartella << "\n";
+        return 1;
+    }
+    const CartellaProgramma cp(cartella);
+    std::optional<banca::Profilo> p;
+    if (conProfilo) {
+        p = banca::LeggiProfilo(cp, profilo);
+        if (!p) {
+            err << "finorda-cli: il profilo di colonne \"" << profilo << "\" non esiste\n";
+            return 2;
+        }
+    }
+    banca::Anteprima a;
+    banca::EsitoRegistrazione e;
+    // A card changed by someone else between the reading and the writing:
+    // everything is read and matched again, a few times at most.
+    for (int tentativo = 0; tentativo < 3; ++tentativo) {
+        a = banca::Prepara(percorsi, cp, p ? &*p : nullptr);
+        if (!a.archivioLetto) {
+            err << "finorda-cli: " << Una(a.motivoArchivio) << "\n";
+            return 1;
+        }
+        if (anteprima)
+            break;
+        e = banca::Registra(a, cp, QDateTime::currentDateTime());
+        if (!e.cambiata)
+            break;
+    }
+    bool tuttiLetti = true;
+    for (const banca::FileLetto &f : a.file) {
+        if (!f.errore.isEmpty()) {
+            err << "finorda-cli: " << f.origine << ": " << Una(f.errore) << "\n";
+            tuttiLetti = false;
+        }
+        for (const QString &avv : f.avvisi)
+            err << "finorda-cli: " << f.origine << ": attenzione: " << Una(avv) << "\n";
+    }
+    if (a.file.empty()) {
+        err << "finorda-cli: nessun estratto conto nei percorsi indicati\n";
+        tuttiLetti = false;
+    }
+    for (const banca::Voce &v : a.voci) {
+        if (v.stato == banca::Stato::Rifiutata) {
+            err << "finorda-cli: " << a.file[size_t(v.file)].origine << ": " << Una(v.motivo) << "\n";
+            tuttiLetti = false;
+            continue;
+        }
+        QString motivo = v.motivo;
+        if (v.stato == banca::Stato::DaConfermare && !v.candidati.empty()) {
+            QStringList c;
+            for (int i : v.candidati)
+                c << a.aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(a.aperte[size_t(i)].numero);
+            motivo += QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        out << banca::TestoStato(v.stato) << '\t'
+            << (v.riga.contabile.isValid() ? v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-"))
+            << '\t' << banca::TestoConSegno(v.riga.centesimi) << '\t' << Campo(v.riga.controparte) << '\t'
+            // The cards settled or made by this run: none for a line already imported (its card is in MOTIVO).
+            << (v.stato == banca::Stato::GiaImportata ? QStringLiteral("-") : a.Schede(v)) << '\t' << Campo(motivo)
+            << '\n';
+    }
+    out.flush();
+    for (const QString &avv : e.avvisi)
+        err << "finorda-cli: " << Una(avv) << "\n";
+    if (!e.riuscito) {
+        for (const QString &x : e.errori)
+            err << "finorda-cli: registrazione non riuscita: " << Una(x) << "\n";
+        return 1;
+    }
+    return tuttiLetti ? 0 : 1;
+}
+
+} // namespace estrattocli
+
+namespace cli {
+
+int Estratto(Contesto &c, const QStringList &a)
+{
+    const int esito = estrattocli::Estratto(c.cartella, a, c.out, c.err);
+    return esito == 2 ? Uso(c) : esito;
+}
+
+} // namespace cli

@@ -1,0 +1,36 @@
+#include "import/scrittura.h"
+
+#include "backup/copie.h"
+
+namespace importazione {
+
+std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vector<CambioAnno> &cambi,
+                               archivio::ChiaveDellaScheda chiaveDi, const QDateTime &adesso, int attesaMs)
+{
+    std::vector<EsitoAnno> esiti;
+    for (const CambioAnno &c : cambi) {
+        EsitoAnno e;
+        e.anno = c.anno;
+        const auto percorso = cartella.Archivio(c.anno);
+        if (!percorso) {
+            e.risultato.motivo = QStringLiteral("anno non valido: %1").arg(c.anno);
+            esiti.push_back(e);
+            continue;
+        }
+        if (c.sostituzioni.empty() && c.nuove.empty()) {
+            e.risultato.esito = archivio::Esito::Riuscito;
+            esiti.push_back(e);
+            continue;
+        }
+        // The archive as it stood before the day's first change.
+        const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, c.anno, adesso);
+        if (copia.avvisare)
+            e.avvisoCopia = copia.messaggio;
+        e.risultato =
+            archivio::SovrascriviEAggiungi(*percorso, c.sostituzioni, c.nuove, c.chiavi, chiaveDi, attesaMs, c.lette);
+        esiti.push_back(e);
+    }
+    return esiti;
+}
+
+} // namespace importazione

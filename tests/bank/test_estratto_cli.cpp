@@ -1,0 +1,275 @@
+// finorda-cli estratto: its output contract (one tab-separated line per bank
+// line, in order), what it writes and its exit codes; the same statement as
+// camt.053, as a CBI fixed-width file and as a bank's CSV gives the same states.
+#include "archive/scansione.h"
+#include "archive/scrittore.h"
+#include "bank/riconciliazione.h"
+#include "base/cartella.h"
+
+#include "estrattidiprova.h"
+#include "processo.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+processo::Esito Cli(const QStringList &a) { return processo::Esegui(FINORDA_CLI, a, processo::InAmbiente(processo::SenzaDisplay())); }
+
+TSchedaMovimento Scheda(bool entrata, const QString &importo, const QString &scadenza, const QString &controparte,
+                        const QString &causale)
+{
+    TSchedaMovimento s;
+    s.Entrata = entrata ? kSi : kNo;
+    s.Uscita = entrata ? kNo : kSi;
+    s.Data = QStringLiteral("02/01/2026");
+    s.DataSca = scadenza;
+    s.Preavviso = QStringLiteral("0");
+    s.Importo = importo;
+    s.ImportoSegnato = (entrata ? QStringLiteral("+") : QStringLiteral("-")) + importo;
+    (entrata ? s.Pagatore : s.Beneficiario) = controparte;
+    s.Causale = causale;
+    s.Saldato = kNo;
+    return s;
+}
+
+bool Scrivi(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size();
+}
+
+QByteArray Contenuto(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A year with invoices, a rent and a purchase.
+void Semina(const CartellaProgramma &c)
+{
+    const std::vector<TSchedaMovimento> s = {
+        Scheda(true, QStringLiteral("1220,00"), QStringLiteral("04/02/2026"), QStringLiteral("Rossi Srl"),
+               QStringLiteral("Fattura n. 17/A del 05/01/2026")),
+        Scheda(false, QStringLiteral("800,00"), QStringLiteral("10/01/2026"), QStringLiteral("Immobiliare Sole S.r.l."),
+               QStringLiteral("Affitto gennaio")),
+        Scheda(false, QStringLiteral("45,99"), QStringLiteral("20/01/2026"), QStringLiteral("Ferramenta Gialli"),
+               QStringLiteral("Materiale")),
+    };
+    QCOMPARE(archivio::AggiungiSchede(*c.Archivio(QStringLiteral("2026")), s), archivio::Esito::Riuscito);
+}
+
+// The statement of the tests, the same lines in each format.
+struct Linea {
+    const char *data; // dd/mm/yyyy
+    qint64 centesimi;
+    const char *controparte;
+    const char *testo;
+};
+const Linea kLinee[] = {
+    {"20/01/2026", 122000, "ROSSI SRL", "SALDO FATTURA N. 17/A DEL 05/01/2026"},
+    {"12/01/2026", -80000, "IMMOBILIARE SOLE SRL", "CANONE GENNAIO"},
+    {"21/01/2026", -4599, "", "PAGAMENTO POS 4411"},
+    {"23/01/2026", -1500, "ENEL ENERGIA", "BOLLETTA GENNAIO"},
+};
+
+QByteArray Camt()
+{
+    prova::Camt x;
+    int k = 0;
+    for (const Linea &l : kLinee) {
+        prova::Voce v;
+        const QDate d = QDate::fromString(QString::fromLatin1(l.data), QStringLiteral("dd/MM/yyyy"));
+        v.contabile = v.valuta = d.toString(Qt::ISODate);
+        v.importo = QString::number(std::abs(l.centesimi) / 100.0, 'f', 2);
+        v.segno = l.centesimi < 0 ? QStringLiteral("DBIT") : QStringLiteral("CRDT");
+        v.controparte = QString::fromLatin1(l.controparte);
+        v.testo = QString::fromLatin1(l.testo);
+        v.riferimento = QStringLiteral("R%1").arg(++k);
+        x.voci.push_back(v);
+    }
+    return prova::Xml(x);
+}
+
+QByteArray Rh()
+{
+    std::vector<prova::MovimentoCbi> m;
+    for (const Linea &l : kLinee) {
+        prova::MovimentoCbi x;
+        const QString d = QString::fromLatin1(l.data);
+        x.contabile = x.valuta = d.left(2) + d.mid(3, 2) + d.right(2);
+        x.segno = l.centesimi < 0 ? u'D' : u'C';
+        x.centesimi = std::abs(l.centesimi);
+        x.riferimento = QString();
+        x.descrizione = l.centesimi < 0 ? QStringLiteral("DISPOSIZIONE") : QStringLiteral("BONIFICO A VOSTRO FAVORE");
+        QString t = QString::fromLatin1(l.testo);
+        if (*l.controparte)
+            t = (l.centesimi < 0 ? QStringLiteral("BEN: ") : QStringLiteral("ORD: ")) + QString::fromLatin1(l.controparte)
+                + QStringLiteral(" CAUS: ") + t;
+        x.altre = {t};
+        m.push_back(x);
+    }
+    return prova::Rh(m);
+}
+
+QByteArray Csv()
+{
+    QByteArray c = "Conto corrente n. 1000/123\r\nData Operazione;Data Valuta;Entrate;Uscite;Descrizione;Descrizione Completa;Stato\r\n";
+    for (const Linea &l : kLinee) {
+        const QString importo = QString::number(std::abs(l.centesimi) / 100.0, 'f', 2).replace(u'.', u',');
+        QString testo = QString::fromLatin1(l.testo);
+        if (*l.controparte)
+            testo = (l.centesimi < 0 ? QStringLiteral("BONIFICO A FAVORE DI ") : QStringLiteral("BONIFICO DA "))
+                    + QString::fromLatin1(l.controparte) + QStringLiteral(" PER ") + testo;
+        c += QStringLiteral("%1;%1;%2;%3;Movimento;%4;Contabilizzato\r\n")
+                 .arg(QString::fromLatin1(l.data), l.centesimi > 0 ? importo : QString(),
+                      l.centesimi < 0 ? QStringLiteral("-") + importo : QString(), testo)
+                 .toUtf8();
+    }
+    return c;
+}
+
+QStringList Colonna(const QString &out, int i)
+{
+    QStringList r;
+    for (const QString &l : out.split(u'\n', Qt::SkipEmptyParts))
+        r << l.section(u'\t', i, i);
+    return r;
+}
+
+} // namespace
+
+class TestEstrattoCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anteprimaERegistrazione()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        Semina(c);
+        const QString file = d.filePath(QStringLiteral("gennaio.xml"));
+        QVERIFY(Scrivi(file, Camt()));
+        const QByteArray prima = Contenuto(*c.Archivio(QStringLiteral("2026")));
+
+        processo::Esito e = Cli({"--cartella", d.path(), "estratto", file, "--anteprima"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.err, QString());
+        const QStringList righe = e.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(righe.size(), 4);
+        QCOMPARE(righe[0], QStringLiteral("saldata\t20/01/2026\t+1220,00\tROSSI SRL\t2026/1\tfattura n. 17/A"));
+        QCOMPARE(righe[1].section(u'\t', 0, 4), QStringLiteral("saldata\t12/01/2026\t-800,00\tIMMOBILIARE SOLE SRL\t2026/2"));
+        QCOMPARE(righe[2].section(u'\t', 0, 4), QStringLiteral("da confermare\t21/01/2026\t-45,99\t-\t-"));
+        QVERIFY2(righe[2].section(u'\t', 5).contains(QStringLiteral("2026/3")), qPrintable(righe[2]));
+        QCOMPARE(righe[3].section(u'\t', 0, 4), QStringLiteral("nuova\t23/01/2026\t-15,00\tENEL ENERGIA\t-"));
+        for (const QString &r : righe)
+            QCOMPARE(r.count(u'\t'), 5);
+        QCOMPARE(Contenuto(*c.Archivio(QStringLiteral("2026"))), prima); // the preview writes nothing
+
+        e = Cli({"--cartella", d.path(), "estratto", file});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(Colonna(e.out, 4), (QStringList{"2026/1", "2026/2", "-", "2026/4"}));
+        e = Cli({"--cartella", d.path(), "estratto", file});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(Colonna(e.out, 0), (QStringList{"già importata", "già importata", "da confermare", "già importata"}));
+        QCOMPARE(Colonna(e.out, 4), (QStringList{"-", "-", "-", "-"}));
+        QCOMPARE(Colonna(e.out, 5)[3], QStringLiteral("riga già importata (scheda 2026/4)"));
+    }
+
+    // The same statement in three formats: the same states, nothing settled
+    // on the amount alone, one new card.
+    void treFormati_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("camt.053") << Camt() << "estratto.xml";
+        QTest::newRow("CBI RH") << Rh() << "MOVIMENTI.TXT";
+        QTest::newRow("CSV Fineco") << Csv() << "movimenti.csv";
+    }
+    void treFormati()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QString, nome);
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        Semina(c);
+        const QString file = d.filePath(nome);
+        QVERIFY(Scrivi(file, dati));
+        processo::Esito e = Cli({"--cartella", d.path(), "estratto", file});
+        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QCOMPARE(Colonna(e.out, 0), (QStringList{"saldata", "saldata", "da confermare", "nuova"}));
+        QCOMPARE(Colonna(e.out, 4), (QStringList{"2026/1", "2026/2", "-", "2026/4"}));
+        e = Cli({"--cartella", d.path(), "estratto", file});
+        QCOMPARE(Colonna(e.out, 0), (QStringList{"già importata", "già importata", "da confermare", "già importata"}));
+    }
+
+    // A profile saved in the settings file names the columns of an unknown download.
+    void profilo()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        const QString file = d.filePath(QStringLiteral("banca.csv"));
+        QVERIFY(Scrivi(file, "Giorno|Cosa|Euro\n15/01/2026;Pagamento;-7,00\n"));
+        processo::Esito e = Cli({"--cartella", d.path(), "estratto", file, "--anteprima"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.err.contains(QStringLiteral("intestazione delle colonne non riconosciuta")));
+        banca::Profilo p;
+        p.nome = QStringLiteral("Banca del paese");
+        p.data = 1;
+        p.descrizione = 2;
+        p.importo = 3;
+        QVERIFY(banca::ScriviProfilo(c, p));
+        e = Cli({"--cartella", d.path(), "estratto", file, "--profilo", "Banca del paese", "--anteprima"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, QStringLiteral("nuova\t15/01/2026\t-7,00\t-\t-\tnessuna scheda aperta corrisponde\n"));
+    }
+
+    void codiciDUscita_data()
+    {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QString>("errore");
+        QTest::newRow("nessun percorso") << QStringList{"estratto"} << 2 << "manca l'argomento PERCORSO";
+        QTest::newRow("solo l'anteprima") << QStringList{"estratto", "--anteprima"} << 2 << "manca l'argomento PERCORSO";
+        QTest::newRow("profilo senza nome") << QStringList{"estratto", "@", "--profilo"} << 2
+                                            << "l'opzione --profilo vuole un valore (NOME)";
+        QTest::newRow("profilo sconosciuto") << QStringList{"estratto", "@", "--profilo", "Nessuno"} << 2 << "Nessuno";
+        QTest::newRow("opzione sconosciuta") << QStringList{"estratto", "@", "--forza"} << 2
+                                             << "opzione sconosciuta: --forza";
+        QTest::newRow("un file che manca, l'altro registrato") << QStringList{"estratto", "/non/esiste.xml", "@"} << 1
+                                                               << "/non/esiste.xml: file inesistente";
+        QTest::newRow("un file illeggibile") << QStringList{"estratto", "@rotto"} << 1 << "XML non valido";
+        QTest::newRow("in dollari") << QStringList{"estratto", "@usd"} << 1 << "solo estratti in euro";
+    }
+    void codiciDUscita()
+    {
+        QFETCH(QStringList, argomenti);
+        QFETCH(int, stato);
+        QFETCH(QString, errore);
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        Semina(c);
+        const QString buono = d.filePath(QStringLiteral("buono.xml"));
+        QVERIFY(Scrivi(buono, Camt()));
+        QVERIFY(Scrivi(d.filePath(QStringLiteral("rotto.xml")), "<Document><Stmt>"));
+        prova::Camt usd;
+        usd.divisaConto = QStringLiteral("USD");
+        usd.voci = {prova::Voce{}};
+        QVERIFY(Scrivi(d.filePath(QStringLiteral("usd.xml")), prova::Xml(usd)));
+        for (QString &a : argomenti)
+            if (a == QLatin1String("@"))
+                a = buono;
+            else if (a.startsWith(u'@'))
+                a = d.filePath(a.mid(1) + QStringLiteral(".xml"));
+        const processo::Esito e = Cli(QStringList{"--cartella", d.path()} + argomenti);
+        QCOMPARE(e.stato, stato);
+        QVERIFY2(e.err.contains(errore), qPrintable(e.err));
+        if (argomenti.contains(buono) && stato == 1)
+            QCOMPARE(Colonna(e.out, 0), (QStringList{"saldata", "saldata", "da confermare", "nuova"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEstrattoCli)
+#include "test_estratto_cli.moc"

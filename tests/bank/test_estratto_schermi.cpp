@@ -1,0 +1,290 @@
+// The review screen of bank statements: the lines with their states, the
+// candidates of a line to confirm, accept / new card / leave out, nothing
+// written before Registra, then the cards settled and made.
+#include "banco.h"
+#include "estrattidiprova.h"
+
+#include "app/schermi/frmstrumenti.h"
+#include "register/schermi/frmmovimenti.h"
+#include "ui/frmguida.h"
+#include "archive/scansione.h"
+#include "archive/scrittore.h"
+#include "bank/schermi/frmestrattoconto.h"
+#include "bank/schermi/frmprofilocolonne.h"
+#include "bank/schermi/modelloestratto.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTableView>
+
+namespace {
+
+class ScegliEstrattiFinto : public IScegliEstratti
+{
+public:
+    QList<QStringList> file;
+    int chiesti = 0;
+    QStringList File(QWidget *) override
+    {
+        ++chiesti;
+        return file.isEmpty() ? QStringList() : file.takeFirst();
+    }
+    QString Cartella(QWidget *) override { return {}; }
+};
+
+QString Cella(ModelloEstratto *m, int riga, int colonna) { return m->data(m->index(riga, colonna)).toString(); }
+
+TSchedaMovimento Scheda(bool entrata, const QString &importo, const QString &scadenza, const QString &controparte,
+                        const QString &causale)
+{
+    TSchedaMovimento s;
+    s.Entrata = entrata ? kSi : kNo;
+    s.Uscita = entrata ? kNo : kSi;
+    s.Data = QStringLiteral("02/01/2026");
+    s.DataSca = scadenza;
+    s.Preavviso = QStringLiteral("0");
+    s.Importo = importo;
+    s.ImportoSegnato = (entrata ? QStringLiteral("+") : QStringLiteral("-")) + importo;
+    (entrata ? s.Pagatore : s.Beneficiario) = controparte;
+    s.Causale = causale;
+    s.Saldato = kNo;
+    return s;
+}
+
+std::vector<TSchedaMovimento> Leggi(const QString &p)
+{
+    std::vector<TSchedaMovimento> r;
+    ScandisciArchivio(p, [&r](const RecordGrezzo &g) {
+        r.push_back(g.Scheda());
+        return true;
+    }, false);
+    return r;
+}
+
+} // namespace
+
+class TestEstrattoSchermi : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Banco> b;
+    Servizi &servizi() { return b->app->servizi(); }
+
+    QString Prepara()
+    {
+        const std::vector<TSchedaMovimento> s = {
+            Scheda(true, QStringLiteral("1220,00"), QStringLiteral("04/02/2026"), QStringLiteral("Rossi Srl"),
+                   QStringLiteral("Fattura n. 17/A del 05/01/2026")),
+            Scheda(false, QStringLiteral("45,99"), QStringLiteral("20/01/2026"), QStringLiteral("Ferramenta Gialli"),
+                   QStringLiteral("Materiale")),
+            Scheda(false, QStringLiteral("45,99"), QStringLiteral("25/01/2026"), QStringLiteral("Cartoleria Blu"),
+                   QStringLiteral("Cancelleria")),
+        };
+        [&] { QCOMPARE(archivio::AggiungiSchede(b->File("2026.eur"), s), archivio::Esito::Riuscito); }();
+        prova::Camt x;
+        prova::Voce a;
+        a.importo = QStringLiteral("1220.00");
+        a.riferimento = QStringLiteral("R1");
+        prova::Voce pos;
+        pos.importo = QStringLiteral("45.99");
+        pos.segno = QStringLiteral("DBIT");
+        pos.riferimento = QStringLiteral("R2");
+        pos.controparte = QString();
+        pos.testo = QStringLiteral("PAGAMENTO POS");
+        prova::Voce altra = pos;
+        altra.riferimento = QStringLiteral("R3");
+        altra.importo = QStringLiteral("3.00");
+        altra.testo = QStringLiteral("COMMISSIONI");
+        prova::Voce attesa = altra;
+        attesa.riferimento = QStringLiteral("R4");
+        attesa.stato = QStringLiteral("PDNG");
+        x.voci = {a, pos, altra, attesa};
+        const QString f = b->File("gennaio.xml");
+        QFile file(f);
+        [&] {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(prova::Xml(x));
+        }();
+        return f;
+    }
+
+private slots:
+    void init() { b = std::make_unique<Banco>(); }
+    void cleanup() { b.reset(); }
+
+    void rivediPoiRegistra()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        scegli.file << QStringList{f};
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        QAbstractItemModelTester tester(frm.Modello(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        frm.show();
+        QTRY_COMPARE(scegli.chiesti, 1); // the file choice opens at once
+        ModelloEstratto *m = frm.Modello();
+        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(Cella(m, 0, ModelloEstratto::Stato), QStringLiteral("saldata"));
+        QCOMPARE(Cella(m, 0, ModelloEstratto::Schede), QStringLiteral("2026/1"));
+        QCOMPARE(Cella(m, 1, ModelloEstratto::Stato), QStringLiteral("da confermare"));
+        QCOMPARE(Cella(m, 1, ModelloEstratto::Schede), QStringLiteral("2026/2, 2026/3"));
+        QCOMPARE(Cella(m, 2, ModelloEstratto::Stato), QStringLiteral("nuova"));
+        QCOMPARE(Cella(m, 3, ModelloEstratto::Stato), QStringLiteral("in attesa"));
+        QCOMPARE(Cella(m, 1, ModelloEstratto::Importo), QStringLiteral("-45,99"));
+        QVERIFY(m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
+        QVERIFY(frm.cmdRegistra->isEnabled());
+        QVERIFY(frm.findChild<QLabel *>("lblRiepilogo")->text().contains(QStringLiteral("da confermare: 1")));
+
+        // The line to confirm: its two candidates, the second one accepted.
+        frm.grdEstratto->selectRow(1);
+        QCOMPARE(frm.cboCandidati->count(), 2);
+        QVERIFY(frm.cboCandidati->itemText(1).contains(QStringLiteral("Cartoleria Blu")));
+        frm.cboCandidati->setCurrentIndex(1);
+        QTest::mouseClick(frm.cmdAccetta, Qt::LeftButton);
+        QCOMPARE(Cella(m, 1, ModelloEstratto::Stato), QStringLiteral("saldata"));
+        QCOMPARE(Cella(m, 1, ModelloEstratto::Schede), QStringLiteral("2026/3"));
+        // The commissions left out; the pending line cannot be changed.
+        frm.grdEstratto->selectRow(2);
+        QTest::mouseClick(frm.cmdEscludi, Qt::LeftButton);
+        QCOMPARE(Cella(m, 2, ModelloEstratto::Stato), QStringLiteral("esclusa"));
+        frm.grdEstratto->selectRow(3);
+        QVERIFY(!frm.cmdNuova->isEnabled() && !frm.cmdEscludi->isEnabled() && !frm.cmdAccetta->isEnabled());
+
+        // Nothing written yet.
+        QCOMPARE(Leggi(b->File("2026.eur"))[0].Saldato, kNo);
+        QTest::mouseClick(frm.cmdRegistra, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QStringLiteral("informazione"));
+        QCOMPARE(b->dialoghi.Ultimo().testo, QStringLiteral("Schede saldate: 2. Nuove schede: 0."));
+        const std::vector<TSchedaMovimento> dopo = Leggi(b->File("2026.eur"));
+        QCOMPARE(dopo.size(), size_t(3));
+        QCOMPARE(dopo[0].Saldato, kSi);
+        QCOMPARE(dopo[1].Saldato, kNo);
+        QCOMPARE(dopo[2].Saldato, kSi);
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+    }
+
+    void nuovaSchedaDaUnaRigaDaConfermare()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({f});
+        frm.grdEstratto->selectRow(1);
+        QTest::mouseClick(frm.cmdNuova, Qt::LeftButton);
+        QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Stato), QStringLiteral("nuova"));
+        QTest::mouseClick(frm.cmdRegistra, Qt::LeftButton);
+        const std::vector<TSchedaMovimento> dopo = Leggi(b->File("2026.eur"));
+        QCOMPARE(dopo.size(), size_t(5)); // the POS line and the commissions
+        QCOMPARE(dopo[3].Importo, QStringLiteral("45,99"));
+        QCOMPARE(dopo[3].Saldato, kSi);
+        QCOMPARE(dopo[1].Saldato, kNo);
+    }
+
+    void fileRifiutatoDetto()
+    {
+        QFile rotto(b->File("rotto.xml"));
+        QVERIFY(rotto.open(QIODevice::WriteOnly));
+        rotto.write("<Document>");
+        rotto.close();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({b->File("rotto.xml")});
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QStringLiteral("avviso"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("XML non valido")));
+        QVERIFY(!frm.cmdRegistra->isEnabled());
+    }
+
+    // From the card: the statement registered, the card on screen shown as it is now (settled).
+    void dallaScheda()
+    {
+        const QString f = Prepara();
+        TfrmMovimenti *card = b->schermi().frmMovimenti;
+        card->lblFile->setText(b->File("2026.eur"));
+        QTest::mouseClick(card->cmdPrimo, Qt::LeftButton);
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
+        QVERIFY(!card->chkSaldato->isChecked());
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *frm = qobject_cast<TfrmEstrattoConto *>(d);
+            QVERIFY(frm);
+            frm->Aggiungi({f});
+            QTest::mouseClick(frm->cmdRegistra, Qt::LeftButton);
+        };
+        QTest::mouseClick(card->cmdEstratto, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali.last(), QStringLiteral("frmEstrattoConto"));
+        QVERIFY(card->chkSaldato->isChecked());
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
+    }
+
+    // A bank the program does not know: its columns said once, kept as a named profile.
+    void profiloDiColonne()
+    {
+        QFile csv(b->File("banca.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Giorno|Cosa|Chi|Euro\n15/01/2026;Pagamento;ROSSI;-7,00\n16/01/2026;Incasso;BIANCHI;8,00\n");
+        csv.close();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({b->File("banca.csv")});
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("intestazione delle colonne non riconosciuta")));
+        QCOMPARE(frm.Modello()->rowCount(), 0);
+        QString esempio;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *p = qobject_cast<TfrmProfiloColonne *>(d);
+            QVERIFY(p);
+            esempio = p->txtEsempio->toPlainText();
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton); // no name yet: refused
+            p->txtNome->setText(QStringLiteral("Banca del paese"));
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton); // no columns yet: refused
+            QCOMPARE(p->result(), 0);
+            p->spnData->setValue(1);
+            p->spnDescrizione->setValue(2);
+            p->spnControparte->setValue(3);
+            p->spnImporto->setValue(4);
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton);
+        };
+        QTest::mouseClick(frm.cmdColonne, Qt::LeftButton);
+        QVERIFY(esempio.startsWith(QStringLiteral("Giorno|Cosa|Chi|Euro\n15/01/2026;Pagamento")));
+        QCOMPARE(frm.txtProfilo->text(), QStringLiteral("Banca del paese"));
+        QCOMPARE(frm.Modello()->rowCount(), 2);
+        QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Controparte), QStringLiteral("BIANCHI"));
+        QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Importo), QStringLiteral("+8,00"));
+        const auto salvato = banca::LeggiProfilo(servizi().cartella, QStringLiteral("Banca del paese"));
+        QVERIFY(salvato);
+        QCOMPARE(salvato->importo, 4);
+    }
+
+    // The help page of the review: its own text.
+    void guida()
+    {
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        QString testo;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            if (auto *g = qobject_cast<TfrmGuida *>(d))
+                testo = g->lblTitolo->text() + QLatin1Char('|') + g->txtGuida->toPlainText();
+        };
+        QTest::mouseClick(frm.cmdGuida, Qt::LeftButton);
+        QVERIFY2(testo.startsWith(QStringLiteral("Estratto conto.|")), qPrintable(testo.left(80)));
+        QVERIFY(testo.contains(QStringLiteral("già importata")));
+        QVERIFY(testo.contains(QStringLiteral("da 60 giorni prima a 20 giorni dopo")));
+    }
+
+    void dagliStrumenti()
+    {
+        TfrmStrumenti *s = static_cast<TfrmStrumenti *>(b->schermi().frmStrumenti);
+        bool aperto = false;
+        b->dialoghi.suModale = [&](QDialog *d) { aperto = qobject_cast<TfrmEstrattoConto *>(d) != nullptr; };
+        QTest::mouseClick(s->imgEstratto, Qt::LeftButton);
+        QVERIFY(aperto);
+        QCOMPARE(b->dialoghi.modali.last(), QStringLiteral("frmEstrattoConto"));
+    }
+};
+
+QTEST_MAIN(TestEstrattoSchermi)
+#include "test_estratto_schermi.moc"

@@ -1,0 +1,509 @@
+// Matching bank lines to open cards, and the reconciliation written through
+// the year's writer: settled on a reference or on amount, due date and name;
+// asked, never settled, on an amount alone or a partial payment; new cards for
+// what pays nothing known; nothing twice after a second import.
+#include "archive/scansione.h"
+#include "archive/scrittore.h"
+#include "bank/riconciliazione.h"
+#include "base/cartella.h"
+#include "import/chiavi.h"
+
+#include "estrattidiprova.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace banca;
+
+namespace {
+
+SchedaAperta Aperta(bool entrata, qint64 centesimi, const QDate &scadenza, const QString &nome,
+                    const QString &causale = QString(), const QString &iban = QString(), const QString &anno = QStringLiteral("2026"))
+{
+    SchedaAperta s;
+    s.anno = anno;
+    s.entrata = entrata;
+    s.centesimi = centesimi;
+    s.scadenza = scadenza;
+    s.nome = nome;
+    NumeriFattura(causale, s.numeri, s.dateFattura);
+    if (!iban.isEmpty())
+        s.iban << iban;
+    return s;
+}
+
+Riga Linea(qint64 centesimi, const QDate &data, const QString &controparte, const QString &testo,
+           const QString &iban = QString())
+{
+    Riga r;
+    r.centesimi = centesimi;
+    r.contabile = data;
+    r.valuta = data;
+    r.controparte = controparte;
+    r.testo = testo;
+    r.ibanControparte = iban;
+    return r;
+}
+
+using Aperte = std::vector<SchedaAperta>;
+using Righe = std::vector<Riga>;
+using Indici = std::vector<int>;
+
+const QDate kGiorno(2026, 1, 15);
+
+// A card as an import or the card screen writes it.
+TSchedaMovimento Scheda(bool entrata, const QString &importo, const QString &data, const QString &scadenza,
+                        const QString &controparte, const QString &causale, const QString &note = QString(),
+                        const QString &categoria = QString())
+{
+    TSchedaMovimento s;
+    s.Entrata = entrata ? kSi : kNo;
+    s.Uscita = entrata ? kNo : kSi;
+    s.Data = data;
+    s.DataSca = scadenza;
+    s.Preavviso = QStringLiteral("0");
+    s.Importo = importo;
+    s.ImportoSegnato = (entrata ? QStringLiteral("+") : QStringLiteral("-")) + importo;
+    (entrata ? s.Pagatore : s.Beneficiario) = controparte;
+    (entrata ? s.Beneficiario : s.Pagatore) = QStringLiteral("Ditta Prova Srl");
+    s.Causale = causale;
+    s.Note = note;
+    s.Categoria = categoria;
+    s.Saldato = kNo;
+    return s;
+}
+
+std::vector<TSchedaMovimento> Leggi(const QString &percorso)
+{
+    std::vector<TSchedaMovimento> r;
+    ScandisciArchivio(percorso, [&r](const RecordGrezzo &g) {
+        r.push_back(g.Scheda());
+        return true;
+    }, false);
+    return r;
+}
+
+QStringList Stati(const Anteprima &a)
+{
+    QStringList r;
+    for (const Voce &v : a.voci)
+        r << TestoStato(v.stato) + QLatin1Char(' ') + a.Schede(v);
+    return r;
+}
+
+} // namespace
+
+class TestRiconciliazione : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nomi_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("simili");
+        QTest::newRow("forma societaria") << "Rossi S.R.L." << "ROSSI SRL" << true;
+        QTest::newRow("ordine delle parole") << "Mario Rossi" << "ROSSI MARIO" << true;
+        QTest::newRow("accenti") << "Caffè Nicolò" << "CAFFE NICOLO" << true;
+        QTest::newRow("parte di un nome più lungo") << "Bianchi Costruzioni" << "BIANCHI COSTRUZIONI EDILI SPA" << true;
+        QTest::newRow("nome troncato dalla banca") << "Immobiliare Sole e Luna di Verdi" << "IMMOBILIARE SOLE E LUNA D" << true;
+        QTest::newRow("parole abbreviate") << "Costruzioni Edili Verdi S.r.l." << "COSTRUZ. EDILI VERDI" << true;
+        QTest::newRow("nome di persona cambiato") << "Bianchi Luca" << "BIANCHI LUCIANO" << false;
+        QTest::newRow("un cognome solo") << "Rossi" << "ROSSI MARIO" << false;
+        QTest::newRow("altri nomi") << "Rossi Mario" << "Rossi Maria" << false;
+        QTest::newRow("solo forma societaria") << "S.r.l." << "SRL" << false;
+        QTest::newRow("vuoto") << "" << "ROSSI" << false;
+    }
+    void nomi()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, simili);
+        QCOMPARE(NomiSimili(a, b), simili);
+        QCOMPARE(NomiSimili(b, a), simili);
+    }
+
+    void numeriFattura()
+    {
+        QStringList n, d;
+        NumeriFattura(QStringLiteral("Fattura n. 17/A del 05/01/2026 - rata 1 di 2"), n, d);
+        QCOMPARE(n, QStringList{QStringLiteral("17/A")});
+        QCOMPARE(d, QStringList{QStringLiteral("05/01/2026")});
+        n.clear(), d.clear();
+        NumeriFattura(QStringLiteral("Nota di credito n. FPR 12/26 del 31/12/2025"), n, d);
+        QCOMPARE(n, QStringList{QStringLiteral("FPR12/26")});
+        n.clear(), d.clear();
+        NumeriFattura(QStringLiteral("Affitto gennaio"), n, d);
+        QVERIFY(n.isEmpty());
+    }
+
+    // The matching rules in their order, each with what must and must not happen.
+    void abbina_data()
+    {
+        QTest::addColumn<Aperte>("aperte");
+        QTest::addColumn<Righe>("righe");
+        QTest::addColumn<QStringList>("stati");
+        QTest::addColumn<QList<Indici>>("schede"); // settled, or the candidates of a line to confirm
+
+        const QDate d = kGiorno;
+        const SchedaAperta f17 = Aperta(true, 122000, d.addDays(-5), QStringLiteral("Rossi Srl"),
+                                        QStringLiteral("Fattura n. 17/A del 05/01/2026"));
+        const SchedaAperta f18 = Aperta(true, 50000, d.addDays(-5), QStringLiteral("Rossi Srl"),
+                                        QStringLiteral("Fattura n. 18/A del 06/01/2026"));
+        QTest::newRow("riferimento") << Aperte{f17} << Righe{Linea(122000, d, "ALTRO NOME", "SALDO FT 17/A")}
+                                     << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("riferimento attaccato") << Aperte{f17} << Righe{Linea(122000, d, "", "PAG.FATT.N.17/A")}
+                                               << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("somma di due fatture") << Aperte{f17, f18} << Righe{Linea(172000, d, "", "FATTURE 17/A E 18/A")}
+                                              << QStringList{"saldata"} << QList<Indici>{{0, 1}};
+        QTest::newRow("pagamento parziale") << Aperte{f17} << Righe{Linea(60000, d, "ROSSI SRL", "ACCONTO FATTURA 17/A")}
+                                            << QStringList{"da confermare"} << QList<Indici>{{0}};
+        QTest::newRow("una delle fatture nominate") << Aperte{f17, f18} << Righe{Linea(50000, d, "", "FT 17/A 18/A")}
+                                                    << QStringList{"saldata"} << QList<Indici>{{1}};
+        QTest::newRow("riferimento in uscita non salda un'entrata")
+            << Aperte{f17} << Righe{Linea(-122000, d, "", "FT 17/A")} << QStringList{"nuova"} << QList<Indici>{{}};
+        const SchedaAperta f3 = Aperta(true, 10000, d.addDays(-100), QStringLiteral("Verdi"),
+                                       QStringLiteral("Fattura n. 3 del 02/10/2025"));
+        QTest::newRow("numero nudo dopo 'fattura'") << Aperte{f3} << Righe{Linea(10000, d, "", "PAGAMENTO FATTURA 3 DEL 02/10/2025")}
+                                                    << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("numero nudo senza parola") << Aperte{f3} << Righe{Linea(10000, d, "", "BONIFICO 3 RATE")}
+                                                  << QStringList{"da confermare"} << QList<Indici>{{0}};
+        QTest::newRow("rate uguali: la prima")
+            << Aperte{Aperta(true, 5000, d.addDays(30), "Rossi", "Fattura n. 9 del 01/12/2025 - rata 2 di 2"),
+                      Aperta(true, 5000, d.addDays(-1), "Rossi", "Fattura n. 9 del 01/12/2025 - rata 1 di 2")}
+            << Righe{Linea(5000, d, "", "FATTURA N. 9")} << QStringList{"saldata"} << QList<Indici>{{1}};
+
+        const SchedaAperta affitto = Aperta(false, 80000, d.addDays(-10), QStringLiteral("Immobiliare Sole S.r.l."),
+                                            QStringLiteral("Affitto gennaio"), QStringLiteral("IT60X0542811101000000123456"));
+        QTest::newRow("importo, scadenza, nome") << Aperte{affitto} << Righe{Linea(-80000, d, "IMMOBILIARE SOLE SRL", "AFFITTO")}
+                                                 << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("importo, scadenza, IBAN") << Aperte{affitto}
+                                                 << Righe{Linea(-80000, d, "SOLE GESTIONI", "CANONE", "IT60 X054 2811 1010 0000 0123 456")}
+                                                 << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("nome nel testo") << Aperte{affitto} << Righe{Linea(-80000, d, "", "BONIFICO A IMMOBILIARE SOLE CANONE")}
+                                        << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("scadenza 60 giorni prima")
+            << Aperte{Aperta(false, 80000, d.addDays(-60), "Immobiliare Sole")} << Righe{Linea(-80000, d, "IMMOBILIARE SOLE", "")}
+            << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("scadenza 61 giorni prima")
+            << Aperte{Aperta(false, 80000, d.addDays(-61), "Immobiliare Sole")} << Righe{Linea(-80000, d, "IMMOBILIARE SOLE", "")}
+            << QStringList{"da confermare"} << QList<Indici>{{0}};
+        QTest::newRow("scadenza 20 giorni dopo")
+            << Aperte{Aperta(false, 80000, d.addDays(20), "Immobiliare Sole")} << Righe{Linea(-80000, d, "IMMOBILIARE SOLE", "")}
+            << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("scadenza 21 giorni dopo")
+            << Aperte{Aperta(false, 80000, d.addDays(21), "Immobiliare Sole")} << Righe{Linea(-80000, d, "IMMOBILIARE SOLE", "")}
+            << QStringList{"da confermare"} << QList<Indici>{{0}};
+        QTest::newRow("due schede simili: chiesto")
+            << Aperte{Aperta(true, 30000, d, "Bianchi Mario"), Aperta(true, 30000, d.addDays(5), "Mario Bianchi")}
+            << Righe{Linea(30000, d, "BIANCHI MARIO", "")} << QStringList{"da confermare"} << QList<Indici>{{0, 1}};
+        QTest::newRow("solo l'importo (POS)") << Aperte{Aperta(false, 4599, d, "Ferramenta Gialli")}
+                                              << Righe{Linea(-4599, d, "", "PAGAMENTO POS 1234")}
+                                              << QStringList{"da confermare"} << QList<Indici>{{0}};
+        QTest::newRow("un altro nome") << Aperte{Aperta(false, 4599, d, "Ferramenta Gialli")}
+                                       << Righe{Linea(-4599, d, "SUPERMERCATO", "")} << QStringList{"da confermare"}
+                                       << QList<Indici>{{0}};
+        QTest::newRow("altra direzione") << Aperte{Aperta(true, 4599, d, "Gialli")} << Righe{Linea(-4599, d, "GIALLI", "")}
+                                         << QStringList{"nuova"} << QList<Indici>{{}};
+        QTest::newRow("niente") << Aperte{affitto} << Righe{Linea(-1200, d, "ENEL", "BOLLETTA")} << QStringList{"nuova"}
+                                << QList<Indici>{{}};
+        QTest::newRow("una scheda, due righe") << Aperte{affitto}
+                                               << Righe{Linea(-80000, d, "IMMOBILIARE SOLE", ""),
+                                                        Linea(-80000, d.addDays(1), "IMMOBILIARE SOLE", "")}
+                                               << QStringList{"saldata", "nuova"} << QList<Indici>{{0}, {}};
+        // A year of rents alike, the download newest first: each month settles its own card.
+        Aperte affitti;
+        Righe canoni;
+        QList<Indici> mesi;
+        for (int m = 1; m <= 6; ++m)
+            affitti.push_back(Aperta(false, 80000, QDate(2026, m, 10), QStringLiteral("Immobiliare Sole")));
+        for (int m = 6; m >= 1; --m) {
+            canoni.push_back(Linea(-80000, QDate(2026, m, 12), "IMMOBILIARE SOLE", "CANONE"));
+            mesi.push_back({m - 1});
+        }
+        QTest::newRow("affitti dal più recente") << affitti << canoni << QStringList(6, QStringLiteral("saldata")) << mesi;
+        QTest::newRow("fattura di dicembre pagata a gennaio")
+            << Aperte{Aperta(true, 24400, QDate(2025, 12, 31), "Neri Luca", "Fattura n. 120 del 15/12/2025", {}, "2025")}
+            << Righe{Linea(24400, QDate(2026, 1, 10), "NERI LUCA", "")} << QStringList{"saldata"} << QList<Indici>{{0}};
+    }
+    void abbina()
+    {
+        QFETCH(Aperte, aperte);
+        QFETCH(Righe, righe);
+        QFETCH(QStringList, stati);
+        QFETCH(QList<Indici>, schede);
+        std::vector<const Riga *> p;
+        for (const Riga &r : righe)
+            p.push_back(&r);
+        const std::vector<Abbinamento> a = Abbina(p, aperte);
+        QCOMPARE(a.size(), righe.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            QCOMPARE(TestoStato(a[i].stato), stati[qsizetype(i)]);
+            Indici atteso = schede[qsizetype(i)];
+            Indici ottenuto = a[i].stato == Stato::DaConfermare ? a[i].candidati : a[i].schede;
+            std::sort(ottenuto.begin(), ottenuto.end());
+            QCOMPARE(ottenuto, atteso);
+            QVERIFY(!a[i].motivo.isEmpty());
+        }
+    }
+
+    void chiavi()
+    {
+        Estratto e;
+        e.iban = QStringLiteral("IT02L1234512345123456789012");
+        e.righe = {Linea(100, kGiorno, "", "CAFFE"), Linea(100, kGiorno, "", "CAFFE"), Linea(100, kGiorno, "", "CAFFÈ")};
+        const std::vector<QByteArray> k = ChiaviRighe(e);
+        QVERIFY(k[0] != k[1]);    // two equal lines of one day: their rank tells them apart
+        QVERIFY(k[2] != k[0] && k[2] != k[1]); // "CAFFÈ" folds as "CAFFE": the third of its kind
+        QCOMPARE(ChiaviRighe(e), k); // the same statement, the same keys
+        Estratto altro = e;
+        altro.righe.insert(altro.righe.begin(), Linea(5, kGiorno.addDays(-1), "", "X"));
+        const std::vector<QByteArray> k2 = ChiaviRighe(altro);
+        QCOMPARE(k2[1], k[0]); // a download that starts a day earlier keys the same lines alike
+        QCOMPARE(k2[2], k[1]);
+        QVERIFY(k[0].startsWith("[EC ") && k[0].endsWith("]") && k[0].size() == 21);
+        Riga conRif = e.righe[0];
+        conRif.riferimentoBanca = QStringLiteral("R1");
+        Riga conRif2 = Linea(999, kGiorno.addDays(3), "", "ALTRO");
+        conRif2.riferimentoBanca = QStringLiteral("R1");
+        QCOMPARE(ChiaveRiga(e.iban, conRif, 1), ChiaveRiga(e.iban, conRif2, 1)); // the bank's reference alone
+        QVERIFY(ChiaveRiga(e.iban, conRif, 1) != ChiaveRiga(QStringLiteral("IT99"), conRif, 1));
+    }
+
+    void notaConChiave_data()
+    {
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("vuota") << "" << "Saldata [EC 1]";
+        QTest::newRow("testo") << "nota" << "nota Saldata [EC 1]";
+        QTest::newRow("prima della chiave della fattura") << "Fattura elettronica a.xml [FE IT1|17|2026-01-05|1]"
+                                                          << "Fattura elettronica a.xml Saldata [EC 1] [FE IT1|17|2026-01-05|1]";
+        QTest::newRow("nota piena") << QString(250, u'x') << QString(235, u'x') + QStringLiteral(" Saldata [EC 1]");
+    }
+    void notaConChiave()
+    {
+        QFETCH(QString, nota);
+        QFETCH(QString, attesa);
+        const QString n = importazione::NotaConChiave(nota, QStringLiteral("Saldata [EC 1]"));
+        QCOMPARE(n, attesa);
+        QVERIFY(n.size() <= 250);
+        const QByteArray b = n.toLatin1();
+        QCOMPARE(importazione::PrimaChiave(b, "EC"), QByteArrayView("[EC 1]"));
+    }
+
+    // A seeded year reconciled from one statement, then the same statement
+    // again and a download that overlaps it: nothing twice.
+    void riconciliazione()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const CartellaProgramma c(dir.path());
+        const std::vector<TSchedaMovimento> anno2025 = {
+            Scheda(true, QStringLiteral("244,00"), QStringLiteral("15/12/2025"), QStringLiteral("31/12/2025"),
+                   QStringLiteral("Neri Luca"), QStringLiteral("Fattura n. 120 del 15/12/2025"),
+                   QStringLiteral("Fattura elettronica x.xml [FE IT01|120|2025-12-15|1]")),
+            Scheda(false, QStringLiteral("12,00"), QStringLiteral("10/11/2025"), QStringLiteral("10/11/2025"),
+                   QStringLiteral("Enel Energia"), QStringLiteral("Bolletta"), QString(), QStringLiteral("Utenze")),
+        };
+        std::vector<TSchedaMovimento> anno2026 = {
+            Scheda(true, QStringLiteral("1220,00"), QStringLiteral("05/01/2026"), QStringLiteral("04/02/2026"),
+                   QStringLiteral("Rossi Srl"), QStringLiteral("Fattura n. 17/A del 05/01/2026"),
+                   QStringLiteral("Fattura elettronica a.xml [FE IT01|17/A|2026-01-05|1]")),
+            Scheda(false, QStringLiteral("800,00"), QStringLiteral("01/01/2026"), QStringLiteral("10/01/2026"),
+                   QStringLiteral("Immobiliare Sole S.r.l."), QStringLiteral("Affitto gennaio")),
+            Scheda(false, QStringLiteral("45,99"), QStringLiteral("10/01/2026"), QStringLiteral("20/01/2026"),
+                   QStringLiteral("Ferramenta Gialli"), QStringLiteral("Materiale")),
+            Scheda(true, QStringLiteral("500,00"), QStringLiteral("02/01/2026"), QStringLiteral("01/03/2026"),
+                   QStringLiteral("Bianchi"), QStringLiteral("Fattura n. 3 del 02/01/2026")),
+        };
+        QCOMPARE(archivio::AggiungiSchede(*c.Archivio(QStringLiteral("2025")), anno2025), archivio::Esito::Riuscito);
+        QCOMPARE(archivio::AggiungiSchede(*c.Archivio(QStringLiteral("2026")), anno2026), archivio::Esito::Riuscito);
+
+        prova::Camt x;
+        x.versione = 8;
+        x.stsConCodice = true;
+        x.partiConPty = true;
+        const auto voce = [](const char *importo, const char *segno, const char *data, const char *rif, const char *nome,
+                             const char *testo, const char *stato = "BOOK") {
+            prova::Voce v;
+            v.importo = QString::fromLatin1(importo);
+            v.segno = QString::fromLatin1(segno);
+            v.contabile = v.valuta = QString::fromLatin1(data);
+            v.riferimento = QString::fromLatin1(rif);
+            v.controparte = QString::fromUtf8(nome);
+            v.testo = QString::fromUtf8(testo);
+            v.stato = QString::fromLatin1(stato);
+            v.iban = QStringLiteral("IT11A0000000000000000000001");
+            return v;
+        };
+        x.voci = {voce("1220.00", "CRDT", "2026-01-20", "R1", "ROSSI S.R.L.", "SALDO FATTURA N. 17/A DEL 05/01/2026"),
+                  voce("800.00", "DBIT", "2026-01-12", "R2", "IMMOBILIARE SOLE SRL", "CANONE"),
+                  voce("45.99", "DBIT", "2026-01-21", "R3", "", "PAGAMENTO POS 4411"),
+                  voce("244.00", "CRDT", "2026-01-08", "R4", "LUCA NERI", "BONIFICO"),
+                  voce("300.00", "CRDT", "2026-01-22", "R5", "VERDI SPA", "FATTURA N. 3 ACCONTO"),
+                  voce("15.00", "DBIT", "2026-01-23", "R6", "ENEL ENERGIA", "BOLLETTA GENNAIO"),
+                  voce("9.90", "DBIT", "2026-01-30", "R7", "BAR", "POS", "PDNG")};
+        const QByteArray file = prova::Xml(x);
+        Anteprima a = PreparaDa({{QStringLiteral("gennaio.xml"), file}}, c);
+        QVERIFY(a.archivioLetto);
+        QCOMPARE(Stati(a), (QStringList{"saldata 2026/1", "saldata 2026/2", "da confermare -", "saldata 2025/1",
+                                        "da confermare -", "nuova -", "in attesa -"}));
+        QCOMPARE(a.voci[4].candidati.size(), size_t(1)); // the partial payment names invoice 3
+        const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        QVERIFY2(e.riuscito, qPrintable(e.errori.join(u'|')));
+        QCOMPARE(e.saldate, 3);
+        QCOMPARE(e.nuove, 1);
+        QCOMPARE(a.Schede(a.voci[5]), QStringLiteral("2026/5"));
+
+        const std::vector<TSchedaMovimento> dopo2026 = Leggi(*c.Archivio(QStringLiteral("2026")));
+        const std::vector<TSchedaMovimento> dopo2025 = Leggi(*c.Archivio(QStringLiteral("2025")));
+        QCOMPARE(dopo2026.size(), size_t(5));
+        QCOMPARE(dopo2026[0].Saldato, kSi);
+        QCOMPARE(dopo2026[1].Saldato, kSi);
+        QCOMPARE(dopo2026[2].Saldato, kNo); // an amount alone settles nothing
+        QCOMPARE(dopo2026[3].Saldato, kNo); // nor does a partial payment
+        QCOMPARE(dopo2025[0].Saldato, kSi);
+        QCOMPARE(dopo2025[1].Saldato, kNo);
+        // The invoice's key stays last on its note, the bank's goes before it.
+        QVERIFY2(dopo2026[0].Note.endsWith(QStringLiteral("[FE IT01|17/A|2026-01-05|1]")), qPrintable(dopo2026[0].Note));
+        QVERIFY(dopo2026[0].Note.contains(QString::fromLatin1(a.voci[0].chiave)));
+        // Everything else on a settled card is as it was.
+        TSchedaMovimento prima = anno2026[1], ora = dopo2026[1];
+        prima.Saldato = ora.Saldato;
+        prima.Note = ora.Note;
+        QCOMPARE(TSchedaMovimento::Decodifica(ora.Codifica().constData()),
+                 TSchedaMovimento::Decodifica(prima.Codifica().constData()));
+        // The new card: an Uscita, settled, the text as causale, the category of the counterparty's last card.
+        const TSchedaMovimento &n = dopo2026[4];
+        QCOMPARE(n.Uscita, kSi);
+        QCOMPARE(n.Saldato, kSi);
+        QCOMPARE(n.Importo, QStringLiteral("15,00"));
+        QCOMPARE(n.Data, QStringLiteral("23/01/2026"));
+        QCOMPARE(n.Causale, QStringLiteral("BOLLETTA GENNAIO"));
+        QCOMPARE(n.Beneficiario, QStringLiteral("ENEL ENERGIA"));
+        QCOMPARE(n.Categoria, QStringLiteral("Utenze"));
+        QVERIFY(n.Note.endsWith(QString::fromLatin1(a.voci[5].chiave)));
+
+        // The same file again: every written line is already imported.
+        Anteprima b = PreparaDa({{QStringLiteral("gennaio.xml"), file}}, c);
+        QCOMPARE(Stati(b), (QStringList{"già importata 2026/1", "già importata 2026/2", "da confermare -",
+                                        "già importata 2025/1", "da confermare -", "già importata 2026/5", "in attesa -"}));
+        QVERIFY(Registra(b, c, QDateTime(QDate(2026, 2, 1), QTime(9, 5))).riuscito);
+        QCOMPARE(Leggi(*c.Archivio(QStringLiteral("2026"))).size(), size_t(5));
+
+        // A download that overlaps it: its old lines found, its new one matched.
+        prova::Camt y = x;
+        y.voci.erase(y.voci.begin(), y.voci.begin() + 3);
+        y.voci.push_back(voce("800.00", "DBIT", "2026-02-10", "R8", "IMMOBILIARE SOLE SRL", "CANONE FEBBRAIO"));
+        Anteprima s = PreparaDa({{QStringLiteral("febbraio.xml"), prova::Xml(y)}}, c);
+        QCOMPARE(Stati(s), (QStringList{"già importata 2025/1", "da confermare -", "già importata 2026/5", "in attesa -",
+                                        "nuova -"}));
+    }
+
+    // One change per year: a card changed since it was read stops the whole
+    // year's change, new cards included.
+    void cambiataNelFrattempo()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        const QString p = *c.Archivio(QStringLiteral("2026"));
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{
+                                                 Scheda(false, QStringLiteral("800,00"), QStringLiteral("01/01/2026"),
+                                                        QStringLiteral("10/01/2026"), QStringLiteral("Immobiliare Sole"),
+                                                        QStringLiteral("Affitto"))}),
+                 archivio::Esito::Riuscito);
+        prova::Camt x;
+        prova::Voce v1;
+        v1.importo = QStringLiteral("800.00");
+        v1.segno = QStringLiteral("DBIT");
+        v1.controparte = QStringLiteral("IMMOBILIARE SOLE");
+        v1.testo = QStringLiteral("CANONE");
+        prova::Voce v2;
+        v2.riferimento = QStringLiteral("REF9");
+        v2.importo = QStringLiteral("1.00");
+        v2.testo = QStringLiteral("INTERESSI");
+        v2.controparte = QString();
+        x.voci = {v1, v2};
+        Anteprima a = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(a), (QStringList{"saldata 2026/1", "nuova -"}));
+        // Someone edits the card meanwhile.
+        QByteArray letta;
+        QVERIFY(LeggiRecordGrezzo(p, 1, letta, false));
+        TSchedaMovimento m = TSchedaMovimento::Decodifica(letta.constData());
+        m.Promemoria = QStringLiteral("cambiata");
+        QCOMPARE(archivio::SovrascriviScheda(p, 1, letta, m), archivio::Esito::Riuscito);
+        const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        QVERIFY(!e.riuscito);
+        QVERIFY(e.cambiata);
+        QCOMPARE(Leggi(p).size(), size_t(1));
+        QCOMPARE(Leggi(p)[0].Saldato, kNo);
+        // Read again, it goes through.
+        Anteprima b = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QVERIFY(Registra(b, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0))).riuscito);
+        QCOMPARE(Leggi(p).size(), size_t(2));
+        QCOMPARE(Leggi(p)[0].Saldato, kSi);
+        QCOMPARE(Leggi(p)[0].Promemoria, QStringLiteral("cambiata"));
+    }
+
+    // Two reviews of the same statement registered one after the other (two
+    // programs): the second finds the year changed since its reading, looks
+    // for the keys again under the writer's lock and adds nothing twice.
+    void dueRegistrazioniInsieme()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        const QString p = *c.Archivio(QStringLiteral("2026"));
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{
+                                                 Scheda(true, QStringLiteral("1,00"), QStringLiteral("01/01/2026"),
+                                                        QStringLiteral("01/01/2026"), QStringLiteral("X"), QStringLiteral("Y"))}),
+                 archivio::Esito::Riuscito);
+        prova::Camt x;
+        prova::Voce a, b;
+        a.importo = QStringLiteral("12.00");
+        a.riferimento = QStringLiteral("N1");
+        a.controparte = QStringLiteral("UNO");
+        b.importo = QStringLiteral("13.00");
+        b.riferimento = QStringLiteral("N2");
+        b.controparte = QStringLiteral("DUE");
+        x.voci = {a, b};
+        Anteprima prima = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        Anteprima seconda = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(prima), (QStringList{"nuova -", "nuova -"}));
+        QVERIFY(prima.chiaviAnni.at(QStringLiteral("2026")).first.lunghezza == TSchedaMovimento::kDimensione);
+        QVERIFY(Registra(prima, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0))).riuscito);
+        const EsitoRegistrazione e = Registra(seconda, c, QDateTime(QDate(2026, 2, 1), QTime(9, 1)));
+        QVERIFY(e.riuscito);
+        QCOMPARE(e.nuove, 0);
+        QCOMPARE(Stati(seconda), (QStringList{"già importata -", "già importata -"}));
+        QCOMPARE(Leggi(p).size(), size_t(3));
+    }
+
+    void conferma()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        const QString p = *c.Archivio(QStringLiteral("2026"));
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{
+                                                 Scheda(false, QStringLiteral("45,99"), QStringLiteral("10/01/2026"),
+                                                        QStringLiteral("20/01/2026"), QStringLiteral("Ferramenta"),
+                                                        QStringLiteral("Materiale"))}),
+                 archivio::Esito::Riuscito);
+        prova::Camt x;
+        prova::Voce v;
+        v.importo = QStringLiteral("45.99");
+        v.segno = QStringLiteral("DBIT");
+        v.controparte = QString();
+        v.testo = QStringLiteral("POS");
+        x.voci = {v};
+        Anteprima a = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(a.voci[0].stato, Stato::DaConfermare);
+        QVERIFY(!Conferma(a, 0, 5));
+        QVERIFY(Conferma(a, 0, a.voci[0].candidati[0]));
+        QVERIFY(Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0))).riuscito);
+        QCOMPARE(Leggi(p)[0].Saldato, kSi);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRiconciliazione)
+#include "test_riconciliazione.moc"
