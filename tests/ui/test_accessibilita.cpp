@@ -27,6 +27,8 @@
 #include "trend/schermi/frmschedeandamento.h"
 #include "settings/impostazioni.h"
 #include "ui/accessibilita.h"
+#include "bank/schermi/frmestrattoconto.h"
+#include "bank/schermi/frmprofilocolonne.h"
 #include "einvoice/schermi/frmfattura.h"
 #include "planning/schermi/frmavvisi.h"
 #include "planning/schermi/frmbudget.h"
@@ -59,6 +61,10 @@ class TestAccessibilita : public QObject
         QStringList File(QWidget *) override { return {}; }
         QString Cartella(QWidget *) override { return {}; }
     } m_nessunaFattura;
+    struct NessunEstratto : IScegliEstratti {
+        QStringList File(QWidget *) override { return {}; }
+        QString Cartella(QWidget *) override { return {}; }
+    } m_nessunEstratto;
 
     // Every screen of the program, by name: the long-lived ones and the dialogs.
     std::unique_ptr<QWidget> Schermo(const QString &nome, QWidget *&w)
@@ -140,6 +146,10 @@ class TestAccessibilita : public QObject
             d = std::make_unique<TfrmRipeti>(sv, nullptr, "2026", 1, TSchedaMovimento{});
         else if (nome == "frmBudget")
             d = std::make_unique<TfrmBudget>(sv, nullptr, "2026");
+        else if (nome == "frmEstrattoConto")
+            d = std::make_unique<TfrmEstrattoConto>(sv, nullptr, &m_nessunEstratto);
+        else if (nome == "frmProfiloColonne")
+            d = std::make_unique<TfrmProfiloColonne>(sv, nullptr, "Banca di prova", "Data;Descrizione;Importo");
         if (d)
             w = d.get();
         return d;
@@ -156,7 +166,7 @@ class TestAccessibilita : public QObject
                               "frmCodFisc", "frmPartitaIva", "frmGuida", "frmInfo", "frmSplash", "frmStrumenti",
                               "frmCopie", "frmRipristino", "frmDatiDitta", "frmImportaFatture", "frmAndamento",
                               "frmSchedeAndamento", "frmVediScheda", "frmAnno", "frmFattura", "frmAvvisi",
-                              "frmRipeti", "frmBudget"})
+                              "frmRipeti", "frmBudget", "frmEstrattoConto", "frmProfiloColonne"})
             QTest::newRow(n) << QString(n);
     }
 

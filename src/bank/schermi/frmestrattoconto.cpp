@@ -1,5 +1,6 @@
 #include "bank/schermi/frmestrattoconto.h"
 
+#include "ui/accessibilita.h"
 #include "archive/cp1252.h"
 #include "bank/schermi/frmprofilocolonne.h"
 #include "bank/schermi/modelloestratto.h"
@@ -155,6 +156,11 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     });
     connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
+    // The picture commands have no caption: named by the word a user says for them.
+    accessibilita::Nomina(cmdFile, QStringLiteral("Scegli file"));
+    accessibilita::Nomina(cmdCartella, QStringLiteral("Scegli cartella"));
+    accessibilita::Nomina(cmdGuida, QStringLiteral("Guida"));
+    accessibilita::Prepara(this);
 }
 
 void TfrmEstrattoConto::showEvent(QShowEvent *e)

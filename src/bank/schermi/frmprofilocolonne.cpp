@@ -1,5 +1,6 @@
 #include "bank/schermi/frmprofilocolonne.h"
 
+#include "ui/accessibilita.h"
 #include "bank/riconciliazione.h"
 #include "ui/convenzioni.h"
 
@@ -74,6 +75,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
     }
     connect(cmdSalva, &QPushButton::clicked, this, &TfrmProfiloColonne::cmdSalvaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmProfiloColonne::cmdAnnullaClick);
+    accessibilita::Prepara(this);
 }
 
 void TfrmProfiloColonne::cmdSalvaClick()
