@@ -2,7 +2,8 @@
 // folder, into PNG pictures: the guide is laid out with them, so that its
 // pictures are always those of the screens as they are.
 //   finorda-schermate CARTELLA   writes accesso.png, avvio.png, strumenti.png, esporta.png,
-//   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png
+//   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png,
+//   ripristino.png, ripeti.png, trova_filtri.png, scadenze.png, stampa_scheda_foglio.png
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/applicazione.h"
 #include "app/schermi/frmstrumenti.h"
@@ -10,7 +11,15 @@
 #include "archive/scrittore.h"
 #include "base/cartella.h"
 #include "base/sceltacartella.h"
+#include "backup/elenco.h"
 #include "backup/motore.h"
+#include "backup/schermi/frmripristino.h"
+#include "planning/schermi/frmripeti.h"
+#include "printing/impaginazione.h"
+#include "printing/modulischeda.h"
+#include "register/schedearchivio.h"
+#include "search/schermi/frmsospesimov.h"
+#include "search/schermi/frmtrovamovimenti.h"
 #include "backup/schermi/frmcopie.h"
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmfattura.h"
@@ -256,6 +265,41 @@ int main(int argc, char *argv[])
         TfrmAvvisi frmAvvisi(finorda.servizi(), nullptr, avvisi::DaMostrare(c, r, orologio.Oggi()));
         frmAvvisi.show();
         fatto = Salva(&frmAvvisi, uscita.filePath(QStringLiteral("scadenze_accesso.png"))) && fatto;
+    }
+    // The restore's choice of years, for the copy of the day.
+    {
+        const QList<copie::InfoCopia> elenco = copie::Elenco(c.Copie());
+        if (elenco.isEmpty())
+            return 1;
+        TfrmRipristino ripristino(elenco.first(), nullptr);
+        ripristino.show();
+        fatto = Salva(&ripristino, uscita.filePath(QStringLiteral("ripristino.png"))) && fatto;
+    }
+    const QString archivio2025 = *c.Archivio(QStringLiteral("2025"));
+    // The rent, repeated every month.
+    if (const auto affitto = schedalogica::LeggiScheda(archivio2025, 2)) {
+        TfrmRipeti ripeti(finorda.servizi(), nullptr, QStringLiteral("2025"), 2, *affitto);
+        ripeti.show();
+        fatto = Salva(&ripeti, uscita.filePath(QStringLiteral("ripeti.png"))) && fatto;
+        // The card as it prints.
+        const stampa::Impaginazione pagine = stampa::Impagina(
+            stampa::DocumentoScheda(*affitto, false, true, orologio.Adesso()), orologio.Adesso());
+        const bool stampata =
+            stampa::ImmaginePagina(pagine, 0, 4).save(uscita.filePath(QStringLiteral("stampa_scheda_foglio.png")), "PNG");
+        fatto = stampata && fatto;
+    } else {
+        return 1;
+    }
+    {
+        TfrmTrovaMovimenti trova(finorda.servizi(), nullptr, archivio2025);
+        trova.txtCausale->setText(QStringLiteral("affitto"));
+        trova.show();
+        fatto = Salva(&trova, uscita.filePath(QStringLiteral("trova_filtri.png"))) && fatto;
+    }
+    {
+        TfrmSospesiMov scadenze(finorda.servizi(), nullptr, archivio2025);
+        scadenze.show();
+        fatto = Salva(&scadenze, uscita.filePath(QStringLiteral("scadenze.png"))) && fatto;
     }
     return fatto ? 0 : 1;
 }
