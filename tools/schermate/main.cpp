@@ -3,7 +3,8 @@
 // pictures are always those of the screens as they are.
 //   finorda-schermate CARTELLA   writes accesso.png, avvio.png, strumenti.png, esporta.png,
 //   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png,
-//   ripristino.png, ripeti.png, trova_filtri.png, scadenze.png, stampa_scheda_foglio.png
+//   ripristino.png, ripeti.png, trova_filtri.png, scadenze.png, stampa_scheda_foglio.png, scheda.png,
+//   allegati.png, calendario.png
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/applicazione.h"
 #include "app/schermi/frmstrumenti.h"
@@ -12,6 +13,9 @@
 #include "base/cartella.h"
 #include "base/sceltacartella.h"
 #include "backup/elenco.h"
+#include "register/schermi/frmallegacartella.h"
+#include "register/schermi/frmcalendario.h"
+#include "register/schermi/frmmovimenti.h"
 #include "backup/motore.h"
 #include "backup/schermi/frmripristino.h"
 #include "planning/schermi/frmripeti.h"
@@ -300,6 +304,26 @@ int main(int argc, char *argv[])
         TfrmSospesiMov scadenze(finorda.servizi(), nullptr, archivio2025);
         scadenze.show();
         fatto = Salva(&scadenze, uscita.filePath(QStringLiteral("scadenze.png"))) && fatto;
+    }
+    // The card screen on the rent of February, with the dialogs opened from it.
+    {
+        TfrmMovimenti *scheda = s.frmMovimenti;
+        scheda->lblFile->setText(archivio2025);
+        scheda->resize(1366, 740);
+        scheda->show();
+        scheda->cmdPrimoClick();
+        scheda->cmdAvantiClick();
+        scheda->cmdAvantiClick();
+        scheda->cmdAvantiClick();
+        scheda->cmdAvantiClick();
+        fatto = Salva(scheda, uscita.filePath(QStringLiteral("scheda.png"))) && fatto;
+        TfrmAllegaCartella allegati(finorda.servizi(), scheda, scheda);
+        allegati.show();
+        fatto = Salva(&allegati, uscita.filePath(QStringLiteral("allegati.png"))) && fatto;
+        TfrmCalendario calendario(finorda.servizi(), scheda, scheda);
+        calendario.show();
+        fatto = Salva(&calendario, uscita.filePath(QStringLiteral("calendario.png"))) && fatto;
+        scheda->hide();
     }
     return fatto ? 0 : 1;
 }
