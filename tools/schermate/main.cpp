@@ -4,7 +4,7 @@
 //   finorda-schermate CARTELLA   writes accesso.png, avvio.png, strumenti.png, esporta.png,
 //   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png,
 //   ripristino.png, ripeti.png, trova_filtri.png, scadenze.png, stampa_scheda_foglio.png, scheda.png,
-//   allegati.png, calendario.png
+//   allegati.png, calendario.png, trova_elenco.png, bilancio_domanda.png
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/applicazione.h"
 #include "app/schermi/frmstrumenti.h"
@@ -13,6 +13,7 @@
 #include "base/cartella.h"
 #include "base/sceltacartella.h"
 #include "backup/elenco.h"
+#include "balance/schermi/frmmenubilancio.h"
 #include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
 #include "register/schermi/frmmovimenti.h"
@@ -299,6 +300,17 @@ int main(int argc, char *argv[])
         trova.txtCausale->setText(QStringLiteral("affitto"));
         trova.show();
         fatto = Salva(&trova, uscita.filePath(QStringLiteral("trova_filtri.png"))) && fatto;
+        trova.btnCercaClick();
+        fatto = Salva(&trova, uscita.filePath(QStringLiteral("trova_elenco.png"))) && fatto;
+    }
+    // The primanota's request, at the size of a common desktop rather than
+    // maximised on the drawing's own screen.
+    {
+        QWidget *richiesta = s.frmMenuBilancio;
+        richiesta->resize(1366, 740);
+        richiesta->show();
+        fatto = Salva(richiesta, uscita.filePath(QStringLiteral("bilancio_domanda.png"))) && fatto;
+        richiesta->hide();
     }
     {
         TfrmSospesiMov scadenze(finorda.servizi(), nullptr, archivio2025);
