@@ -4,7 +4,8 @@
 //   finorda-schermate CARTELLA   writes accesso.png, avvio.png, strumenti.png, esporta.png,
 //   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png,
 //   ripristino.png, ripeti.png, trova_filtri.png, scadenze.png, stampa_scheda_foglio.png, scheda.png,
-//   allegati.png, calendario.png, trova_elenco.png, bilancio_domanda.png
+//   allegati.png, calendario.png, trova_elenco.png, bilancio_domanda.png, andamento.png, stampa_scheda.png
+// The guide's build draws them on an offscreen desktop of 1366x768 (schermo.json).
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/applicazione.h"
 #include "app/schermi/frmstrumenti.h"
@@ -13,6 +14,8 @@
 #include "base/cartella.h"
 #include "base/sceltacartella.h"
 #include "backup/elenco.h"
+#include "register/schermi/frmstampamovimento.h"
+#include "trend/schermi/frmandamento.h"
 #include "balance/schermi/frmmenubilancio.h"
 #include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
@@ -311,6 +314,9 @@ int main(int argc, char *argv[])
         richiesta->show();
         fatto = Salva(richiesta, uscita.filePath(QStringLiteral("bilancio_domanda.png"))) && fatto;
         richiesta->hide();
+        TfrmAndamento andamento(finorda.servizi(), nullptr, RichiestaAndamento{QStringLiteral("2025"), {}, {}, {}, {}});
+        andamento.showMaximized();
+        fatto = Salva(&andamento, uscita.filePath(QStringLiteral("andamento.png"))) && fatto;
     }
     {
         TfrmSospesiMov scadenze(finorda.servizi(), nullptr, archivio2025);
@@ -335,6 +341,9 @@ int main(int argc, char *argv[])
         TfrmCalendario calendario(finorda.servizi(), scheda, scheda);
         calendario.show();
         fatto = Salva(&calendario, uscita.filePath(QStringLiteral("calendario.png"))) && fatto;
+        TfrmStampaMovimento stampaScheda(finorda.servizi(), scheda);
+        stampaScheda.show();
+        fatto = Salva(&stampaScheda, uscita.filePath(QStringLiteral("stampa_scheda.png"))) && fatto;
         scheda->hide();
     }
     return fatto ? 0 : 1;
