@@ -4,7 +4,8 @@
 //   finorda-schermate CARTELLA   writes accesso.png, avvio.png, strumenti.png, esporta.png,
 //   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png,
 //   ripristino.png, ripeti.png, trova_filtri.png, scadenze.png, stampa_scheda_foglio.png, scheda.png,
-//   allegati.png, calendario.png, trova_elenco.png, bilancio_domanda.png, andamento.png, stampa_scheda.png
+//   allegati.png, calendario.png, trova_elenco.png, bilancio_domanda.png, andamento.png, stampa_scheda.png,
+//   primanota.png, stampa_primanota_fine.png, stampa_elenco_foglio.png, dialogo_stampa.png
 // The guide's build draws them on an offscreen desktop of 1366x768 (schermo.json).
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/applicazione.h"
@@ -14,6 +15,7 @@
 #include "base/cartella.h"
 #include "base/sceltacartella.h"
 #include "backup/elenco.h"
+#include "lists/schermi/dialogoelenco.h"
 #include "register/schermi/frmstampamovimento.h"
 #include "trend/schermi/frmandamento.h"
 #include "balance/schermi/frmmenubilancio.h"
@@ -43,14 +45,21 @@
 #include "ui/servizi.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QTranslator>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -62,10 +71,33 @@ public:
     void Avviso(QWidget *, const QString &) override {}
     void Errore(QWidget *, const QString &) override {}
     void Informazione(QWidget *, const QString &) override {}
-    bool Conferma(QWidget *, const QString &) override { return false; }
-    bool ConfermaNo(QWidget *, const QString &) override { return false; }
+    bool Conferma(QWidget *, const QString &) override { return conferma; }
+    bool ConfermaNo(QWidget *, const QString &) override { return conferma; }
     void Semplice(QWidget *, const QString &) override {}
-    void MostraModale(QDialog *) override {}
+    // A dialog shown modally is handed to `suModale`, when set, instead.
+    void MostraModale(QDialog *d) override
+    {
+        if (suModale)
+            suModale(d);
+    }
+    std::function<void(QDialog *)> suModale;
+    bool conferma = false; // the answer to every question
+};
+
+// A printout drawn into a picture of one of its pages: the first, or the last.
+class StampaInFile : public IStampa
+{
+public:
+    QString file;
+    bool ultima = false;
+    bool fatta = false;
+    bool Stampa(QWidget *, const stampa::Documento &documento, const QDateTime &adesso) override
+    {
+        const stampa::Impaginazione pagine = stampa::Impagina(documento, adesso);
+        fatta = !file.isEmpty()
+                && stampa::ImmaginePagina(pagine, ultima ? int(pagine.pagine.size()) - 1 : 0, 4).save(file, "PNG");
+        return fatta;
+    }
 };
 
 class ShellMuta : public IShell
@@ -207,7 +239,8 @@ int main(int argc, char *argv[])
     DialoghiMuti dialoghi;
     ShellMuta shell;
     OrologioFisso orologio;
-    Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.path(), [] {}});
+    StampaInFile stampante;
+    Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.path(), [] {}, &stampante});
     finorda.Avvia();
     Schermi &s = finorda.schermi();
     bool fatto = Salva(s.frmPassword, uscita.filePath(QStringLiteral("accesso.png")));
@@ -313,6 +346,27 @@ int main(int argc, char *argv[])
         richiesta->resize(1366, 740);
         richiesta->show();
         fatto = Salva(richiesta, uscita.filePath(QStringLiteral("bilancio_domanda.png"))) && fatto;
+        // The primanota of the first quarter.
+        auto *menu = s.frmMenuBilancio;
+        menu->cmbPeriodo->activated(menu->cmbPeriodo->findText(QStringLiteral("Marzo")));
+        menu->txtGiornoInizio->setCurrentText(QStringLiteral("01"));
+        menu->txtMeseInizio->setCurrentText(QStringLiteral("Gennaio"));
+        dialoghi.suModale = [&](QDialog *d) {
+            d->showMaximized();
+            fatto = Salva(d, uscita.filePath(QStringLiteral("primanota.png"))) && fatto;
+            // Its printout, the page with the totals.
+            if (auto *primanota = qobject_cast<DialogoElenco *>(d)) {
+                dialoghi.conferma = true;
+                stampante.file = uscita.filePath(QStringLiteral("stampa_primanota_fine.png"));
+                stampante.ultima = true;
+                primanota->btnStampaClick();
+                fatto = stampante.fatta && fatto;
+                dialoghi.conferma = false;
+            }
+            d->hide();
+        };
+        menu->btnVisualizzaClick();
+        dialoghi.suModale = {};
         richiesta->hide();
         TfrmAndamento andamento(finorda.servizi(), nullptr, RichiestaAndamento{QStringLiteral("2025"), {}, {}, {}, {}});
         andamento.showMaximized();
@@ -322,6 +376,13 @@ int main(int argc, char *argv[])
         TfrmSospesiMov scadenze(finorda.servizi(), nullptr, archivio2025);
         scadenze.show();
         fatto = Salva(&scadenze, uscita.filePath(QStringLiteral("scadenze.png"))) && fatto;
+        // A list as it prints.
+        dialoghi.conferma = true;
+        stampante.file = uscita.filePath(QStringLiteral("stampa_elenco_foglio.png"));
+        stampante.ultima = false;
+        scadenze.btnStampaClick();
+        fatto = stampante.fatta && fatto;
+        dialoghi.conferma = false;
     }
     // The card screen on the rent of February, with the dialogs opened from it.
     {
@@ -345,6 +406,18 @@ int main(int argc, char *argv[])
         stampaScheda.show();
         fatto = Salva(&stampaScheda, uscita.filePath(QStringLiteral("stampa_scheda.png"))) && fatto;
         scheda->hide();
+    }
+    // The print dialog the printouts go through.
+    {
+        QTranslator qtbase;
+        if (qtbase.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtbase);
+        QPrinter stampanteDiSistema;
+        stampanteDiSistema.setOutputFileName(QStringLiteral("/home/utente/Movimenti.pdf"));
+        QPrintDialog dialogo(&stampanteDiSistema);
+        dialogo.show();
+        fatto = Salva(&dialogo, uscita.filePath(QStringLiteral("dialogo_stampa.png"))) && fatto;
     }
     return fatto ? 0 : 1;
 }
