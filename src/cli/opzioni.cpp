@@ -40,7 +40,7 @@ Dichiarazione LeggiSintassi(const QString &argomenti)
         if (p == QLatin1String("|")) {
             primaDellaSbarra = d.opzioni.size() - 1;
         } else if (p.startsWith(QLatin1String("--"))) {
-            Dichiarazione::Opzione o{p, QString(), profondita == 0};
+            Dichiarazione::Opzione o{p, QString(), profondita == 0, 0, {}};
             // The value's name follows, unless the option closed a bracket or
             // the next word is another option, a "|" or a new bracket.
             if (chiuse == 0 && i + 1 < parole.size() && !parole[i + 1].startsWith(QLatin1Char('-'))

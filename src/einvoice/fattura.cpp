@@ -56,7 +56,7 @@ QString Richiesto(const Albero &a, int n, const QString &percorso)
 {
     const QString t = a.Testo(n, percorso);
     if (t.isEmpty())
-        throw Mancante{percorso.section(QLatin1Char('/'), -1)};
+        throw Mancante{percorso.section(QLatin1Char('/'), -1), {}};
     return t;
 }
 
@@ -64,7 +64,7 @@ int NodoRichiesto(const Albero &a, int n, const QString &percorso)
 {
     const int x = a.Percorso(n, percorso);
     if (x < 0)
-        throw Mancante{percorso.section(QLatin1Char('/'), -1)};
+        throw Mancante{percorso.section(QLatin1Char('/'), -1), {}};
     return x;
 }
 
@@ -275,7 +275,7 @@ EsitoLettura LeggiXml(const QByteArray &dati)
         }
         const std::vector<int> corpi = a.Figli(0, u"FatturaElettronicaBody");
         if (corpi.empty())
-            throw Mancante{QStringLiteral("FatturaElettronicaBody")};
+            throw Mancante{QStringLiteral("FatturaElettronicaBody"), {}};
         for (int c : corpi)
             f.documenti.push_back(LeggiCorpo(a, c, f.semplificata));
     } catch (const Mancante &m) {
