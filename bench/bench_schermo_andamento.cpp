@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer t;
         t.start();
-        TfrmAndamento frm(servizi, nullptr, {QStringLiteral("2025"), QString(), {}, {}, {}, {}});
+        TfrmAndamento frm(servizi, nullptr, RichiestaAndamento{QStringLiteral("2025"), QString(), {}, {}, {}});
         frm.show();
         if (!QTest::qWaitForWindowExposed(&frm))
             return 1;
