@@ -244,8 +244,11 @@ int main(int argc, char *argv[])
     finorda.Avvia();
     Schermi &s = finorda.schermi();
     bool fatto = Salva(s.frmPassword, uscita.filePath(QStringLiteral("accesso.png")));
+    // The maximised screens at the size of a common desktop.
+    s.frmAvvio->resize(1366, 740);
     s.frmAvvio->show();
     fatto = Salva(s.frmAvvio, uscita.filePath(QStringLiteral("avvio.png"))) && fatto;
+    s.frmStrumenti->resize(1366, 740);
     s.frmStrumenti->show();
     fatto = Salva(s.frmStrumenti, uscita.filePath(QStringLiteral("strumenti.png"))) && fatto;
     TfrmExpMovimenti esporta(finorda.servizi(), nullptr, *c.Archivio(QStringLiteral("2025")));
