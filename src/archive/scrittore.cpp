@@ -63,6 +63,39 @@ Risultato Fallito(const QString &motivo, Risultato r = {})
     return r;
 }
 
+// Reads each card to be written over and checks that it still holds what
+// the caller read: the old bytes of each card (once, for a card named twice)
+// go into `vecchie`, the last of its replacements into `ultima`, a card changed
+// since into r.cambiate. False, with `r` failed, when a card is not in the
+// archive (writing past the end would leave a gap of garbage cards) or cannot
+// be read.
+bool LeggiSostituite(int fd, qint64 conta, std::span<const Sostituzione> sostituzioni,
+                     std::vector<std::pair<qint64, QByteArray>> &vecchie, std::map<qint64, size_t> &ultima,
+                     Risultato &r)
+{
+    vecchie.reserve(sostituzioni.size());
+    for (size_t i = 0; i < sostituzioni.size(); ++i) {
+        const Sostituzione &s = sostituzioni[i];
+        if (s.numero < 1 || s.numero > conta) {
+            r = Fallito(QStringLiteral("la scheda %1 non \u00E8 in archivio").arg(s.numero), r);
+            return false;
+        }
+        QByteArray ora(kDim, Qt::Uninitialized);
+        if (!fileregolare::LeggiEsattamenteDa(fd, ora.data(), kDim, (s.numero - 1) * kDim)) {
+            r = Fallito(fileregolare::Motivo(), r);
+            return false;
+        }
+        if (ora != s.letta) {
+            r.cambiate.push_back(s.numero);
+            continue;
+        }
+        if (!ultima.count(s.numero))
+            vecchie.emplace_back(s.numero, ora);
+        ultima[s.numero] = i;
+    }
+    return true;
+}
+
 // Every key the year holds, read from the held archive.
 bool ChiaviDellAnno(int fd, bool mappabile, qint64 schede, ChiaveDellaScheda chiaveDi, QSet<QByteArray> &chiavi)
 {
@@ -229,25 +262,9 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
         return Fallito(fileregolare::Motivo(), r);
     const qint64 conta = lunghezza / kDim;
     std::vector<std::pair<qint64, QByteArray>> vecchie;
-    vecchie.reserve(sostituzioni.size());
     std::map<qint64, size_t> ultima; // a card named twice: the last one counts
-    for (size_t i = 0; i < sostituzioni.size(); ++i) {
-        const Sostituzione &s = sostituzioni[i];
-        // Only a card that is in the archive is written over: writing past
-        // the end would leave a gap of garbage cards.
-        if (s.numero < 1 || s.numero > conta)
-            return Fallito(QStringLiteral("la scheda %1 non \u00E8 in archivio").arg(s.numero), r);
-        QByteArray ora(kDim, Qt::Uninitialized);
-        if (!fileregolare::LeggiEsattamenteDa(fd, ora.data(), kDim, (s.numero - 1) * kDim))
-            return Fallito(fileregolare::Motivo(), r);
-        if (ora != s.letta) {
-            r.cambiate.push_back(s.numero);
-            continue;
-        }
-        if (!ultima.count(s.numero))
-            vecchie.emplace_back(s.numero, ora);
-        ultima[s.numero] = i;
-    }
+    if (!LeggiSostituite(fd, conta, sostituzioni, vecchie, ultima, r))
+        return r;
     if (!r.cambiate.empty()) {
         p.Chiudi();
         r.esito = Esito::Cambiata;
@@ -315,21 +332,8 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
     const qint64 conta = lunghezza / kDim;
     std::vector<std::pair<qint64, QByteArray>> vecchie;
     std::map<qint64, size_t> ultima;
-    for (size_t i = 0; i < sostituzioni.size(); ++i) {
-        const Sostituzione &s = sostituzioni[i];
-        if (s.numero < 1 || s.numero > conta)
-            return Fallito(QStringLiteral("la scheda %1 non \u00E8 in archivio").arg(s.numero), r);
-        QByteArray ora(kDim, Qt::Uninitialized);
-        if (!fileregolare::LeggiEsattamenteDa(fd, ora.data(), kDim, (s.numero - 1) * kDim))
-            return Fallito(fileregolare::Motivo(), r);
-        if (ora != s.letta) {
-            r.cambiate.push_back(s.numero);
-            continue;
-        }
-        if (!ultima.count(s.numero))
-            vecchie.emplace_back(s.numero, ora);
-        ultima[s.numero] = i;
-    }
+    if (!LeggiSostituite(fd, conta, sostituzioni, vecchie, ultima, r))
+        return r;
     if (!r.cambiate.empty()) {
         p.Chiudi();
         r.esito = Esito::Cambiata;
