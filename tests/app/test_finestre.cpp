@@ -101,7 +101,16 @@ private slots:
         Servizi &sv = b->app->servizi();
         QVERIFY(impostazioni::ScriviDitta(sv.cartella, {QStringLiteral("Rossi"), QStringLiteral("01234567890"), {}}));
         TfrmImportaFatture w(sv, nullptr, &nessunaFattura);
-        QCOMPARE(w.minimumSize(), QSize(980, 600));
+        QCOMPARE(w.minimumSize(), QSize(900, 500));
+        // At its smallest nothing overlaps: the list gives up its height, the commands keep their room.
+        w.show();
+        w.resize(900, 500);
+        QTRY_COMPARE(w.size(), QSize(900, 500));
+        QVERIFY(w.grdAnteprima->geometry().bottom() < w.txtCategoria->geometry().top());
+        QVERIFY(w.txtPreavviso->geometry().right() < w.cmdImporta->geometry().left());
+        QVERIFY(w.cmdVisualizza->geometry().bottom() < w.panInfo->geometry().top());
+        QVERIFY(w.cmdAnnulla->geometry().right() < w.width());
+        QVERIFY(w.cmdGuida->mapTo(&w, QPoint(w.cmdGuida->width(), 0)).x() <= w.width());
         QVERIFY(w.maximumSize().width() > 2000);
         QVERIFY(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowCloseButtonHint));

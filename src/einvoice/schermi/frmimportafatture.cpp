@@ -56,7 +56,9 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
     // The window can be enlarged: the list takes the room. Like the other
     // screens it closes by its own commands only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
-    setMinimumSize(980, 600);
+    // Smaller than its usual size it still holds everything (the list gives
+    // up its height), so that it fits 1366x768 at a scale factor of 1.5.
+    setMinimumSize(900, 500);
     resize(1120, 620);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
     setAcceptDrops(true);
@@ -176,6 +178,7 @@ void TfrmImportaFatture::resizeEvent(QResizeEvent *e)
     const int dy = h - 600;
     grdAnteprima->setGeometry(10, 86, w - 20, 390 + dy);
     m_banda->setGeometry(0, 0, w, m_banda->height());
+    cmdGuida->move(w - 80, cmdGuida->y()); // the guide keeps to the right edge
     const QRect posti[] = {{14, 490, 100, 26}, {116, 490, 260, 26}, {398, 490, 190, 26}, {590, 490, 60, 26},
                            {14, 526, 640, 26}, {740, 492, 110, 34}, {860, 492, 110, 34}, {740, 530, 230, 30}};
     for (int i = 0; i < m_basso.size(); ++i) {
