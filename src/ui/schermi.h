@@ -34,6 +34,24 @@ struct Schermi {
     std::function<void()> dopoAccesso;
     // Shows the due cards of every year over `padre`, whatever is due.
     std::function<void(QWidget *padre)> mostraScadenze;
+
+    // What the movement card opens of the other parts of the program. The
+    // card says what it wants; which screen answers is decided where the
+    // program is put together (src/app), so that no screen builds another
+    // part's screens itself.
+    enum class Elenco { Trova, Scadenze, Esporta };
+    // A list of the year `archivio` (find, due payments, export), its lines
+    // bringing their card back through `mostra`.
+    std::function<void(QWidget *padre, Elenco elenco, const QString &archivio, const MostraSchedaDi &mostra)> elenco;
+    // The check of a codice fiscale (or, `partitaIva`, of a partita IVA) with `codice` filled in.
+    std::function<void(QWidget *padre, bool partitaIva, const QString &codice)> controllo;
+    // The import of electronic invoices; the number of the first card it
+    // appended to `anno`, 0 when none.
+    std::function<qint64(QWidget *padre, const QString &anno)> importaFatture;
+    // The reconciliation of a bank statement; true when it wrote.
+    std::function<bool(QWidget *padre)> estrattoConto;
+    // Copies of card `numero` of `anno` (as `scheda` holds it) repeated in time.
+    std::function<void(QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda)> ripeti;
 };
 
 class SchermoDurevole : public QWidget

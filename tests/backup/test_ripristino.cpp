@@ -150,7 +150,10 @@ private slots:
         const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QByteArray copia = archivi::LeggiFile(e.percorso);
-        copia[copia.size() / 2] = char(copia[copia.size() / 2] ^ 0x20);
+        // A run of bytes in the middle: one byte alone may fall in the tar's
+        // zero padding, whose change leaves every member whole.
+        for (qsizetype i = copia.size() / 2; i < copia.size() / 2 + 64; ++i)
+            copia[i] = char(copia[i] ^ 0x20);
         QVERIFY(archivi::ScriviFile(e.percorso, copia));
         // The record made to tell the damaged file whole.
         copie::Registro registro = copie::Registro::Leggi(c.cartella.Copie());

@@ -380,7 +380,8 @@ private slots:
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
         QVERIFY(b->dialoghi.Ultimo().testo.contains("2 integre, 0 danneggiate"));
         QByteArray c = archivi::LeggiFile(e.percorso);
-        c[c.size() / 2] = char(c[c.size() / 2] ^ 0x08);
+        for (qsizetype i = c.size() / 2; i < c.size() / 2 + 64; ++i) // a run: not only the tar's padding
+            c[i] = char(c[i] ^ 0x08);
         archivi::ScriviFile(e.percorso, c);
         QTest::mouseClick(frm.cmdVerifica, Qt::LeftButton);
         QVERIFY(b->dialoghi.Ultimo().testo.contains("1 integra, 1 danneggiata"));

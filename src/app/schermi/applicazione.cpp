@@ -4,7 +4,15 @@
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/frmavvio.h"
 #include "app/schermi/frmstrumenti.h"
+#include "bank/schermi/frmestrattoconto.h"
+#include "checks/schermi/frmcodfisc.h"
+#include "checks/schermi/frmpartitaiva.h"
+#include "einvoice/schermi/frmimportafatture.h"
 #include "planning/schermi/frmavvisi.h"
+#include "planning/schermi/frmripeti.h"
+#include "search/schermi/frmexpmovimenti.h"
+#include "search/schermi/frmsospesimov.h"
+#include "search/schermi/frmtrovamovimenti.h"
 #include "register/schedearchivio.h"
 #include "balance/schermi/frmmenubilancio.h"
 #include "register/schermi/frmmenumovimenti.h"
@@ -41,6 +49,55 @@ Applicazione::Applicazione(Servizi servizi) : m_servizi(std::move(servizi))
     };
     m_schermi.dopoAccesso = [this, apri] { MostraAvvisiAllAccesso(m_servizi, m_schermi.frmAvvio, apri); };
     m_schermi.mostraScadenze = [this, apri](QWidget *padre) { MostraAvvisi(m_servizi, padre, apri); };
+
+    // What the movement card opens of the other parts: each a dialog shown
+    // modally over the card and destroyed when it closes.
+    m_schermi.elenco = [this](QWidget *padre, Schermi::Elenco elenco, const QString &archivio,
+                              const MostraSchedaDi &mostra) {
+        switch (elenco) {
+        case Schermi::Elenco::Trova: {
+            TfrmTrovaMovimenti frm(m_servizi, padre, archivio, mostra);
+            frm.lblMemory->setText(QStringLiteral("movimenti"));
+            m_servizi.dialoghi->MostraModale(&frm);
+            break;
+        }
+        case Schermi::Elenco::Scadenze: {
+            TfrmSospesiMov frm(m_servizi, padre, archivio, mostra);
+            m_servizi.dialoghi->MostraModale(&frm);
+            break;
+        }
+        case Schermi::Elenco::Esporta: {
+            TfrmExpMovimenti frm(m_servizi, padre, archivio, mostra);
+            m_servizi.dialoghi->MostraModale(&frm);
+            break;
+        }
+        }
+    };
+    m_schermi.controllo = [this](QWidget *padre, bool partitaIva, const QString &codice) {
+        if (partitaIva) {
+            TfrmPartitaIva frm(m_servizi, padre);
+            frm.txtPartitaIva->setText(codice);
+            m_servizi.dialoghi->MostraModale(&frm);
+            return;
+        }
+        TfrmCodFisc frm(m_servizi, padre);
+        frm.txtCodFisc->setText(codice);
+        m_servizi.dialoghi->MostraModale(&frm);
+    };
+    m_schermi.importaFatture = [this](QWidget *padre, const QString &anno) {
+        TfrmImportaFatture frm(m_servizi, padre);
+        m_servizi.dialoghi->MostraModale(&frm);
+        return frm.PrimaScheda(anno);
+    };
+    m_schermi.estrattoConto = [this](QWidget *padre) {
+        TfrmEstrattoConto frm(m_servizi, padre);
+        m_servizi.dialoghi->MostraModale(&frm);
+        return frm.result() == QDialog::Accepted;
+    };
+    m_schermi.ripeti = [this](QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda) {
+        TfrmRipeti frm(m_servizi, padre, anno, numero, scheda);
+        m_servizi.dialoghi->MostraModale(&frm);
+    };
 }
 
 Applicazione::~Applicazione()

@@ -3,11 +3,6 @@
 #include "ui/accessibilita.h"
 #include "archive/scansione.h"
 #include "checks/codicefiscale.h"
-#include "checks/schermi/frmcodfisc.h"
-#include "checks/schermi/frmpartitaiva.h"
-#include "bank/schermi/frmestrattoconto.h"
-#include "einvoice/schermi/frmimportafatture.h"
-#include "planning/schermi/frmripeti.h"
 #include "register/schermi/frmallegacartella.h"
 #include "register/schermi/frmcalendario.h"
 #include "register/importo.h"
@@ -15,9 +10,6 @@
 #include "base/formato.h"
 #include "base/indirizzo.h"
 #include "register/schermi/frmstampamovimento.h"
-#include "search/schermi/frmexpmovimenti.h"
-#include "search/schermi/frmsospesimov.h"
-#include "search/schermi/frmtrovamovimenti.h"
 #include "ui/frmguida.h"
 #include "ui/testiguida.h"
 #include "base/testo.h"
@@ -647,23 +639,16 @@ void TfrmMovimenti::cmdEsciClick() { close(); }
 
 void TfrmMovimenti::chkCodFiscClick()
 {
+    // Eleven digits in the codice fiscale's field: a firm's, checked as a partita IVA.
     const QString codice = testo::Trimmed(txtCodFisc->text());
-    if (codicefiscale::SoloCifre(codice)) {
-        TfrmPartitaIva frm(m_servizi, this);
-        frm.txtPartitaIva->setText(codice);
-        m_servizi.dialoghi->MostraModale(&frm);
-        return;
-    }
-    TfrmCodFisc frm(m_servizi, this);
-    frm.txtCodFisc->setText(codice);
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_schermi.controllo)
+        m_schermi.controllo(this, codicefiscale::SoloCifre(codice), codice);
 }
 
 void TfrmMovimenti::chkIvaClick()
 {
-    TfrmPartitaIva frm(m_servizi, this);
-    frm.txtPartitaIva->setText(testo::Trimmed(txtPartitaIva->text()));
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_schermi.controllo)
+        m_schermi.controllo(this, true, testo::Trimmed(txtPartitaIva->text()));
 }
 
 // The dialog screens opened from the command row: a new one each time, shown
@@ -676,30 +661,27 @@ void TfrmMovimenti::cmdStampaClick()
 
 void TfrmMovimenti::cmdTrovaClick()
 {
-    TfrmTrovaMovimenti frm(m_servizi, this, Archivio(), MostraDaElenco());
-    frm.lblMemory->setText(QStringLiteral("movimenti"));
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_schermi.elenco)
+        m_schermi.elenco(this, Schermi::Elenco::Trova, Archivio(), MostraDaElenco());
 }
 
 void TfrmMovimenti::cmdScadenzeClick()
 {
-    TfrmSospesiMov frm(m_servizi, this, Archivio(), MostraDaElenco());
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_schermi.elenco)
+        m_schermi.elenco(this, Schermi::Elenco::Scadenze, Archivio(), MostraDaElenco());
 }
 
 void TfrmMovimenti::cmdEsportaClick()
 {
-    TfrmExpMovimenti frm(m_servizi, this, Archivio(), MostraDaElenco());
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_schermi.elenco)
+        m_schermi.elenco(this, Schermi::Elenco::Esporta, Archivio(), MostraDaElenco());
 }
 
 // The bank's statement reconciled with the cards; the card on screen is shown
 // again, since it may have been settled.
 void TfrmMovimenti::cmdEstrattoClick()
 {
-    TfrmEstrattoConto frm(m_servizi, this);
-    m_servizi.dialoghi->MostraModale(&frm);
-    if (frm.result() != QDialog::Accepted)
+    if (!m_schermi.estrattoConto || !m_schermi.estrattoConto(this))
         return;
     // The card on screen may have been settled: shown as it is now.
     const qint64 n = testo::Trimmed(lblPosizione->text()).toLongLong();
@@ -715,9 +697,8 @@ void TfrmMovimenti::cmdEstrattoClick()
 // first card it appends to the open year is shown.
 void TfrmMovimenti::cmdFattureClick()
 {
-    TfrmImportaFatture frm(m_servizi, this);
-    m_servizi.dialoghi->MostraModale(&frm);
-    const qint64 prima = frm.PrimaScheda(QFileInfo(Archivio()).completeBaseName());
+    const qint64 prima =
+        m_schermi.importaFatture ? m_schermi.importaFatture(this, QFileInfo(Archivio()).completeBaseName()) : 0;
     if (prima < 1)
         return;
     if (const auto s = schedalogica::LeggiSchedaLetta(Archivio(), prima)) {
@@ -741,6 +722,6 @@ void TfrmMovimenti::cmdRipetiClick()
         m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
         return;
     }
-    TfrmRipeti frm(m_servizi, this, QFileInfo(Archivio()).completeBaseName(), n, *scheda);
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_schermi.ripeti)
+        m_schermi.ripeti(this, QFileInfo(Archivio()).completeBaseName(), n, *scheda);
 }
