@@ -110,4 +110,7 @@ QString TestoIntervallo(const Figure &f);
 inline const QString kSenzaCategoria = QStringLiteral("Senza categoria");
 inline const QString kAltre = QStringLiteral("Altre");
 
+// What a screen tells when the year's archive cannot be read for the figures.
+inline const QString kNonLeggibile = QStringLiteral("Attenzione: il file di archivio non risulta accessibile.");
+
 } // namespace andamento

@@ -5,6 +5,7 @@
 #include "archive/scheda.h"
 #include "ui/servizi.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +53,11 @@ struct Schermi {
     std::function<bool(QWidget *padre)> estrattoConto;
     // Copies of card `numero` of `anno` (as `scheda` holds it) repeated in time.
     std::function<void(QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda)> ripeti;
+    // The charts of `anno` within `dal`..`al` (the causale as typed), a month
+    // clicked handed to `apriMese`; false when the year cannot be read.
+    std::function<bool(QWidget *padre, const QString &anno, const QString &causale, const QDate &dal, const QDate &al,
+                       std::function<void(int anno, int mese)> apriMese)>
+        grafici;
 };
 
 class SchermoDurevole : public QWidget

@@ -14,6 +14,8 @@
 class QDialog;
 class QWidget;
 namespace stampa { struct Documento; }
+namespace fatturapa { struct Fattura; }
+struct TSchedaMovimento;
 
 class IDialoghi
 {
@@ -104,6 +106,11 @@ struct Servizi {
     INotifiche *notifiche = nullptr; // none: no notification is sent
     // The user guide (PercorsoGuida); empty: the one of the program folder.
     QString guida{};
+    // Screens that a dialog of any part shows, answered where the program is
+    // put together (src/app): card `numero` read only, an electronic invoice
+    // laid out. None: the dialog shows nothing.
+    std::function<void(QWidget *padre, const TSchedaMovimento &scheda, qint64 numero)> vediScheda{};
+    std::function<void(QWidget *padre, const fatturapa::Fattura &fattura, const QString &nomeFile)> vediFattura{};
 };
 
 // Opens a document, a web address or a mail through the shell and, when

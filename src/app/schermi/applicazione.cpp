@@ -7,7 +7,10 @@
 #include "bank/schermi/frmestrattoconto.h"
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
+#include "einvoice/schermi/frmfattura.h"
 #include "einvoice/schermi/frmimportafatture.h"
+#include "register/schermi/frmvedischeda.h"
+#include "trend/schermi/frmandamento.h"
 #include "planning/schermi/frmavvisi.h"
 #include "planning/schermi/frmripeti.h"
 #include "search/schermi/frmexpmovimenti.h"
@@ -93,6 +96,22 @@ Applicazione::Applicazione(Servizi servizi) : m_servizi(std::move(servizi))
         TfrmEstrattoConto frm(m_servizi, padre);
         m_servizi.dialoghi->MostraModale(&frm);
         return frm.result() == QDialog::Accepted;
+    };
+    m_schermi.grafici = [this](QWidget *padre, const QString &anno, const QString &causale, const QDate &dal,
+                               const QDate &al, std::function<void(int, int)> apriMese) {
+        TfrmAndamento frm(m_servizi, padre, RichiestaAndamento{anno, causale, dal, al, std::move(apriMese)});
+        if (!frm.Figure().letto)
+            return false;
+        m_servizi.dialoghi->MostraModale(&frm);
+        return true;
+    };
+    m_servizi.vediScheda = [this](QWidget *padre, const TSchedaMovimento &scheda, qint64 numero) {
+        TfrmVediScheda frm(m_servizi, padre, scheda, numero);
+        m_servizi.dialoghi->MostraModale(&frm);
+    };
+    m_servizi.vediFattura = [this](QWidget *padre, const fatturapa::Fattura &fattura, const QString &nomeFile) {
+        TfrmFattura frm(m_servizi, padre, fattura, nomeFile);
+        m_servizi.dialoghi->MostraModale(&frm);
     };
     m_schermi.ripeti = [this](QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda) {
         TfrmRipeti frm(m_servizi, padre, anno, numero, scheda);

@@ -9,6 +9,7 @@
 #include "einvoice/schermi/frmimportafatture.h"
 #include "trend/schermi/frmandamento.h"
 #include "planning/schermi/frmbudget.h"
+#include "search/schermi/frmtrovamovimenti.h"
 
 #include "backup/schermi/frmcopie.h"
 #include "ui/convenzioni.h"
@@ -138,7 +139,14 @@ void TfrmStrumenti::imgAndamentoClick()
 void TfrmStrumenti::imgBudgetClick()
 {
     if (const auto anno = ChiediAnno())
-        MostraBudget(m_servizi, this, *anno);
+        MostraBudget(m_servizi, this, *anno, [this, archivio = m_servizi.cartella.Archivio(*anno)](QWidget *padre,
+                                                                                               const QString &categoria) {
+            // The find list of the year's archive, filtered on the category.
+            TfrmTrovaMovimenti trova(m_servizi, padre, archivio.value_or(QString()));
+            trova.txtCategoria->setText(categoria);
+            trova.btnCercaClick();
+            m_servizi.dialoghi->MostraModale(&trova);
+        });
 }
 
 void TfrmStrumenti::imgScadenzeClick()

@@ -5,8 +5,6 @@
 #include "balance/schermi/frmbilancio.h"
 #include "base/formato.h"
 #include "base/testo.h"
-#include "search/schermi/frmtrovamovimenti.h"
-#include "trend/schermi/frmandamento.h"
 #include "ui/convenzioni.h"
 
 #include <QAbstractItemView>
@@ -302,8 +300,7 @@ void TfrmMenuBilancio::imgGraficiClick()
     const QString anno = testo::Trimmed(txtAnno->text());
     const auto archivio = m_servizi.cartella.Archivio(anno);
     const QDate dal = *formato::LeggiData(esito.dataInizio), al = *formato::LeggiData(esito.dataFine);
-    RichiestaAndamento r{anno, txtTipologia->text(), dal, al, {}};
-    r.apriMese = [this, archivio, dal, al](int a, int m) {
+    const auto apriMese = [this, archivio, dal, al](int a, int m) {
         const QDate inizio = std::max(QDate(a, m, 1), dal), fine = std::min(QDate(a, m, 1).addMonths(1).addDays(-1), al);
         const QString prima[3] = {lblDataInizio->text(), lblDataFine->text(), lblFile->text()};
         lblDataInizio->setText(formato::TestoData(inizio));
@@ -315,11 +312,7 @@ void TfrmMenuBilancio::imgGraficiClick()
         lblDataFine->setText(prima[1]);
         lblFile->setText(prima[2]);
     };
-    TfrmAndamento frm(m_servizi, this, r);
-    if (!archivio || !frm.Figure().letto) {
+    if (!archivio || !m_schermi.grafici || !m_schermi.grafici(this, anno, txtTipologia->text(), dal, al, apriMese))
         m_servizi.dialoghi->Semplice(this, interrogazione::kNonAccessibile);
-        return;
-    }
-    m_servizi.dialoghi->MostraModale(&frm);
 }
 

@@ -4,9 +4,7 @@
 #include "base/testo.h"
 #include "planning/budget.h"
 #include "planning/schermi/modellobudget.h"
-#include "search/schermi/frmtrovamovimenti.h"
 #include "trend/andamento.h"
-#include "trend/schermi/frmandamento.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
 #include "ui/testiguida.h"
@@ -189,16 +187,13 @@ void TfrmBudget::imgGuidaClick()
     TfrmGuida::Mostra(m_servizi, this, budget::kTitoloGuida, testo);
 }
 
-void MostraBudget(Servizi &servizi, QWidget *padre, const QString &anno)
+void MostraBudget(Servizi &servizi, QWidget *padre, const QString &anno,
+                  std::function<void(QWidget *padre, const QString &categoria)> apriCategoria)
 {
-    const std::optional<QString> archivio = servizi.cartella.Archivio(anno);
     TfrmBudget *frm = nullptr;
-    TfrmBudget dialogo(servizi, padre, anno, [&servizi, &frm, archivio](const QString &categoria) {
-        // The find list of the year's archive, filtered on the category.
-        TfrmTrovaMovimenti trova(servizi, frm, archivio.value_or(QString()));
-        trova.txtCategoria->setText(categoria);
-        trova.btnCercaClick();
-        servizi.dialoghi->MostraModale(&trova);
+    TfrmBudget dialogo(servizi, padre, anno, [&frm, apriCategoria](const QString &categoria) {
+        if (apriCategoria)
+            apriCategoria(frm, categoria);
     });
     frm = &dialogo;
     if (!dialogo.Letto()) {

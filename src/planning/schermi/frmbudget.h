@@ -55,7 +55,9 @@ private:
 };
 
 // The budget of a year, modally; a double click on a category lists its cards.
-void MostraBudget(Servizi &servizi, QWidget *padre, const QString &anno);
+// The budget of `anno`; a category's row opens its cards through `apriCategoria`.
+void MostraBudget(Servizi &servizi, QWidget *padre, const QString &anno,
+                  std::function<void(QWidget *padre, const QString &categoria)> apriCategoria = {});
 
 namespace budget {
 inline const QString kDidascalia = QStringLiteral(" Finorda - Budget");

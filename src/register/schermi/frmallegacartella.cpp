@@ -1,7 +1,6 @@
 #include "register/schermi/frmallegacartella.h"
 
 #include "base/fileregolare.h"
-#include "einvoice/schermi/frmfattura.h"
 #include "einvoice/vista.h"
 
 #include "ui/accessibilita.h"
@@ -181,9 +180,8 @@ void TfrmAllegaCartella::Apri(QLineEdit *txtFile)
         const auto percorso = m_servizi.cartella.Allegato(nome);
         if (percorso && fileregolare::LeggiTutto(*percorso, fatturapa::kDimensioneMassima, dati) == fileregolare::Lettura::Letta) {
             const fatturapa::EsitoLettura l = vistafattura::LeggiFile(dati);
-            if (l.fattura) {
-                TfrmFattura frm(m_servizi, this, *l.fattura, nome);
-                m_servizi.dialoghi->MostraModale(&frm);
+            if (l.fattura && m_servizi.vediFattura) {
+                m_servizi.vediFattura(this, *l.fattura, nome);
                 return;
             }
         }

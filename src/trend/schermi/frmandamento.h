@@ -81,5 +81,4 @@ extern const QString kTestoGuida;
 inline const QString kTitoloSalva = QStringLiteral("Salva immagine");
 inline const QString kFiltroPng = QStringLiteral("Immagini PNG (*.png)");
 inline const QString kNonSalvata = QStringLiteral("Impossibile salvare l'immagine nel file indicato.");
-inline const QString kNonLeggibile = QStringLiteral("Attenzione: il file di archivio non risulta accessibile.");
 } // namespace andamento

@@ -2,7 +2,6 @@
 
 #include "base/formato.h"
 #include "register/schedearchivio.h"
-#include "register/schermi/frmvedischeda.h"
 #include "trend/schermi/frmandamento.h"
 #include "ui/accessibilita.h"
 #include "ui/convenzioni.h"
@@ -148,8 +147,8 @@ void TfrmSchedeAndamento::btnSchedaClick()
         m_servizi.dialoghi->Semplice(this, andamento::kNonLeggibile);
         return;
     }
-    TfrmVediScheda frm(m_servizi, this, *scheda, numero);
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_servizi.vediScheda)
+        m_servizi.vediScheda(this, *scheda, numero);
 }
 
 void TfrmSchedeAndamento::btnChiudiClick() { close(); }
