@@ -144,3 +144,8 @@ QString ScegliFileDiSistema::Cartella(QWidget *padre, const QString &titolo)
 {
     return QFileDialog::getExistingDirectory(padre, titolo);
 }
+
+QStringList ScegliFileDiSistema::ApriMolti(QWidget *padre, const QString &titolo, const QString &filtro)
+{
+    return QFileDialog::getOpenFileNames(padre, titolo, QString(), filtro);
+}

@@ -83,6 +83,8 @@ public:
     virtual QString Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto) = 0;
     // The system's folder dialog; the chosen folder, empty when cancelled.
     virtual QString Cartella(QWidget *padre, const QString &titolo) = 0;
+    // The open-file dialog choosing several files at once; empty when cancelled.
+    virtual QStringList ApriMolti(QWidget *padre, const QString &titolo, const QString &filtro) = 0;
 };
 
 // Desktop notifications: the freedesktop notification service over D-Bus
@@ -153,6 +155,7 @@ public:
     QString Apri(QWidget *padre, const QString &titolo, const QString &filtro) override;
     QString Salva(QWidget *padre, const QString &titolo, const QString &filtro, const QString &proposto) override;
     QString Cartella(QWidget *padre, const QString &titolo) override;
+    QStringList ApriMolti(QWidget *padre, const QString &titolo, const QString &filtro) override;
 };
 
 class OrologioDiSistema : public IOrologio

@@ -133,6 +133,12 @@ public:
         chiesti << qMakePair(titolo, filtro);
         return risposte.isEmpty() ? QString() : risposte.takeFirst();
     }
+    // Several files at once: the next answer, split at '|'.
+    QStringList ApriMolti(QWidget *, const QString &titolo, const QString &filtro) override
+    {
+        chiesti << qMakePair(titolo, filtro);
+        return risposte.isEmpty() ? QStringList() : risposte.takeFirst().split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    }
     // The folder dialog too; its filter is recorded empty.
     QString Cartella(QWidget *, const QString &titolo) override
     {

@@ -208,6 +208,24 @@ private slots:
         QCOMPARE(altro.cmdAnnulla->geometry().right(), altro.width() - 11);
     }
 
+    // Without a chooser of its own the window asks the screens' services,
+    // as every other screen does: several files, or a folder.
+    void sceltaDaiServizi()
+    {
+        ImpostaDitta();
+        const QStringList file = Fatture();
+        TfrmImportaFatture frm(servizi(), card());
+        b->scegliFile.chiesti.clear();
+        b->scegliFile.risposte = {file[0] + "|" + file[1], QFileInfo(file[2]).absolutePath()};
+        frm.cmdFileClick();
+        QCOMPARE(frm.Modello()->rowCount(), 3);
+        QCOMPARE(b->scegliFile.chiesti[0].first, QString("Selezionare le fatture elettroniche da importare:"));
+        QVERIFY(b->scegliFile.chiesti[0].second.contains("*.p7m"));
+        frm.cmdCartellaClick();
+        QCOMPARE(b->scegliFile.chiesti[1].first, QString("Selezionare la cartella delle fatture elettroniche:"));
+        QCOMPARE(frm.Modello()->rowCount(), 4); // the folder adds the third file; the first two are read once
+    }
+
     // The invoice of a row, and of a card's attached file, laid out: pages
     // on screen, printed, saved as PDF, its attachment saved.
     void fatturaComeSiLegge()

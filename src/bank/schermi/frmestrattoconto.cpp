@@ -14,7 +14,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -38,15 +37,19 @@ const QString kSuggerimentoIniziale =
 
 QStringList ScegliEstrattiDiSistema::File(QWidget *padre)
 {
-    return QFileDialog::getOpenFileNames(
-        padre, QStringLiteral("Selezionare gli estratti conto da riconciliare:"), QString(),
+    if (!m_servizi.scegliFile)
+        return {};
+    return m_servizi.scegliFile->ApriMolti(
+        padre, QStringLiteral("Selezionare gli estratti conto da riconciliare:"),
         QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.zip *.XML *.TXT *.CBI *.CSV "
                        "*.XLSX *.XLS *.OFX *.QFX *.ZIP);;Tutti i file (*)"));
 }
 
 QString ScegliEstrattiDiSistema::Cartella(QWidget *padre)
 {
-    return QFileDialog::getExistingDirectory(padre, QStringLiteral("Selezionare la cartella degli estratti conto:"));
+    if (!m_servizi.scegliFile)
+        return {};
+    return m_servizi.scegliFile->Cartella(padre, QStringLiteral("Selezionare la cartella degli estratti conto:"));
 }
 
 void MostraGuidaEstratto(Servizi &servizi, QWidget *padre)

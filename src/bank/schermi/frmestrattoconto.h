@@ -31,11 +31,16 @@ public:
     virtual QString Cartella(QWidget *padre) = 0;
 };
 
+// The system's choice, through the screens' services.
 class ScegliEstrattiDiSistema : public IScegliEstratti
 {
 public:
+    explicit ScegliEstrattiDiSistema(Servizi &servizi) : m_servizi(servizi) {}
     QStringList File(QWidget *padre) override;
     QString Cartella(QWidget *padre) override;
+
+private:
+    Servizi &m_servizi;
 };
 
 // The help page of the review.
@@ -86,7 +91,7 @@ private:
     int RigaScelta() const;
     Servizi &m_servizi;
     IScegliEstratti *m_scegli;
-    ScegliEstrattiDiSistema m_scegliDiSistema;
+    ScegliEstrattiDiSistema m_scegliDiSistema{m_servizi};
     QStringList m_percorsi;
     ModelloEstratto *m_modello;
     convenzioni::RigaSuggerimenti *m_suggerimenti;

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,15 +35,18 @@ const QString kSuggerimentoIniziale = QStringLiteral("Le righe dell'elenco sono 
 
 QStringList ScegliFattureDiSistema::File(QWidget *padre)
 {
-    return QFileDialog::getOpenFileNames(padre, QStringLiteral("Selezionare le fatture elettroniche da importare:"),
-                                         QString(),
-                                         QStringLiteral("Fatture elettroniche (*.xml *.p7m *.zip *.XML *.P7M *.ZIP);;"
-                                                        "Tutti i file (*)"));
+    if (!m_servizi.scegliFile)
+        return {};
+    return m_servizi.scegliFile->ApriMolti(padre, QStringLiteral("Selezionare le fatture elettroniche da importare:"),
+                                           QStringLiteral("Fatture elettroniche (*.xml *.p7m *.zip *.XML *.P7M *.ZIP);;"
+                                                          "Tutti i file (*)"));
 }
 
 QString ScegliFattureDiSistema::Cartella(QWidget *padre)
 {
-    return QFileDialog::getExistingDirectory(padre, QStringLiteral("Selezionare la cartella delle fatture elettroniche:"));
+    if (!m_servizi.scegliFile)
+        return {};
+    return m_servizi.scegliFile->Cartella(padre, QStringLiteral("Selezionare la cartella delle fatture elettroniche:"));
 }
 
 TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegliFatture *scegli)

@@ -32,11 +32,16 @@ public:
     virtual QString Cartella(QWidget *padre) = 0;
 };
 
+// The system's choice, through the screens' services.
 class ScegliFattureDiSistema : public IScegliFatture
 {
 public:
+    explicit ScegliFattureDiSistema(Servizi &servizi) : m_servizi(servizi) {}
     QStringList File(QWidget *padre) override;
     QString Cartella(QWidget *padre) override;
+
+private:
+    Servizi &m_servizi;
 };
 
 class TfrmImportaFatture : public QDialog
@@ -81,7 +86,7 @@ private:
     void Rileggi();
     Servizi &m_servizi;
     IScegliFatture *m_scegli;
-    ScegliFattureDiSistema m_scegliDiSistema;
+    ScegliFattureDiSistema m_scegliDiSistema{m_servizi};
     QStringList m_percorsi;
     ModelloAnteprima *m_modello;
     std::map<QString, qint64> m_prime;
