@@ -87,7 +87,9 @@ private slots:
         const QDateTime ora = QFileInfo(e.percorso).lastModified();
         QByteArray copia = archivi::LeggiFile(e.percorso);
         if (danno.startsWith("inverti")) {
-            copia[copia.size() / 3] = char(copia[copia.size() / 3] ^ 0x01);
+            // A run of bytes: one byte alone may fall in the tar's zero padding.
+            for (qsizetype i = copia.size() / 3; i < copia.size() / 3 + 64; ++i)
+                copia[i] = char(copia[i] ^ 0x01);
             QVERIFY(archivi::ScriviFile(e.percorso, copia));
         } else if (danno == "taglia") {
             QVERIFY(archivi::ScriviFile(e.percorso, copia.left(copia.size() - 100)));

@@ -5,6 +5,7 @@
 #include "archivi.h"
 #include "guasti.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -113,9 +114,11 @@ private slots:
     {
         QTest::addColumn<QString>("danno");
         QTest::addColumn<double>("dove");
-        QTest::newRow("byte flipped near the start") << "inverti" << 0.1;
-        QTest::newRow("byte flipped in the middle") << "inverti" << 0.5;
-        QTest::newRow("byte flipped near the end") << "inverti" << 0.97;
+        // A run of bytes: one byte alone may fall in the tar's zero padding,
+        // whose change leaves every member whole (the check reads members).
+        QTest::newRow("bytes flipped near the start") << "inverti" << 0.1;
+        QTest::newRow("bytes flipped in the middle") << "inverti" << 0.5;
+        QTest::newRow("bytes flipped near the end") << "inverti" << 0.97;
         QTest::newRow("cut in half") << "taglia" << 0.5;
         QTest::newRow("last bytes cut") << "taglia" << 0.995;
         QTest::newRow("empty file") << "taglia" << 0.0;
@@ -131,8 +134,9 @@ private slots:
         QVERIFY(e.riuscito);
         QByteArray copia = archivi::LeggiFile(e.percorso);
         if (danno == "inverti") {
-            const qsizetype i = qsizetype(double(copia.size()) * dove);
-            copia[i] = char(copia[i] ^ 0x10);
+            const qsizetype inizio = qsizetype(double(copia.size()) * dove);
+            for (qsizetype i = inizio; i < std::min(copia.size(), inizio + 64); ++i)
+                copia[i] = char(copia[i] ^ 0x10);
         } else if (danno == "taglia") {
             copia.truncate(qsizetype(double(copia.size()) * dove));
         } else {

@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(v.stato, 0);
         QCOMPARE(v.out.count("\tintegra\n"), 2);
         QByteArray c = archivi::LeggiFile(percorsi[0]);
-        c[c.size() / 2] = char(c[c.size() / 2] ^ 0x40);
+        for (qsizetype i = c.size() / 2; i < c.size() / 2 + 64; ++i) // a run: not only the tar's padding
+            c[i] = char(c[i] ^ 0x40);
         archivi::ScriviFile(percorsi[0], c);
         const Esito l = Esegui({"--cartella", m_dir.path(), "copie"});
         QCOMPARE(l.stato, 0);
@@ -194,7 +195,8 @@ private slots:
         QCOMPARE(e.stato, 0);
         const QString percorso = e.out.trimmed();
         QByteArray c = archivi::LeggiFile(percorso);
-        c[c.size() / 2] = char(c[c.size() / 2] ^ 0x04);
+        for (qsizetype i = c.size() / 2; i < c.size() / 2 + 64; ++i) // a run: not only the tar's padding
+            c[i] = char(c[i] ^ 0x04);
         archivi::ScriviFile(percorso, c);
         archivi::ScriviFile(m_dir.filePath("2025.eur"), "attuale");
 
