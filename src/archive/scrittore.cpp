@@ -63,6 +63,21 @@ Risultato Fallito(const QString &motivo, Risultato r = {})
     return r;
 }
 
+// The year held alone to write cards over. Without an archive no card holds
+// what the caller read: every card is reported changed.
+bool PrendiPerSovrascrivere(Presa &p, const QString &percorso, std::span<const Sostituzione> sostituzioni,
+                            int attesaMs, Risultato &r)
+{
+    if (PrendiPerScrivere(p, percorso, false, attesaMs, r))
+        return true;
+    if (r.esito == Esito::Errore && r.motivo.isEmpty()) {
+        r.esito = Esito::Cambiata;
+        for (const Sostituzione &s : sostituzioni)
+            r.cambiate.push_back(s.numero);
+    }
+    return false;
+}
+
 // Reads each card to be written over and checks that it still holds what
 // the caller read: the old bytes of each card (once, for a card named twice)
 // go into `vecchie`, the last of its replacements into `ultima`, a card changed
@@ -248,14 +263,8 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
 {
     Risultato r;
     Presa p;
-    if (!PrendiPerScrivere(p, percorso, false, attesaMs, r)) {
-        if (r.esito == Esito::Errore && r.motivo.isEmpty()) {
-            r.esito = Esito::Cambiata; // no archive: no card holds what was read
-            for (const Sostituzione &s : sostituzioni)
-                r.cambiate.push_back(s.numero);
-        }
+    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r))
         return r;
-    }
     const int fd = p.fd();
     const qint64 lunghezza = Lunghezza(fd);
     if (lunghezza < 0)
@@ -317,14 +326,8 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
         return Sovrascrivi(percorso, sostituzioni, attesaMs);
     Risultato r;
     Presa p;
-    if (!PrendiPerScrivere(p, percorso, false, attesaMs, r)) {
-        if (r.esito == Esito::Errore && r.motivo.isEmpty()) {
-            r.esito = Esito::Cambiata; // no archive: no card holds what was read
-            for (const Sostituzione &s : sostituzioni)
-                r.cambiate.push_back(s.numero);
-        }
+    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r))
         return r;
-    }
     const int fd = p.fd();
     const qint64 lunghezza = Lunghezza(fd);
     if (lunghezza < 0)
