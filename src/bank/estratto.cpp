@@ -142,6 +142,7 @@ QString TestoConSegno(qint64 centesimi)
 QString Iban(const QString &testo)
 {
     QString r;
+    r.reserve(testo.size());
     for (const QChar c : testo)
         if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
             r += c;
