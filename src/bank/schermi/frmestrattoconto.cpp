@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringDecoder>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 
@@ -41,8 +42,9 @@ TfrmImportazione::Aspetto AspettoEstratto()
                  QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.zip *.XML *.TXT "
                                 "*.CBI *.CSV *.XLSX *.XLS *.OFX *.QFX *.ZIP);;Tutti i file (*)"),
                  QStringLiteral("Selezionare la cartella degli estratti conto:")};
-    // A path chosen again is read again.
-    a.unaVoltaPerPercorso = false;
+    // A path chosen again is read once: its lines would only come back as
+    // repeated ones.
+    a.unaVoltaPerPercorso = true;
     return a;
 }
 
@@ -275,7 +277,10 @@ void TfrmEstrattoConto::cmdColonneClick()
 void TfrmEstrattoConto::cmdRegistraClick()
 {
     banca::Anteprima &a = m_modello->Anteprima();
+    // The day's copy and the writing may last a moment on a large year.
+    std::unique_ptr<QProgressDialog> lavoro = Lavoro(QStringLiteral("Registrazione in corso..."));
     const banca::EsitoRegistrazione e = banca::Registra(a, m_servizi.cartella, m_servizi.orologio->Adesso());
+    lavoro.reset();
     for (const QString &avv : e.avvisi)
         m_servizi.dialoghi->Avviso(this, avv);
     if (e.cambiata) {
