@@ -832,7 +832,7 @@ void AnniNelleDate(const QByteArray &dati, std::set<int> &anni)
 Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
                     const Profilo *profilo)
 {
-        Anteprima a;
+    Anteprima a;
     struct Letto {
         std::vector<Estratto> estratti;
     };
@@ -1084,7 +1084,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(
         cartella, cambi, [](const RecordGrezzo &g) { return ChiaveBancaDellaScheda(g.Valore(::Campo::Note)); },
         adesso);
-        for (size_t k = 0; k < esiti.size(); ++k) {
+    for (size_t k = 0; k < esiti.size(); ++k) {
         const importazione::EsitoAnno &x = esiti[k];
         if (!x.avvisoCopia.isEmpty())
             e.avvisi << x.avvisoCopia;
