@@ -289,7 +289,7 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
     bool scritto = true;
     size_t fatte = 0;
     for (const auto &[n, i] : ultima) {
-        const QByteArray nuova = sostituzioni[i].nuova.Codifica();
+        const QByteArray nuova = sostituzioni[i].Nuova();
         if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
             scritto = false;
             break;
@@ -373,7 +373,7 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
     Passo(1);
     bool scritto = true;
     for (const auto &[n, i] : ultima) {
-        const QByteArray nuova = sostituzioni[i].nuova.Codifica();
+        const QByteArray nuova = sostituzioni[i].Nuova();
         if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
             scritto = false;
             break;

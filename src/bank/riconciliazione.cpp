@@ -23,6 +23,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <map>
 #include <optional>
@@ -319,13 +320,17 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
     std::vector<Abbinamento> esiti(righe.size());
     std::vector<char> usata(aperte.size(), 0);
     QHash<QString, std::vector<int>> perNumero;
-    QHash<qint64, std::vector<int>> perImporto; // the amount signed by direction: + Entrata
+    // The open cards by amount, signed by direction (+ Entrata), in their
+    // order within an amount: one sorted list rather than a list per amount.
+    std::vector<std::pair<qint64, int>> perImporto;
+    perImporto.reserve(aperte.size());
     for (int i = 0; i < int(aperte.size()); ++i) {
         const SchedaAperta &s = aperte[size_t(i)];
         for (const QString &n : s.numeri)
             perNumero[n].push_back(i);
-        perImporto[s.entrata ? s.centesimi : -s.centesimi].push_back(i);
+        perImporto.emplace_back(s.entrata ? s.centesimi : -s.centesimi, i);
     }
+    std::sort(perImporto.begin(), perImporto.end());
     const auto aperta = [&](int i, bool entrata) { return !usata[size_t(i)] && aperte[size_t(i)].entrata == entrata; };
     // Each card's name folded the first time a line compares with it.
     std::vector<std::optional<NomePiegato>> nomi(aperte.size());
@@ -432,14 +437,17 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         }
 
         // 2. The same amount, the due date near, the counterparty alike.
-        const auto it = perImporto.constFind(entrata ? importo : -importo);
+        const qint64 cercato = entrata ? importo : -importo;
+        const auto [primo, oltre] = std::equal_range(perImporto.begin(), perImporto.end(), std::pair<qint64, int>(cercato, 0),
+                                               [](const auto &x, const auto &y) { return x.first < y.first; });
         std::vector<int> stessoImporto, adatte;
         QString perche;
-        if (it != perImporto.constEnd()) {
+        if (primo != oltre) {
             const QString ibanRiga = Iban(r.ibanControparte);
             std::optional<QSet<QString>> paroleTesto; // made when first needed
             std::optional<NomePiegato> controparte;
-            for (int c : *it) {
+            for (auto k = primo; k != oltre; ++k) {
+                const int c = k->second;
                 if (!aperta(c, entrata))
                     continue;
                 stessoImporto.push_back(c);
@@ -590,6 +598,19 @@ size_t Impronta(const RecordGrezzo &r)
         h = XXH3_64bits_withSeed(v.data(), size_t(v.size()), h);
     }
     return size_t(h);
+}
+
+// Field `c` of the card's bytes `scheda` made `valore`, as the card encodes
+// it: the length, the text cut to the field, zeros after it.
+void ScriviCampo(QByteArray &scheda, ::Campo c, const QString &valore)
+{
+    const int i = static_cast<int>(c);
+    const int capacita = scansione::kCapacita[size_t(i)];
+    char *d = scheda.data() + scansione::kOffset[size_t(i)];
+    const QStringView v = QStringView(valore).left(capacita);
+    std::memset(d, 0, size_t(capacita) + 1);
+    d[0] = static_cast<char>(v.size());
+    cp1252::CodificaIn(v, d + 1);
 }
 
 // "1234,56" as the card writes an amount, straight from its bytes; nullopt for anything else.
@@ -1050,12 +1071,17 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 }
                 const QByteArray letta(r.dati, TSchedaMovimento::kDimensione);
                 const Voce &v = a.voci[it->second.second];
-                TSchedaMovimento n = TSchedaMovimento::Decodifica(letta.constData());
-                n.Saldato = kSi;
-                n.Note = importazione::NotaConChiave(
-                    n.Note, QStringLiteral("Saldata con l'estratto conto del %1 %2")
-                                .arg(formato::TestoData(v.riga.contabile), QString::fromLatin1(v.chiave)));
-                c.sostituzioni.push_back({r.numero, letta, n});
+                // The card as read, settled and its note extended: two fields
+                // written into its bytes, the rest left as they are.
+                const QByteArrayView nota = r.Intero(::Campo::Note);
+                archivio::Sostituzione x{r.numero, letta, {}, letta};
+                ScriviCampo(x.nuovaGrezza, ::Campo::Saldato, kSi);
+                ScriviCampo(x.nuovaGrezza, ::Campo::Note,
+                            importazione::NotaConChiave(cp1252::Decodifica(nota.data(), nota.size()),
+                                                        QStringLiteral("Saldata con l'estratto conto del %1 %2")
+                                                            .arg(formato::TestoData(v.riga.contabile),
+                                                                 QString::fromLatin1(v.chiave))));
+                c.sostituzioni.push_back(std::move(x));
                 return true;
             }, false);
             if (!ok || cambiata || c.sostituzioni.size() != s->second.size()) {
