@@ -44,7 +44,7 @@ using Messaggio = std::vector<Campo>;
 // (a bank's own header lines) left out.
 std::vector<Messaggio> Messaggi(const QString &testo)
 {
-    static const QRegularExpression kTag(QStringLiteral("^:(\\d{2}[A-Z]?):"));
+    static const QRegularExpression kTag(QStringLiteral("^:(\\d{2}[A-Z]?|NS):"));
     std::vector<Messaggio> m;
     bool aperto = false; // a field is open to continuation lines
     int numero = 0;
@@ -172,7 +172,7 @@ QString Conto(const QString &campo, QString &divisa)
 // A SWIFT amount: digits, the decimal comma, at most two decimals ("1234,56", "0,", "12,5").
 std::optional<qint64> Importo(const QString &t)
 {
-    static const QRegularExpression kImporto(QStringLiteral("^(\\d{1,13}),(\\d{0,2})$"));
+    static const QRegularExpression kImporto(QStringLiteral("^(\\d{1,15}),(\\d{0,2})$"));
     const QRegularExpressionMatch m = kImporto.match(t);
     if (!m.hasMatch())
         return std::nullopt;
@@ -225,7 +225,7 @@ void Movimento(const Campo &c, Riga &r)
 {
     const QString t = c.righe.value(0).trimmed();
     const QString prefisso = QStringLiteral("riga %1: ").arg(c.numero);
-    static const QRegularExpression kInizio(QStringLiteral("^(\\d{6})(\\d{4})?(RC|RD|C|D)([A-Z](?=[^A-Z]))?"));
+    static const QRegularExpression kInizio(QStringLiteral("^(\\d{6}) *(\\d{4})? *(RC|RD|C|D)([A-Z](?=[^A-Z]))?"));
     const QRegularExpressionMatch m = kInizio.match(t);
     if (!m.hasMatch()) {
         r.errore = prefisso + QStringLiteral("movimento non leggibile: \"%1\"").arg(t);
@@ -282,10 +282,13 @@ void Movimento(const Campo &c, Riga &r)
         r.riferimentoBanca = banca;
     if (!Nessuno(cliente))
         r.endToEnd = cliente;
-    // The supplementary details, on the second line: a description, unless
-    // they are the original amount and charges ("/OCMT/EUR11,85//CHGS/...").
+    // The supplementary details, on the second line: the counterparty's
+    // IBAN (as Dutch banks write it) or a description, unless they are the
+    // original amount and charges ("/OCMT/EUR11,85//CHGS/...").
     const QString dettagli = c.righe.value(1).trimmed();
-    if (!dettagli.isEmpty() && !dettagli.startsWith(u'/'))
+    if (FormaIban(dettagli))
+        r.ibanControparte = dettagli;
+    else if (!dettagli.isEmpty() && !dettagli.startsWith(u'/'))
         r.testo = dettagli;
 }
 
@@ -450,7 +453,10 @@ void Informazioni(const QStringList &righe, Riga &r)
     if (libero.startsWith(u'/') && Codici(righe.join(QString()), r))
         return;
     // Free text, as Italian banks write it: the counterparty where the text names it.
-    r.testo = (libero + QLatin1Char(' ') + r.testo).simplified();
+    if (!libero.contains(r.testo))
+        r.testo = (libero + QLatin1Char(' ') + r.testo).simplified();
+    else
+        r.testo = libero;
     if (r.controparte.isEmpty())
         r.controparte = ControparteNelTesto(r.testo);
 }
@@ -461,12 +467,11 @@ Lettura LeggiMt940(const QByteArray &dati)
 {
     Lettura l;
     const std::vector<Messaggio> messaggi = Messaggi(Testo(dati));
-    int numero = 0;
+    bool apertoPrima = false; // the message before closed with an intermediate balance (:62M:)
     for (const Messaggio &m : messaggi) {
-        ++numero;
         QString conto, divisaConto;
         std::optional<SaldoLetto> iniziale, finale;
-        bool continua = false;
+        bool continua = false, intermedio = false;
         std::vector<Riga> righe;
         Riga *ultima = nullptr;
         bool ha20 = false;
@@ -484,6 +489,7 @@ Lettura LeggiMt940(const QByteArray &dati)
                                     .arg(c.righe.value(0).trimmed());
             } else if (c.tag == QLatin1String("62F") || c.tag == QLatin1String("62M")) {
                 finale = LeggiSaldo(c.righe.join(QString()).trimmed());
+                intermedio = c.tag == QLatin1String("62M");
                 if (!finale->valido)
                     l.avvisi << QStringLiteral("riga %1: saldo finale non leggibile: \"%2\"")
                                     .arg(c.numero)
@@ -505,7 +511,8 @@ Lettura LeggiMt940(const QByteArray &dati)
         if (!ha20 && righe.empty() && !iniziale && !finale)
             continue;
         Estratto *e = nullptr;
-        const bool nuovo = !(continua && !l.estratti.empty() && l.estratti.back().iban == conto);
+        const bool nuovo = !(continua && apertoPrima && !l.estratti.empty() && l.estratti.back().iban == conto);
+        apertoPrima = intermedio;
         if (!nuovo && !l.estratti.empty() && l.estratti.back().iban == conto) {
             // The same statement, carried on from the message before.
             e = &l.estratti.back();

@@ -77,6 +77,11 @@ private slots:
         QTest::newRow("senza data contabile, riferimento del cliente")
             << ":61:260120C10,00NTRFFATT17//BANK1" << qint64(1000) << QDate(2026, 1, 20) << QDate(2026, 1, 20)
             << "BANK1" << "" << "" << "" << "";
+        QTest::newRow("spazi al posto della data contabile")
+            << ":61:260115    DD212,39NMSCNONREF//" << qint64(-21239) << g15 << g15 << "" << "" << "" << "" << "";
+        QTest::newRow("zeri davanti all'importo, l'IBAN della controparte sulla seconda riga")
+            << ":61:260115D000000000025,00N102EREF            \nNL70ABNA0987654321" << qint64(-2500) << g15 << g15
+            << "" << "" << "NL70ABNA0987654321" << "" << "";
         QTest::newRow("NONREF non è un riferimento della banca")
             << ":61:260115C10,00NTRFNONREF//NONREF" << qint64(1000) << g15 << g15 << "" << "" << "" << "" << "";
         QTest::newRow("dettagli supplementari sulla seconda riga")
@@ -236,6 +241,10 @@ private slots:
                                             QStringLiteral(":62F:C260115EUR1150,00"),
                                             QStringLiteral(":60M:C260115EUR1200,00"));
         QTest::newRow("un estratto su due messaggi") << parte1 + parte2 << 1 << QList<int>{2} << "BONIFICO DA NERI SRL";
+        QByteArray finito = parte1;
+        finito.replace(":62M:", ":62F:");
+        QTest::newRow(":60M: dopo un :62F:, due estratti") << finito + parte2 << 2 << QList<int>{1, 1}
+                                                          << "BONIFICO DA NERI SRL";
     }
     void file()
     {
