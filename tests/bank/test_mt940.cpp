@@ -7,6 +7,7 @@
 #include "bank/estratto.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace banca;
@@ -334,6 +335,41 @@ private slots:
         const Lettura l = Leggi(dati, QStringLiteral("estratto.txt"));
         QVERIFY2(l.Letta(), qPrintable(l.errore));
         QVERIFY2(l.estratti.at(0).formato.startsWith(formato), qPrintable(l.estratti[0].formato));
+    }
+
+    // Damaged files (bytes overwritten, inserted, removed; a fixed seed,
+    // printed): never a crash, and every line is either refused with a
+    // reason or has its date; a file read has its statements.
+    void fileDanneggiati()
+    {
+        const quint32 seme = 94026;
+        qInfo("seme casuale: %u", seme);
+        QRandomGenerator g(seme);
+        const QByteArray base = Fixture("jejik-deutschebank.txt") + Fixture("jejik-sparkasse.txt")
+                                + Messaggio(QStringLiteral(":61:2512310102RC1220,00NTRFNONREF//B1\n:86:/NAME/ROSSI/REMI/X/"),
+                                            QStringLiteral(":62M:C260102EUR-1,00"));
+        const QByteArray alfabeto(":/?-{}\r\n0123456789CDRNF,.EUR");
+        for (int k = 0; k < 3000; ++k) {
+            QByteArray b = base;
+            const int volte = int(g.bounded(1, 12));
+            for (int v = 0; v < volte; ++v) {
+                const char c = g.bounded(2) ? alfabeto[g.bounded(int(alfabeto.size()))] : char(g.bounded(256));
+                const int dove = int(g.bounded(int(b.size())));
+                const int come = int(g.bounded(3));
+                if (come == 0)
+                    b[dove] = c;
+                else if (come == 1)
+                    b.insert(dove, c);
+                else
+                    b.remove(dove, int(g.bounded(1, 4)));
+            }
+            const Lettura l = LeggiMt940(b);
+            QVERIFY(l.Letta() != l.estratti.empty());
+            for (const Estratto &e : l.estratti)
+                for (const Riga &r : e.righe)
+                    QVERIFY2(!r.errore.isEmpty() || (r.contabile.isValid() && r.valuta.isValid()),
+                             qPrintable(QStringLiteral("input %1").arg(k)));
+        }
     }
 
     // Public samples of the jejik/mt940 library (MIT), see dati/LEGGIMI.txt.
