@@ -47,6 +47,7 @@ std::vector<Messaggio> Messaggi(const QString &testo)
     static const QRegularExpression kTag(QStringLiteral("^:(\\d{2}[A-Z]?|NS):"));
     std::vector<Messaggio> m;
     bool aperto = false; // a field is open to continuation lines
+    bool finito = true;  // the message before has ended ("-", "-}", a new "{4:")
     int numero = 0;
     for (QString r : testo.split(u'\n')) {
         ++numero;
@@ -54,12 +55,14 @@ std::vector<Messaggio> Messaggi(const QString &testo)
             r.chop(1);
         if (r.trimmed() == QLatin1String("-") || r.startsWith(QLatin1String("-}"))) {
             aperto = false; // the message ends; a trailer and the next headers may follow
+            finito = true;
             const qsizetype k = r.indexOf(QLatin1String("{4:"));
             if (k < 0)
                 continue;
             r = r.mid(k + 3);
         } else if (const qsizetype k = r.indexOf(QLatin1String("{4:")); k >= 0) {
             aperto = false;
+            finito = true;
             r = r.mid(k + 3);
         } else if (r.startsWith(u'{')) {
             aperto = false;
@@ -70,8 +73,9 @@ std::vector<Messaggio> Messaggi(const QString &testo)
         const QRegularExpressionMatch t = kTag.match(r);
         if (t.hasMatch()) {
             const QString tag = t.captured(1);
-            if (tag == QLatin1String("20") || m.empty())
+            if (tag == QLatin1String("20") || finito)
                 m.emplace_back();
+            finito = false;
             m.back().push_back({tag, {r.mid(t.capturedEnd())}, numero});
             aperto = true;
         } else if (aperto) {

@@ -210,6 +210,9 @@ private slots:
             Messaggio(QStringLiteral(":61:260116D50,00NMSCNONREF//A2\n:86:COMMISSIONI\n:61:260116D25,00NMSCNONREF//A3"),
                       QStringLiteral(":62F:C260116EUR1125,00"), QStringLiteral(":60F:C260115EUR1200,00"));
         QTest::newRow("due messaggi, LF") << primo + secondo << 2 << QList<int>{1, 2} << "BONIFICO DA NERI SRL";
+        QTest::newRow("due messaggi, il secondo senza :20:")
+            << primo + QByteArray(secondo).replace(":20:STMT260131\n", "") << 2 << QList<int>{1, 2}
+            << "BONIFICO DA NERI SRL";
         QByteArray crlf = primo + secondo;
         crlf.replace("\n", "\r\n");
         QTest::newRow("due messaggi, CRLF") << crlf << 2 << QList<int>{1, 2} << "BONIFICO DA NERI SRL";
