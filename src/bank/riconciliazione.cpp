@@ -537,7 +537,8 @@ bool NomeDiEstratto(const QString &nome)
     static const QStringList kEstensioni = {
         QStringLiteral(".xml"), QStringLiteral(".csv"), QStringLiteral(".txt"), QStringLiteral(".cbi"),
         QStringLiteral(".rh"),  QStringLiteral(".ofx"), QStringLiteral(".qfx"), QStringLiteral(".xlsx"),
-        QStringLiteral(".xls"), QStringLiteral(".053"), QStringLiteral(".052"), QStringLiteral(".054")};
+        QStringLiteral(".xls"), QStringLiteral(".053"), QStringLiteral(".052"), QStringLiteral(".054"),
+        QStringLiteral(".sta"), QStringLiteral(".mt940"), QStringLiteral(".940")};
     for (const QString &e : kEstensioni)
         if (nome.endsWith(e, Qt::CaseInsensitive))
             return true;

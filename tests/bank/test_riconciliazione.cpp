@@ -124,6 +124,16 @@ private slots:
         QCOMPARE(NomiSimili(b, a), simili);
     }
 
+    // The names a folder or a zip is searched for: every format read, any case.
+    void nomiDiEstratto()
+    {
+        for (const char *n : {"a.xml", "A.XML", "e.csv", "e.txt", "e.cbi", "e.rh", "e.ofx", "e.qfx", "e.xlsx", "e.xls",
+                              "e.053", "e.052", "e.054", "e.sta", "E.STA", "e.mt940", "e.940"})
+            QVERIFY2(NomeDiEstratto(QString::fromLatin1(n)), n);
+        for (const char *n : {"e.pdf", "e.zip", "sta", "e.mt94", "e.docx", "e.xml.bak"})
+            QVERIFY2(!NomeDiEstratto(QString::fromLatin1(n)), n);
+    }
+
     void numeriFattura()
     {
         QStringList n, d;

@@ -39,8 +39,9 @@ TfrmImportazione::Aspetto AspettoEstratto()
     a.postoFile = QRect(700, 14, 48, 48);
     a.postoCartella = QRect(760, 14, 48, 48);
     a.domande = {QStringLiteral("Selezionare gli estratti conto da riconciliare:"),
-                 QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.zip *.XML *.TXT "
-                                "*.CBI *.CSV *.XLSX *.XLS *.OFX *.QFX *.ZIP);;Tutti i file (*)"),
+                 QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.sta *.mt940 *.940 "
+                                "*.zip *.XML *.TXT *.CBI *.CSV *.XLSX *.XLS *.OFX *.QFX *.STA *.MT940 *.ZIP);;"
+                                "Tutti i file (*)"),
                  QStringLiteral("Selezionare la cartella degli estratti conto:")};
     // A path chosen again is read once: its lines would only come back as
     // repeated ones.
