@@ -22,6 +22,7 @@ constexpr qint64 kDim = TSchedaMovimento::kDimensione;
 const QByteArray kFirma = QByteArrayLiteral("FINORDA-DIARIO 1\n");
 constexpr char kSchede = 'S';
 constexpr char kSostituzione = 'R';
+constexpr char kTratti = 'T';
 // A journal of cards holds at most this many: far beyond any change the
 // program makes (a reconciliation writes over some thousands).
 constexpr qint64 kMassimoSchede = 1 << 20;
@@ -139,6 +140,26 @@ bool ScriviSchede(const QString &percorso, qint64 lunghezza, const std::vector<s
     return Scrivi(percorso, corpo);
 }
 
+bool ScriviTratti(const QString &percorso, qint64 lunghezza, const std::vector<Tratto> &tratti)
+{
+    qsizetype dimensione = 32;
+    for (const Tratto &t : tratti)
+        dimensione += 24 + t.vecchi.size();
+    QByteArray corpo = Inizio(dimensione);
+    corpo += kTratti;
+    Numero(corpo, lunghezza);
+    Numero(corpo, qint64(tratti.size()));
+    for (const Tratto &t : tratti) {
+        if (t.numero < 1 || t.inizio < 0 || t.vecchi.isEmpty() || t.inizio + t.vecchi.size() > kDim)
+            return false;
+        Numero(corpo, t.numero);
+        Numero(corpo, t.inizio);
+        Numero(corpo, t.vecchi.size());
+        corpo += t.vecchi;
+    }
+    return Scrivi(percorso, corpo);
+}
+
 bool ScriviSostituzione(const QString &percorso, bool esisteva, const QString &gruppo)
 {
     QByteArray corpo = Inizio(64);
@@ -157,7 +178,7 @@ Riparazione Ripara(const QString &percorso, int fd)
     const QString file = File(percorso);
     const QString cartella = Cartella(percorso);
     QByteArray b;
-    switch (fileregolare::LeggiTutto(file, kFirma.size() + 64 + kMassimoSchede * (8 + kDim), b)) {
+    switch (fileregolare::LeggiTutto(file, kFirma.size() + 64 + kMassimoSchede * (24 + kDim), b)) {
     case fileregolare::Lettura::Manca:
         return Riparazione::Nulla;
     case fileregolare::Lettura::Letta:
@@ -195,6 +216,40 @@ Riparazione Ripara(const QString &percorso, int fd)
                 return Riparazione::Errore;
             pos += kDim;
         }
+        if (::fdatasync(fd) != 0)
+            return Riparazione::Errore;
+        return Rimuovi(file, cartella) ? Riparazione::Fatta : Riparazione::Errore;
+    }
+    if (tipo == kTratti) {
+        qint64 lunghezza = 0, quante = 0;
+        if (!LeggiNumero(b, pos, lunghezza) || !LeggiNumero(b, pos, quante) || lunghezza < 0 || quante < 0
+            || quante > kMassimoSchede)
+            return Riparazione::Errore;
+        // Every part read and checked before the archive is touched.
+        struct Parte {
+            qint64 dove = 0, quanti = 0;
+            qsizetype da = 0;
+        };
+        std::vector<Parte> parti;
+        parti.reserve(size_t(quante));
+        for (qint64 i = 0; i < quante; ++i) {
+            qint64 n = 0, inizio = 0, quanti = 0;
+            if (!LeggiNumero(b, pos, n) || !LeggiNumero(b, pos, inizio) || !LeggiNumero(b, pos, quanti) || n < 1
+                || n * kDim > lunghezza || inizio < 0 || quanti < 1 || inizio + quanti > kDim || b.size() - pos < quanti)
+                return Riparazione::Errore;
+            parti.push_back({(n - 1) * kDim + inizio, quanti, pos});
+            pos += quanti;
+        }
+        if (pos != b.size())
+            return Riparazione::Errore;
+        struct stat st;
+        if (::fstat(fd, &st) != 0)
+            return Riparazione::Errore;
+        if (qint64(st.st_size) != lunghezza && !fileregolare::Tronca(fd, lunghezza))
+            return Riparazione::Errore;
+        for (const Parte &x : parti)
+            if (!fileregolare::ScriviTuttoDa(fd, b.constData() + x.da, x.quanti, x.dove))
+                return Riparazione::Errore;
         if (::fdatasync(fd) != 0)
             return Riparazione::Errore;
         return Rimuovi(file, cartella) ? Riparazione::Fatta : Riparazione::Errore;

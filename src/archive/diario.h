@@ -36,6 +36,16 @@ bool Presente(const QString &percorso);
 // it returns; false when it could not be, and nothing was then changed.
 bool ScriviSchede(const QString &percorso, qint64 lunghezza,
                   const std::vector<std::pair<qint64, QByteArray>> &vecchie);
+// The same for cards written over in part: of each card, the bytes from its
+// first changed one to its last, as they were (the rest of the card does not
+// change). Settling a card changes two of its fields: its journal is a sixth
+// of the card's.
+struct Tratto {
+    qint64 numero = 0;  // the card, from 1
+    qint64 inizio = 0;  // the first byte changed, from the card's start
+    QByteArray vecchi;  // the old bytes from there
+};
+bool ScriviTratti(const QString &percorso, qint64 lunghezza, const std::vector<Tratto> &tratti);
 // Records the replacement of the archive by a restore of the group `gruppo`
 // (the group file's path); `esisteva` tells whether there was an archive.
 bool ScriviSostituzione(const QString &percorso, bool esisteva, const QString &gruppo);

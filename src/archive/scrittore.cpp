@@ -111,6 +111,47 @@ bool LeggiSostituite(int fd, qint64 conta, std::span<const Sostituzione> sostitu
     return true;
 }
 
+// What writing over changes in each card read: the bytes from its first
+// changed one to its last, old (for the journal) and new. A card left the
+// same is not written at all.
+struct Cambio {
+    diario::Tratto vecchio;
+    QByteArray nuovi;
+};
+std::vector<Cambio> Cambi(const std::vector<std::pair<qint64, QByteArray>> &vecchie, const std::map<qint64, size_t> &ultima,
+                          std::span<const Sostituzione> sostituzioni)
+{
+    std::vector<Cambio> cambi;
+    cambi.reserve(vecchie.size());
+    for (const auto &[n, vecchia] : vecchie) {
+        const QByteArray nuova = sostituzioni[ultima.at(n)].Nuova();
+        qsizetype da = 0, a = kDim;
+        while (da < kDim && vecchia[da] == nuova[da])
+            ++da;
+        if (da == kDim)
+            continue;
+        while (a > da && vecchia[a - 1] == nuova[a - 1])
+            --a;
+        cambi.push_back({{n, da, vecchia.mid(da, a - da)}, nuova.mid(da, a - da)});
+    }
+    return cambi;
+}
+
+std::vector<diario::Tratto> Tratti(const std::vector<Cambio> &cambi)
+{
+    std::vector<diario::Tratto> t;
+    t.reserve(cambi.size());
+    for (const Cambio &c : cambi)
+        t.push_back(c.vecchio);
+    return t;
+}
+
+bool ScriviCambio(int fd, const Cambio &c)
+{
+    return fileregolare::ScriviTuttoDa(fd, c.nuovi.constData(), c.nuovi.size(),
+                                       (c.vecchio.numero - 1) * kDim + c.vecchio.inizio);
+}
+
 // Every key the year holds, read from the held archive.
 bool ChiaviDellAnno(int fd, bool mappabile, qint64 schede, ChiaveDellaScheda chiaveDi, QSet<QByteArray> &chiavi)
 {
@@ -279,22 +320,22 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
         r.esito = Esito::Cambiata;
         return r;
     }
-    if (vecchie.empty()) {
+    const std::vector<Cambio> cambi = Cambi(vecchie, ultima, sostituzioni);
+    if (cambi.empty()) {
         r.esito = p.Chiudi() ? Esito::Riuscito : Esito::Errore;
         return r;
     }
-    if (!diario::ScriviSchede(percorso, lunghezza, vecchie))
+    if (!diario::ScriviTratti(percorso, lunghezza, Tratti(cambi)))
         return Fallito(fileregolare::Motivo(), r);
     Passo(1);
     bool scritto = true;
     size_t fatte = 0;
-    for (const auto &[n, i] : ultima) {
-        const QByteArray nuova = sostituzioni[i].Nuova();
-        if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
+    for (const Cambio &c : cambi) {
+        if (!ScriviCambio(fd, c)) {
             scritto = false;
             break;
         }
-        if (++fatte == (ultima.size() + 1) / 2 && g_passoFatale.load() == 2) {
+        if (++fatte == (cambi.size() + 1) / 2 && g_passoFatale.load() == 2) {
             ::fdatasync(fd);
             Passo(2);
         }
@@ -368,13 +409,13 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
     }
     // The journal holds the cards written over and the length before: undoing
     // puts them back and cuts what was appended.
-    if (!diario::ScriviSchede(percorso, conta * kDim, vecchie))
+    const std::vector<Cambio> cambi = Cambi(vecchie, ultima, sostituzioni);
+    if (!diario::ScriviTratti(percorso, conta * kDim, Tratti(cambi)))
         return Fallito(fileregolare::Motivo(), r);
     Passo(1);
     bool scritto = true;
-    for (const auto &[n, i] : ultima) {
-        const QByteArray nuova = sostituzioni[i].Nuova();
-        if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
+    for (const Cambio &c : cambi) {
+        if (!ScriviCambio(fd, c)) {
             scritto = false;
             break;
         }

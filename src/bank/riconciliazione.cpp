@@ -20,6 +20,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include <openssl/evp.h>
 #include <xxhash.h>
 
 #include <algorithm>
@@ -157,44 +158,57 @@ void NumeriFattura(const QString &causale, QStringList &numeri, QStringList &dat
 
 namespace {
 
-// The key of a line with the bank's reference `riferimento` (empty: none).
-QByteArray Chiave(const QString &iban, const Riga &r, const QString &riferimento, int rango)
+// The key of a line with the bank's reference `riferimento` (empty: none);
+// `conto` is the account's IBAN as Iban() gives it, `piegato` the line's text
+// and counterparty folded (Maiuscolo), when known already.
+QByteArray Chiave(const QString &conto, const Riga &r, const QString &riferimento, int rango,
+                  const QString &piegato = QString())
 {
     QString base;
     if (!riferimento.isEmpty())
-        base = QStringLiteral("%1|R|%2").arg(Iban(iban), riferimento.trimmed());
+        base = conto + QStringLiteral("|R|") + riferimento.trimmed();
     else
         base = QStringLiteral("%1|T|%2|%3|%4|%5")
-                   .arg(Iban(iban), r.contabile.toString(QStringLiteral("yyyyMMdd")), QString::number(r.centesimi),
-                        Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte), QString::number(rango));
-    const QByteArray h = QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return "[EC " + h + "]";
+                   .arg(conto, r.contabile.toString(QStringLiteral("yyyyMMdd")), QString::number(r.centesimi),
+                        piegato.isNull() ? Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte) : piegato,
+                        QString::number(rango));
+    const QByteArray utf8 = base.toUtf8();
+    unsigned char h[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    // SHA-1 through libcrypto: the same key as ever, a statement's lines at a time.
+    if (!EVP_Digest(utf8.constData(), size_t(utf8.size()), h, &n, EVP_sha1(), nullptr) || n < 8)
+        return "[EC " + QCryptographicHash::hash(utf8, QCryptographicHash::Sha1).toHex().left(16) + "]";
+    return "[EC " + QByteArray::fromRawData(reinterpret_cast<const char *>(h), 8).toHex() + "]";
 }
 
 } // namespace
 
 QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
 {
-    return Chiave(iban, r, r.riferimentoBanca, rango);
+    return Chiave(Iban(iban), r, r.riferimentoBanca, rango);
 }
 
 std::vector<QByteArray> ChiaviRighe(const Estratto &e)
 {
     std::vector<QByteArray> k;
     k.reserve(e.righe.size());
+    const QString conto = Iban(e.iban);
     QHash<QString, int> ranghi;
     QHash<QString, int> riferimenti;
+    ranghi.reserve(qsizetype(e.righe.size()));
+    riferimenti.reserve(qsizetype(e.righe.size()));
     for (const Riga &r : e.righe) {
         int rango = 0;
         if (r.riferimentoBanca.isEmpty()) {
+            const QString piegato = Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
             const QString uguale = r.contabile.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.centesimi)
-                                   + QLatin1Char('|') + Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
+                                   + QLatin1Char('|') + piegato;
             rango = ++ranghi[uguale];
-            k.push_back(Chiave(e.iban, r, QString(), rango));
+            k.push_back(Chiave(conto, r, QString(), rango, piegato));
         } else {
             // A reference a bank repeats on two lines keeps them apart.
             rango = ++riferimenti[r.riferimentoBanca];
-            k.push_back(Chiave(e.iban, r,
+            k.push_back(Chiave(conto, r,
                                rango > 1 ? r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)
                                          : r.riferimentoBanca,
                                rango));

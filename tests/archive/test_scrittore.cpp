@@ -313,6 +313,45 @@ private slots:
         QCOMPARE(Causali(p), (QStringList{"1"}));
     }
 
+    // Writing over journals the changed bytes of each card alone; a journal
+    // of whole cards (as earlier versions left it) is still undone, and so is
+    // one of parts, whoever opens the year next.
+    void journalsOfWholeCardsAndOfParts()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("1"), Scheda("2"), Scheda("3")}),
+                 archivio::Esito::Riuscito);
+        const QByteArray prima = LeggiFile(p);
+        const auto guasta = [&] {
+            QByteArray b = prima;
+            b.replace(3414 + 17, 5, "XXXXX");           // card 2's causale
+            b.replace(2 * 3414 + 1905, 3, "\x02S\xEC"); // card 3 settled
+            QVERIFY(ScriviFile(p, b + QByteArray(3414, 'n')));
+        };
+        // Whole cards.
+        guasta();
+        QVERIFY(diario::ScriviSchede(p, prima.size(), {{2, prima.mid(3414, 3414)}, {3, prima.mid(2 * 3414, 3414)}}));
+        QCOMPARE(Causali(p), (QStringList{"1", "2", "3"}));
+        QCOMPARE(LeggiFile(p), prima);
+        QVERIFY(!diario::Presente(p));
+        // Parts of cards.
+        guasta();
+        QVERIFY(diario::ScriviTratti(p, prima.size(), {{2, 17, prima.mid(3414 + 17, 5)}, {3, 1905, prima.mid(2 * 3414 + 1905, 3)}}));
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("4")}), archivio::Esito::Riuscito);
+        QCOMPARE(LeggiFile(p).left(prima.size()), prima);
+        QCOMPARE(Causali(p), (QStringList{"1", "2", "3", "4"}));
+        // A part that does not fit in its card is refused whole.
+        QVERIFY(!diario::ScriviTratti(p, prima.size(), {{2, 3410, QByteArray(5, 'x')}}));
+        QVERIFY(!diario::Presente(p));
+        // A card written over with what it holds is not written, nor journaled.
+        const QByteArray ora = LeggiFile(p);
+        const QDateTime quando = QFileInfo(p).lastModified();
+        QVERIFY(archivio::Sovrascrivi(p, std::vector<archivio::Sostituzione>{{2, ora.mid(3414, 3414), Scheda("2")}}).Riuscito());
+        QCOMPARE(LeggiFile(p), ora);
+        QCOMPARE(QFileInfo(p).lastModified(), quando);
+    }
+
     // A restore of two years, killed after the first rename or failing on
     // the second: both years as they were; whole, both replaced.
     void aRestoreReplacesAllYearsOrNone_data()

@@ -285,6 +285,16 @@ private slots:
         conRif2.riferimentoBanca = QStringLiteral("R1");
         QCOMPARE(ChiaveRiga(e.iban, conRif, 1), ChiaveRiga(e.iban, conRif2, 1)); // the bank's reference alone
         QVERIFY(ChiaveRiga(e.iban, conRif, 1) != ChiaveRiga(QStringLiteral("IT99"), conRif, 1));
+        // Keys are kept on cards: they never change from one version to the
+        // next. The first 16 hex digits of the SHA-1 of the key's text,
+        // reckoned apart (Python's hashlib).
+        Riga rif = Linea(100, kGiorno, "", "X");
+        rif.riferimentoBanca = QStringLiteral(" REF1 ");
+        QCOMPARE(ChiaveRiga(QStringLiteral("it60 x054 2811 1010 0000 0123 456"), rif, 1), QByteArray("[EC 33820ad18dbf4df7]"));
+        Estratto fisso;
+        fisso.iban = QStringLiteral("IT60X0542811101000000123456");
+        fisso.righe = {Linea(-12050, QDate(2026, 1, 15), "Immobiliare Sole", "Canone gennaio")};
+        QCOMPARE(ChiaviRighe(fisso).at(0), QByteArray("[EC bcc09a1b8c5af350]"));
     }
 
     void notaConChiave_data()
