@@ -44,11 +44,16 @@ QString Decodifica(const char *data, qsizetype len)
 QByteArray Codifica(const QString &s)
 {
     QByteArray r(s.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const int b = ByteDi(s.at(i).unicode());
-        r[i] = static_cast<char>(b < 0 ? '?' : b);
-    }
+    CodificaIn(s, r.data());
     return r;
+}
+
+void CodificaIn(QStringView s, char *out)
+{
+    for (const QChar c : s) {
+        const int b = ByteDi(c.unicode());
+        *out++ = static_cast<char>(b < 0 ? '?' : b);
+    }
 }
 
 bool Rappresentabile(const QString &s)

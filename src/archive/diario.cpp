@@ -3,9 +3,10 @@
 #include "archive/scheda.h"
 #include "base/fileregolare.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+
+#include <openssl/evp.h>
 
 #include <cerrno>
 #include <cstring>
@@ -47,12 +48,39 @@ bool LeggiNumero(const QByteArray &b, qsizetype &pos, qint64 &n)
 
 QString Cartella(const QString &percorso) { return QFileInfo(percorso).absolutePath(); }
 
+// The journal's SHA-256, through libcrypto: a reconciliation's journal holds
+// megabytes of cards, and the processor's own instructions hash them some
+// times faster than a portable loop.
+QByteArray Sha256(QByteArrayView b)
+{
+    QByteArray h(32, Qt::Uninitialized);
+    unsigned int n = 0;
+    if (!EVP_Digest(b.data(), size_t(b.size()), reinterpret_cast<unsigned char *>(h.data()), &n, EVP_sha256(), nullptr)
+        || n != 32)
+        return {}; // the library failed: no journal is written, none judged
+    return h;
+}
+
 // The journal is written whole under its own name and reaches the disk, with
 // the folder's entry, before the archive is touched.
-bool Scrivi(const QString &percorso, QByteArray corpo)
+// `corpo` begins with kFirma (Inizio), so a journal of megabytes is not
+// copied to put it in front.
+QByteArray Inizio(qsizetype dimensione)
 {
-    corpo.prepend(kFirma);
-    corpo += QCryptographicHash::hash(corpo, QCryptographicHash::Sha256);
+    QByteArray b;
+    b.reserve(kFirma.size() + dimensione + 32);
+    b += kFirma;
+    return b;
+}
+
+bool Scrivi(const QString &percorso, QByteArray &corpo)
+{
+    const QByteArray impronta = Sha256(corpo);
+    if (impronta.isEmpty()) {
+        errno = ENOMEM;
+        return false;
+    }
+    corpo += impronta;
     const QString file = File(percorso);
     fileregolare::Descrittore d(fileregolare::CreaNuovo(file, 0600));
     if (!d.Valido() && errno == EEXIST) {
@@ -98,8 +126,7 @@ bool Presente(const QString &percorso)
 
 bool ScriviSchede(const QString &percorso, qint64 lunghezza, const std::vector<std::pair<qint64, QByteArray>> &vecchie)
 {
-    QByteArray corpo;
-    corpo.reserve(qsizetype(32 + vecchie.size() * (8 + kDim)));
+    QByteArray corpo = Inizio(qsizetype(32 + vecchie.size() * (8 + kDim)));
     corpo += kSchede;
     Numero(corpo, lunghezza);
     Numero(corpo, qint64(vecchie.size()));
@@ -114,7 +141,7 @@ bool ScriviSchede(const QString &percorso, qint64 lunghezza, const std::vector<s
 
 bool ScriviSostituzione(const QString &percorso, bool esisteva, const QString &gruppo)
 {
-    QByteArray corpo;
+    QByteArray corpo = Inizio(64);
     corpo += kSostituzione;
     Numero(corpo, esisteva ? 1 : 0);
     const QByteArray g = QFileInfo(gruppo).fileName().toUtf8();
@@ -141,9 +168,11 @@ Riparazione Ripara(const QString &percorso, int fd)
     }
     // Cut short or damaged: written before the archive was touched.
     const qsizetype hash = 32;
-    if (b.size() < kFirma.size() + 1 + hash || !b.startsWith(kFirma)
-        || QCryptographicHash::hash(QByteArrayView(b).first(b.size() - hash), QCryptographicHash::Sha256)
-               != b.right(hash))
+    const bool lungo = b.size() >= kFirma.size() + 1 + hash && b.startsWith(kFirma);
+    const QByteArray impronta = lungo ? Sha256(QByteArrayView(b).first(b.size() - hash)) : QByteArray();
+    if (lungo && impronta.isEmpty())
+        return Riparazione::Errore;
+    if (!lungo || impronta != b.right(hash))
         return Rimuovi(file, cartella) ? Riparazione::Fatta : Riparazione::Errore;
     b.chop(hash);
     qsizetype pos = kFirma.size();

@@ -58,3 +58,31 @@ bool LeggiRecordGrezzo(const QString &percorso, qint64 n, QByteArray &dati, bool
     dati.resize(TSchedaMovimento::kDimensione);
     return a.Posiziona(n) && n <= a.Conta() && a.LeggiBlocco(dati.data(), 1) == 1 && a.Chiudi();
 }
+
+bool LeggiRecordGrezzi(const QString &percorso, std::span<const qint64> numeri,
+                       const std::function<bool(const RecordGrezzo &)> &fai, bool creaSeManca)
+{
+    ArchivioAnnuale a;
+    switch (a.ApriPer(percorso, creaSeManca)) {
+    case fileregolare::Apertura::Errore:
+        return false;
+    case fileregolare::Apertura::Manca:
+        return true; // no card to read
+    case fileregolare::Apertura::Aperto:
+        break;
+    }
+    char dati[TSchedaMovimento::kDimensione];
+    RecordGrezzo r;
+    r.dati = dati;
+    const qint64 conta = a.Conta();
+    for (const qint64 n : numeri) {
+        if (n < 1 || n > conta)
+            break;
+        if (!a.Posiziona(n) || a.LeggiBlocco(dati, 1) != 1)
+            return false;
+        r.numero = n;
+        if (!fai(r))
+            break;
+    }
+    return a.Chiudi();
+}

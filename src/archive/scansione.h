@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 // The 28 fields in record order.
 enum class Campo : int {
@@ -89,3 +90,11 @@ bool ScandisciArchivio(const QString &percorso, const std::function<bool(const R
 // Reads the raw bytes of card n (from 1) into `dati`, opening the archive the
 // same way. False when the archive cannot be opened or has no card n.
 bool LeggiRecordGrezzo(const QString &percorso, qint64 n, QByteArray &dati, bool creaSeManca = true);
+
+// Reads cards `numeri` (from 1, in the order given) under one hold of the
+// archive, as ScandisciArchivio hands them: a few cards of a large year
+// without reading the rest. A card the archive does not hold ends the
+// reading there (the caller sees fewer cards than it asked for). False when
+// the archive cannot be opened or read.
+bool LeggiRecordGrezzi(const QString &percorso, std::span<const qint64> numeri,
+                       const std::function<bool(const RecordGrezzo &)> &fai, bool creaSeManca = true);

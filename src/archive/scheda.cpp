@@ -43,13 +43,19 @@ static_assert(3163 + 251 == TSchedaMovimento::kDimensione);
 
 QByteArray TSchedaMovimento::Codifica() const
 {
-    QByteArray r(kDimensione, '\0');
-    for (const CampoScheda &c : kCampiScheda) {
-        const QByteArray b = cp1252::Codifica((this->*c.membro).left(c.capacita));
-        r[c.offset] = static_cast<char>(b.size());
-        std::memcpy(r.data() + c.offset + 1, b.constData(), static_cast<size_t>(b.size()));
-    }
+    QByteArray r(kDimensione, Qt::Uninitialized);
+    CodificaIn(r.data());
     return r;
+}
+
+void TSchedaMovimento::CodificaIn(char *d) const
+{
+    std::memset(d, 0, kDimensione);
+    for (const CampoScheda &c : kCampiScheda) {
+        const QStringView v = QStringView(this->*c.membro).left(c.capacita);
+        d[c.offset] = static_cast<char>(v.size());
+        cp1252::CodificaIn(v, d + c.offset + 1);
+    }
 }
 
 TSchedaMovimento TSchedaMovimento::Decodifica(const char *dati)

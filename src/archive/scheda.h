@@ -16,6 +16,8 @@ struct TSchedaMovimento {
 
     // Encodes every field, each cut to its capacity; the bytes after a text are zeros.
     QByteArray Codifica() const;
+    // The same into `dati`, kDimensione bytes.
+    void CodificaIn(char *dati) const;
     // Decodes one record of kDimensione bytes. A length byte above the field's
     // capacity (a damaged record) reads as the capacity.
     static TSchedaMovimento Decodifica(const char *dati);

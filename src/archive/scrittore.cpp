@@ -289,7 +289,7 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
     bool scritto = true;
     size_t fatte = 0;
     for (const auto &[n, i] : ultima) {
-        const QByteArray nuova = sostituzioni[i].nuova.Codifica();
+        const QByteArray nuova = sostituzioni[i].Nuova();
         if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
             scritto = false;
             break;
@@ -366,10 +366,6 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
             presenti.insert(k);
         daScrivere.push_back(i);
     }
-    QByteArray dati;
-    dati.reserve(qsizetype(daScrivere.size()) * kDim);
-    for (size_t i : daScrivere)
-        dati += schede[i].Codifica();
     // The journal holds the cards written over and the length before: undoing
     // puts them back and cuts what was appended.
     if (!diario::ScriviSchede(percorso, conta * kDim, vecchie))
@@ -377,7 +373,7 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
     Passo(1);
     bool scritto = true;
     for (const auto &[n, i] : ultima) {
-        const QByteArray nuova = sostituzioni[i].nuova.Codifica();
+        const QByteArray nuova = sostituzioni[i].Nuova();
         if (!fileregolare::ScriviTuttoDa(fd, nuova.constData(), kDim, (n - 1) * kDim)) {
             scritto = false;
             break;
@@ -387,9 +383,22 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
         ::fdatasync(fd);
         Passo(2);
     }
-    scritto = scritto
-              && (dati.isEmpty() || fileregolare::ScriviTuttoDa(fd, dati.constData(), dati.size(), conta * kDim))
-              && ::fdatasync(fd) == 0;
+    // The new cards go out a block at a time: some thousands of cards are
+    // tens of megabytes, which need not all be in memory at once.
+    if (scritto && !daScrivere.empty()) {
+        constexpr size_t kPerBlocco = scansione::kSchedePerLettura;
+        std::unique_ptr<char[]> blocco(new char[kPerBlocco * kDim]);
+        qint64 dove = conta * kDim;
+        for (size_t k = 0; scritto && k < daScrivere.size();) {
+            const size_t quante = std::min(kPerBlocco, daScrivere.size() - k);
+            for (size_t j = 0; j < quante; ++j)
+                schede[daScrivere[k + j]].CodificaIn(blocco.get() + j * kDim);
+            scritto = fileregolare::ScriviTuttoDa(fd, blocco.get(), qint64(quante) * kDim, dove);
+            dove += qint64(quante) * kDim;
+            k += quante;
+        }
+    }
+    scritto = scritto && ::fdatasync(fd) == 0;
     if (!scritto) {
         const QString motivo = fileregolare::Motivo();
         bool rimesse = fileregolare::Tronca(fd, conta * kDim);

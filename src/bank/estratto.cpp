@@ -142,6 +142,7 @@ QString TestoConSegno(qint64 centesimi)
 QString Iban(const QString &testo)
 {
     QString r;
+    r.reserve(testo.size());
     for (const QChar c : testo)
         if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
             r += c;
@@ -220,6 +221,9 @@ Lettura Leggi(const QByteArray &dati, const QString &nome, const Profilo *profil
         l = LeggiHtml(dati, profilo);
     } else if (Inizia(dati, "<")) {
         l = LeggiCamt(dati);
+    } else if (PareMt940(dati) || n.endsWith(QLatin1String(".sta")) || n.endsWith(QLatin1String(".mt940"))
+               || n.endsWith(QLatin1String(".940"))) {
+        l = LeggiMt940(dati);
     } else if (PareRh(dati)) {
         l = LeggiCbiRh(dati);
     } else {

@@ -75,6 +75,8 @@ Lettura Leggi(const QByteArray &dati, const QString &nome, const Profilo *profil
 Lettura LeggiCamt(const QByteArray &dati);      // ISO 20022 camt.052/053/054 and the CBI envelope
 Lettura LeggiCbiRh(const QByteArray &dati);     // CBI "rendicontazione movimenti" (RH)
 Lettura LeggiOfx(const QByteArray &dati);       // OFX 1.x (SGML) and 2.x (XML), QFX
+Lettura LeggiMt940(const QByteArray &dati);     // SWIFT MT940 (and MT942), with or without the SWIFT blocks
+bool PareMt940(const QByteArray &dati);         // a ":20:" line start, then ":25:", ":60F:", ":61:", ...
 Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo = nullptr);
 Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo = nullptr);
 Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo = nullptr);  // BIFF, through libfreexl

@@ -18,11 +18,15 @@
 #include <QSet>
 
 #include <thread>
+#include <unordered_map>
 
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cstring>
+#include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace banca {
@@ -67,7 +71,11 @@ QString Maiuscolo(const QString &t)
 
 } // namespace
 
-QStringList ParoleNome(const QString &nome)
+namespace {
+
+// The words of a name already in upper case (Maiuscolo), legal forms and
+// joining words left out, sorted, once each.
+QStringList ParoleDa(const QString &maiuscolo)
 {
     static const QSet<QString> kVuote = {
         QStringLiteral("SRL"), QStringLiteral("SRLS"), QStringLiteral("SPA"), QStringLiteral("SNC"),
@@ -77,7 +85,7 @@ QStringList ParoleNome(const QString &nome)
         QStringLiteral("LTD"), QStringLiteral("GMBH"), QStringLiteral("SA"), QStringLiteral("AG"),
         QStringLiteral("SIG"), QStringLiteral("SIGRA"), QStringLiteral("DOTT"), QStringLiteral("DR")};
     QStringList r;
-    for (const QString &p : Maiuscolo(nome).split(u' ', Qt::SkipEmptyParts))
+    for (const QString &p : maiuscolo.split(u' ', Qt::SkipEmptyParts))
         if (!kVuote.contains(p))
             r << p;
     r.sort();
@@ -85,9 +93,22 @@ QStringList ParoleNome(const QString &nome)
     return r;
 }
 
-bool NomiSimili(const QString &a, const QString &b)
+// A name folded once for all the comparisons it takes part in.
+struct NomePiegato {
+    QString maiuscolo;
+    QStringList parole;
+};
+NomePiegato Piega(const QString &nome)
 {
-    const QStringList pa = ParoleNome(a), pb = ParoleNome(b);
+    NomePiegato n;
+    n.maiuscolo = Maiuscolo(nome);
+    n.parole = ParoleDa(n.maiuscolo);
+    return n;
+}
+
+bool Simili(const NomePiegato &a, const NomePiegato &b)
+{
+    const QStringList &pa = a.parole, &pb = b.parole;
     if (pa.isEmpty() || pb.isEmpty())
         return false;
     if (pa == pb)
@@ -107,11 +128,16 @@ bool NomiSimili(const QString &a, const QString &b)
     if (corta.size() == 1 && lunga.size() == 1 && corta[0].size() >= 5 && lunga[0].size() >= 5 && stessa(corta[0], lunga[0]))
         return true;
     // A name cut short by the bank: one the beginning of the other.
-    QString sa = Maiuscolo(a), sb = Maiuscolo(b);
-    if (sa.size() > sb.size())
-        std::swap(sa, sb);
+    const QString &sa = a.maiuscolo.size() <= b.maiuscolo.size() ? a.maiuscolo : b.maiuscolo;
+    const QString &sb = a.maiuscolo.size() <= b.maiuscolo.size() ? b.maiuscolo : a.maiuscolo;
     return sa.size() >= 12 && sb.startsWith(sa);
 }
+
+} // namespace
+
+QStringList ParoleNome(const QString &nome) { return ParoleDa(Maiuscolo(nome)); }
+
+bool NomiSimili(const QString &a, const QString &b) { return Simili(Piega(a), Piega(b)); }
 
 void NumeriFattura(const QString &causale, QStringList &numeri, QStringList &date)
 {
@@ -129,11 +155,14 @@ void NumeriFattura(const QString &causale, QStringList &numeri, QStringList &dat
     }
 }
 
-QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
+namespace {
+
+// The key of a line with the bank's reference `riferimento` (empty: none).
+QByteArray Chiave(const QString &iban, const Riga &r, const QString &riferimento, int rango)
 {
     QString base;
-    if (!r.riferimentoBanca.isEmpty())
-        base = QStringLiteral("%1|R|%2").arg(Iban(iban), r.riferimentoBanca.trimmed());
+    if (!riferimento.isEmpty())
+        base = QStringLiteral("%1|R|%2").arg(Iban(iban), riferimento.trimmed());
     else
         base = QStringLiteral("%1|T|%2|%3|%4|%5")
                    .arg(Iban(iban), r.contabile.toString(QStringLiteral("yyyyMMdd")), QString::number(r.centesimi),
@@ -142,9 +171,17 @@ QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
     return "[EC " + h + "]";
 }
 
+} // namespace
+
+QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
+{
+    return Chiave(iban, r, r.riferimentoBanca, rango);
+}
+
 std::vector<QByteArray> ChiaviRighe(const Estratto &e)
 {
     std::vector<QByteArray> k;
+    k.reserve(e.righe.size());
     QHash<QString, int> ranghi;
     QHash<QString, int> riferimenti;
     for (const Riga &r : e.righe) {
@@ -153,14 +190,14 @@ std::vector<QByteArray> ChiaviRighe(const Estratto &e)
             const QString uguale = r.contabile.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.centesimi)
                                    + QLatin1Char('|') + Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
             rango = ++ranghi[uguale];
-            k.push_back(ChiaveRiga(e.iban, r, rango));
+            k.push_back(Chiave(e.iban, r, QString(), rango));
         } else {
             // A reference a bank repeats on two lines keeps them apart.
             rango = ++riferimenti[r.riferimentoBanca];
-            Riga x = r;
-            if (rango > 1)
-                x.riferimentoBanca += QLatin1Char('#') + QString::number(rango);
-            k.push_back(ChiaveRiga(e.iban, x, rango));
+            k.push_back(Chiave(e.iban, r,
+                               rango > 1 ? r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)
+                                         : r.riferimentoBanca,
+                               rango));
         }
     }
     return k;
@@ -177,54 +214,92 @@ struct Gettone {
     bool dopoParola = false;
 };
 
-bool ParolaFattura(const QString &t)
+// A word of invoices, its points taken out ("FATT." -> "FATT").
+bool ParolaFattura(QStringView t)
 {
-    static const QSet<QString> kParole = {
-        QStringLiteral("FATTURA"), QStringLiteral("FATTURE"), QStringLiteral("FATT"), QStringLiteral("FAT"),
-        QStringLiteral("FT"), QStringLiteral("FTT"), QStringLiteral("FTR"), QStringLiteral("FTT"),
-        QStringLiteral("N"), QStringLiteral("NR"), QStringLiteral("NUM"), QStringLiteral("NUMERO"),
-        QStringLiteral("DOC"), QStringLiteral("DOCUMENTO"), QStringLiteral("RIF"), QStringLiteral("NO"),
-        QStringLiteral("INVOICE"), QStringLiteral("INV"), QStringLiteral("FAKTURA"), QStringLiteral("FATTURAN"),
-        QStringLiteral("FATTN"), QStringLiteral("FTN"), QStringLiteral("SALDO"), QStringLiteral("ACCONTO")};
-    return kParole.contains(t);
+    static constexpr std::array<QStringView, 23> kParole = {
+        u"FATTURA", u"FATTURE", u"FATT", u"FAT", u"FT", u"FTT", u"FTR", u"N", u"NR", u"NUM", u"NUMERO", u"DOC",
+        u"DOCUMENTO", u"RIF", u"NO", u"INVOICE", u"INV", u"FAKTURA", u"FATTURAN", u"FATTN", u"FTN", u"SALDO",
+        u"ACCONTO"};
+    return std::find(kParole.begin(), kParole.end(), t) != kParole.end();
+}
+
+bool SegnoDiNumero(QChar c) { return c == u'.' || c == QChar(0x00B0) || c == QChar(0x00BA) || c == u'#'; }
+
+// Where a number glued to its word begins ("FT.17" -> 3, "NR°5" -> 3), or 0:
+// one of the words, then points or degree signs, then a digit. The words are
+// tried in this order, as a word that fails may still begin a shorter one.
+qsizetype DopoPrefisso(QStringView t)
+{
+    static constexpr std::array<QStringView, 13> kPrefissi = {u"FATTURA", u"FATTURE", u"FATT", u"FAT", u"FTR",
+                                                              u"FTT",     u"FT",      u"NR",   u"NUM", u"N",
+                                                              u"RIF",     u"DOC",     u"INV"};
+    for (const QStringView p : kPrefissi) {
+        if (!t.startsWith(p))
+            continue;
+        qsizetype k = p.size();
+        while (k < t.size() && SegnoDiNumero(t[k]))
+            ++k;
+        if (k < t.size() && t[k].isDigit())
+            return k;
+    }
+    return 0;
 }
 
 std::vector<Gettone> Gettoni(const QString &testo)
 {
-    static const QRegularExpression kSeparatori(QStringLiteral("[\\s,;:()\\[\\]\"]+"));
-    static const QRegularExpression kPrefisso(
-        QStringLiteral("^(?:FATTURA|FATTURE|FATT|FAT|FTR|FTT|FT|NR|NUM|N|RIF|DOC|INV)[.\u00B0\u00BA#]*(?=\\d)"));
     std::vector<Gettone> r;
     int distanza = 99; // words since the last word of invoices
     // "PAG.FATT.N.17/A": a point next to a letter parts words, one between digits does not.
     QString piano = testo.toUpper();
-    for (qsizetype i = 0; i < piano.size(); ++i)
-        if (piano[i] == u'.' && ((i > 0 && piano[i - 1].isLetter()) || (i + 1 < piano.size() && piano[i + 1].isLetter())))
-            piano[i] = u' ';
-    for (QString t : piano.split(kSeparatori, Qt::SkipEmptyParts)) {
+    const qsizetype n = piano.size();
+    QChar *d = piano.data();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i] == u'.' && ((i > 0 && d[i - 1].isLetter()) || (i + 1 < n && d[i + 1].isLetter())))
+            d[i] = u' ';
+    // Words parted by blanks and , ; : ( ) [ ] " (read in place: a
+    // statement's ten thousand lines each pass here).
+    const auto separa = [](QChar c) {
+        return c.isSpace() || c == u',' || c == u';' || c == u':' || c == u'(' || c == u')' || c == u'['
+               || c == u']' || c == u'"';
+    };
+    for (qsizetype i = 0; i < n;) {
+        while (i < n && separa(d[i]))
+            ++i;
+        const qsizetype inizio = i;
+        while (i < n && !separa(d[i]))
+            ++i;
+        if (i == inizio)
+            break;
+        QStringView t(d + inizio, i - inizio);
         while (t.endsWith(u'.') || t.endsWith(u'-'))
             t.chop(1);
-        QString senzaPunti = t;
-        senzaPunti.remove(u'.');
-        if (ParolaFattura(senzaPunti) || senzaPunti == QLatin1String("N\u00B0") || senzaPunti == QLatin1String("N#")) {
-            distanza = 0;
-            continue;
+        if (t.size() <= 10) {
+            QChar senza[10];
+            qsizetype k = 0;
+            for (const QChar c : t)
+                if (c != u'.')
+                    senza[k++] = c;
+            const QStringView senzaPunti(senza, k);
+            if (ParolaFattura(senzaPunti) || senzaPunti == u"N\u00B0" || senzaPunti == u"N#") {
+                distanza = 0;
+                continue;
+            }
         }
-        if (t == QLatin1String("E") || t == QLatin1String("&") || t == QLatin1String("+") || t == QLatin1String("DEL")) {
+        if (t == u"E" || t == u"&" || t == u"+" || t == u"DEL") {
             if (distanza < 99)
                 --distanza; // joins numbers in a list: "fatture 17, 18 e 19"
             continue;
         }
-        const QRegularExpressionMatch m = kPrefisso.match(t);
         bool dopo = distanza <= 2;
-        if (m.hasMatch()) {
-            t = t.mid(m.capturedEnd());
+        if (const qsizetype p = DopoPrefisso(t); p > 0) {
+            t = t.sliced(p);
             dopo = true;
         }
         while (!t.isEmpty() && (t[0] == u'#' || t[0] == QChar(0x00B0) || t[0] == QChar(0x00BA)))
-            t.remove(0, 1);
+            t = t.sliced(1);
         if (!t.isEmpty())
-            r.push_back({t, dopo});
+            r.push_back({t.toString(), dopo});
         const bool numero = !t.isEmpty() && t[0].isDigit();
         distanza = numero && dopo ? 0 : distanza + 1;
     }
@@ -245,14 +320,26 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
     std::vector<Abbinamento> esiti(righe.size());
     std::vector<char> usata(aperte.size(), 0);
     QHash<QString, std::vector<int>> perNumero;
-    QHash<qint64, std::vector<int>> perImporto; // the amount signed by direction: + Entrata
+    // The open cards by amount, signed by direction (+ Entrata), in their
+    // order within an amount: one sorted list rather than a list per amount.
+    std::vector<std::pair<qint64, int>> perImporto;
+    perImporto.reserve(aperte.size());
     for (int i = 0; i < int(aperte.size()); ++i) {
         const SchedaAperta &s = aperte[size_t(i)];
         for (const QString &n : s.numeri)
             perNumero[n].push_back(i);
-        perImporto[s.entrata ? s.centesimi : -s.centesimi].push_back(i);
+        perImporto.emplace_back(s.entrata ? s.centesimi : -s.centesimi, i);
     }
+    std::sort(perImporto.begin(), perImporto.end());
     const auto aperta = [&](int i, bool entrata) { return !usata[size_t(i)] && aperte[size_t(i)].entrata == entrata; };
+    // Each card's name folded the first time a line compares with it.
+    std::vector<std::optional<NomePiegato>> nomi(aperte.size());
+    const auto nomeDi = [&](int i) -> const NomePiegato & {
+        auto &n = nomi[size_t(i)];
+        if (!n)
+            n = Piega(aperte[size_t(i)].nome);
+        return *n;
+    };
     const auto segna = [&](Abbinamento &a) {
         for (int i : a.schede)
             usata[size_t(i)] = 1;
@@ -350,13 +437,17 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         }
 
         // 2. The same amount, the due date near, the counterparty alike.
-        const auto it = perImporto.constFind(entrata ? importo : -importo);
+        const qint64 cercato = entrata ? importo : -importo;
+        const auto [primo, oltre] = std::equal_range(perImporto.begin(), perImporto.end(), std::pair<qint64, int>(cercato, 0),
+                                               [](const auto &x, const auto &y) { return x.first < y.first; });
         std::vector<int> stessoImporto, adatte;
         QString perche;
-        if (it != perImporto.constEnd()) {
+        if (primo != oltre) {
             const QString ibanRiga = Iban(r.ibanControparte);
             std::optional<QSet<QString>> paroleTesto; // made when first needed
-            for (int c : *it) {
+            std::optional<NomePiegato> controparte;
+            for (auto k = primo; k != oltre; ++k) {
+                const int c = k->second;
                 if (!aperta(c, entrata))
                     continue;
                 stessoImporto.push_back(c);
@@ -365,10 +456,15 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                 if (!s.scadenza.isValid() || giorni < -kGiorniPrima || giorni > kGiorniDopo)
                     continue;
                 const bool ibanUguale = !ibanRiga.isEmpty() && s.iban.contains(ibanRiga);
-                bool nome = !r.controparte.isEmpty() && NomiSimili(r.controparte, s.nome);
+                bool nome = false;
+                if (!r.controparte.isEmpty()) {
+                    if (!controparte)
+                        controparte = Piega(r.controparte);
+                    nome = Simili(*controparte, nomeDi(c));
+                }
                 if (!nome && r.controparte.isEmpty()) {
                     // No counterparty field: the card's name written whole in the text.
-                    const QStringList p = ParoleNome(s.nome);
+                    const QStringList &p = nomeDi(c).parole;
                     if (!paroleTesto) {
                         const QStringList l = ParoleNome(r.testo);
                         paroleTesto = QSet<QString>(l.begin(), l.end());
@@ -441,7 +537,8 @@ bool NomeDiEstratto(const QString &nome)
     static const QStringList kEstensioni = {
         QStringLiteral(".xml"), QStringLiteral(".csv"), QStringLiteral(".txt"), QStringLiteral(".cbi"),
         QStringLiteral(".rh"),  QStringLiteral(".ofx"), QStringLiteral(".qfx"), QStringLiteral(".xlsx"),
-        QStringLiteral(".xls"), QStringLiteral(".053"), QStringLiteral(".052"), QStringLiteral(".054")};
+        QStringLiteral(".xls"), QStringLiteral(".053"), QStringLiteral(".052"), QStringLiteral(".054"),
+        QStringLiteral(".sta"), QStringLiteral(".mt940"), QStringLiteral(".940")};
     for (const QString &e : kEstensioni)
         if (nome.endsWith(e, Qt::CaseInsensitive))
             return true;
@@ -471,15 +568,51 @@ struct Letti {
     std::vector<SchedaAperta> aperte;
     QHash<QByteArray, QString> chiavi; // bank key -> "AAAA/N"
     std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> perAnno;
-    QHash<QString, QString> categorie; // counterparty folded -> category of its last card
+    // Counterparty folded -> the category of its last card, and that card.
+    struct Categoria {
+        QString nome;
+        int anno = 0;
+        qint64 numero = 0;
+    };
+    QHash<QString, Categoria> categorie;
     bool letto = true;
     QString motivo;
     bool occupato = false;
 };
 
-// What a card held when it was read (XXH3 of its bytes): the card is read
-// again before it is written over, and must still be the same.
-size_t Impronta(const char *dati) { return size_t(XXH3_64bits(dati, TSchedaMovimento::kDimensione)); }
+// What the matching saw of a card when it was read (XXH3 of the fields it
+// looks at, and of the flag and note that settling writes): the card is read
+// again before it is written over, and must still be the same there. The
+// rest of the card is taken as it is then; the writer checks under its lock
+// that nothing changed after that. A tenth of the card's bytes, for every
+// open card of a year.
+size_t Impronta(const RecordGrezzo &r)
+{
+    XXH64_hash_t h = 0;
+    for (const ::Campo c : {::Campo::Entrata, ::Campo::Uscita, ::Campo::Causale, ::Campo::DataSca, ::Campo::Importo,
+                            ::Campo::Pagatore, ::Campo::Pagamento, ::Campo::Beneficiario, ::Campo::Note,
+                            ::Campo::Saldato}) {
+        const QByteArrayView v = r.Intero(c);
+        // The length too: a text moved from one field to the next is a change.
+        const unsigned char n = static_cast<unsigned char>(v.size());
+        h = XXH3_64bits_withSeed(&n, 1, h);
+        h = XXH3_64bits_withSeed(v.data(), size_t(v.size()), h);
+    }
+    return size_t(h);
+}
+
+// Field `c` of the card's bytes `scheda` made `valore`, as the card encodes
+// it: the length, the text cut to the field, zeros after it.
+void ScriviCampo(QByteArray &scheda, ::Campo c, const QString &valore)
+{
+    const int i = static_cast<int>(c);
+    const int capacita = scansione::kCapacita[size_t(i)];
+    char *d = scheda.data() + scansione::kOffset[size_t(i)];
+    const QStringView v = QStringView(valore).left(capacita);
+    std::memset(d, 0, size_t(capacita) + 1);
+    d[0] = static_cast<char>(v.size());
+    cp1252::CodificaIn(v, d + 1);
+}
 
 // "1234,56" as the card writes an amount, straight from its bytes; nullopt for anything else.
 std::optional<qint64> ImportoGrezzo(QByteArrayView t)
@@ -559,9 +692,10 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         return;
     static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}(?: ?[A-Z0-9]){11,30}\\b"));
     const QByteArrayView si("S\xEC");
-    // The category of each counterparty's last card, by the name's bytes:
-    // folded once per name after the scan.
-    QHash<QByteArray, QByteArray> categorie;
+    // Each counterparty's last card with a category, by a hash of the name's
+    // bytes: a hash and a number per card while scanning; the few cards
+    // found are read again after the scan, their names folded once each.
+    std::unordered_map<quint64, qint64> ultime;
     // Not a structured binding: some compilers do not let a lambda capture one.
     auto &perAnno = l.perAnno[anno];
     archivio::ChiaviLette &identita = perAnno.first;
@@ -582,15 +716,8 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
             chiaviAnno.insert(chiave.toByteArray());
         const bool entrata = r.Valore(::Campo::Entrata) == si;
         const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
-        const QByteArrayView categoria = r.Valore(::Campo::Categoria);
-        if (!categoria.isEmpty() && !nome.isEmpty()) {
-            // Looked up without a copy: most names come back many times.
-            const auto it = categorie.find(QByteArray::fromRawData(nome.data(), nome.size()));
-            if (it == categorie.end())
-                categorie.insert(nome.toByteArray(), categoria.toByteArray());
-            else if (QByteArrayView(*it) != categoria)
-                *it = categoria.toByteArray();
-        }
+        if (!nome.isEmpty() && !r.Valore(::Campo::Categoria).isEmpty())
+            ultime[XXH3_64bits(nome.data(), size_t(nome.size()))] = r.numero;
         if (!aperte || r.Valore(::Campo::Saldato) == si)
             return true;
         const bool uscita = r.Valore(::Campo::Uscita) == si;
@@ -618,15 +745,33 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
             while (it.hasNext())
                 s.iban << it.next().captured(0).remove(u' ');
         }
-        s.impronta = Impronta(r.dati);
+        s.impronta = Impronta(r);
         l.aperte.push_back(std::move(s));
         return true;
     }, false, &schede);
     const archivio::ChiaviLette dopo = archivio::Identita(*percorso);
     if (ok && prima.lunghezza == schede * TSchedaMovimento::kDimensione && archivio::StessaIdentita(prima, dopo))
         identita = dopo;
-    for (auto it = categorie.cbegin(); it != categorie.cend(); ++it)
-        l.categorie.insert(ChiaveNome(cp1252::Decodifica(it.key())), cp1252::Decodifica(it.value()));
+    if (ok && !ultime.empty()) {
+        std::vector<qint64> numeri;
+        numeri.reserve(ultime.size());
+        for (const auto &[h, n] : ultime)
+            numeri.push_back(n);
+        std::sort(numeri.begin(), numeri.end());
+        const int annoNum = anno.toInt();
+        // A proposal only: a card changed since the scan proposes what it holds now.
+        LeggiRecordGrezzi(*percorso, numeri, [&](const RecordGrezzo &r) {
+            const bool entrata = r.Valore(::Campo::Entrata) == si;
+            const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
+            const QByteArrayView categoria = r.Valore(::Campo::Categoria);
+            if (nome.isEmpty() || categoria.isEmpty())
+                return true;
+            Letti::Categoria &c = l.categorie[ChiaveNome(cp1252::Decodifica(nome.data(), nome.size()))];
+            if (std::pair(annoNum, r.numero) > std::pair(c.anno, c.numero))
+                c = {cp1252::Decodifica(categoria.data(), categoria.size()), annoNum, r.numero};
+            return true;
+        }, false);
+    }
     if (!ok && l.letto) {
         l.letto = false;
         l.motivo = archivio::PercheNonLetto(*percorso, archivio::UltimoMotivo(), archivio::UltimoOccupato());
@@ -732,8 +877,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                     if (r.contabile.isValid())
                         anni.insert(r.contabile.year());
             }
-            letti[i].estratti = std::move(l.estratti);
-        }
+            letti[i].estratti = std::move(l.estratti);         }
     };
     std::set<int> ipotesi;
     for (const auto &[origine, dati] : file)
@@ -767,19 +911,22 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     a.archivioOccupato = l.occupato;
     a.aperte = std::move(l.aperte);
     const QString ditta = impostazioni::LeggiDitta(cartella).denominazione;
-
     // Lines in order, with their keys; the ones to match apart.
     std::vector<const Riga *> daAbbinare;
     std::vector<size_t> quali;
     QSet<QByteArray> inQuesta;
-    for (size_t i = 0; i < letti.size(); ++i) {
-        for (const Estratto &e : letti[i].estratti) {
-            const std::vector<QByteArray> chiavi = ChiaviRighe(e);
-            for (size_t k = 0; k < e.righe.size(); ++k) {
+    size_t righe = 0;
+    for (const Letto &x : letti)
+        for (const Estratto &e : x.estratti)
+            righe += e.righe.size();
+    a.voci.reserve(righe);
+    inQuesta.reserve(qsizetype(righe));     for (size_t i = 0; i < letti.size(); ++i) {
+        for (Estratto &e : letti[i].estratti) {
+            const std::vector<QByteArray> chiavi = ChiaviRighe(e);             for (size_t k = 0; k < e.righe.size(); ++k) {
                 Voce v;
                 v.file = int(i);
                 v.iban = e.iban;
-                v.riga = e.righe[k];
+                v.riga = std::move(e.righe[k]); // the statement read is not needed after
                 v.chiave = chiavi[k];
                 if (!v.riga.errore.isEmpty()) {
                     v.stato = Stato::Rifiutata;
@@ -802,10 +949,10 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             }
         }
     }
+    letti.clear();
     for (size_t q : quali)
         daAbbinare.push_back(&a.voci[q].riga);
-    const std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);
-    for (size_t j = 0; j < quali.size(); ++j) {
+    const std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);     for (size_t j = 0; j < quali.size(); ++j) {
         Voce &v = a.voci[quali[j]];
         v.stato = esiti[j].stato;
         v.schede = esiti[j].schede;
@@ -816,7 +963,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         if (v.stato == Stato::Nuova) {
             v.annoNuova = QString::number(v.riga.contabile.year());
             const QString nome = a.file[size_t(v.file)].origine.section(u'/', -1);
-            v.nuova = NuovaScheda(v.riga, nome, v.chiave, ditta, l.categorie.value(ChiaveNome(v.riga.controparte)));
+            v.nuova = NuovaScheda(v.riga, nome, v.chiave, ditta, l.categorie.value(ChiaveNome(v.riga.controparte)).nome);
         }
     }
     return a;
@@ -904,32 +1051,38 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
         anni.insert(y);
     for (const auto &[y, _] : nuove)
         anni.insert(y);
-    std::vector<importazione::CambioAnno> cambi;
-    std::vector<std::vector<size_t>> vociNuove;
+    std::vector<importazione::CambioAnno> cambi;     std::vector<std::vector<size_t>> vociNuove;
     for (const QString &anno : anni) {
         importazione::CambioAnno c;
         c.anno = anno;
         const auto s = saldare.find(anno);
         if (s != saldare.end()) {
-            // The bytes of the cards to settle, read again in one scan and
-            // compared with what the matching saw.
+            // The bytes of the cards to settle, read again (those cards
+            // alone) and compared with what the matching saw.
             bool cambiata = false;
-            const bool ok = ScandisciArchivio(*cartella.Archivio(anno), [&](const RecordGrezzo &r) {
+            std::vector<qint64> numeri;
+            numeri.reserve(s->second.size());
+            for (const auto &[n, _] : s->second)
+                numeri.push_back(n);
+            const bool ok = LeggiRecordGrezzi(*cartella.Archivio(anno), numeri, [&](const RecordGrezzo &r) {
                 const auto it = s->second.find(r.numero);
-                if (it == s->second.end())
-                    return true;
-                const QByteArray letta(r.dati, TSchedaMovimento::kDimensione);
-                if (Impronta(letta.constData()) != a.aperte[size_t(it->second.first)].impronta) {
+                if (Impronta(r) != a.aperte[size_t(it->second.first)].impronta) {
                     cambiata = true;
                     return false;
                 }
+                const QByteArray letta(r.dati, TSchedaMovimento::kDimensione);
                 const Voce &v = a.voci[it->second.second];
-                TSchedaMovimento n = TSchedaMovimento::Decodifica(letta.constData());
-                n.Saldato = kSi;
-                n.Note = importazione::NotaConChiave(
-                    n.Note, QStringLiteral("Saldata con l'estratto conto del %1 %2")
-                                .arg(formato::TestoData(v.riga.contabile), QString::fromLatin1(v.chiave)));
-                c.sostituzioni.push_back({r.numero, letta, n});
+                // The card as read, settled and its note extended: two fields
+                // written into its bytes, the rest left as they are.
+                const QByteArrayView nota = r.Intero(::Campo::Note);
+                archivio::Sostituzione x{r.numero, letta, {}, letta};
+                ScriviCampo(x.nuovaGrezza, ::Campo::Saldato, kSi);
+                ScriviCampo(x.nuovaGrezza, ::Campo::Note,
+                            importazione::NotaConChiave(cp1252::Decodifica(nota.data(), nota.size()),
+                                                        QStringLiteral("Saldata con l'estratto conto del %1 %2")
+                                                            .arg(formato::TestoData(v.riga.contabile),
+                                                                 QString::fromLatin1(v.chiave))));
+                c.sostituzioni.push_back(std::move(x));
                 return true;
             }, false);
             if (!ok || cambiata || c.sostituzioni.size() != s->second.size()) {

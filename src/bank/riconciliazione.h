@@ -71,7 +71,7 @@ struct SchedaAperta {
     QStringList numeri;     // invoice numbers the causale names, folded
     QStringList dateFattura;
     QStringList iban;       // IBANs the card names (payment, note)
-    size_t impronta = 0;    // of the card's bytes when read
+    size_t impronta = 0;    // of what the matching read of the card
 };
 
 struct Abbinamento {

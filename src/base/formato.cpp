@@ -9,7 +9,17 @@ namespace formato {
 
 QString TestoData(const QDate &d)
 {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    int a = 0, m = 0, g = 0;
+    d.getDate(&a, &m, &g);
+    if (!d.isValid() || a < 1 || a > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    // Written by hand: the locale's formatting costs more than the rest of
+    // making a card when thousands are made at once.
+    const char16_t t[10] = {char16_t(u'0' + g / 10),        char16_t(u'0' + g % 10),        u'/',
+                            char16_t(u'0' + m / 10),        char16_t(u'0' + m % 10),        u'/',
+                            char16_t(u'0' + a / 1000),      char16_t(u'0' + a / 100 % 10),
+                            char16_t(u'0' + a / 10 % 10),   char16_t(u'0' + a % 10)};
+    return QString(reinterpret_cast<const QChar *>(t), 10);
 }
 
 std::optional<QDate> LeggiData(const QString &s)

@@ -2,6 +2,7 @@
 
 #include "bank/riconciliazione.h"
 #include "base/cartella.h"
+#include "base/formato.h"
 #include "cli/cli.h"
 #include "lists/elenco.h"
 
@@ -105,7 +106,7 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
             motivo += QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
         out << banca::TestoStato(v.stato) << '\t'
-            << (v.riga.contabile.isValid() ? v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("-"))
+            << (v.riga.contabile.isValid() ? formato::TestoData(v.riga.contabile) : QStringLiteral("-"))
             << '\t' << banca::TestoConSegno(v.riga.centesimi) << '\t' << Campo(v.riga.controparte) << '\t'
             // The cards settled or made by this run: none for a line already imported (its card is in MOTIVO).
             << (v.stato == banca::Stato::GiaImportata ? QStringLiteral("-") : a.Schede(v)) << '\t' << Campo(motivo)

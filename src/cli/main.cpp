@@ -1,5 +1,6 @@
 #include "archive/avanzi.h"
 #include "base/cartella.h"
+#include "base/memoria.h"
 #include "base/sceltacartella.h"
 #include "cli/comandi.h"
 #include "cli/manuale.h"
@@ -38,6 +39,7 @@ QString CartellaEseguibile()
 
 int main(int argc, char *argv[])
 {
+    memoria::Prepara();
     // Not in the usage: the build writes the manual pages and the completion with them.
     if (argc == 2 && (std::strcmp(argv[1], "--pagina-manuale") == 0 || std::strcmp(argv[1], "--pagina-manuale-en") == 0
                       || std::strcmp(argv[1], "--completamento-bash") == 0)) {

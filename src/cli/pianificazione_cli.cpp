@@ -25,6 +25,32 @@ std::optional<QDate> DataOpzione(Contesto &c, const QMap<QString, QString> &opzi
     return d;
 }
 
+// Card `n` of year `anno` (`testo`: n as given), or false with the reason told.
+bool LeggiLaScheda(Contesto &c, const QString &anno, const QString &testo, qint64 n, TSchedaMovimento &scheda)
+{
+    QString percorso;
+    const Stato s = ArchivioDaLeggere(c, anno, percorso);
+    if (s == Stato::Errore)
+        return false;
+    ArchivioAnnuale arch;
+    if (s == Stato::Presente && !arch.ApriInLettura(percorso)) {
+        NonLeggibile(c, percorso);
+        return false;
+    }
+    const qint64 schede = s == Stato::Manca ? 0 : arch.Conta();
+    if (n < 1 || n > schede) {
+        c.err << "finorda-cli: l'archivio " << anno << " non contiene la scheda " << testo << " (schede: " << schede
+              << ")\n";
+        return false;
+    }
+    if (!arch.Posiziona(n) || !arch.Leggi(scheda)) {
+        c.err << "finorda-cli: impossibile leggere la scheda " << n << "\n";
+        return false;
+    }
+    arch.Chiudi();
+    return true;
+}
+
 } // namespace
 
 int Avvisi(Contesto &c, const QStringList &a)
@@ -79,27 +105,9 @@ int Ripeti(Contesto &c, const QStringList &argomenti)
             return Uso(c);
     }
 
-    QString percorso;
-    const Stato s = ArchivioDaLeggere(c, a[0], percorso);
-    if (s == Stato::Errore)
-        return 1;
-    ArchivioAnnuale arch;
-    if (s == Stato::Presente && !arch.ApriInLettura(percorso)) {
-        NonLeggibile(c, percorso);
-        return 1;
-    }
-    const qint64 schede = s == Stato::Manca ? 0 : arch.Conta();
-    if (n < 1 || n > schede) {
-        c.err << "finorda-cli: l'archivio " << a[0] << " non contiene la scheda " << a[1] << " (schede: " << schede
-              << ")\n";
-        return 1;
-    }
     TSchedaMovimento scheda;
-    if (!arch.Posiziona(n) || !arch.Leggi(scheda)) {
-        c.err << "finorda-cli: impossibile leggere la scheda " << n << "\n";
+    if (!LeggiLaScheda(c, a[0], a[1], n, scheda))
         return 1;
-    }
-    arch.Chiudi();
     const serie::Piano piano = serie::Prepara(schedalogica::PerLoSchermo(scheda), a[0], n, richiesta);
     if (!piano.errore.isEmpty()) {
         c.err << "finorda-cli: " << piano.errore << "\n";
@@ -114,6 +122,38 @@ int Ripeti(Contesto &c, const QStringList &argomenti)
         return 1;
     }
     return 0;
+}
+
+int Serie(Contesto &c, const QStringList &a)
+{
+    bool numero = false;
+    const qint64 n = a.value(1).toLongLong(&numero);
+    QMap<QString, QString> opzioni;
+    if (!numero || !Opzioni(a, 2, {QStringLiteral("--elimina-dal")}, opzioni))
+        return Uso(c);
+    const std::optional<QDate> dal = DataOpzione(c, opzioni, QStringLiteral("--elimina-dal"), QDate());
+    if (!dal)
+        return Uso(c);
+    TSchedaMovimento scheda;
+    if (!LeggiLaScheda(c, a[0], a[1], n, scheda))
+        return 1;
+    const QString marca = serie::MarcaDellaScheda(a[0], n, scheda.Note);
+    int esito = 0;
+    if (dal->isValid()) {
+        const serie::EsitoAggiornamento e = serie::AnnullaDal(c.cartella, marca, *dal, QDateTime::currentDateTime());
+        if (!e.errore.isEmpty()) {
+            c.err << "finorda-cli: " << RigheSemplici(e.errore) << " (" << e.cambiate << " schede eliminate)\n";
+            esito = 1;
+        }
+    }
+    const serie::Elenco elenco = serie::Elenca(c.cartella, marca);
+    for (const serie::Voce &v : elenco.voci)
+        c.out << serie::Riga(v) << '\n';
+    for (const QString &anno : elenco.nonLetti) {
+        NonLeggibile(c, *CartellaProgramma(c.cartella).Archivio(anno));
+        esito = 1;
+    }
+    return esito;
 }
 
 int Budget(Contesto &c, const QStringList &a)

@@ -10,6 +10,8 @@ struct Contesto;
 int Avvisi(Contesto &c, const QStringList &a);
 // ripeti ANNO N --ogni MESI (--volte K | --fino GG/MM/AAAA) [--lavorativo]
 int Ripeti(Contesto &c, const QStringList &a);
+// serie ANNO N [--elimina-dal GG/MM/AAAA]
+int Serie(Contesto &c, const QStringList &a);
 // budget ANNO [--imposta CATEGORIA IMPORTO]
 int Budget(Contesto &c, const QStringList &a);
 } // namespace cli

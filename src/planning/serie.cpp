@@ -6,6 +6,7 @@
 #include "base/formato.h"
 #include "base/testo.h"
 #include "einvoice/importazione.h"
+#include "import/scrittura.h"
 #include "lists/elenco.h"
 #include "planning/anni.h"
 #include "planning/calendario.h"
@@ -230,6 +231,117 @@ QString Riga(const Fatta &f)
 {
     return QStringLiteral("%1/%2\t%3\t%4").arg(f.anno).arg(f.numero).arg(testo::Trimmed(f.scheda.Data),
                                                                        testo::Trimmed(f.scheda.DataSca));
+}
+
+QString MarcaDellaScheda(const QString &anno, qint64 numero, const QString &nota)
+{
+    const QString propria = MarcaNellaNota(nota);
+    return propria.isEmpty() ? Marca(anno, numero) : propria;
+}
+
+bool Annullata(const QString &causale) { return testo::Trimmed(causale).startsWith(kAnnullata.trimmed()); }
+
+TSchedaMovimento Annulla(const TSchedaMovimento &scheda)
+{
+    TSchedaMovimento a = scheda;
+    const bool entrata = testo::Trimmed(scheda.Entrata) == kSi;
+    a.Importo = QStringLiteral("0,00");
+    a.ImportoSegnato = (entrata ? QStringLiteral("+") : QStringLiteral("-")) + a.Importo;
+    a.Saldato = kSi;
+    if (!Annullata(scheda.Causale))
+        a.Causale = (kAnnullata + testo::Trimmed(scheda.Causale)).left(250);
+    return a;
+}
+
+Elenco Elenca(const CartellaProgramma &cartella, const QString &marca)
+{
+    Elenco e;
+    const QByteArray cercata = cp1252::Codifica(marca);
+    std::vector<std::pair<QDate, Voce>> trovate;
+    for (const QString &anno : pianificazione::Anni(cartella)) {
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso)
+            continue;
+        const bool letto = ScandisciArchivio(
+            *percorso,
+            [&](const RecordGrezzo &r) {
+                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
+                    return true;
+                const auto testo = [&](::Campo c) {
+                    const QByteArrayView v = r.Valore(c);
+                    return cp1252::Decodifica(v.data(), v.size());
+                };
+                Voce v;
+                v.anno = anno;
+                v.numero = r.numero;
+                v.data = testo(::Campo::Data);
+                v.scadenza = testo(::Campo::DataSca);
+                v.importo = testo(::Campo::ImportoSegnato);
+                v.saldata = r.Valore(::Campo::Saldato) == QByteArrayView("S\xEC");
+                v.annullata = Annullata(testo(::Campo::Causale));
+                trovate.emplace_back(elenco::Data(r.Valore(::Campo::Data)).value_or(QDate()), std::move(v));
+                return true;
+            },
+            false);
+        if (!letto)
+            e.nonLetti << anno;
+    }
+    std::stable_sort(trovate.begin(), trovate.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (auto &[d, v] : trovate)
+        e.voci.push_back(std::move(v));
+    return e;
+}
+
+EsitoAggiornamento AnnullaDal(const CartellaProgramma &cartella, const QString &marca, const QDate &dal,
+                              const QDateTime &adesso)
+{
+    EsitoAggiornamento e;
+    const QByteArray cercata = cp1252::Codifica(marca);
+    for (const QString &anno : pianificazione::Anni(cartella)) {
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso)
+            continue;
+        importazione::CambioAnno c;
+        c.anno = anno;
+        const bool letto = ScandisciArchivio(
+            *percorso,
+            [&](const RecordGrezzo &r) {
+                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata)
+                    || r.Valore(::Campo::Saldato) != QByteArrayView("No"))
+                    return true;
+                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+                if (!data || *data < dal)
+                    return true;
+                c.sostituzioni.push_back({r.numero, QByteArray(r.dati, TSchedaMovimento::kDimensione), Annulla(r.Scheda())});
+                return true;
+            },
+            false);
+        if (!letto) {
+            e.errore = QStringLiteral("impossibile leggere l'archivio %1").arg(anno);
+            return e;
+        }
+        if (c.sostituzioni.empty())
+            continue;
+        const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(cartella, {c}, nullptr, adesso);
+        const archivio::Risultato &r = esiti.front().risultato;
+        if (!r.Riuscito()) {
+            e.errore = r.esito == archivio::Esito::Cambiata
+                           ? QStringLiteral("una scheda dell'anno %1 è stata modificata da un altro programma").arg(anno)
+                           : (r.motivo.isEmpty() ? QStringLiteral("impossibile scrivere l'archivio %1").arg(anno) : r.motivo);
+            return e;
+        }
+        e.cambiate += int(c.sostituzioni.size());
+    }
+    return e;
+}
+
+QString Riga(const Voce &v)
+{
+    return QStringLiteral("%1/%2\t%3\t%4\t%5\t%6")
+        .arg(v.anno)
+        .arg(v.numero)
+        .arg(v.data, v.scadenza, v.importo,
+             v.annullata ? QStringLiteral("annullata") : v.saldata ? QStringLiteral("saldata") : QStringLiteral("da saldare"));
 }
 
 } // namespace serie

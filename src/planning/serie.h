@@ -13,6 +13,8 @@
 
 #include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
 #include <QString>
 
 #include <array>
@@ -94,8 +96,45 @@ struct EsitoAggiornamento {
 EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const QString &marca, const QDate &dopo,
                                       const TSchedaMovimento &modello);
 
+// The mark of the series card `numero` of `anno` belongs to: the one its note
+// ends with, else the mark of the series made from it.
+QString MarcaDellaScheda(const QString &anno, qint64 numero, const QString &nota);
+
+// A card of a series as listed: where it is, its dates, amount and state.
+struct Voce {
+    QString anno;
+    qint64 numero = 0;
+    QString data, scadenza, importo; // as the card holds them ("-850,00": signed)
+    bool saldata = false;
+    bool annullata = false;
+};
+struct Elenco {
+    std::vector<Voce> voci; // by operation date
+    QStringList nonLetti;   // the years that could not be read
+};
+// Every card of the series `marca`, in every year archive of the folder.
+Elenco Elenca(const CartellaProgramma &cartella, const QString &marca);
+
+// Cards are never taken out of a year: a card's number names it for good (in
+// marks, reminders, attachments). A card of a series "deleted" is annulled in
+// place: amount 0,00, settled (off the due list and the reminders), its
+// causale begun with kAnnullata, its note and mark kept. The cards of the
+// series `marca` whose operation date is on or after `dal` and that are not
+// settled are annulled so, one change per year through the year's writer
+// (after the day's automatic copy), the years in order, stopping at the first
+// that fails. `cambiate` counts the cards annulled.
+inline const QString kAnnullata = QStringLiteral("ANNULLATA - ");
+bool Annullata(const QString &causale);
+TSchedaMovimento Annulla(const TSchedaMovimento &scheda);
+EsitoAggiornamento AnnullaDal(const CartellaProgramma &cartella, const QString &marca, const QDate &dal,
+                              const QDateTime &adesso);
+
 // "2025/14<TAB>07/02/2025<TAB>28/02/2025": the card, its operation date and its
 // due date, the line the command prints per card made.
 QString Riga(const Fatta &f);
+// "2025/14<TAB>07/02/2025<TAB>28/02/2025<TAB>-850,00<TAB>da saldare": a card of
+// the series as `finorda-cli serie` lists it (the state "da saldare",
+// "saldata" or "annullata").
+QString Riga(const Voce &v);
 
 } // namespace serie

@@ -52,7 +52,8 @@ struct Schermi {
     // The reconciliation of a bank statement; true when it wrote.
     std::function<bool(QWidget *padre)> estrattoConto;
     // Copies of card `numero` of `anno` (as `scheda` holds it) repeated in time.
-    std::function<void(QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda)> ripeti;
+    // True when cards of the year were changed (a series' cards annulled).
+    std::function<bool(QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda)> ripeti;
     // The charts of `anno` within `dal`..`al` (the causale as typed), a month
     // clicked handed to `apriMese`; false when the year cannot be read.
     std::function<bool(QWidget *padre, const QString &anno, const QString &causale, const QDate &dal, const QDate &al,

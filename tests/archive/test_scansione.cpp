@@ -243,6 +243,38 @@ private slots:
         if (ok)
             QCOMPARE(dati, tutto.mid((n - 1) * kRecord, kRecord));
     }
+    // A few cards of a year by their numbers, in the order asked, under one
+    // opening; a number the archive does not hold ends the reading there.
+    void readsChosenCards()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2024.eur");
+        QByteArray tutto;
+        for (int i = 1; i <= 5; ++i)
+            tutto += Record({{"Causale", QByteArray::number(i * 11)}});
+        QVERIFY(ScriviFile(p, tutto));
+        const auto leggi = [&](std::vector<qint64> numeri, QList<qint64> &visti, QByteArrayList &causali) {
+            return LeggiRecordGrezzi(p, numeri, [&](const RecordGrezzo &r) {
+                visti << r.numero;
+                causali << r.Valore(Campo::Causale).toByteArray();
+                return true;
+            }, false);
+        };
+        QList<qint64> visti;
+        QByteArrayList causali;
+        QVERIFY(leggi({5, 2, 4}, visti, causali));
+        QCOMPARE(visti, (QList<qint64>{5, 2, 4}));
+        QCOMPARE(causali, (QByteArrayList{"55", "22", "44"}));
+        visti.clear();
+        causali.clear();
+        QVERIFY(leggi({1, 6, 3}, visti, causali));
+        QCOMPARE(visti, (QList<qint64>{1}));
+        visti.clear();
+        QVERIFY(leggi({}, visti, causali));
+        QVERIFY(visti.isEmpty());
+        QVERIFY(LeggiRecordGrezzi(d.filePath("2023.eur"), std::vector<qint64>{1}, [](const RecordGrezzo &) { return true; }, false));
+        QVERIFY(!QFile::exists(d.filePath("2023.eur")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScansione)

@@ -130,6 +130,34 @@ QByteArray Csv()
     return c;
 }
 
+// The statement as an MT940 file, as Italian banks write it: CR LF, the
+// SWIFT blocks, the counterparty in the free text of :86:.
+QByteArray Mt940()
+{
+    QString t = QStringLiteral("{1:F01BPMOIT22AXXX0000000000}{2:O9401800260131BPMOIT22AXXX00000000002601311800N}{4:\r\n"
+                               ":20:260131\r\n:25:05428/11101/000000123456\r\n:28C:1/1\r\n:60F:C251231EUR1000,00\r\n");
+    qint64 saldo = 100000;
+    int k = 0;
+    for (const Linea &l : kLinee) {
+        const QDate d = QDate::fromString(QString::fromLatin1(l.data), QStringLiteral("dd/MM/yyyy"));
+        const qint64 a = std::abs(l.centesimi);
+        saldo += l.centesimi;
+        t += QStringLiteral(":61:%1%2%3%4,%5NTRFNONREF//MT%6\r\n")
+                 .arg(d.toString(QStringLiteral("yyMMdd")), d.toString(QStringLiteral("MMdd")),
+                      l.centesimi < 0 ? QStringLiteral("D") : QStringLiteral("C"))
+                 .arg(a / 100)
+                 .arg(a % 100, 2, 10, QLatin1Char('0'))
+                 .arg(++k);
+        QString info = QString::fromLatin1(l.testo);
+        if (*l.controparte)
+            info = (l.centesimi < 0 ? QStringLiteral("BEN: ") : QStringLiteral("ORD: ")) + QString::fromLatin1(l.controparte)
+                   + QStringLiteral(" CAUS: ") + info;
+        t += QStringLiteral(":86:%1\r\n").arg(info);
+    }
+    t += QStringLiteral(":62F:C260131EUR%1,%2\r\n-}\r\n").arg(saldo / 100).arg(saldo % 100, 2, 10, QLatin1Char('0'));
+    return t.toUtf8();
+}
+
 QStringList Colonna(const QString &out, int i)
 {
     QStringList r;
@@ -187,6 +215,7 @@ private slots:
         QTest::newRow("camt.053") << Camt() << "estratto.xml";
         QTest::newRow("CBI RH") << Rh() << "MOVIMENTI.TXT";
         QTest::newRow("CSV Fineco") << Csv() << "movimenti.csv";
+        QTest::newRow("MT940") << Mt940() << "estratto.sta";
     }
     void treFormati()
     {
@@ -203,6 +232,27 @@ private slots:
         QCOMPARE(Colonna(e.out, 4), (QStringList{"2026/1", "2026/2", "-", "2026/4"}));
         e = Cli({"--cartella", d.path(), "estratto", file});
         QCOMPARE(Colonna(e.out, 0), (QStringList{"già importata", "già importata", "da confermare", "già importata"}));
+    }
+
+    // An MT940 file gives the six fields of every line, like the other formats.
+    void mt940()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        Semina(c);
+        const QString file = d.filePath(QStringLiteral("MOVIMENTI.TXT"));
+        QVERIFY(Scrivi(file, Mt940()));
+        const processo::Esito e = Cli({"--cartella", d.path(), "estratto", file, "--anteprima"});
+        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QCOMPARE(e.err, QString());
+        const QStringList righe = e.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(righe.size(), 4);
+        for (const QString &r : righe)
+            QCOMPARE(r.count(u'\t'), 5);
+        QCOMPARE(righe[0], QStringLiteral("saldata\t20/01/2026\t+1220,00\tROSSI SRL\t2026/1\tfattura n. 17/A"));
+        QCOMPARE(righe[1].section(u'\t', 0, 4), QStringLiteral("saldata\t12/01/2026\t-800,00\tIMMOBILIARE SOLE SRL\t2026/2"));
+        QCOMPARE(righe[2].section(u'\t', 0, 4), QStringLiteral("da confermare\t21/01/2026\t-45,99\t-\t-"));
+        QCOMPARE(righe[3].section(u'\t', 0, 4), QStringLiteral("nuova\t23/01/2026\t-15,00\tENEL ENERGIA\t-"));
     }
 
     // A profile saved in the settings file names the columns of an unknown download.

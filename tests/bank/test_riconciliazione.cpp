@@ -124,6 +124,16 @@ private slots:
         QCOMPARE(NomiSimili(b, a), simili);
     }
 
+    // The names a folder or a zip is searched for: every format read, any case.
+    void nomiDiEstratto()
+    {
+        for (const char *n : {"a.xml", "A.XML", "e.csv", "e.txt", "e.cbi", "e.rh", "e.ofx", "e.qfx", "e.xlsx", "e.xls",
+                              "e.053", "e.052", "e.054", "e.sta", "E.STA", "e.mt940", "e.940"})
+            QVERIFY2(NomeDiEstratto(QString::fromLatin1(n)), n);
+        for (const char *n : {"e.pdf", "e.zip", "sta", "e.mt94", "e.docx", "e.xml.bak"})
+            QVERIFY2(!NomeDiEstratto(QString::fromLatin1(n)), n);
+    }
+
     void numeriFattura()
     {
         QStringList n, d;
@@ -155,6 +165,12 @@ private slots:
                                      << QStringList{"saldata"} << QList<Indici>{{0}};
         QTest::newRow("riferimento attaccato") << Aperte{f17} << Righe{Linea(122000, d, "", "PAG.FATT.N.17/A")}
                                                << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("numero attaccato con segno") << Aperte{f17} << Righe{Linea(122000, d, "", "BONIFICO NR\u00B017/A")}
+                                                   << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("numero dopo N\u00B0") << Aperte{f17} << Righe{Linea(122000, d, "", "SALDO N\u00B0 17/A (GENNAIO)")}
+                                              << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("parola che comincia come un prefisso")
+            << Aperte{f17} << Righe{Linea(122000, d, "", "NOLEGGIO FTR17/A")} << QStringList{"saldata"} << QList<Indici>{{0}};
         QTest::newRow("somma di due fatture") << Aperte{f17, f18} << Righe{Linea(172000, d, "", "FATTURE 17/A E 18/A")}
                                               << QStringList{"saldata"} << QList<Indici>{{0, 1}};
         QTest::newRow("pagamento parziale") << Aperte{f17} << Righe{Linea(60000, d, "ROSSI SRL", "ACCONTO FATTURA 17/A")}
@@ -401,10 +417,25 @@ private slots:
                                         "nuova -"}));
     }
 
-    // One change per year: a card changed since it was read stops the whole
-    // year's change, new cards included.
+    // One change per year: a card changed since it was read, in what the
+    // matching looked at, stops the whole year's change, new cards included.
+    // A change elsewhere on the card (a reminder note) is kept, and the card
+    // settled with it.
+    void cambiataNelFrattempo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("ferma");
+        QTest::newRow("importo") << "Importo" << true;
+        QTest::newRow("nome") << "Beneficiario" << true;
+        QTest::newRow("saldata a mano") << "Saldato" << true;
+        QTest::newRow("note") << "Note" << true;
+        QTest::newRow("promemoria") << "Promemoria" << false;
+        QTest::newRow("categoria") << "Categoria" << false;
+    }
     void cambiataNelFrattempo()
     {
+        QFETCH(QString, campo);
+        QFETCH(bool, ferma);
         QTemporaryDir dir;
         const CartellaProgramma c(dir.path());
         const QString p = *c.Archivio(QStringLiteral("2026"));
@@ -431,19 +462,37 @@ private slots:
         QByteArray letta;
         QVERIFY(LeggiRecordGrezzo(p, 1, letta, false));
         TSchedaMovimento m = TSchedaMovimento::Decodifica(letta.constData());
-        m.Promemoria = QStringLiteral("cambiata");
+        const auto membro = std::find_if(kCampiScheda.begin(), kCampiScheda.end(),
+                                         [&](const CampoScheda &f) { return campo == QLatin1String(f.nome); });
+        QVERIFY(membro != kCampiScheda.end());
+        m.*membro->membro = campo == QLatin1String("Importo") ? QStringLiteral("801,00")
+                            : campo == QLatin1String("Saldato") ? kSi
+                                                                : QStringLiteral("cambiata");
         QCOMPARE(archivio::SovrascriviScheda(p, 1, letta, m), archivio::Esito::Riuscito);
         const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        if (!ferma) {
+            QVERIFY(e.riuscito);
+            QCOMPARE(Leggi(p).size(), size_t(2));
+            QCOMPARE(Leggi(p)[0].Saldato, kSi);
+            QCOMPARE(Leggi(p)[0].*membro->membro, QStringLiteral("cambiata"));
+            return;
+        }
         QVERIFY(!e.riuscito);
         QVERIFY(e.cambiata);
         QCOMPARE(Leggi(p).size(), size_t(1));
+        QCOMPARE(Leggi(p)[0].*membro->membro, m.*membro->membro);
+        if (campo == QLatin1String("Saldato"))
+            return; // settled by hand: nothing left for the statement to settle
         QCOMPARE(Leggi(p)[0].Saldato, kNo);
-        // Read again, it goes through.
+        // Read again, it goes through (the card as it is now).
         Anteprima b = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
         QVERIFY(Registra(b, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0))).riuscito);
-        QCOMPARE(Leggi(p).size(), size_t(2));
-        QCOMPARE(Leggi(p)[0].Saldato, kSi);
-        QCOMPARE(Leggi(p)[0].Promemoria, QStringLiteral("cambiata"));
+        // Another amount: the line now pays nothing known and makes its card.
+        QCOMPARE(Leggi(p).size(), size_t(campo == QLatin1String("Importo") ? 3 : 2));
+        if (campo == QLatin1String("Note")) {
+            QCOMPARE(Leggi(p)[0].Saldato, kSi);
+            QVERIFY(Leggi(p)[0].Note.startsWith(QStringLiteral("cambiata")));
+        }
     }
 
     // Two reviews of the same statement registered one after the other (two

@@ -63,6 +63,15 @@ private slots:
     {
         QCOMPARE(formato::TestoData(QDate(2025, 3, 5)), QString("05/03/2025"));
         QCOMPARE(formato::LeggiData("05/03/2025").value(), QDate(2025, 3, 5));
+        // Every day of two years, the ends of the range and beyond them, as
+        // the locale's formatting writes them; an invalid date is empty.
+        for (QDate d(2023, 12, 25); d <= QDate(2025, 1, 5); d = d.addDays(1))
+            QCOMPARE(formato::TestoData(d), d.toString("dd/MM/yyyy"));
+        for (const QDate d : {QDate(1, 1, 1), QDate(999, 7, 9), QDate(9999, 12, 31), QDate(10000, 1, 1),
+                              QDate(-5, 3, 2)})
+            QCOMPARE(formato::TestoData(d), d.toString("dd/MM/yyyy"));
+        QCOMPARE(formato::TestoData(QDate(2025, 3, 5)).size(), 10);
+        QVERIFY(formato::TestoData(QDate()).isEmpty());
     }
     void shellTextsBecomeUrls()
     {

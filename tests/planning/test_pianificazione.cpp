@@ -9,6 +9,7 @@
 #include "base/formato.h"
 #include "settings/impostazioni.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,6 +349,75 @@ private slots:
         // The settled copy is history, and the card of no series is not touched.
         QCOMPARE(dopo.mid(2 * archivi::kRecord), a2026.mid(2 * archivi::kRecord));
         QCOMPARE(serie::AggiornaSuccessive(c, serie::Marca("2025", 8), QDate(), modello).cambiate, 0);
+    }
+
+    // Deleting a series from a date on: the unsettled cards from that date,
+    // across the year's end, annulled in place (numbers kept, the mark kept,
+    // amount 0,00, settled); the settled ones, the earlier ones and the cards
+    // of no series untouched; the reminders and the budget no longer count
+    // them; the day's copy taken before the change.
+    void aSeriesDeletedFromADateOn()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        const serie::Piano p = serie::Prepara(SchedaDiProva("15/10/2025", "20/10/2025"), "2025", 9, {1, 5, {}, false});
+        QVERIFY(serie::Scrivi(c, p.copie).errore.isEmpty()); // 2025/1..3 (Nov, Dec... ) and 2026
+        QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"),
+                                    archivi::LeggiFile(d.filePath("2026.eur")) + Carta("20/02/2026", "0", "No", "Altro")));
+        // The January copy settled by hand.
+        QByteArray a2026 = archivi::LeggiFile(d.filePath("2026.eur"));
+        a2026[archivi::Offset("Saldato") + 0 * archivi::kRecord + 1] = 'S';
+        a2026[archivi::Offset("Saldato") + 0 * archivi::kRecord + 2] = '\xEC';
+        QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"), a2026));
+        const QByteArray prima2025 = archivi::LeggiFile(d.filePath("2025.eur"));
+        QCOMPARE(prima2025.size(), 2 * archivi::kRecord);
+        QCOMPARE(a2026.size(), 4 * archivi::kRecord);
+
+        const QString marca = serie::Marca("2025", 9);
+        QCOMPARE(serie::MarcaDellaScheda("2026", 2, QStringLiteral("nota [Serie 2025/9]")), marca);
+        QCOMPARE(serie::MarcaDellaScheda("2025", 9, QStringLiteral("nota")), marca);
+        const QDateTime adesso(QDate(2025, 12, 10), QTime(9, 0));
+        // From 15/12/2025: December's copy (2025/2) and February's (2026/2)
+        // go, January's is settled and stays, November's is before the date.
+        const serie::EsitoAggiornamento e = serie::AnnullaDal(c, marca, D("15/12/2025"), adesso);
+        QVERIFY2(e.errore.isEmpty(), qPrintable(e.errore));
+        QCOMPARE(e.cambiate, 3);
+        const QByteArray dopo2025 = archivi::LeggiFile(d.filePath("2025.eur"));
+        const QByteArray dopo2026 = archivi::LeggiFile(d.filePath("2026.eur"));
+        QCOMPARE(dopo2025.size(), prima2025.size());
+        QCOMPARE(dopo2026.size(), a2026.size());
+        QCOMPARE(dopo2025.left(archivi::kRecord), prima2025.left(archivi::kRecord));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 2, "Importo"), QByteArray("0,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 2, "ImportoSegnato"), QByteArray("-0,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 2, "Saldato"), QByteArray("S\xEC"));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 2, "Causale"), QByteArray("ANNULLATA - Affitto ufficio"));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 2, "Note"), QByteArray("[Serie 2025/9]"));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 2, "Data"), QByteArray("15/12/2025"));
+        QCOMPARE(dopo2026.left(archivi::kRecord), a2026.left(archivi::kRecord));
+        for (int n : {2, 3})
+            QCOMPARE(archivi::CampoGrezzo(dopo2026, n, "Importo"), QByteArray("0,00"));
+        QCOMPARE(dopo2026.mid(3 * archivi::kRecord), a2026.mid(3 * archivi::kRecord));
+        // The list of the series tells each card's state.
+        QStringList righe;
+        for (const serie::Voce &v : serie::Elenca(c, marca).voci)
+            righe << serie::Riga(v);
+        QCOMPARE(righe, (QStringList{"2025/1\t15/11/2025\t20/11/2025\t-850,00\tda saldare",
+                                     "2025/2\t15/12/2025\t20/12/2025\t-0,00\tannullata",
+                                     "2026/1\t15/01/2026\t20/01/2026\t-850,00\tsaldata",
+                                     "2026/2\t15/02/2026\t20/02/2026\t-0,00\tannullata",
+                                     "2026/3\t15/03/2026\t20/03/2026\t-0,00\tannullata"}));
+        // Off the reminders and out of the budget's spending.
+        const avvisi::Raccolta r = avvisi::Raccogli(c, D("31/03/2026"));
+        QStringList avvisati;
+        for (const avvisi::Avviso &a : r.avvisi)
+            avvisati << avvisi::Riga(a).section('\t', 0, 0);
+        QCOMPARE(avvisati, (QStringList{"2025/1", "2026/4"}));
+        const budget::Tabella t = budget::Calcola(d.filePath("2026.eur"), {{QStringLiteral("Casa"), 100000, budget::Periodo::Anno}});
+        QCOMPARE(t.righe.at(0).consuntivo, 85000);
+        // The day's automatic copy of each year changed was made first.
+        QCOMPARE(QDir(c.Copie()).entryList({"*.tar.zst"}, QDir::Files).size(), 2);
+        // Again: nothing left to delete.
+        QCOMPARE(serie::AnnullaDal(c, marca, D("15/12/2025"), adesso).cambiate, 0);
     }
 
     void remindersAcrossYears()

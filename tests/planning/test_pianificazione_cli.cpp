@@ -93,6 +93,38 @@ private slots:
                                        "2027/1\t30/04/2027\t30/04/2027\n"));
     }
 
+    // A series listed from any of its cards, then deleted from a date on:
+    // the cards stay, annulled, and the listing tells so.
+    void serieListsAndDeletes()
+    {
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2025.eur"), Carta("31/10/2025", "31/10/2025", "5", "S\xEC", "Affitto")));
+        QCOMPARE(Esegui({"--cartella", d.path(), "ripeti", "2025", "1", "--ogni", "1", "--volte", "3"}).stato, 0);
+        const QString tutte = QStringLiteral("2025/2\t30/11/2025\t30/11/2025\t-850,00\tda saldare\n"
+                                             "2025/3\t31/12/2025\t31/12/2025\t-850,00\tda saldare\n"
+                                             "2026/1\t31/01/2026\t31/01/2026\t-850,00\tda saldare\n");
+        // From the card it was made from and from one of its copies alike.
+        Esito e = Esegui({"--cartella", d.path(), "serie", "2025", "1"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, tutte);
+        QCOMPARE(Esegui({"--cartella", d.path(), "serie", "2026", "1"}).out, tutte);
+        const QByteArray prima = archivi::LeggiFile(d.filePath("2025.eur"));
+        e = Esegui({"--cartella", d.path(), "serie", "2025", "2", "--elimina-dal", "01/12/2025"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, QStringLiteral("2025/2\t30/11/2025\t30/11/2025\t-850,00\tda saldare\n"
+                                       "2025/3\t31/12/2025\t31/12/2025\t-0,00\tannullata\n"
+                                       "2026/1\t31/01/2026\t31/01/2026\t-0,00\tannullata\n"));
+        const QByteArray dopo = archivi::LeggiFile(d.filePath("2025.eur"));
+        QCOMPARE(dopo.size(), prima.size());
+        QCOMPARE(dopo.left(2 * archivi::kRecord), prima.left(2 * archivi::kRecord));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 3, "Causale"), QByteArray("ANNULLATA - Affitto"));
+
+        QCOMPARE(Esegui({"--cartella", d.path(), "serie", "2025", "9"}).stato, 1);
+        QCOMPARE(Esegui({"--cartella", d.path(), "serie", "2025"}).stato, 2);
+        QCOMPARE(Esegui({"--cartella", d.path(), "serie", "2025", "2", "--elimina-dal", "31/02/2026"}).stato, 2);
+        QCOMPARE(archivi::LeggiFile(d.filePath("2025.eur")), dopo);
+    }
+
     void ripetiRefusals_data()
     {
         QTest::addColumn<QStringList>("argomenti");

@@ -295,6 +295,43 @@ private slots:
         // The card the series came from has no mark: nothing to apply.
         TfrmRipeti origine(b->app->servizi(), nullptr, "2025", 1, SchedaDalloSchermoDi(card, 1));
         QVERIFY(origine.btnAggiorna->isHidden());
+        QVERIFY(origine.btnElimina->isHidden());
+
+        // From the card of December on, the series deleted: asked with "No"
+        // the default, then annulled in place, and the card shown again.
+        card->cmdUltimoClick();
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("3"));
+        const QByteArray prima2025 = archivi::LeggiFile(b->File("2025.eur"));
+        const QByteArray prima2026 = archivi::LeggiFile(b->File("2026.eur"));
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *frm = qobject_cast<TfrmRipeti *>(d);
+            QVERIFY(frm);
+            QVERIFY(!frm->btnElimina->isHidden());
+            b->dialoghi.risposte = {false};
+            frm->btnElimina->click();
+            QVERIFY(b->dialoghi.Ultimo().predefinitoNo);
+            QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("dal 31/12/2025 in poi")));
+            QCOMPARE(archivi::LeggiFile(b->File("2025.eur")), prima2025);
+            QCOMPARE(frm->Eliminate(), 0);
+            b->dialoghi.risposte = {true};
+            frm->btnElimina->click();
+            QCOMPARE(frm->Eliminate(), 3);
+        };
+        card->cmdRipeti->click();
+        b->dialoghi.suModale = {};
+        QCOMPARE(b->dialoghi.Ultimo().testo, QStringLiteral("Schede eliminate: 3."));
+        const QByteArray dopo2025 = archivi::LeggiFile(b->File("2025.eur"));
+        QCOMPARE(dopo2025.size(), prima2025.size());
+        QCOMPARE(dopo2025.left(2 * archivi::kRecord), prima2025.left(2 * archivi::kRecord));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 3, "ImportoSegnato"), QByteArray("-0,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo2025, 3, "Saldato"), QByteArray("S\xEC"));
+        const QByteArray dopo2026 = archivi::LeggiFile(b->File("2026.eur"));
+        QCOMPARE(dopo2026.size(), prima2026.size());
+        QCOMPARE(archivi::CampoGrezzo(dopo2026, 1, "Importo"), QByteArray("0,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo2026, 2, "Importo"), QByteArray("0,00"));
+        QCOMPARE(card->txtImporto->text(), QStringLiteral("0,00"));
+        QVERIFY(card->txtCausale->text().startsWith(QStringLiteral("ANNULLATA - ")));
+        QVERIFY(card->chkSaldato->isChecked());
     }
 
     void budgetView()

@@ -1,4 +1,5 @@
 // Finorda: bookkeeping for small firms, associations and families.
+#include "base/memoria.h"
 #include "archive/avanzi.h"
 #include "base/cartella.h"
 #include "app/schermi/applicazione.h"
@@ -26,6 +27,7 @@ bool DisplayDisponibile()
 
 int main(int argc, char *argv[])
 {
+    memoria::Prepara();
     if (!DisplayDisponibile()) {
         std::fprintf(stderr,
                      "Finorda: nessuno schermo grafico disponibile (DISPLAY non impostato).\n"

@@ -116,6 +116,7 @@ Applicazione::Applicazione(Servizi servizi) : m_servizi(std::move(servizi))
     m_schermi.ripeti = [this](QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda) {
         TfrmRipeti frm(m_servizi, padre, anno, numero, scheda);
         m_servizi.dialoghi->MostraModale(&frm);
+        return frm.Eliminate() > 0;
     };
 }
 

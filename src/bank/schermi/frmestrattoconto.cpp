@@ -1,6 +1,5 @@
 #include "bank/schermi/frmestrattoconto.h"
 
-#include "ui/accessibilita.h"
 #include "archive/cp1252.h"
 #include "bank/schermi/frmprofilocolonne.h"
 #include "bank/schermi/modelloestratto.h"
@@ -11,19 +10,14 @@
 #include "ui/testiguida.h"
 
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QStringDecoder>
+#include <QProgressDialog>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
-#include <QTimer>
 
 using namespace convenzioni;
 
@@ -33,24 +27,29 @@ const QString kTitolo = QStringLiteral("Estratto conto");
 const QString kSuggerimentoIniziale =
     QStringLiteral("Ogni riga è un movimento della banca: nulla viene scritto fino a «Registra».");
 
+TfrmImportazione::Aspetto AspettoEstratto()
+{
+    TfrmImportazione::Aspetto a;
+    a.nome = QStringLiteral("frmEstrattoConto");
+    a.titolo = kTitolo;
+    a.dimensione = QSize(980, 620);
+    a.testata = QStringLiteral(":/img/titolo_estratto.svg");
+    a.immagineFile = QStringLiteral(":/img/cmd_estratto.svg");
+    a.immagineCartella = QStringLiteral(":/img/cartella_fatture.svg");
+    a.postoFile = QRect(700, 14, 48, 48);
+    a.postoCartella = QRect(760, 14, 48, 48);
+    a.domande = {QStringLiteral("Selezionare gli estratti conto da riconciliare:"),
+                 QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.sta *.mt940 *.940 "
+                                "*.zip *.XML *.TXT *.CBI *.CSV *.XLSX *.XLS *.OFX *.QFX *.STA *.MT940 *.ZIP);;"
+                                "Tutti i file (*)"),
+                 QStringLiteral("Selezionare la cartella degli estratti conto:")};
+    // A path chosen again is read once: its lines would only come back as
+    // repeated ones.
+    a.unaVoltaPerPercorso = true;
+    return a;
+}
+
 } // namespace
-
-QStringList ScegliEstrattiDiSistema::File(QWidget *padre)
-{
-    if (!m_servizi.scegliFile)
-        return {};
-    return m_servizi.scegliFile->ApriMolti(
-        padre, QStringLiteral("Selezionare gli estratti conto da riconciliare:"),
-        QStringLiteral("Estratti conto (*.xml *.txt *.cbi *.csv *.xlsx *.xls *.ofx *.qfx *.zip *.XML *.TXT *.CBI *.CSV "
-                       "*.XLSX *.XLS *.OFX *.QFX *.ZIP);;Tutti i file (*)"));
-}
-
-QString ScegliEstrattiDiSistema::Cartella(QWidget *padre)
-{
-    if (!m_servizi.scegliFile)
-        return {};
-    return m_servizi.scegliFile->Cartella(padre, QStringLiteral("Selezionare la cartella degli estratti conto:"));
-}
 
 void MostraGuidaEstratto(Servizi &servizi, QWidget *padre)
 {
@@ -60,37 +59,16 @@ void MostraGuidaEstratto(Servizi &servizi, QWidget *padre)
 }
 
 TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEstratti *scegli)
-    : QDialog(padre), m_servizi(servizi), m_scegli(scegli ? scegli : &m_scegliDiSistema),
-      m_modello(new ModelloEstratto(this))
+    : TfrmImportazione(servizi, padre, scegli, AspettoEstratto()), m_modello(new ModelloEstratto(this))
 {
-    setObjectName(QStringLiteral("frmEstrattoConto"));
-    setWindowTitle(kTitolo);
-    FinestraFissa(this, 980, 620);
-    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
-    setAcceptDrops(true);
-
-    const Testata testata = BandaConTitolo(this, 980, QStringLiteral(":/img/titolo_estratto.svg"), 520);
-    QWidget *banda = testata.banda;
-    imgLogo = testata.logo;
-    cmdFile = new ImmagineComando(banda, QStringLiteral("cmdFile"), QStringLiteral(":/img/cmd_estratto.svg"),
-                                  QRect(700, 14, 48, 48));
-    cmdCartella = new ImmagineComando(banda, QStringLiteral("cmdCartella"), QStringLiteral(":/img/cartella_fatture.svg"),
-                                      QRect(760, 14, 48, 48));
-    cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"),
+    cmdGuida = new ImmagineComando(Banda(), QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"),
                                    QRect(900, 14, 48, 48));
     cmdFile->setToolTip(QStringLiteral("Scegli gli estratti conto"));
     cmdCartella->setToolTip(QStringLiteral("Scegli una cartella di estratti conto"));
     cmdGuida->setToolTip(QStringLiteral("Guida"));
 
-    grdEstratto = Griglia(this, QStringLiteral("grdEstratto"), QRect(10, 86, 960, 370), m_modello);
-    grdEstratto->horizontalHeader()->setStretchLastSection(true);
-    grdEstratto->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdEstratto->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdEstratto->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdEstratto->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    const int larghezze[] = {110, 86, 90, 170, 250, 110};
-    for (int c = 0; c < 6; ++c)
-        grdEstratto->setColumnWidth(c, larghezze[c]);
+    grdEstratto = Elenco(QStringLiteral("grdEstratto"), QRect(10, 86, 960, 370), m_modello,
+                         {110, 86, 90, 170, 250, 110});
 
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
     lblCandidati = Etichetta(this, QStringLiteral("lblCandidati"), QStringLiteral("Scheda da saldare:"),
@@ -104,8 +82,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     cmdNuova = Pulsante(this, QStringLiteral("cmdNuova"), QStringLiteral("Nuova scheda"), QRect(734, 466, 120, 32));
     cmdEscludi = Pulsante(this, QStringLiteral("cmdEscludi"), QStringLiteral("Escludi"), QRect(862, 466, 108, 32));
 
-    lblRiepilogo = Etichetta(this, QStringLiteral("lblRiepilogo"), QString(), QRect(14, 506, 700, 26),
-                             Carattere(QStringLiteral("Verdana"), 12));
+    RigaRiepilogo(QRect(14, 506, 700, 26));
     lblProfilo = Etichetta(this, QStringLiteral("lblProfilo"), QStringLiteral("Profilo di colonne:"),
                            QRect(14, 542, 170, 28), didascalia);
     txtProfilo = new QLineEdit(this);
@@ -122,9 +99,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
                        static_cast<QWidget *>(cmdNuova), static_cast<QWidget *>(cmdEscludi)})
         w->setEnabled(false);
 
-    panInfo = RigaInformazioni(this, kSuggerimentoIniziale, QRect(0, 584, 980, 36));
-    m_suggerimenti = new RigaSuggerimenti(panInfo);
-    const QList<QPair<QWidget *, QString>> suggerimenti = {
+    RigaInformazioni(kSuggerimentoIniziale, QRect(0, 584, 980, 36), grdEstratto, {
         {cmdFile, QStringLiteral("Sceglie gli estratti conto: CBI, camt, CSV, XLSX, XLS, OFX o raccolte .zip (anche trascinandoli qui).")},
         {cmdCartella, QStringLiteral("Sceglie una cartella: vi si cercano gli estratti conto a ogni livello.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
@@ -136,15 +111,9 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
         {cmdColonne, QStringLiteral("Indica le colonne del file e le conserva nel profilo con il nome scritto a sinistra.")},
         {cmdRegistra, QStringLiteral("Salda le schede e inserisce le nuove schede dell'elenco.")},
         {cmdAnnulla, QStringLiteral("Chiude senza scrivere nulla.")},
-    };
-    for (const auto &[w, s] : suggerimenti)
-        m_suggerimenti->Suggerimento(w, s);
-    for (QWidget *w : {static_cast<QWidget *>(this), banda, static_cast<QWidget *>(grdEstratto->viewport())})
-        m_suggerimenti->Sfondo(w);
+    });
     lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file degli estratti conto."));
 
-    connect(cmdFile, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdFileClick);
-    connect(cmdCartella, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdCartellaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdGuidaClick);
     connect(grdEstratto->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmEstrattoConto::grdEstrattoSelectionChanged);
@@ -159,45 +128,10 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     });
     connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
-    // The picture commands have no caption: named by the word a user says for them.
-    accessibilita::Nomina(cmdFile, QStringLiteral("Scegli file"));
-    accessibilita::Nomina(cmdCartella, QStringLiteral("Scegli cartella"));
-    accessibilita::Nomina(cmdGuida, QStringLiteral("Guida"));
-    accessibilita::Prepara(this);
-}
-
-void TfrmEstrattoConto::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    CentraSulloSchermo(this);
-    if (!e->spontaneous())
-        QTimer::singleShot(0, this, &TfrmEstrattoConto::FormShow);
-}
-
-void TfrmEstrattoConto::FormShow()
-{
-    if (m_percorsi.isEmpty())
-        cmdFileClick();
-}
-
-void TfrmEstrattoConto::cmdFileClick() { Aggiungi(m_scegli->File(this)); }
-
-void TfrmEstrattoConto::cmdCartellaClick()
-{
-    const QString c = m_scegli->Cartella(this);
-    if (!c.isEmpty())
-        Aggiungi({c});
+    Completa({{cmdGuida, QStringLiteral("Guida")}});
 }
 
 void TfrmEstrattoConto::cmdGuidaClick() { MostraGuidaEstratto(m_servizi, this); }
-
-void TfrmEstrattoConto::Aggiungi(const QStringList &percorsi)
-{
-    if (percorsi.isEmpty())
-        return;
-    m_percorsi += percorsi;
-    Rileggi();
-}
 
 void TfrmEstrattoConto::Rileggi()
 {
@@ -236,15 +170,13 @@ void TfrmEstrattoConto::Riepilogo()
 {
     const banca::Anteprima &a = m_modello->Anteprima();
     using banca::Stato;
-    lblRiepilogo->setText(QStringLiteral("Saldate: %1   da confermare: %2   nuove: %3   già importate: %4   "
-                                         "in attesa: %5   escluse: %6   rifiutate: %7")
-                              .arg(a.Conta(Stato::Saldata))
-                              .arg(a.Conta(Stato::DaConfermare))
-                              .arg(a.Conta(Stato::Nuova))
-                              .arg(a.Conta(Stato::GiaImportata))
-                              .arg(a.Conta(Stato::InAttesa))
-                              .arg(a.Conta(Stato::Esclusa))
-                              .arg(a.Conta(Stato::Rifiutata)));
+    lblRiepilogo->setText(RigaConteggi({{QStringLiteral("Saldate"), a.Conta(Stato::Saldata)},
+                                        {QStringLiteral("da confermare"), a.Conta(Stato::DaConfermare)},
+                                        {QStringLiteral("nuove"), a.Conta(Stato::Nuova)},
+                                        {QStringLiteral("già importate"), a.Conta(Stato::GiaImportata)},
+                                        {QStringLiteral("in attesa"), a.Conta(Stato::InAttesa)},
+                                        {QStringLiteral("escluse"), a.Conta(Stato::Esclusa)},
+                                        {QStringLiteral("rifiutate"), a.Conta(Stato::Rifiutata)}}));
     cmdRegistra->setEnabled(a.archivioLetto && (a.Conta(Stato::Saldata) + a.Conta(Stato::Nuova)) > 0);
 }
 
@@ -346,7 +278,10 @@ void TfrmEstrattoConto::cmdColonneClick()
 void TfrmEstrattoConto::cmdRegistraClick()
 {
     banca::Anteprima &a = m_modello->Anteprima();
+    // The day's copy and the writing may last a moment on a large year.
+    std::unique_ptr<QProgressDialog> lavoro = Lavoro(QStringLiteral("Registrazione in corso..."));
     const banca::EsitoRegistrazione e = banca::Registra(a, m_servizi.cartella, m_servizi.orologio->Adesso());
+    lavoro.reset();
     for (const QString &avv : e.avvisi)
         m_servizi.dialoghi->Avviso(this, avv);
     if (e.cambiata) {
@@ -371,18 +306,3 @@ void TfrmEstrattoConto::cmdRegistraClick()
 
 void TfrmEstrattoConto::cmdAnnullaClick() { reject(); }
 
-void TfrmEstrattoConto::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (e->mimeData()->hasUrls())
-        e->acceptProposedAction();
-}
-
-void TfrmEstrattoConto::dropEvent(QDropEvent *e)
-{
-    QStringList percorsi;
-    for (const QUrl &u : e->mimeData()->urls())
-        if (u.isLocalFile())
-            percorsi << u.toLocalFile();
-    e->acceptProposedAction();
-    Aggiungi(percorsi);
-}

@@ -1,19 +1,26 @@
 #include "bank/schermi/modelloestratto.h"
 
-#include <QBrush>
-#include <QColor>
+namespace {
+
+ModelloImportazione::Colonne ColonneEstratto()
+{
+    ModelloImportazione::Colonne c;
+    c.titoli = {QStringLiteral("Stato"),       QStringLiteral("Data"),   QStringLiteral("Importo \u20AC"),
+                QStringLiteral("Controparte"), QStringLiteral("Descrizione"), QStringLiteral("Schede"),
+                QStringLiteral("Motivo")};
+    c.stato = ModelloEstratto::Stato;
+    c.importo = ModelloEstratto::Importo;
+    c.fondoStato = true;
+    return c;
+}
+
+} // namespace
+
+ModelloEstratto::ModelloEstratto(QObject *padre) : ModelloImportazione(ColonneEstratto(), padre) {}
 
 void ModelloEstratto::Imposta(banca::Anteprima a)
 {
-    beginResetModel();
-    m_anteprima = std::move(a);
-    endResetModel();
-}
-
-void ModelloEstratto::RigaCambiata(int riga)
-{
-    if (riga >= 0 && riga < rowCount())
-        emit dataChanged(index(riga, 0), index(riga, NumeroColonne - 1));
+    Reimposta([&] { m_anteprima = std::move(a); });
 }
 
 QString ModelloEstratto::Candidato(int i) const
@@ -28,18 +35,9 @@ QString ModelloEstratto::Candidato(int i) const
              s.scadenza.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-int ModelloEstratto::rowCount(const QModelIndex &padre) const
+QColor ModelloEstratto::Colore(int riga) const
 {
-    return padre.isValid() ? 0 : int(m_anteprima.voci.size());
-}
-
-int ModelloEstratto::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : NumeroColonne; }
-
-namespace {
-
-QColor Colore(banca::Stato s)
-{
-    switch (s) {
+    switch (m_anteprima.voci[size_t(riga)].stato) {
     case banca::Stato::Saldata: return QColor(0x1E, 0x7B, 0x34);
     case banca::Stato::DaConfermare: return QColor(0xC0, 0x5A, 0x00);
     case banca::Stato::Nuova: return QColor(0x1F, 0x4E, 0x8C);
@@ -51,35 +49,32 @@ QColor Colore(banca::Stato s)
     return QColor(0xC0, 0x00, 0x00);
 }
 
-} // namespace
-
-QVariant ModelloEstratto::data(const QModelIndex &indice, int ruolo) const
+bool ModelloEstratto::RigaInColore(int riga) const
 {
-    if (!indice.isValid() || indice.row() >= rowCount() || indice.column() >= NumeroColonne)
-        return {};
-    const banca::Voce &v = m_anteprima.voci[size_t(indice.row())];
-    if (ruolo == Qt::ForegroundRole)
-        return indice.column() == Stato || v.stato == banca::Stato::GiaImportata || v.stato == banca::Stato::Esclusa
-                   ? QBrush(Colore(v.stato))
-                   : QVariant();
-    if (ruolo == Qt::BackgroundRole && indice.column() == Stato) {
-        QColor c = Colore(v.stato);
-        c.setAlpha(36);
-        return QBrush(c);
-    }
-    if (ruolo == Qt::TextAlignmentRole && indice.column() == Importo)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (ruolo == Qt::ToolTipRole) {
-        QString t = banca::TestoStato(v.stato) + QStringLiteral(": ") + v.motivo;
-        for (int c : v.candidati)
-            t += QLatin1Char('\n') + Candidato(c);
-        if (v.file >= 0 && size_t(v.file) < m_anteprima.file.size())
-            t += QLatin1Char('\n') + m_anteprima.file[size_t(v.file)].origine;
-        return t;
-    }
-    if (ruolo != Qt::DisplayRole)
-        return {};
-    switch (indice.column()) {
+    const banca::Stato s = m_anteprima.voci[size_t(riga)].stato;
+    return s == banca::Stato::GiaImportata || s == banca::Stato::Esclusa;
+}
+
+QString ModelloEstratto::Spiegazione(int riga) const
+{
+    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    QString t = banca::TestoStato(v.stato) + QStringLiteral(": ") + v.motivo;
+    for (int c : v.candidati)
+        t += QLatin1Char('\n') + Candidato(c);
+    return t;
+}
+
+QString ModelloEstratto::Origine(int riga) const
+{
+    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    return v.file >= 0 && size_t(v.file) < m_anteprima.file.size() ? m_anteprima.file[size_t(v.file)].origine
+                                                                    : QString();
+}
+
+QString ModelloEstratto::Testo(int riga, int colonna) const
+{
+    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    switch (colonna) {
     case Stato:
         return banca::TestoStato(v.stato);
     case Data:
@@ -106,13 +101,4 @@ QVariant ModelloEstratto::data(const QModelIndex &indice, int ruolo) const
     default:
         return {};
     }
-}
-
-QVariant ModelloEstratto::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
-{
-    if (orientamento != Qt::Horizontal || ruolo != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
-    static const char *const kTitoli[] = {"Stato", "Data", "Importo \u20AC", "Controparte", "Descrizione",
-                                          "Schede", "Motivo"};
-    return sezione >= 0 && sezione < NumeroColonne ? QString::fromUtf8(kTitoli[sezione]) : QVariant();
 }

@@ -1,6 +1,5 @@
 #include "einvoice/schermi/frmimportafatture.h"
 
-#include "ui/accessibilita.h"
 #include "archive/presa.h"
 #include "einvoice/raccolta.h"
 #include "einvoice/schermi/frmdatiditta.h"
@@ -10,17 +9,11 @@
 #include "ui/convenzioni.h"
 
 #include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QDropEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
 
@@ -31,61 +24,41 @@ namespace {
 const QString kTitolo = QStringLiteral("Importa fatture elettroniche");
 const QString kSuggerimentoIniziale = QStringLiteral("Le righe dell'elenco sono le schede che l'importazione inserir\u00E0 in archivio.");
 
-} // namespace
-
-QStringList ScegliFattureDiSistema::File(QWidget *padre)
+TfrmImportazione::Aspetto AspettoFatture()
 {
-    if (!m_servizi.scegliFile)
-        return {};
-    return m_servizi.scegliFile->ApriMolti(padre, QStringLiteral("Selezionare le fatture elettroniche da importare:"),
-                                           QStringLiteral("Fatture elettroniche (*.xml *.p7m *.zip *.XML *.P7M *.ZIP);;"
-                                                          "Tutti i file (*)"));
-}
-
-QString ScegliFattureDiSistema::Cartella(QWidget *padre)
-{
-    if (!m_servizi.scegliFile)
-        return {};
-    return m_servizi.scegliFile->Cartella(padre, QStringLiteral("Selezionare la cartella delle fatture elettroniche:"));
-}
-
-TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegliFatture *scegli)
-    : QDialog(padre), m_servizi(servizi), m_scegli(scegli ? scegli : &m_scegliDiSistema),
-      m_modello(new ModelloAnteprima(this))
-{
-    setObjectName(QStringLiteral("frmImportaFatture"));
-    setWindowTitle(kTitolo);
-    // The window can be enlarged: the list takes the room. Like the other
-    // screens it closes by its own commands only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
+    TfrmImportazione::Aspetto a;
+    a.nome = QStringLiteral("frmImportaFatture");
+    a.titolo = kTitolo;
+    a.dimensione = QSize(1120, 620);
     // Smaller than its usual size it still holds everything (the list gives
     // up its height), so that it fits 1366x768 at a scale factor of 1.5.
-    setMinimumSize(900, 500);
-    resize(1120, 620);
-    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
-    setAcceptDrops(true);
+    a.minima = QSize(900, 500);
+    a.testata = QStringLiteral(":/img/titolo_fatture.svg");
+    a.immagineFile = QStringLiteral(":/img/cmd_fatture.svg");
+    a.immagineCartella = QStringLiteral(":/img/cartella_fatture.svg");
+    a.postoFile = QRect(600, 14, 48, 48);
+    a.postoCartella = QRect(660, 14, 48, 48);
+    a.domande = {QStringLiteral("Selezionare le fatture elettroniche da importare:"),
+                 QStringLiteral("Fatture elettroniche (*.xml *.p7m *.zip *.XML *.P7M *.ZIP);;Tutti i file (*)"),
+                 QStringLiteral("Selezionare la cartella delle fatture elettroniche:")};
+    return a;
+}
 
-    const Testata testata = BandaConTitolo(this, 980, QStringLiteral(":/img/titolo_fatture.svg"), 520);
-    QWidget *banda = testata.banda;
-    m_banda = banda;
-    imgLogo = testata.logo;
-    cmdFile = new ImmagineComando(banda, QStringLiteral("cmdFile"), QStringLiteral(":/img/cmd_fatture.svg"), QRect(600, 14, 48, 48));
-    cmdCartella = new ImmagineComando(banda, QStringLiteral("cmdCartella"), QStringLiteral(":/img/cartella_fatture.svg"), QRect(660, 14, 48, 48));
+} // namespace
+
+TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegliFatture *scegli)
+    : TfrmImportazione(servizi, padre, scegli, AspettoFatture()), m_modello(new ModelloAnteprima(this))
+{
+    QWidget *banda = Banda();
     cmdSvuota = new ImmagineComando(banda, QStringLiteral("cmdSvuota"), QStringLiteral(":/img/cancella.svg"), QRect(720, 14, 48, 48));
     cmdDitta = new ImmagineComando(banda, QStringLiteral("cmdDitta"), QStringLiteral(":/img/ditta.svg"), QRect(800, 14, 48, 48));
     cmdGuida = new ImmagineComando(banda, QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"), QRect(900, 14, 48, 48));
 
-    grdAnteprima = Griglia(this, QStringLiteral("grdAnteprima"), QRect(10, 86, 960, 390), m_modello);
-    grdAnteprima->horizontalHeader()->setStretchLastSection(true);
-    grdAnteprima->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdAnteprima->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdAnteprima = Elenco(QStringLiteral("grdAnteprima"), QRect(10, 86, 960, 390), m_modello,
+                          {170, 50, 80, 86, 86, 180, 84, 120, 260});
     // Only the category of a new card is edited, by typing or a double click elsewhere than on it.
     grdAnteprima->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
                                   | QAbstractItemView::SelectedClicked);
-    grdAnteprima->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    const int larghezze[] = {170, 50, 80, 86, 86, 180, 84, 120, 260};
-    for (int c = 0; c < int(std::size(larghezze)); ++c)
-        grdAnteprima->setColumnWidth(c, larghezze[c]);
     connect(grdAnteprima, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (i.column() != ModelloAnteprima::Categoria)
             cmdVisualizzaClick();
@@ -113,18 +86,14 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
     SoloCifre(txtPreavviso, txtCategoria);
     InvioVerso(txtCategoria, txtPreavviso);
 
-    lblRiepilogo = Etichetta(this, QStringLiteral("lblRiepilogo"), QString(), QRect(14, 526, 640, 26),
-                             Carattere(QStringLiteral("Verdana"), 12));
+    RigaRiepilogo(QRect(14, 526, 640, 26));
     cmdImporta = Pulsante(this, QStringLiteral("cmdImporta"), QStringLiteral("Importa"), QRect(740, 492, 110, 34));
     cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(860, 492, 110, 34));
     cmdVisualizza = Pulsante(this, QStringLiteral("cmdVisualizza"), QStringLiteral("Visualizza fattura"), QRect(740, 530, 230, 30));
     cmdImporta->setEnabled(false);
     cmdVisualizza->setEnabled(false);
 
-    panInfo = RigaInformazioni(this, kSuggerimentoIniziale, QRect(0, 564, 980, 36));
-    m_basso = {lblCategoria, txtCategoria, lblPreavviso, txtPreavviso, lblRiepilogo, cmdImporta, cmdAnnulla, cmdVisualizza};
-    m_suggerimenti = new RigaSuggerimenti(panInfo);
-    const QList<QPair<QWidget *, QString>> suggerimenti = {
+    RigaInformazioni(kSuggerimentoIniziale, QRect(0, 564, 980, 36), grdAnteprima, {
         {cmdFile, QStringLiteral("Sceglie i file delle fatture: .xml, .p7m firmati o raccolte .zip (anche trascinandoli qui).")},
         {cmdCartella, QStringLiteral("Sceglie una cartella: vi si cercano le fatture a ogni livello.")},
         {cmdSvuota, QStringLiteral("Svuota l'elenco: i file scelti finora sono tolti.")},
@@ -136,19 +105,14 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
         {cmdImporta, QStringLiteral("Inserisce in archivio le nuove schede dell'elenco.")},
         {cmdAnnulla, QStringLiteral("Chiude senza importare nulla.")},
         {cmdVisualizza, QStringLiteral("Mostra la fattura della riga scelta come si legge: righe, IVA, totale, pagamenti.")},
-    };
-    for (const auto &[w, s] : suggerimenti)
-        m_suggerimenti->Suggerimento(w, s);
-    for (QWidget *w : {static_cast<QWidget *>(this), banda, static_cast<QWidget *>(grdAnteprima->viewport())})
-        m_suggerimenti->Sfondo(w);
+    });
+    m_basso = {lblCategoria, txtCategoria, lblPreavviso, txtPreavviso, lblRiepilogo, cmdImporta, cmdAnnulla, cmdVisualizza};
 
     const impostazioni::SceltaImportazione scelta = impostazioni::LeggiScelta(m_servizi.cartella);
     txtCategoria->setText(scelta.categoria);
     txtPreavviso->setText(scelta.preavviso);
     lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file delle fatture."));
 
-    connect(cmdFile, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdFileClick);
-    connect(cmdCartella, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdCartellaClick);
     connect(cmdSvuota, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdSvuotaClick);
     connect(cmdDitta, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdDittaClick);
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdGuidaClick);
@@ -159,10 +123,9 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
         const auto &voci = m_modello->Anteprima().voci;
         cmdVisualizza->setEnabled(i.isValid() && i.row() < int(voci.size()) && voci[size_t(i.row())].file >= 0);
     });
-    for (const auto &[c, nome] : {std::pair{cmdFile, "Scegli file"}, {cmdCartella, "Scegli cartella"},
-                                  {cmdSvuota, "Svuota elenco"}, {cmdDitta, "Dati della ditta"}, {cmdGuida, "Guida"}})
-        c->setAccessibleName(QString::fromUtf8(nome));
-    accessibilita::Prepara(this);
+    Completa({{cmdSvuota, QStringLiteral("Svuota elenco")},
+              {cmdDitta, QStringLiteral("Dati della ditta")},
+              {cmdGuida, QStringLiteral("Guida")}});
 }
 
 qint64 TfrmImportaFatture::PrimaScheda(const QString &anno) const
@@ -179,7 +142,7 @@ void TfrmImportaFatture::resizeEvent(QResizeEvent *e)
     const int w = width(), h = height();
     const int dy = h - 600;
     grdAnteprima->setGeometry(10, 86, w - 20, 390 + dy);
-    m_banda->setGeometry(0, 0, w, m_banda->height());
+    Banda()->setGeometry(0, 0, w, Banda()->height());
     cmdGuida->move(w - 80, cmdGuida->y()); // the guide keeps to the right edge
     const QRect posti[] = {{14, 490, 100, 26}, {116, 490, 260, 26}, {398, 490, 190, 26}, {590, 490, 60, 26},
                            {14, 526, 640, 26}, {740, 492, 110, 34}, {860, 492, 110, 34}, {740, 530, 230, 30}};
@@ -199,14 +162,6 @@ bool TfrmImportaFatture::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
-void TfrmImportaFatture::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    CentraSulloSchermo(this);
-    if (!e->spontaneous())
-        QTimer::singleShot(0, this, &TfrmImportaFatture::FormShow);
-}
-
 void TfrmImportaFatture::FormShow()
 {
     // The firm must be known first: it tells an income from an expense.
@@ -219,17 +174,7 @@ void TfrmImportaFatture::FormShow()
             return;
         }
     }
-    if (m_percorsi.isEmpty())
-        cmdFileClick();
-}
-
-void TfrmImportaFatture::cmdFileClick() { Aggiungi(m_scegli->File(this)); }
-
-void TfrmImportaFatture::cmdCartellaClick()
-{
-    const QString c = m_scegli->Cartella(this);
-    if (!c.isEmpty())
-        Aggiungi({c});
+    TfrmImportazione::FormShow();
 }
 
 void TfrmImportaFatture::cmdDittaClick()
@@ -243,19 +188,6 @@ void TfrmImportaFatture::cmdDittaClick()
 void TfrmImportaFatture::cmdGuidaClick()
 {
     MostraGuidaFatture(m_servizi, this);
-}
-
-void TfrmImportaFatture::Aggiungi(const QStringList &percorsi)
-{
-    if (percorsi.isEmpty())
-        return;
-    // A path chosen again is read once.
-    for (const QString &p : percorsi) {
-        const QString assoluto = QFileInfo(p).absoluteFilePath();
-        if (!m_percorsi.contains(assoluto))
-            m_percorsi << assoluto;
-    }
-    Rileggi();
 }
 
 void TfrmImportaFatture::cmdSvuotaClick()
@@ -300,13 +232,13 @@ void TfrmImportaFatture::Rileggi()
         m_servizi.dialoghi->Informazione(this, QStringLiteral("Nei file e nelle cartelle scelti non c'\u00E8 nessuna "
                                                               "fattura elettronica (.xml, .p7m o raccolte .zip)."));
     } else {
-        QString riepilogo = QStringLiteral("Schede nuove: %1   gi\u00E0 importate: %2   file rifiutati: %3")
-                                .arg(nuove)
-                                .arg(a.Conta(fatture::Stato::GiaImportata))
-                                .arg(a.Conta(fatture::Stato::Errore));
+        std::vector<std::pair<QString, int>> conteggi = {
+            {QStringLiteral("Schede nuove"), nuove},
+            {QStringLiteral("gi\u00E0 importate"), a.Conta(fatture::Stato::GiaImportata)},
+            {QStringLiteral("file rifiutati"), a.Conta(fatture::Stato::Errore)}};
         if (const int doppioni = a.Conta(fatture::Stato::Doppione))
-            riepilogo += QStringLiteral("   doppioni: %1").arg(doppioni);
-        lblRiepilogo->setText(riepilogo);
+            conteggi.emplace_back(QStringLiteral("doppioni"), doppioni);
+        lblRiepilogo->setText(RigaConteggi(conteggi));
     }
     const QStringList nonLetti = a.AnniNonLetti();
     for (const QString &anno : nonLetti) {
@@ -333,19 +265,13 @@ void TfrmImportaFatture::cmdImportaClick()
                                                                                   ? QStringLiteral("0")
                                                                                   : txtPreavviso->text().trimmed()});
     // The day's copy of each year and the writing may take a while on a large year.
-    QProgressDialog lavoro(QStringLiteral("Importazione in corso..."), QString(), 0, 0, this);
-    lavoro.setWindowTitle(kTitolo);
-    lavoro.setWindowModality(Qt::WindowModal);
-    lavoro.setMinimumDuration(0);
-    lavoro.setCancelButton(nullptr);
-    lavoro.show();
-    QCoreApplication::processEvents();
+    const std::unique_ptr<QProgressDialog> lavoro = Lavoro(QStringLiteral("Importazione in corso..."));
     const fatture::EsitoImportazione e = fatture::Importa(m_modello->Anteprima(), m_servizi.cartella,
                                                           [&lavoro](const QString &testo) {
-                                                              lavoro.setLabelText(testo);
+                                                              lavoro->setLabelText(testo);
                                                               QCoreApplication::processEvents();
                                                           });
-    lavoro.reset();
+    lavoro->reset();
     if (!e.avvisoCopia.isEmpty())
         m_servizi.dialoghi->Avviso(this, e.avvisoCopia);
     QStringList anni;
@@ -373,18 +299,3 @@ void TfrmImportaFatture::cmdImportaClick()
 
 void TfrmImportaFatture::cmdAnnullaClick() { reject(); }
 
-void TfrmImportaFatture::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (e->mimeData()->hasUrls())
-        e->acceptProposedAction();
-}
-
-void TfrmImportaFatture::dropEvent(QDropEvent *e)
-{
-    QStringList percorsi;
-    for (const QUrl &u : e->mimeData()->urls())
-        if (u.isLocalFile())
-            percorsi << u.toLocalFile();
-    e->acceptProposedAction();
-    Aggiungi(percorsi);
-}

@@ -1,21 +1,6 @@
 #include "einvoice/schermi/modelloanteprima.h"
 
 #include <QBrush>
-#include <QColor>
-
-void ModelloAnteprima::Imposta(fatture::Anteprima a)
-{
-    beginResetModel();
-    m_anteprima = std::move(a);
-    endResetModel();
-}
-
-int ModelloAnteprima::rowCount(const QModelIndex &padre) const
-{
-    return padre.isValid() ? 0 : static_cast<int>(m_anteprima.voci.size());
-}
-
-int ModelloAnteprima::columnCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : NumeroColonne; }
 
 namespace {
 
@@ -24,38 +9,64 @@ bool ConScheda(fatture::Stato s)
     return s != fatture::Stato::Errore && s != fatture::Stato::Nessuna;
 }
 
+ModelloImportazione::Colonne ColonneAnteprima()
+{
+    ModelloImportazione::Colonne c;
+    c.titoli = {QStringLiteral("Stato"),        QStringLiteral("Anno"),         QStringLiteral("Movimento"),
+                QStringLiteral("Data"),         QStringLiteral("Scadenza"),     QStringLiteral("Controparte"),
+                QStringLiteral("Importo \u20AC"), QStringLiteral("Categoria"),  QStringLiteral("Causale o motivo"),
+                QStringLiteral("File")};
+    c.stato = ModelloAnteprima::Stato;
+    c.importo = ModelloAnteprima::Importo;
+    c.file = ModelloAnteprima::File;
+    return c;
+}
+
 } // namespace
 
-QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
+ModelloAnteprima::ModelloAnteprima(QObject *padre) : ModelloImportazione(ColonneAnteprima(), padre) {}
+
+void ModelloAnteprima::Imposta(fatture::Anteprima a)
 {
-    if (!indice.isValid() || indice.row() >= rowCount() || indice.column() >= NumeroColonne)
-        return {};
-    const fatture::Voce &v = m_anteprima.voci[static_cast<size_t>(indice.row())];
+    Reimposta([&] { m_anteprima = std::move(a); });
+}
+
+QColor ModelloAnteprima::Colore(int riga) const
+{
+    switch (m_anteprima.voci[size_t(riga)].stato) {
+    case fatture::Stato::Errore:
+        return QColor(0xC0, 0x00, 0x00);
+    case fatture::Stato::GiaImportata:
+    case fatture::Stato::Nessuna:
+    case fatture::Stato::Doppione:
+    case fatture::Stato::AltroAnno:
+        return QColor(0x70, 0x70, 0x70);
+    case fatture::Stato::Nuova:
+        break;
+    }
+    return {};
+}
+
+QVariant ModelloAnteprima::PrimoPiano(int riga, int colonna) const
+{
+    const fatture::Voce &v = m_anteprima.voci[size_t(riga)];
+    if (v.stato == fatture::Stato::Nuova)
+        return colonna == Movimento && v.scheda.Uscita == kSi ? QBrush(QColor(0xFF, 0x00, 0x00)) : QVariant();
+    return ModelloImportazione::PrimoPiano(riga, colonna);
+}
+
+QString ModelloAnteprima::Spiegazione(int riga) const
+{
+    const fatture::Voce &v = m_anteprima.voci[size_t(riga)];
+    return fatture::TestoStato(v)
+           + (v.motivo.isEmpty() || !ConScheda(v.stato) ? QString() : QStringLiteral(" (") + v.motivo + QLatin1Char(')'));
+}
+
+QString ModelloAnteprima::Testo(int riga, int colonna) const
+{
+    const fatture::Voce &v = m_anteprima.voci[size_t(riga)];
     const bool scheda = ConScheda(v.stato);
-    if (ruolo == Qt::ForegroundRole) {
-        switch (v.stato) {
-        case fatture::Stato::Errore:
-            return QBrush(QColor(0xC0, 0x00, 0x00));
-        case fatture::Stato::GiaImportata:
-        case fatture::Stato::Nessuna:
-        case fatture::Stato::Doppione:
-        case fatture::Stato::AltroAnno:
-            return QBrush(QColor(0x70, 0x70, 0x70));
-        case fatture::Stato::Nuova:
-            return indice.column() == Movimento && v.scheda.Uscita == kSi ? QBrush(QColor(0xFF, 0x00, 0x00)) : QVariant();
-        }
-    }
-    if (ruolo == Qt::TextAlignmentRole && indice.column() == Importo)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (ruolo == Qt::ToolTipRole) {
-        if (indice.column() == File)
-            return v.origine;
-        return fatture::TestoStato(v) + (v.motivo.isEmpty() || !scheda ? QString() : QStringLiteral(" (") + v.motivo + QLatin1Char(')'))
-               + QLatin1Char('\n') + v.origine;
-    }
-    if (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole)
-        return {};
-    switch (indice.column()) {
+    switch (colonna) {
     case Stato:
         return scheda ? fatture::TestoStato(v)
                       : v.stato == fatture::Stato::Errore ? QStringLiteral("errore") : QStringLiteral("nessuna scheda");
@@ -86,7 +97,7 @@ QVariant ModelloAnteprima::data(const QModelIndex &indice, int ruolo) const
 
 Qt::ItemFlags ModelloAnteprima::flags(const QModelIndex &indice) const
 {
-    Qt::ItemFlags f = QAbstractTableModel::flags(indice);
+    Qt::ItemFlags f = ModelloImportazione::flags(indice);
     if (indice.isValid() && indice.column() == Categoria && indice.row() < rowCount()
         && m_anteprima.voci[static_cast<size_t>(indice.row())].stato == fatture::Stato::Nuova)
         f |= Qt::ItemIsEditable;
@@ -102,13 +113,4 @@ bool ModelloAnteprima::setData(const QModelIndex &indice, const QVariant &valore
         return false;
     emit dataChanged(indice, indice);
     return true;
-}
-
-QVariant ModelloAnteprima::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
-{
-    if (orientamento != Qt::Horizontal || ruolo != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(sezione, orientamento, ruolo);
-    static const char *const kTitoli[] = {"Stato", "Anno", "Movimento", "Data", "Scadenza", "Controparte",
-                                          "Importo \u20AC", "Categoria", "Causale o motivo", "File"};
-    return sezione >= 0 && sezione < NumeroColonne ? QString::fromUtf8(kTitoli[sezione]) : QVariant();
 }

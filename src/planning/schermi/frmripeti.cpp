@@ -29,7 +29,7 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     setWindowTitle(serie::kDidascalia);
     // A card of a series has one more row: the change carried to its later cards.
     const QString marca = serie::MarcaNellaNota(scheda.Note);
-    const int sotto = marca.isEmpty() ? 504 : 550;
+    const int sotto = marca.isEmpty() ? 504 : 596;
     FinestraFissa(this, 640, sotto + 56);
     SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
@@ -93,17 +93,24 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
 
     lblSerie = Etichetta(this, QStringLiteral("lblSerie"),
                          QStringLiteral("Scheda della serie %1: le sue modifiche si possono applicare alle schede "
-                                        "successive non saldate.")
+                                        "successive non saldate; da questa in poi, le schede non saldate si possono "
+                                        "eliminare.")
                              .arg(marca),
-                         QRect(20, 500, 430, 40), Carattere(QStringLiteral("Verdana"), 12));
+                         QRect(20, 500, 430, 84), Carattere(QStringLiteral("Verdana"), 12));
     lblSerie->setWordWrap(true);
     btnAggiorna = Pulsante(this, QStringLiteral("btnAggiorna"), QStringLiteral("Applica alle successive"),
                            QRect(460, 502, 160, 36));
     btnAggiorna->setFont(Carattere(QStringLiteral("Verdana"), 12));
     btnAggiorna->setToolTip(QStringLiteral("Porta causale, importo, persone e categoria di questa scheda nelle schede "
                                            "successive della serie non ancora saldate."));
+    btnElimina = Pulsante(this, QStringLiteral("btnElimina"), QStringLiteral("Elimina da questa"),
+                          QRect(460, 546, 160, 36));
+    btnElimina->setFont(Carattere(QStringLiteral("Verdana"), 12));
+    btnElimina->setToolTip(QStringLiteral("Elimina questa scheda e le successive della serie non ancora saldate: "
+                                          "restano nell'archivio col loro numero, annullate (importo 0,00, saldate)."));
     lblSerie->setVisible(!marca.isEmpty());
     btnAggiorna->setVisible(!marca.isEmpty());
+    btnElimina->setVisible(!marca.isEmpty());
     imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
                                    QRect(20, sotto, 40, 40));
     imgGuida->setToolTip(QStringLiteral("Guida"));
@@ -120,6 +127,7 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     connect(btnCrea, &QPushButton::clicked, this, &TfrmRipeti::btnCreaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmRipeti::btnAnnullaClick);
     connect(btnAggiorna, &QPushButton::clicked, this, &TfrmRipeti::btnAggiornaClick);
+    connect(btnElimina, &QPushButton::clicked, this, &TfrmRipeti::btnEliminaClick);
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmRipeti::imgGuidaClick);
     // The two choices of the end side by side for the keyboard: Tab reaches
     // the chosen one and then its field, the arrows move between them.
@@ -207,6 +215,32 @@ void TfrmRipeti::btnAggiornaClick()
         return;
     }
     m_servizi.dialoghi->Informazione(this, QStringLiteral("Schede aggiornate: %1.").arg(e.cambiate));
+}
+
+void TfrmRipeti::btnEliminaClick()
+{
+    const QString marca = serie::MarcaNellaNota(m_scheda.Note);
+    const std::optional<QDate> data = formato::LeggiData(testo::Trimmed(m_scheda.Data));
+    if (marca.isEmpty() || !data)
+        return;
+    // "No" is the default: nothing comes back once annulled.
+    if (!m_servizi.dialoghi->ConfermaNo(
+            this, QStringLiteral("Eliminare le schede della serie %1 non saldate dal %2 in poi, questa compresa?\n"
+                                 "Le schede restano nell'archivio con il loro numero, annullate: importo 0,00, "
+                                 "segnate come saldate, \"ANNULLATA\" all'inizio della causale.")
+                      .arg(marca, formato::TestoData(*data))))
+        return;
+    const serie::EsitoAggiornamento e =
+        serie::AnnullaDal(m_servizi.cartella, marca, *data, m_servizi.orologio->Adesso());
+    m_eliminate = e.cambiate;
+    if (!e.errore.isEmpty()) {
+        m_servizi.dialoghi->Errore(this, QStringLiteral("Schede eliminate: %1.\nLe altre non sono state cambiate: %2")
+                                             .arg(e.cambiate)
+                                             .arg(e.errore));
+        return;
+    }
+    m_servizi.dialoghi->Informazione(this, QStringLiteral("Schede eliminate: %1.").arg(e.cambiate));
+    accept();
 }
 
 void TfrmRipeti::btnAnnullaClick() { reject(); }

@@ -37,16 +37,21 @@ public:
     // Shown for a card of a series: its later unsettled cards take this card's changes.
     QLabel *lblSerie;
     QPushButton *btnAggiorna;
+    // Shown for a card of a series: this card and the later unsettled ones annulled.
+    QPushButton *btnElimina;
     ImmagineComando *imgGuida;
     QPushButton *btnCrea, *btnAnnulla;
 
     // The cards written, once "Crea" succeeded.
     const std::vector<serie::Fatta> &Fatte() const { return m_fatte; }
+    // The cards annulled by "Elimina da questa".
+    int Eliminate() const { return m_eliminate; }
 
 public slots:
     void AnteprimaChange();
     void btnCreaClick();
     void btnAggiornaClick();
+    void btnEliminaClick();
     void btnAnnullaClick();
     void imgGuidaClick();
 
@@ -59,6 +64,7 @@ private:
     serie::Piano m_piano;
     QStringListModel *m_anteprima;
     std::vector<serie::Fatta> m_fatte;
+    int m_eliminate = 0;
 };
 
 namespace serie {

@@ -722,6 +722,11 @@ void TfrmMovimenti::cmdRipetiClick()
         m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
         return;
     }
-    if (m_schermi.ripeti)
-        m_schermi.ripeti(this, QFileInfo(Archivio()).completeBaseName(), n, *scheda);
+    if (!m_schermi.ripeti || !m_schermi.ripeti(this, QFileInfo(Archivio()).completeBaseName(), n, *scheda))
+        return;
+    // Cards of its series were annulled, maybe this one: shown as it is now.
+    if (const auto s = schedalogica::LeggiSchedaLetta(Archivio(), n)) {
+        MostraScheda(s->scheda);
+        m_letta = s->letta;
+    }
 }

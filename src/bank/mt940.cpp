@@ -1,0 +1,558 @@
+// SWIFT MT940 customer statements (and the MT942 interim reports written the
+// same way), as Italian and foreign banks hand them out: one or more
+// messages, each opened by ":20:", with or without the SWIFT blocks
+// "{1:...}{2:...}{4:" ... "-}" around them; CR LF or LF; UTF-8 or
+// Windows-1252.
+//
+// The fields read: :25: the account (an IBAN, "BIC/IBAN", or the Italian
+// "ABI/CAB/conto", turned into its IBAN), :60F:/:60M: the opening balance,
+// :61: a movement and, on its second line, the bank's supplementary
+// details, :86: the information to the account owner (free text, the
+// German "?20".."?63" subfields or the "/NAME/.../REMI/..." codes),
+// :62F:/:62M: the closing balance. A statement split over several messages
+// (:62M: closing one, :60M: opening the next) is one statement.
+#include "archive/cp1252.h"
+#include "bank/estratto.h"
+#include "bank/testolibero.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace banca {
+
+namespace {
+
+QString Testo(const QByteArray &dati)
+{
+    const QByteArray d = dati.startsWith("\xEF\xBB\xBF") ? dati.mid(3) : dati;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString t = utf8.decode(d);
+    if (!utf8.hasError())
+        return t;
+    return cp1252::Decodifica(d);
+}
+
+// A field of a message: its tag ("61", "60F"), its lines, where it starts.
+struct Campo {
+    QString tag;
+    QStringList righe;
+    int numero = 0;
+};
+using Messaggio = std::vector<Campo>;
+
+// The messages of a file, the SWIFT blocks and the lines outside any field
+// (a bank's own header lines) left out.
+std::vector<Messaggio> Messaggi(const QString &testo)
+{
+    static const QRegularExpression kTag(QStringLiteral("^:(\\d{2}[A-Z]?|NS):"));
+    std::vector<Messaggio> m;
+    bool aperto = false; // a field is open to continuation lines
+    bool finito = true;  // the message before has ended ("-", "-}", a new "{4:")
+    int numero = 0;
+    for (QString r : testo.split(u'\n')) {
+        ++numero;
+        if (r.endsWith(u'\r'))
+            r.chop(1);
+        if (r.trimmed() == QLatin1String("-") || r.startsWith(QLatin1String("-}"))) {
+            aperto = false; // the message ends; a trailer and the next headers may follow
+            finito = true;
+            const qsizetype k = r.indexOf(QLatin1String("{4:"));
+            if (k < 0)
+                continue;
+            r = r.mid(k + 3);
+        } else if (const qsizetype k = r.indexOf(QLatin1String("{4:")); k >= 0) {
+            aperto = false;
+            finito = true;
+            r = r.mid(k + 3);
+        } else if (r.startsWith(u'{')) {
+            aperto = false;
+            continue;
+        }
+        if (r.trimmed().isEmpty())
+            continue;
+        const QRegularExpressionMatch t = kTag.match(r);
+        if (t.hasMatch()) {
+            const QString tag = t.captured(1);
+            if (tag == QLatin1String("20") || finito)
+                m.emplace_back();
+            finito = false;
+            m.back().push_back({tag, {r.mid(t.capturedEnd())}, numero});
+            aperto = true;
+        } else if (aperto) {
+            m.back().back().righe << r;
+        }
+    }
+    return m;
+}
+
+// The check of an IBAN: two letters, two digits, the rest letters and
+// digits, the whole number mod 97 equal to 1.
+bool IbanValido(const QString &iban)
+{
+    if (iban.size() < 15 || iban.size() > 34 || !iban[0].isUpper() || !iban[1].isUpper() || !iban[2].isDigit()
+        || !iban[3].isDigit())
+        return false;
+    const QString r = iban.mid(4) + iban.left(4);
+    int resto = 0;
+    for (const QChar c : r) {
+        if (c >= u'0' && c <= u'9')
+            resto = (resto * 10 + (c.unicode() - u'0')) % 97;
+        else if (c >= u'A' && c <= u'Z')
+            resto = (resto * 100 + (c.unicode() - u'A' + 10)) % 97;
+        else
+            return false;
+    }
+    return resto == 1;
+}
+
+// Two letters, two digits, then letters and digits: shaped as an IBAN.
+bool FormaIban(const QString &iban)
+{
+    static const QRegularExpression kForma(QStringLiteral("^[A-Z]{2}\\d{2}[A-Z0-9]{11,30}$"));
+    return kForma.match(iban).hasMatch();
+}
+
+// The Italian IBAN of a conto given as ABI, CAB and number: the CIN letter
+// of the national rule, then the check digits.
+QString IbanItaliano(const QString &abi, const QString &cab, QString conto)
+{
+    conto = conto.toUpper();
+    if (conto.size() > 12)
+        return {};
+    conto = QString(12 - conto.size(), u'0') + conto;
+    const QString bban = abi + cab + conto;
+    static const int kDispari[] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+    int somma = 0;
+    for (qsizetype i = 0; i < bban.size(); ++i) {
+        const QChar c = bban[i];
+        int v;
+        if (c >= u'0' && c <= u'9')
+            v = c.unicode() - u'0';
+        else if (c >= u'A' && c <= u'Z')
+            v = c.unicode() - u'A';
+        else
+            return {};
+        somma += i % 2 == 0 ? kDispari[v] : v;
+    }
+    const QString nazionale = QChar(u'A' + somma % 26) + bban;
+    for (int controllo = 2; controllo <= 98; ++controllo) {
+        const QString iban = QStringLiteral("IT%1").arg(controllo, 2, 10, QLatin1Char('0')) + nazionale;
+        if (IbanValido(iban))
+            return iban;
+    }
+    return {};
+}
+
+// :25: into the account: an IBAN (a currency may follow it), "BIC/IBAN",
+// "ABI/CAB/conto"; any other account as the bank writes it. `divisa` gets
+// the currency written after the IBAN.
+QString Conto(const QString &campo, QString &divisa)
+{
+    const QString t = campo.simplified();
+    const QStringList parti = t.split(u'/');
+    for (const QString &p : parti) {
+        const QString i = Iban(p);
+        if (IbanValido(i))
+            return i;
+        if (i.size() > 3 && i.back().isUpper() && i.at(i.size() - 3).isUpper() && IbanValido(i.chopped(3))) {
+            divisa = i.right(3);
+            return i.chopped(3);
+        }
+    }
+    // An IBAN whose check digits do not add up is still the account the bank names.
+    for (const QString &p : parti)
+        if (FormaIban(Iban(p)) && Iban(p).size() == p.trimmed().size())
+            return Iban(p);
+    static const QRegularExpression kAbiCab(QStringLiteral("^(\\d{5})[/ -](\\d{5})[/ -]([0-9A-Za-z]{1,12})$"));
+    const QRegularExpressionMatch m = kAbiCab.match(t);
+    if (m.hasMatch()) {
+        const QString iban = IbanItaliano(m.captured(1), m.captured(2), m.captured(3));
+        if (!iban.isEmpty())
+            return iban;
+    }
+    return t;
+}
+
+// A SWIFT amount: digits, the decimal comma, at most two decimals ("1234,56", "0,", "12,5").
+std::optional<qint64> Importo(const QString &t)
+{
+    static const QRegularExpression kImporto(QStringLiteral("^(\\d{1,15}),(\\d{0,2})$"));
+    const QRegularExpressionMatch m = kImporto.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString d = m.captured(2);
+    return m.captured(1).toLongLong() * 100 + (d.isEmpty() ? 0 : d.size() == 1 ? d.toInt() * 10 : d.toInt());
+}
+
+QDate DataAmg(const QString &t)
+{
+    if (t.size() != 6)
+        return {};
+    for (const QChar c : t)
+        if (!(c >= u'0' && c <= u'9'))
+            return {};
+    const int a = t.left(2).toInt();
+    return QDate(a < 70 ? 2000 + a : 1900 + a, t.mid(2, 2).toInt(), t.mid(4, 2).toInt());
+}
+
+// :60F: and :62F:: "C260131EUR1234,56".
+struct SaldoLetto {
+    Saldo saldo;
+    QString divisa;
+    bool valido = false;
+};
+SaldoLetto LeggiSaldo(const QString &t)
+{
+    static const QRegularExpression kSaldo(QStringLiteral("^([CD])(\\d{6})([A-Z]{3})([0-9,]+)\\s*$"));
+    SaldoLetto s;
+    const QRegularExpressionMatch m = kSaldo.match(t);
+    if (!m.hasMatch())
+        return s;
+    const auto c = Importo(m.captured(4));
+    const QDate d = DataAmg(m.captured(2));
+    if (!c || !d.isValid())
+        return s;
+    s.saldo = {true, m.captured(1) == QLatin1String("D") ? -*c : *c, d};
+    s.divisa = m.captured(3);
+    s.valido = true;
+    return s;
+}
+
+bool Nessuno(const QString &riferimento)
+{
+    return riferimento.isEmpty() || riferimento.compare(QLatin1String("NONREF"), Qt::CaseInsensitive) == 0
+           || riferimento.compare(QLatin1String("NOTPROVIDED"), Qt::CaseInsensitive) == 0;
+}
+
+// A :61: field into `r`; the reason in r.errore when it cannot be read.
+void Movimento(const Campo &c, Riga &r)
+{
+    const QString t = c.righe.value(0).trimmed();
+    const QString prefisso = QStringLiteral("riga %1: ").arg(c.numero);
+    static const QRegularExpression kInizio(QStringLiteral("^(\\d{6}) *(\\d{4})? *(RC|RD|C|D)([A-Z](?=[^A-Z]))?"));
+    const QRegularExpressionMatch m = kInizio.match(t);
+    if (!m.hasMatch()) {
+        r.errore = prefisso + QStringLiteral("movimento non leggibile: \"%1\"").arg(t);
+        return;
+    }
+    r.valuta = DataAmg(m.captured(1));
+    if (!r.valuta.isValid()) {
+        r.errore = prefisso + QStringLiteral("data non valida: \"%1\"").arg(m.captured(1));
+        return;
+    }
+    r.contabile = r.valuta;
+    if (!m.captured(2).isEmpty()) {
+        // The booking date has no year: the one nearest the value date
+        // (booked on 2 January for a value of 31 December, and the reverse).
+        const int mese = m.captured(2).left(2).toInt(), giorno = m.captured(2).mid(2).toInt();
+        QDate migliore;
+        for (int a = r.valuta.year() - 1; a <= r.valuta.year() + 1; ++a) {
+            const QDate d(a, mese, giorno);
+            if (d.isValid() && (!migliore.isValid() || std::abs(d.daysTo(r.valuta)) < std::abs(migliore.daysTo(r.valuta))))
+                migliore = d;
+        }
+        if (!migliore.isValid()) {
+            r.errore = prefisso + QStringLiteral("data contabile non valida: \"%1\"").arg(m.captured(2));
+            return;
+        }
+        r.contabile = migliore;
+    }
+    const QString segno = m.captured(3);
+    // The amount runs to the transaction type (a letter and three characters).
+    qsizetype i = m.capturedEnd();
+    qsizetype j = i;
+    while (j < t.size() && !t[j].isLetter() && t[j] != u' ')
+        ++j;
+    const QString importo = t.mid(i, j - i);
+    const auto centesimi = Importo(importo);
+    if (!centesimi) {
+        r.errore = prefisso + QStringLiteral("importo non valido: \"%1\"").arg(importo);
+        return;
+    }
+    // RD, the reversal of a debit, is a credit; RC a debit.
+    const bool addebito = segno == QLatin1String("D") || segno == QLatin1String("RC");
+    r.centesimi = addebito ? -*centesimi : *centesimi;
+    while (j < t.size() && t[j] == u' ')
+        ++j;
+    QString resto = t.mid(j);
+    if (resto.size() >= 4 && (resto[0] == u'N' || resto[0] == u'F' || resto[0] == u'S')) {
+        r.causaleCbi = resto.left(4);
+        resto = resto.mid(4);
+    }
+    const qsizetype barre = resto.indexOf(QLatin1String("//"));
+    const QString cliente = (barre < 0 ? resto : resto.left(barre)).trimmed();
+    const QString banca = barre < 0 ? QString() : resto.mid(barre + 2).trimmed();
+    if (!Nessuno(banca))
+        r.riferimentoBanca = banca;
+    if (!Nessuno(cliente))
+        r.endToEnd = cliente;
+    // The supplementary details, on the second line: the counterparty's
+    // IBAN (as Dutch banks write it) or a description, unless they are the
+    // original amount and charges ("/OCMT/EUR11,85//CHGS/...").
+    const QString dettagli = c.righe.value(1).trimmed();
+    if (FormaIban(dettagli))
+        r.ibanControparte = dettagli;
+    else if (!dettagli.isEmpty() && !dettagli.startsWith(u'/'))
+        r.testo = dettagli;
+}
+
+// The SEPA keywords German banks write inside the remittance of :86:.
+void ParoleSepa(const QString &remittenza, Riga &r, QString &testo)
+{
+    static const QRegularExpression kParola(
+        QStringLiteral("(?:^|(?<=\\s)|(?<=[^A-Z]))(EREF|KREF|MREF|CRED|DEBT|OAMT|COAM|SVWZ|ABWA|ABWE|IBAN|BIC)\\+"));
+    QRegularExpressionMatchIterator it = kParola.globalMatch(remittenza);
+    struct Pezzo {
+        QString parola;
+        qsizetype inizio, fine;
+    };
+    std::vector<Pezzo> pezzi;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        pezzi.push_back({m.captured(1), m.capturedStart(), m.capturedEnd()});
+    }
+    if (pezzi.empty()) {
+        testo = remittenza;
+        return;
+    }
+    QStringList fuori;
+    if (pezzi.front().inizio > 0)
+        fuori << remittenza.left(pezzi.front().inizio).trimmed();
+    QString svwz;
+    for (size_t k = 0; k < pezzi.size(); ++k) {
+        const qsizetype fine = k + 1 < pezzi.size() ? pezzi[k + 1].inizio : remittenza.size();
+        const QString valore = remittenza.mid(pezzi[k].fine, fine - pezzi[k].fine).trimmed();
+        if (pezzi[k].parola == QLatin1String("EREF")) {
+            if (!Nessuno(valore))
+                r.endToEnd = valore;
+        } else if (pezzi[k].parola == QLatin1String("MREF")) {
+            r.mandato = valore;
+        } else if (pezzi[k].parola == QLatin1String("SVWZ")) {
+            svwz = valore;
+        } else if (pezzi[k].parola == QLatin1String("IBAN")) {
+            if (r.ibanControparte.isEmpty() && FormaIban(Iban(valore)))
+                r.ibanControparte = Iban(valore);
+        }
+    }
+    fuori.removeAll(QString());
+    testo = !svwz.isEmpty() ? svwz : fuori.join(QLatin1Char(' '));
+    if (testo.isEmpty())
+        testo = remittenza;
+}
+
+// :86: with the German subfields: a three-digit code, then "?NN" fields
+// (00 the posting text, 20-29 and 60-63 the remittance, 31 or 38 the
+// counterparty's IBAN, 32-33 its name). The lines only wrap the text.
+void Sottocampi(const QString &tutto, Riga &r)
+{
+    static const QRegularExpression kSotto(QStringLiteral("\\?(\\d{2})"));
+    QMap<int, QString> campi;
+    QRegularExpressionMatchIterator it = kSotto.globalMatch(tutto);
+    std::vector<std::pair<int, std::pair<qsizetype, qsizetype>>> posizioni;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        posizioni.push_back({m.captured(1).toInt(), {m.capturedStart(), m.capturedEnd()}});
+    }
+    for (size_t k = 0; k < posizioni.size(); ++k) {
+        const qsizetype da = posizioni[k].second.second;
+        const qsizetype a = k + 1 < posizioni.size() ? posizioni[k + 1].second.first : tutto.size();
+        campi[posizioni[k].first] += tutto.mid(da, a - da);
+    }
+    QString remittenza;
+    for (int n : {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 60, 61, 62, 63})
+        remittenza += campi.value(n);
+    QString testo;
+    ParoleSepa(remittenza.simplified(), r, testo);
+    const QString nome = (campi.value(32) + campi.value(33)).simplified();
+    if (!nome.isEmpty())
+        r.controparte = nome;
+    for (int n : {38, 31}) {
+        const QString i = Iban(campi.value(n));
+        if (r.ibanControparte.isEmpty() && FormaIban(i))
+            r.ibanControparte = i;
+    }
+    QStringList parti;
+    for (const QString &p : {testo.simplified(), campi.value(0).simplified(), r.testo})
+        if (!p.isEmpty() && !parti.contains(p))
+            parti << p;
+    r.testo = parti.join(QLatin1Char(' '));
+}
+
+// :86: written with SWIFT's codes between slashes ("/NAME/.../REMI/...").
+bool Codici(const QString &tutto, Riga &r)
+{
+    static const QRegularExpression kCodice(
+        QStringLiteral("/(TRTP|IBAN|BIC|NAME|REMI|EREF|MARF|CSID|ORDP|BENM|CNTP|PREF|RTRN|ADDR|ISDT|CDTRREFTP|CDTRREF"
+                       "|PURP|ULTC|ULTD|SVCL|USTD|STRD)(?=/)"));
+    QRegularExpressionMatchIterator it = kCodice.globalMatch(tutto);
+    std::vector<std::pair<QString, std::pair<qsizetype, qsizetype>>> pos;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        pos.push_back({m.captured(1), {m.capturedStart(), m.capturedEnd()}});
+    }
+    if (pos.size() < 2 || pos.front().second.first != 0)
+        return false;
+    QString nome, iban, remi, eref, marf, ordp, trtp;
+    for (size_t k = 0; k < pos.size(); ++k) {
+        const qsizetype da = pos[k].second.second;
+        const qsizetype a = k + 1 < pos.size() ? pos[k + 1].second.first : tutto.size();
+        QString grezzo = tutto.mid(da, a - da);
+        if (grezzo.startsWith(u'/'))
+            grezzo.remove(0, 1);
+        QString v = grezzo.simplified();
+        while (v.startsWith(u'/'))
+            v.remove(0, 1);
+        while (v.endsWith(u'/'))
+            v.chop(1);
+        const QString &c = pos[k].first;
+        if (c == QLatin1String("NAME") && nome.isEmpty())
+            nome = v;
+        else if (c == QLatin1String("IBAN") && iban.isEmpty())
+            iban = v;
+        else if (c == QLatin1String("REMI") || c == QLatin1String("USTD"))
+            remi = (remi + QLatin1Char(' ') + v).simplified();
+        else if (c == QLatin1String("EREF"))
+            eref = v;
+        else if (c == QLatin1String("MARF"))
+            marf = v;
+        else if ((c == QLatin1String("ORDP") || c == QLatin1String("BENM")) && ordp.isEmpty())
+            ordp = v;
+        else if (c == QLatin1String("TRTP"))
+            trtp = v;
+        else if (c == QLatin1String("CNTP")) {
+            // IBAN/BIC/NAME/CITY.
+            const QStringList p = grezzo.split(u'/');
+            if (iban.isEmpty())
+                iban = p.value(0).trimmed();
+            if (nome.isEmpty())
+                nome = p.value(2).trimmed();
+        }
+    }
+    r.controparte = !nome.isEmpty() ? nome : ordp;
+    if (FormaIban(Iban(iban)))
+        r.ibanControparte = Iban(iban);
+    if (!Nessuno(eref))
+        r.endToEnd = eref;
+    if (!marf.isEmpty())
+        r.mandato = marf;
+    QStringList parti;
+    for (const QString &p : {remi, trtp, r.testo})
+        if (!p.isEmpty() && !parti.contains(p))
+            parti << p;
+    r.testo = parti.join(QLatin1Char(' '));
+    return true;
+}
+
+// :86: into the line just read.
+void Informazioni(const QStringList &righe, Riga &r)
+{
+    static const QRegularExpression kTedesco(QStringLiteral("^\\d{3}\\?"));
+    const QString unito = righe.join(QString());
+    if (kTedesco.match(unito).hasMatch() || unito.startsWith(QLatin1String("?00"))
+        || unito.startsWith(QLatin1String("?20"))) {
+        Sottocampi(unito, r);
+        return;
+    }
+    const QString libero = righe.join(QLatin1Char(' ')).simplified();
+    if (libero.startsWith(u'/') && Codici(righe.join(QString()), r))
+        return;
+    // Free text, as Italian banks write it: the counterparty where the text names it.
+    if (!libero.contains(r.testo))
+        r.testo = (libero + QLatin1Char(' ') + r.testo).simplified();
+    else
+        r.testo = libero;
+    if (r.controparte.isEmpty())
+        r.controparte = ControparteNelTesto(r.testo);
+}
+
+} // namespace
+
+Lettura LeggiMt940(const QByteArray &dati)
+{
+    Lettura l;
+    const std::vector<Messaggio> messaggi = Messaggi(Testo(dati));
+    bool apertoPrima = false; // the message before closed with an intermediate balance (:62M:)
+    for (const Messaggio &m : messaggi) {
+        QString conto, divisaConto;
+        std::optional<SaldoLetto> iniziale, finale;
+        bool continua = false, intermedio = false;
+        std::vector<Riga> righe;
+        Riga *ultima = nullptr;
+        bool ha20 = false;
+        for (const Campo &c : m) {
+            if (c.tag == QLatin1String("20")) {
+                ha20 = true;
+            } else if (c.tag == QLatin1String("25")) {
+                conto = Conto(c.righe.join(QLatin1Char(' ')), divisaConto);
+            } else if (c.tag == QLatin1String("60F") || c.tag == QLatin1String("60M")) {
+                iniziale = LeggiSaldo(c.righe.join(QString()).trimmed());
+                continua = c.tag == QLatin1String("60M");
+                if (!iniziale->valido)
+                    l.avvisi << QStringLiteral("riga %1: saldo iniziale non leggibile: \"%2\"")
+                                    .arg(c.numero)
+                                    .arg(c.righe.value(0).trimmed());
+            } else if (c.tag == QLatin1String("62F") || c.tag == QLatin1String("62M")) {
+                finale = LeggiSaldo(c.righe.join(QString()).trimmed());
+                intermedio = c.tag == QLatin1String("62M");
+                if (!finale->valido)
+                    l.avvisi << QStringLiteral("riga %1: saldo finale non leggibile: \"%2\"")
+                                    .arg(c.numero)
+                                    .arg(c.righe.value(0).trimmed());
+                ultima = nullptr;
+            } else if (c.tag == QLatin1String("61")) {
+                Riga r;
+                Movimento(c, r);
+                righe.push_back(r);
+                ultima = &righe.back();
+            } else if (c.tag == QLatin1String("86")) {
+                if (ultima && ultima->errore.isEmpty())
+                    Informazioni(c.righe, *ultima);
+                ultima = nullptr;
+            } else {
+                ultima = nullptr; // :28C:, :64:, :65:, :34F:, :13D:, :90D:, :90C: and the others
+            }
+        }
+        if (!ha20 && righe.empty() && !iniziale && !finale)
+            continue;
+        Estratto *e = nullptr;
+        const bool nuovo = !(continua && apertoPrima && !l.estratti.empty() && l.estratti.back().iban == conto);
+        apertoPrima = intermedio;
+        if (!nuovo && !l.estratti.empty() && l.estratti.back().iban == conto) {
+            // The same statement, carried on from the message before.
+            e = &l.estratti.back();
+        } else {
+            l.estratti.push_back({});
+            e = &l.estratti.back();
+            e->formato = QStringLiteral("MT940");
+            e->iban = conto;
+            if (iniziale && iniziale->valido)
+                e->iniziale = iniziale->saldo;
+        }
+        if (finale && finale->valido)
+            e->finale = finale->saldo;
+        else
+            e->finale = {};
+        const QString divisa = iniziale && iniziale->valido ? iniziale->divisa
+                               : finale && finale->valido   ? finale->divisa
+                                                            : divisaConto;
+        if (!divisa.isEmpty() && (nuovo || divisa != QLatin1String("EUR")))
+            e->divisa = divisa;
+        for (Riga &r : righe)
+            e->righe.push_back(std::move(r));
+    }
+    if (l.estratti.empty())
+        l.errore = QStringLiteral("non è un file MT940: manca il campo :20: di un estratto");
+    return l;
+}
+
+bool PareMt940(const QByteArray &dati)
+{
+    const QByteArray inizio = dati.left(16384).mid(dati.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+    static const QRegularExpression kVenti(QStringLiteral("(?:^|\\n|\\{4:)\\r?\\n?:20:"));
+    static const QRegularExpression kAltro(QStringLiteral("\\n:(?:25|28C?|60[FM]|61|62[FM]):"));
+    const QString t = QString::fromLatin1(inizio);
+    const QRegularExpressionMatch m = kVenti.match(t);
+    return m.hasMatch() && kAltro.match(t, m.capturedEnd()).hasMatch();
+}
+
+} // namespace banca

@@ -1,0 +1,13 @@
+#pragma once
+// How the process asks the C library for memory. Scanning a year and reading
+// a statement make and drop hundreds of thousands of small strings; with the
+// allocator's "fast bins" on, each later release of a large block first
+// merges every one of them (a reconciliation of 10,000 lines spent a tenth of
+// its time there). Small blocks still go through the per-thread caches.
+#include <malloc.h>
+
+namespace memoria {
+
+inline void Prepara() { ::mallopt(M_MXFAST, 0); }
+
+} // namespace memoria
