@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,30 @@ QString Albero::Testo(int n, QStringView percorso) const
     return x < 0 ? QString() : nodi[static_cast<size_t>(x)].testo.trimmed();
 }
 
+namespace {
+
+// True when folding the white space would change nothing: no blank at the
+// ends, no white space but single blanks.
+bool Semplice(const QString &t)
+{
+    const QChar *p = t.constData();
+    const qsizetype n = t.size();
+    if (n == 0)
+        return true;
+    if (p[0] == u' ' || p[n - 1] == u' ')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c <= u' ' && (c != u' ' || p[i + 1] == u' '))
+            return false;
+        if (c > 0x7f && p[i].isSpace())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Albero::Accoda(int n, QString &t) const
 {
     const Nodo &nodo = nodi[static_cast<size_t>(n)];
@@ -72,7 +97,7 @@ QString Albero::TestoIntero(int n, QStringView percorso) const
         return {};
     const Nodo &nodo = nodi[static_cast<size_t>(x)];
     if (nodo.primo < 0)
-        return nodo.testo.simplified();
+        return Semplice(nodo.testo) ? nodo.testo : nodo.testo.simplified();
     QString t;
     Accoda(x, t);
     return t.simplified();
@@ -292,14 +317,19 @@ private:
         return QString::fromUtf8(v);
     }
 
-    // Names come from the parser's dictionary: one QString for each.
+    // Names come from the parser's dictionary: one QString for each, the
+    // last ones met at hand.
     QString Nome(const xmlChar *nome)
     {
+        auto &svelto = m_svelti[(reinterpret_cast<quintptr>(nome) >> 3) % std::size(m_svelti)];
+        if (svelto.first == nome)
+            return svelto.second;
         if (!xmlDictOwns(m_ctxt->dict, nome))
             return Utf8(nome);
         auto it = m_nomi.constFind(nome);
         if (it == m_nomi.constEnd())
             it = m_nomi.insert(nome, Utf8(nome));
+        svelto = {nome, it.value()};
         return it.value();
     }
 
@@ -319,7 +349,11 @@ private:
     {
         if (m_inAttesa.isEmpty())
             return;
-        m_a.nodi[size_t(m_pila.back())].testo += QString::fromUtf8(m_inAttesa);
+        QString &testo = m_a.nodi[size_t(m_pila.back())].testo;
+        if (testo.isEmpty())
+            testo = QString::fromUtf8(m_inAttesa);
+        else
+            testo += QString::fromUtf8(m_inAttesa);
         m_inAttesa.clear();
     }
 
@@ -362,8 +396,15 @@ private:
     QByteArray m_inAttesa;
     std::vector<int> m_ultimo; // the last child of each element so far
     QHash<const xmlChar *, QString> m_nomi;
+    std::pair<const xmlChar *, QString> m_svelti[64];
     QHash<const xmlChar *, int> m_spazi;
 };
+
+// About how many elements the document holds: one for every two '<'.
+size_t Elementi(const QByteArray &dati)
+{
+    return size_t(std::count(dati.cbegin(), dati.cend(), '<') / 2) + 16;
+}
 
 void Inizializza()
 {
@@ -408,7 +449,7 @@ QString Leggi(const QByteArray &dati, Albero &a, const Limiti &limiti)
     sax.startElement = nullptr;
     sax.endElement = nullptr;
     sax.internalSubset = Costruttore::Doctype;
-    Costruttore c(ctxt.get(), a, limiti, size_t(dati.size() / 48) + 16);
+    Costruttore c(ctxt.get(), a, limiti, Elementi(dati));
     xmlParseDocument(ctxt.get());
     if (c.doctype) {
         a = Albero();
@@ -448,7 +489,7 @@ QString LeggiHtml(const QByteArray &dati, Albero &a, const Limiti &limiti)
     sax.startElement = Costruttore::InizioHtml;
     sax.endElement = Costruttore::FineHtml;
     sax.internalSubset = nullptr;
-    Costruttore c(ctxt.get(), a, limiti, size_t(dati.size() / 48) + 16);
+    Costruttore c(ctxt.get(), a, limiti, Elementi(dati));
     htmlParseDocument(ctxt.get());
     if (c.troppo) {
         a = Albero();

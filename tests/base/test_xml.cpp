@@ -30,6 +30,9 @@ private slots:
         QTest::newRow("foglia") << QByteArray("<r>  uno\n  due </r>") << "uno\n  due" << "uno due";
         QTest::newRow("misto, nell'ordine") << QByteArray("<r>uno <b>due</b>  tre<i>quattro</i>!</r>")
                                             << "uno   tre!" << "uno due trequattro!";
+        QTest::newRow("già semplice") << QByteArray("<r>uno due</r>") << "uno due" << "uno due";
+        QTest::newRow("spazio unicode e tabulazione")
+            << QByteArray("<r>a\xC2\xA0" "b\tc</r>") << "a\u00A0b\tc" << "a b c";
         QTest::newRow("annidato") << QByteArray("<r><a><b>x</b></a><c>y</c></r>") << "" << "xy";
         QTest::newRow("CDATA ed entità predefinite")
             << QByteArray("<r>A &amp; <![CDATA[<B>]]> &#67;</r>") << "A & <B> C" << "A & <B> C";
