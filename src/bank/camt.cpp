@@ -3,32 +3,36 @@
 // 001.08, bare or inside the CBI envelope of Italian banks. The elements are
 // matched on their local names: banks give them any prefix and namespace.
 #include "bank/estratto.h"
-#include "bank/xml.h"
-
-#include <cstring>
+#include "base/xml.h"
 
 namespace banca {
 
+const xml::Limiti &LimitiXml()
+{
+    static const xml::Limiti l{64, 2'000'000, true, QStringLiteral("XML non valido (%1, riga %2)")};
+    return l;
+}
+
 namespace {
 
-using namespace banca::xml;
+using xml::Albero;
 
-QDate DataDi(const xmlNode *n)
+QDate DataDi(const Albero &a, int n)
 {
-    if (!n)
+    if (n < 0)
         return {};
-    QString t = Testo(n, "Dt");
+    QString t = a.TestoIntero(n, u"Dt");
     if (t.isEmpty())
-        t = Testo(n, "DtTm");
+        t = a.TestoIntero(n, u"DtTm");
     if (t.isEmpty())
-        t = Testo(n);
+        t = a.TestoIntero(n);
     return QDate::fromString(t.left(10), Qt::ISODate);
 }
 
 // A signed amount from an Amt and the CdtDbtInd beside it; `errore` when the amount is not a number.
-std::optional<qint64> Importo(const xmlNode *amt, const QString &segno)
+std::optional<qint64> Importo(const Albero &a, int amt, const QString &segno)
 {
-    const QString t = Testo(amt);
+    const QString t = a.TestoIntero(amt);
     bool numero = !t.isEmpty();
     for (const QChar c : t)
         numero = numero && ((c >= u'0' && c <= u'9') || c == u'.');
@@ -40,21 +44,21 @@ std::optional<qint64> Importo(const xmlNode *amt, const QString &segno)
     return segno == QLatin1String("DBIT") ? -*c : *c;
 }
 
-QString NomeParte(const xmlNode *parte)
+QString NomeParte(const Albero &a, int parte)
 {
-    if (!parte)
+    if (parte < 0)
         return {};
-    QString n = Testo(parte, "Nm");
+    QString n = a.TestoIntero(parte, u"Nm");
     if (n.isEmpty())
-        n = Testo(parte, "Pty/Nm");
+        n = a.TestoIntero(parte, u"Pty/Nm");
     return n;
 }
 
-QString IbanConto(const xmlNode *conto)
+QString IbanConto(const Albero &a, int conto)
 {
-    QString i = Testo(conto, "Id/IBAN");
+    QString i = a.TestoIntero(conto, u"Id/IBAN");
     if (i.isEmpty())
-        i = Testo(conto, "Id/Othr/Id");
+        i = a.TestoIntero(conto, u"Id/Othr/Id");
     return i;
 }
 
@@ -70,111 +74,101 @@ struct Dettaglio {
     QString controparte, iban, testo, riferimento, endToEnd, mandato, causale;
 };
 
-Dettaglio LeggiDettaglio(const xmlNode *tx, const QString &segnoVoce)
+Dettaglio LeggiDettaglio(const Albero &a, int tx, const QString &segnoVoce)
 {
     Dettaglio d;
-    const xmlNode *amt = Figlio(tx, "Amt");
-    if (!amt)
-        amt = Percorso(tx, "AmtDtls/TxAmt/Amt");
-    if (!amt)
-        amt = Percorso(tx, "AmtDtls/InstdAmt/Amt");
-    if (amt) {
+    int amt = a.Figlio(tx, u"Amt");
+    if (amt < 0)
+        amt = a.Percorso(tx, u"AmtDtls/TxAmt/Amt");
+    if (amt < 0)
+        amt = a.Percorso(tx, u"AmtDtls/InstdAmt/Amt");
+    if (amt >= 0) {
         d.haImporto = true;
-        QString segno = Testo(tx, "CdtDbtInd");
+        QString segno = a.TestoIntero(tx, u"CdtDbtInd");
         if (segno.isEmpty())
             segno = segnoVoce;
-        d.centesimi = Importo(amt, segno);
+        d.centesimi = Importo(a, amt, segno);
     }
-    const xmlNode *refs = Figlio(tx, "Refs");
-    d.riferimento = Testo(refs, "AcctSvcrRef");
-    d.endToEnd = Testo(refs, "EndToEndId");
+    const int refs = a.Figlio(tx, u"Refs");
+    d.riferimento = a.TestoIntero(refs, u"AcctSvcrRef");
+    d.endToEnd = a.TestoIntero(refs, u"EndToEndId");
     if (d.endToEnd.compare(QLatin1String("NOTPROVIDED"), Qt::CaseInsensitive) == 0 || d.endToEnd == QLatin1String("-"))
         d.endToEnd.clear();
-    d.mandato = Testo(refs, "MndtId");
-    const xmlNode *parti = Figlio(tx, "RltdPties");
+    d.mandato = a.TestoIntero(refs, u"MndtId");
+    const int parti = a.Figlio(tx, u"RltdPties");
     const bool credito = segnoVoce != QLatin1String("DBIT");
-    const char *chi = credito ? "Dbtr" : "Cdtr";
-    const char *ultimo = credito ? "UltmtDbtr" : "UltmtCdtr";
-    d.controparte = NomeParte(Figlio(parti, chi));
+    d.controparte = NomeParte(a, a.Figlio(parti, credito ? u"Dbtr" : u"Cdtr"));
     if (d.controparte.isEmpty())
-        d.controparte = NomeParte(Figlio(parti, ultimo));
-    d.iban = IbanConto(Figlio(parti, credito ? "DbtrAcct" : "CdtrAcct"));
+        d.controparte = NomeParte(a, a.Figlio(parti, credito ? u"UltmtDbtr" : u"UltmtCdtr"));
+    d.iban = IbanConto(a, a.Figlio(parti, credito ? u"DbtrAcct" : u"CdtrAcct"));
     QStringList testo;
-    const xmlNode *rmt = Figlio(tx, "RmtInf");
-    for (const xmlNode *u : Figli(rmt, "Ustrd"))
-        Aggiungi(testo, Testo(u));
-    for (const xmlNode *s : Figli(rmt, "Strd")) {
-        for (const xmlNode *doc : Figli(s, "RfrdDocInf"))
-            Aggiungi(testo, Testo(doc, "Nb"));
-        Aggiungi(testo, Testo(s, "CdtrRefInf/Ref"));
-        for (const xmlNode *a : Figli(s, "AddtlRmtInf"))
-            Aggiungi(testo, Testo(a));
+    const int rmt = a.Figlio(tx, u"RmtInf");
+    for (int u : a.Figli(rmt, u"Ustrd"))
+        Aggiungi(testo, a.TestoIntero(u));
+    for (int s : a.Figli(rmt, u"Strd")) {
+        for (int doc : a.Figli(s, u"RfrdDocInf"))
+            Aggiungi(testo, a.TestoIntero(doc, u"Nb"));
+        Aggiungi(testo, a.TestoIntero(s, u"CdtrRefInf/Ref"));
+        for (int x : a.Figli(s, u"AddtlRmtInf"))
+            Aggiungi(testo, a.TestoIntero(x));
     }
-    for (const xmlNode *a : Figli(tx, "AddtlTxInf"))
-        Aggiungi(testo, Testo(a));
+    for (int x : a.Figli(tx, u"AddtlTxInf"))
+        Aggiungi(testo, a.TestoIntero(x));
     d.testo = testo.join(QLatin1Char(' '));
-    d.causale = Testo(tx, "BkTxCd/Prtry/Cd");
+    d.causale = a.TestoIntero(tx, u"BkTxCd/Prtry/Cd");
     while (d.causale.endsWith(u'/'))
         d.causale.chop(1);
     return d;
 }
 
-const char *kContenitori[] = {"Stmt", "Rpt", "Ntfctn"};
-
-bool Contenitore(const xmlNode *n)
+bool Contenitore(const Albero &a, int n)
 {
-    for (const char *c : kContenitori)
-        if (Nome(n, c))
-            return Figlio(n, "Ntry") || Figlio(n, "Bal") || Figlio(n, "Acct");
+    const QString &nome = a[n].nome;
+    if (nome == u"Stmt" || nome == u"Rpt" || nome == u"Ntfctn")
+        return a.Figlio(n, u"Ntry") >= 0 || a.Figlio(n, u"Bal") >= 0 || a.Figlio(n, u"Acct") >= 0;
     return false;
 }
 
-void Cerca(xmlNode *n, std::vector<xmlNode *> &trovati)
+void Cerca(const Albero &a, int n, std::vector<int> &trovati)
 {
-    for (xmlNode *c = n; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE)
-            continue;
-        if (Contenitore(c))
-            trovati.push_back(c);
-        else
-            Cerca(c->children, trovati);
+    if (Contenitore(a, n)) {
+        trovati.push_back(n);
+        return;
     }
+    for (int c = a[n].primo; c >= 0; c = a[c].prossimo)
+        Cerca(a, c, trovati);
 }
 
-QString Formato(const xmlNode *radice, const xmlNode *stmt)
+QString Formato(const Albero &a, int stmt)
 {
-    for (const xmlNode *n = stmt; n; n = n->parent) {
-        if (n->type != XML_ELEMENT_NODE)
-            continue;
-        if (std::strncmp(reinterpret_cast<const char *>(n->name), "CBI", 3) == 0)
+    for (int n = stmt; n >= 0; n = a[n].padre) {
+        if (a[n].nome.startsWith(QLatin1String("CBI")))
             return QStringLiteral("CBI XML");
-        if (n->ns && n->ns->href) {
-            const QString h = QString::fromUtf8(reinterpret_cast<const char *>(n->ns->href));
-            const qsizetype i = h.indexOf(QLatin1String("camt."));
-            if (i >= 0)
-                return h.mid(i);
-        }
+        const QString spazio = a.Spazio(n);
+        const qsizetype i = spazio.indexOf(QLatin1String("camt."));
+        if (i >= 0)
+            return spazio.mid(i);
     }
-    Q_UNUSED(radice);
-    return Nome(stmt, "Rpt") ? QStringLiteral("camt.052") : Nome(stmt, "Ntfctn") ? QStringLiteral("camt.054")
-                                                                                  : QStringLiteral("camt.053");
+    return a[stmt].nome == u"Rpt"      ? QStringLiteral("camt.052")
+           : a[stmt].nome == u"Ntfctn" ? QStringLiteral("camt.054")
+                                        : QStringLiteral("camt.053");
 }
 
-void Saldi(const xmlNode *stmt, Estratto &e)
+void Saldi(const Albero &a, int stmt, Estratto &e)
 {
     bool apertura = false;
-    for (const xmlNode *b : Figli(stmt, "Bal")) {
-        QString tipo = Testo(b, "Tp/CdOrPrtry/Cd");
+    for (int b : a.Figli(stmt, u"Bal")) {
+        QString tipo = a.TestoIntero(b, u"Tp/CdOrPrtry/Cd");
         if (tipo.isEmpty())
-            tipo = Testo(b, "Tp/CdOrPrtry/Prtry");
-        const xmlNode *amt = Figlio(b, "Amt");
-        const auto c = Importo(amt, Testo(b, "CdtDbtInd"));
+            tipo = a.TestoIntero(b, u"Tp/CdOrPrtry/Prtry");
+        const int amt = a.Figlio(b, u"Amt");
+        const auto c = Importo(a, amt, a.TestoIntero(b, u"CdtDbtInd"));
         if (!c)
             continue;
-        const QString divisa = Attributo(amt, "Ccy");
+        const QString divisa = a.Attributo(amt, u"Ccy");
         if (!divisa.isEmpty() && e.divisa.isEmpty())
             e.divisa = divisa;
-        Saldo s{true, *c, DataDi(Figlio(b, "Dt"))};
+        Saldo s{true, *c, DataDi(a, a.Figlio(b, u"Dt"))};
         if (tipo == QLatin1String("OPBD") || (tipo == QLatin1String("PRCD") && !apertura)) {
             apertura = apertura || tipo == QLatin1String("OPBD");
             e.iniziale = s;
@@ -189,64 +183,61 @@ void Saldi(const xmlNode *stmt, Estratto &e)
 Lettura LeggiCamt(const QByteArray &dati)
 {
     Lettura l;
-    QString errore;
-    const Documento doc = Apri(dati, errore);
-    if (!doc) {
-        l.errore = errore;
+    Albero a;
+    l.errore = xml::Leggi(dati, a, LimitiXml());
+    if (!l.errore.isEmpty())
         return l;
-    }
-    xmlNode *radice = xmlDocGetRootElement(doc.get());
-    std::vector<xmlNode *> stmts;
-    Cerca(radice, stmts);
+    std::vector<int> stmts;
+    Cerca(a, 0, stmts);
     if (stmts.empty()) {
         l.errore = QStringLiteral("non è un estratto conto ISO 20022 (camt.052, camt.053, camt.054) né CBI");
         return l;
     }
-    for (const xmlNode *stmt : stmts) {
+    for (int stmt : stmts) {
         Estratto e;
         e.divisa.clear();
-        e.formato = Formato(radice, stmt);
-        const xmlNode *conto = Figlio(stmt, "Acct");
-        e.iban = IbanConto(conto);
-        e.divisa = Testo(conto, "Ccy");
-        Saldi(stmt, e);
-        for (const xmlNode *n : Figli(stmt, "Ntry")) {
+        e.formato = Formato(a, stmt);
+        const int conto = a.Figlio(stmt, u"Acct");
+        e.iban = IbanConto(a, conto);
+        e.divisa = a.TestoIntero(conto, u"Ccy");
+        Saldi(a, stmt, e);
+        for (int n : a.Figli(stmt, u"Ntry")) {
             Riga base;
-            const xmlNode *amt = Figlio(n, "Amt");
-            const QString segno = Testo(n, "CdtDbtInd");
-            const QString divisa = Attributo(amt, "Ccy");
+            const int amt = a.Figlio(n, u"Amt");
+            const QString segno = a.TestoIntero(n, u"CdtDbtInd");
+            const QString divisa = a.Attributo(amt, u"Ccy");
             if (!divisa.isEmpty() && divisa != QLatin1String("EUR"))
                 e.divisa = divisa;
             else if (e.divisa.isEmpty())
                 e.divisa = divisa;
-            const auto importo = Importo(amt, segno);
+            const auto importo = Importo(a, amt, segno);
             if (!importo)
-                base.errore = QStringLiteral("importo non valido: \"%1\"").arg(Testo(amt));
+                base.errore = QStringLiteral("importo non valido: \"%1\"").arg(a.TestoIntero(amt));
             else
                 base.centesimi = *importo;
-            QString stato = Testo(n, "Sts/Cd");
+            QString stato = a.TestoIntero(n, u"Sts/Cd");
             if (stato.isEmpty())
-                stato = Testo(n, "Sts");
+                stato = a.TestoIntero(n, u"Sts");
             base.inAttesa = stato == QLatin1String("PDNG") || stato == QLatin1String("INFO")
                             || stato == QLatin1String("FUTR");
-            base.contabile = DataDi(Figlio(n, "BookgDt"));
-            base.valuta = DataDi(Figlio(n, "ValDt"));
+            base.contabile = DataDi(a, a.Figlio(n, u"BookgDt"));
+            base.valuta = DataDi(a, a.Figlio(n, u"ValDt"));
             if (!base.contabile.isValid())
                 base.contabile = base.valuta;
             if (!base.contabile.isValid() && base.errore.isEmpty())
                 base.errore = QStringLiteral("manca la data contabile");
             // The bank's reference of the entry; NtryRef is not one: many
             // banks number the entries of each statement from 1.
-            base.riferimentoBanca = Testo(n, "AcctSvcrRef");
-            base.causaleCbi = Testo(n, "BkTxCd/Prtry/Cd");
+            base.riferimentoBanca = a.TestoIntero(n, u"AcctSvcrRef");
+            base.causaleCbi = a.TestoIntero(n, u"BkTxCd/Prtry/Cd");
             while (base.causaleCbi.endsWith(u'/'))
                 base.causaleCbi.chop(1);
-            const QString aggiuntivo = Testo(n, "AddtlNtryInf");
+            const QString aggiuntivo = a.TestoIntero(n, u"AddtlNtryInf");
 
             std::vector<Dettaglio> dettagli;
-            for (const xmlNode *nd : Figli(n, "NtryDtls"))
-                for (const xmlNode *tx : Figli(nd, "TxDtls"))
-                    dettagli.push_back(LeggiDettaglio(tx, segno));
+            for (int nd : a.Figli(n, u"NtryDtls"))
+                for (int tx : a.Figli(nd, u"TxDtls"))
+                    dettagli.push_back(LeggiDettaglio(a, tx, segno));
             // A batch whose details add up to it gives one line per detail.
             bool dividi = dettagli.size() > 1 && importo;
             qint64 somma = 0;

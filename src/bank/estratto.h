@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+namespace xml {
+struct Limiti;
+}
+
 namespace banca {
 
 // One line of a statement, as the bank tells it.
@@ -78,6 +82,9 @@ Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo = nullptr);
 Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo = nullptr);  // BIFF, through libfreexl
 Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo = nullptr); // an HTML table saved as ".xls"
 bool PareHtml(const QByteArray &dati);
+// How a bank's XML is read (base/xml.h): a DOCTYPE passes, what it declares
+// never expanded; a broken document is "XML non valido (motivo, riga N)".
+const xml::Limiti &LimitiXml();
 
 // A table of texts (the rows of a CSV or of a spreadsheet's first sheet)
 // into a statement: the header found below any preamble, known layouts

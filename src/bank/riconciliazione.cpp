@@ -1,6 +1,6 @@
 #include "bank/riconciliazione.h"
 
-#include "bank/xml.h"
+#include "base/xml.h"
 
 #include "archive/cp1252.h"
 #include "archive/presa.h"

@@ -1,11 +1,10 @@
 // Old spreadsheet downloads: XLS (BIFF) through libfreexl, and the HTML
 // tables many banks hand out under an ".xls" name, through libxml2's HTML
-// parser (no network). Both are laid out as a table for DaTabella.
+// parser (base/xml.h, no network). Both are laid out as a table for DaTabella.
 #include "bank/estratto.h"
-#include "bank/xml.h"
+#include "base/xml.h"
 
 #include <freexl.h>
-#include <libxml/HTMLparser.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -110,22 +109,18 @@ Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo)
 
 namespace {
 
-void Righe(const xmlNode *n, std::vector<QStringList> &righe)
+void Righe(const xml::Albero &a, int n, std::vector<QStringList> &righe)
 {
-    for (const xmlNode *c = n; c; c = c->next) {
-        if (c->type != XML_ELEMENT_NODE)
-            continue;
-        if (xmlStrcasecmp(c->name, BAD_CAST "tr") == 0) {
-            QStringList riga;
-            for (const xmlNode *cella = c->children; cella; cella = cella->next)
-                if (cella->type == XML_ELEMENT_NODE
-                    && (xmlStrcasecmp(cella->name, BAD_CAST "td") == 0 || xmlStrcasecmp(cella->name, BAD_CAST "th") == 0))
-                    riga << xml::Testo(cella);
-            righe.push_back(riga);
-        } else {
-            Righe(c->children, righe);
-        }
+    if (a[n].nome == u"tr") {
+        QStringList riga;
+        for (int cella = a[n].primo; cella >= 0; cella = a[cella].prossimo)
+            if (a[cella].nome == u"td" || a[cella].nome == u"th")
+                riga << a.TestoIntero(cella);
+        righe.push_back(riga);
+        return;
     }
+    for (int f = a[n].primo; f >= 0; f = a[f].prossimo)
+        Righe(a, f, righe);
 }
 
 } // namespace
@@ -139,15 +134,13 @@ bool PareHtml(const QByteArray &dati)
 Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo)
 {
     Lettura l;
-    htmlDocPtr d = htmlReadMemory(dati.constData(), int(std::min<qsizetype>(dati.size(), INT_MAX)), nullptr, nullptr,
-                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
-    if (!d) {
+    xml::Albero a;
+    if (!xml::LeggiHtml(dati, a).isEmpty()) {
         l.errore = QStringLiteral("tabella HTML non leggibile");
         return l;
     }
     std::vector<QStringList> righe;
-    Righe(xmlDocGetRootElement(d), righe);
-    xmlFreeDoc(d);
+    Righe(a, 0, righe);
     if (righe.empty()) {
         l.errore = QStringLiteral("il file non contiene una tabella di movimenti");
         return l;

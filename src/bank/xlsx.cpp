@@ -1,8 +1,8 @@
 // A spreadsheet download (XLSX): the container opened with libarchive, the
-// shared strings and the first sheet read with libxml2, the cells laid out
+// shared strings and the first sheet read as XML (base/xml.h), the cells laid out
 // as a table for DaTabella.
 #include "bank/estratto.h"
-#include "bank/xml.h"
+#include "base/xml.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -73,7 +73,6 @@ int Colonna(const QString &ref)
 
 Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
 {
-    using namespace banca::xml;
     Lettura l;
     QString errore;
     const QStringList voluti = {QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/workbook.xml"),
@@ -86,16 +85,15 @@ Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
     // The first sheet of the workbook, through its relation.
     QString foglio;
     if (m.count(QStringLiteral("xl/workbook.xml")) && m.count(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        QString e1, e2;
-        const Documento wb = Apri(m.at(QStringLiteral("xl/workbook.xml")), e1);
-        const Documento rels = Apri(m.at(QStringLiteral("xl/_rels/workbook.xml.rels")), e2);
-        const xmlNode *sheets = wb ? Figlio(xmlDocGetRootElement(wb.get()), "sheets") : nullptr;
-        const xmlNode *primo = Figlio(sheets, "sheet");
-        const QString id = Attributo(primo, "id");
-        if (rels)
-            for (const xmlNode *r : Figli(xmlDocGetRootElement(rels.get()), "Relationship"))
-                if (Attributo(r, "Id") == id) {
-                    QString t = Attributo(r, "Target");
+        xml::Albero wb, rels;
+        const bool libro = xml::Leggi(m.at(QStringLiteral("xl/workbook.xml")), wb, LimitiXml()).isEmpty();
+        const bool relazioni = xml::Leggi(m.at(QStringLiteral("xl/_rels/workbook.xml.rels")), rels, LimitiXml()).isEmpty();
+        const int primo = libro ? wb.Percorso(0, u"sheets/sheet") : -1;
+        const QString id = wb.Attributo(primo, u"id");
+        if (relazioni)
+            for (int r : rels.Figli(0, u"Relationship"))
+                if (rels.Attributo(r, u"Id") == id) {
+                    QString t = rels.Attributo(r, u"Target");
                     foglio = t.startsWith(u'/') ? t.mid(1) : QStringLiteral("xl/") + t;
                 }
     }
@@ -107,38 +105,35 @@ Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
     }
     std::vector<QString> condivise;
     if (m.count(QStringLiteral("xl/sharedStrings.xml"))) {
-        const Documento ss = Apri(m.at(QStringLiteral("xl/sharedStrings.xml")), errore);
-        if (!ss) {
-            l.errore = errore;
+        xml::Albero ss;
+        l.errore = xml::Leggi(m.at(QStringLiteral("xl/sharedStrings.xml")), ss, LimitiXml());
+        if (!l.errore.isEmpty())
             return l;
-        }
-        for (const xmlNode *si : Figli(xmlDocGetRootElement(ss.get()), "si"))
-            condivise.push_back(Testo(si));
+        for (int si : ss.Figli(0, u"si"))
+            condivise.push_back(ss.TestoIntero(si));
     }
-    const Documento ws = Apri(m.at(foglio), errore);
-    if (!ws) {
-        l.errore = errore;
+    xml::Albero ws;
+    l.errore = xml::Leggi(m.at(foglio), ws, LimitiXml());
+    if (!l.errore.isEmpty())
         return l;
-    }
     std::vector<QStringList> righe;
-    const xmlNode *dati_ = Figlio(xmlDocGetRootElement(ws.get()), "sheetData");
-    for (const xmlNode *row : Figli(dati_, "row")) {
+    for (int row : ws.Figli(ws.Figlio(0, u"sheetData"), u"row")) {
         QStringList riga;
         int prossima = 0;
-        for (const xmlNode *c : Figli(row, "c")) {
-            const QString ref = Attributo(c, "r");
+        for (int c : ws.Figli(row, u"c")) {
+            const QString ref = ws.Attributo(c, u"r");
             int col = ref.isEmpty() ? prossima : Colonna(ref);
             if (col < 0 || col > 1000)
                 col = prossima;
-            const QString tipo = Attributo(c, "t");
+            const QString tipo = ws.Attributo(c, u"t");
             QString v;
             if (tipo == QLatin1String("s")) {
-                const int k = Testo(c, "v").toInt();
+                const int k = ws.TestoIntero(c, u"v").toInt();
                 v = k >= 0 && size_t(k) < condivise.size() ? condivise[size_t(k)] : QString();
             } else if (tipo == QLatin1String("inlineStr")) {
-                v = Testo(Figlio(c, "is"));
+                v = ws.TestoIntero(c, u"is");
             } else {
-                v = Testo(c, "v");
+                v = ws.TestoIntero(c, u"v");
             }
             while (riga.size() < col)
                 riga << QString();

@@ -289,7 +289,7 @@ private slots:
         QTest::newRow("opzione sconosciuta") << QStringList{"estratto", "@", "--forza"} << 2
                                              << "opzione sconosciuta: --forza";
         QTest::newRow("un file che manca, l'altro registrato") << QStringList{"estratto", "/non/esiste.xml", "@"} << 1
-                                                               << "/non/esiste.xml: file inesistente";
+                                                               << "/non/esiste.xml: il file non esiste";
         QTest::newRow("un file illeggibile") << QStringList{"estratto", "@rotto"} << 1 << "XML non valido";
         QTest::newRow("in dollari") << QStringList{"estratto", "@usd"} << 1 << "solo estratti in euro";
     }

@@ -1,10 +1,14 @@
-// Gathering invoices out of zip bundles made to fill memory: members that
-// inflate beyond reason are refused by name, the files taken out of bundles
-// stay within their bound in all, and the other invoices are still read.
+// The shared gathering of an import's files, for the invoices and for the
+// bank statements: zip bundles made to fill memory (members that inflate
+// beyond reason are refused by name, the files taken out of bundles stay
+// within their bound in all, and the other files are still read), bundles
+// inside bundles, folders, a file named twice.
+#include "bank/riconciliazione.h"
 #include "einvoice/fattura.h"
 #include "einvoice/raccolta.h"
+#include "import/raccolta.h"
 
-#include "fatturediprova.h"
+#include "../einvoice/fatturediprova.h"
 #include "guasti.h"
 
 #include <QFile>
@@ -79,7 +83,20 @@ QByteArray TestoVario(qsizetype byte, quint32 seme)
     return r;
 }
 
-QStringList Nomi(const std::vector<raccolta::FileRicevuto> &r)
+// The invoices' format, or the bank statements' (the usual limits).
+importazione::Formato Fatture(qint64 estrattiMassimi = importazione::kEstrattiMassimi)
+{
+    return raccolta::Fatture(estrattiMassimi);
+}
+
+importazione::Formato Estratti()
+{
+    importazione::Formato f;
+    f.accettato = banca::NomeDiEstratto;
+    return f;
+}
+
+QStringList Nomi(const std::vector<importazione::FileRaccolto> &r)
 {
     QStringList n;
     for (const auto &f : r)
@@ -125,7 +142,7 @@ private slots:
         const QString zip = d.filePath("pacco.zip");
         QVERIFY(ScriviZip(zip, {{"a.xml", a}, {"dentro/bomba.xml", membro}, {"b.xml.p7m", b}},
                           opzioni.isEmpty() ? nullptr : opzioni.constData()));
-        const auto r = raccolta::Raccogli({zip});
+        const auto r = importazione::Raccogli({zip}, Fatture());
         QCOMPARE(Nomi(r), QStringList({"a.xml", rifiutato ? "bomba.xml!" : "bomba.xml", "b.xml.p7m"}));
         QCOMPARE(r[0].dati, a);
         QCOMPARE(r[2].dati, b);
@@ -142,7 +159,7 @@ private slots:
         // The same bundle held in memory gives the same.
         QFile f(zip);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const auto m = raccolta::DaZip(f.readAll(), "pacco.zip");
+        const auto m = importazione::DaZip(f.readAll(), "pacco.zip", Fatture());
         QCOMPARE(Nomi(m), Nomi(r));
         QCOMPARE(m[1].errore, r[1].errore);
     }
@@ -165,7 +182,7 @@ private slots:
         const QByteArray sciolta = TestoVario(700 * 1024, 9);
         QVERIFY(prova::Scrivi(in + "/c.xml", sciolta));
 
-        const auto r = raccolta::Raccogli({in}, kMB);
+        const auto r = importazione::Raccogli({in}, Fatture(kMB));
         QCOMPARE(Nomi(r), QStringList({"m1.xml", "m2.xml", "m3.xml", "m4.xml!", "m5.xml!", "m6.xml!", "c.xml"}));
         qint64 estratti = 0;
         for (size_t i = 0; i < 3; ++i) {
@@ -188,7 +205,7 @@ private slots:
             troppi.push_back({QStringLiteral("f%1.xml").arg(i), TestoVario(200, quint32(i))});
         QVERIFY(ScriviZip(d.filePath("troppi.zip"), troppi));
         QVERIFY(ScriviZip(d.filePath("dopo.zip"), {{"m7.xml", TestoVario(900 * 1024, 5)}}));
-        const auto t = raccolta::Raccogli({d.filePath("troppi.zip"), d.filePath("dopo.zip")}, kMB);
+        const auto t = importazione::Raccogli({d.filePath("troppi.zip"), d.filePath("dopo.zip")}, Fatture(kMB));
         QCOMPARE(Nomi(t), QStringList({"troppi.zip!", "m7.xml"}));
         QVERIFY(t[0].errore.contains("5000"));
     }
@@ -211,12 +228,12 @@ private slots:
         QVERIFY(ScriviZip(d.filePath("a.zip"), bombe));
         QVERIFY(ScriviZip(d.filePath("b.zip"), larghi, "zip:compression-level=1"));
         const qint64 estrattiInTutto = 40 * spazi.size();
-        const int presi = int(raccolta::kEstrattiMassimi / spazi.size());
+        const int presi = int(importazione::kEstrattiMassimi / spazi.size());
 
         const int esito = guasti::NelFiglio(
             [&] {
                 const qint64 prima = MassimoResidente();
-                const auto r = raccolta::Raccogli({d.filePath("a.zip"), d.filePath("b.zip")});
+                const auto r = importazione::Raccogli({d.filePath("a.zip"), d.filePath("b.zip")}, Fatture());
                 const qint64 crescita = MassimoResidente() - prima;
                 std::printf("memoria cresciuta di %lld MB per %lld MB estratti\n", crescita / kMB,
                             estrattiInTutto / kMB);
@@ -237,11 +254,11 @@ private slots:
                         return 3;
                     tenuti += f.dati.size();
                 }
-                if (tenuti > raccolta::kEstrattiMassimi)
+                if (tenuti > importazione::kEstrattiMassimi)
                     return 4;
                 // What the gathering holds, plus a member being read and the
                 // buffers of the inflater.
-                return crescita < raccolta::kEstrattiMassimi + 64 * kMB ? 0 : 5;
+                return crescita < importazione::kEstrattiMassimi + 64 * kMB ? 0 : 5;
             },
             120000);
         QCOMPARE(esito, 0);
@@ -256,32 +273,89 @@ private slots:
         const QByteArray interna = prova::Zip({{"dentro/IT01_B.xml", Fattura("2")}});
         const QByteArray media = prova::Zip({{"IT01_C.xml", Fattura("3")}, {"lotto.zip", interna}});
         QVERIFY(ScriviZip(d.filePath("posta.zip"), {{"IT01_A.xml", Fattura("1")}, {"allegato.zip", media}}));
-        auto r = raccolta::Raccogli({d.filePath("posta.zip")});
+        auto r = importazione::Raccogli({d.filePath("posta.zip")}, Fatture());
         QCOMPARE(Nomi(r), QStringList({"IT01_A.xml", "IT01_C.xml", "IT01_B.xml"}));
         QVERIFY(r[2].origine.endsWith("posta.zip:allegato.zip:lotto.zip:dentro/IT01_B.xml"));
         QCOMPARE(r[2].dati, Fattura("2"));
 
         // Past the bound of levels the bundle is named, not read.
         QByteArray z = prova::Zip({{"ultima.xml", Fattura("9")}});
-        for (int i = 1; i < raccolta::kLivelliRaccolte; ++i)
+        for (int i = 1; i < importazione::kLivelliRaccolte; ++i)
             z = prova::Zip({{QStringLiteral("livello%1.zip").arg(i), z}});
-        QCOMPARE(Nomi(raccolta::DaZip(z, "profonda.zip")).size(), 1);
-        const auto troppo = raccolta::DaZip(prova::Zip({{"cima.zip", z}}), "profonda.zip");
+        QCOMPARE(Nomi(importazione::DaZip(z, "profonda.zip", Fatture())).size(), 1);
+        const auto troppo = importazione::DaZip(prova::Zip({{"cima.zip", z}}), "profonda.zip", Fatture());
         QCOMPARE(troppo.size(), size_t(1));
         QVERIFY2(troppo[0].errore.contains("non letta"), qPrintable(troppo[0].errore));
 
         // A damaged bundle is told in Italian.
-        const auto rotta = raccolta::DaZip(media.left(media.size() - 40), "rotta.zip");
+        const auto rotta = importazione::DaZip(media.left(media.size() - 40), "rotta.zip", Fatture());
         QVERIFY(!rotta.empty());
         for (const auto &f : rotta)
             QVERIFY2(!f.errore.contains("ZIP") && !f.errore.contains("failed"), qPrintable(f.errore));
 
         QVERIFY(prova::Scrivi(d.filePath("cartella/IT01_D.xml"), Fattura("4")));
         QVERIFY(QFile::link(d.filePath("manca.xml"), d.filePath("cartella/IT01_E.xml")));
-        r = raccolta::Raccogli({d.filePath("cartella"), d.filePath("cartella/IT01_D.xml")});
+        r = importazione::Raccogli({d.filePath("cartella"), d.filePath("cartella/IT01_D.xml")}, Fatture());
         QCOMPARE(r.size(), size_t(2));
         QVERIFY2(r[0].errore.contains("non esiste") && r[0].origine.endsWith("IT01_E.xml"), qPrintable(r[0].errore));
         QCOMPARE(r[1].dati, Fattura("4"));
+    }
+
+    // The bank statements are gathered the same way, with their own names:
+    // a statement in a zip inside a zip, the other files of the bundles left
+    // out, a file named twice and met again in its folder read once.
+    void estrattiComeLeFatture()
+    {
+        QTemporaryDir d;
+        const QByteArray camt = "<Document><BkToCstmrStmt/></Document>";
+        const QByteArray csv = "Data;Importo\n01/02/2026;10,00\n";
+        const QByteArray interna = prova::Zip({{"banca/estratto.xml", camt}, {"contratto.pdf", "%PDF"}});
+        QVERIFY(ScriviZip(d.filePath("posta.zip"), {{"movimenti.csv", csv}, {"lotto.zip", interna}, {".nascosto.csv", csv}}));
+        QVERIFY(prova::Scrivi(d.filePath("cartella/conto.ofx"), "OFXHEADER:100"));
+        QVERIFY(prova::Scrivi(d.filePath("cartella/note.doc"), "altro"));
+        const auto r = importazione::Raccogli({d.filePath("posta.zip"), d.filePath("cartella/conto.ofx"),
+                                               d.filePath("cartella"), d.filePath("posta.zip")},
+                                              banca::NomeDiEstratto);
+        QCOMPARE(Nomi(r), QStringList({"movimenti.csv", "estratto.xml", "conto.ofx"}));
+        QCOMPARE(r[0].dati, csv);
+        QCOMPARE(r[1].dati, camt);
+        QVERIFY(r[1].origine.endsWith("posta.zip:lotto.zip:banca/estratto.xml"));
+        QCOMPARE(r[2].origine, d.filePath("cartella/conto.ofx"));
+
+        // A file that is not there, and one beyond the format's size, in the
+        // invoices' words.
+        importazione::Formato piccolo = Estratti();
+        piccolo.dimensioneMassima = kMB;
+        QVERIFY(prova::Scrivi(d.filePath("grande.csv"), QByteArray(kMB + 1, ';')));
+        const auto e = importazione::Raccogli({d.filePath("manca.xml"), d.filePath("grande.csv")}, piccolo);
+        QCOMPARE(Nomi(e), QStringList({"manca.xml!", "grande.csv!"}));
+        QCOMPARE(e[0].errore, QStringLiteral("il file non esiste"));
+        QCOMPARE(e[1].errore, QStringLiteral("il file supera i 1 MB"));
+    }
+
+    // A bundle with more of a format's files than it takes is refused whole,
+    // named with the format's own word.
+    void troppiFileInUnaRaccolta_data()
+    {
+        QTest::addColumn<bool>("fatture");
+        QTest::addColumn<QString>("errore");
+        QTest::newRow("fatture") << true << "la raccolta contiene pi\u00F9 di 3 fatture";
+        QTest::newRow("estratti") << false << "la raccolta contiene pi\u00F9 di 3 file";
+    }
+    void troppiFileInUnaRaccolta()
+    {
+        QFETCH(bool, fatture);
+        QFETCH(QString, errore);
+        importazione::Formato f = fatture ? Fatture() : Estratti();
+        f.membriMassimi = 3;
+        Membri quattro;
+        for (int i = 1; i <= 4; ++i)
+            quattro.push_back({QStringLiteral("f%1.xml").arg(i), "<a/>"});
+        const auto r = importazione::DaZip(prova::Zip(quattro), "quattro.zip", f);
+        QCOMPARE(Nomi(r), QStringList({"quattro.zip!"}));
+        QCOMPARE(r[0].errore, errore);
+        quattro.pop_back();
+        QCOMPARE(Nomi(importazione::DaZip(prova::Zip(quattro), "tre.zip", f)).size(), 3);
     }
 };
 
