@@ -346,6 +346,7 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
     }
     std::sort(perImporto.begin(), perImporto.end());
     const auto aperta = [&](int i, bool entrata) { return !usata[size_t(i)] && aperte[size_t(i)].entrata == entrata; };
+    QString unito;
     // Each card's name folded the first time a line compares with it.
     std::vector<std::optional<NomePiegato>> nomi(aperte.size());
     const auto nomeDi = [&](int i) -> const NomePiegato & {
@@ -379,7 +380,13 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         const std::vector<Gettone> g = Gettoni(testo);
         for (size_t i = 0; i < g.size(); ++i) {
             for (int unisci = 0; unisci < 2 && i + unisci < g.size(); ++unisci) {
-                const QString t = unisci ? g[i].testo + g[i + 1].testo : g[i].testo;
+                // Two tokens joined ("17 /A"): made in one buffer, kept between lines.
+                if (unisci) {
+                    unito.resize(0);
+                    unito += g[i].testo;
+                    unito += g[i + 1].testo;
+                }
+                const QString &t = unisci ? unito : g[i].testo;
                 const auto it = perNumero.constFind(t);
                 if (it == perNumero.constEnd())
                     continue;
@@ -966,18 +973,27 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     letti.clear();
     for (size_t q : quali)
         daAbbinare.push_back(&a.voci[q].riga);
-    const std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);     for (size_t j = 0; j < quali.size(); ++j) {
+    std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);
+    // The bare name of each file, for the notes of the cards its lines make.
+    std::vector<QString> nomiFile;
+    for (const FileLetto &f : a.file)
+        nomiFile.push_back(f.origine.section(u'/', -1));     QHash<QString, QString> piegati;
+    for (size_t j = 0; j < quali.size(); ++j) {
         Voce &v = a.voci[quali[j]];
         v.stato = esiti[j].stato;
-        v.schede = esiti[j].schede;
-        v.candidati = esiti[j].candidati;
+        v.schede = std::move(esiti[j].schede);
+        v.candidati = std::move(esiti[j].candidati);
         if (v.stato == Stato::Saldata)
             v.candidati = v.schede; // to go back to on the review screen
-        v.motivo = esiti[j].motivo;
+        v.motivo = std::move(esiti[j].motivo);
         if (v.stato == Stato::Nuova) {
             v.annoNuova = QString::number(v.riga.contabile.year());
-            const QString nome = a.file[size_t(v.file)].origine.section(u'/', -1);
-            v.nuova = NuovaScheda(v.riga, nome, v.chiave, ditta, l.categorie.value(ChiaveNome(v.riga.controparte)).nome);
+            const QString &nome = nomiFile[size_t(v.file)];
+            // A counterparty's name folded once, however many of its lines are new.
+            auto piegato = piegati.constFind(v.riga.controparte);
+            if (piegato == piegati.constEnd())
+                piegato = piegati.insert(v.riga.controparte, ChiaveNome(v.riga.controparte));
+            v.nuova = NuovaScheda(v.riga, nome, v.chiave, ditta, l.categorie.value(*piegato).nome);
         }
     }
     return a;

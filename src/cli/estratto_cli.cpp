@@ -16,6 +16,19 @@ namespace {
 // A field of the tab-separated output: one line, no tabs.
 QString Campo(const QString &t)
 {
+    // Most texts are printable on one line already, with single blanks:
+    // taken as they are, without a copy.
+    bool semplice = !t.isEmpty() && t.front() != u' ' && t.back() != u' ';
+    for (qsizetype i = 0; semplice && i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u' ')
+            semplice = t[i - 1] != u' '; // not the first: the text does not begin with a blank
+        else
+            semplice = !(c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+                       && !c.isSpace();
+    }
+    if (semplice)
+        return t;
     QString s = elenco::Visibile(t);
     s.replace(u'\t', u' ');
     s = s.simplified();
