@@ -453,7 +453,17 @@ void Informazioni(const QStringList &righe, Riga &r)
         Sottocampi(unito, r);
         return;
     }
-    const QString libero = righe.join(QLatin1Char(' ')).simplified();
+    // A line of free text filled to the last of its 65 characters was cut
+    // where the space ran out, maybe inside a word or an invoice number
+    // ("17/" then "A"): it goes on with the next line as it is. A shorter
+    // line ended where its writer ended it.
+    QString libero;
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        libero += righe[i];
+        if (i + 1 < righe.size() && righe[i].size() < 65)
+            libero += QLatin1Char(' ');
+    }
+    libero = libero.simplified();
     if (libero.startsWith(u'/') && Codici(righe.join(QString()), r))
         return;
     // Free text, as Italian banks write it: the counterparty where the text names it.

@@ -96,6 +96,11 @@ private slots:
                "05/01/2026"
             << qint64(122000) << g15 << g15 << "0123" << "ROSSI SRL" << ""
             << "BONIFICO SEPA DA ROSSI SRL CAUS: SALDO FATTURA N. 17/A DEL 05/01/2026" << "";
+        // A line filled to its 65th character goes on in the next one as it is.
+        QTest::newRow("testo libero tagliato a 65 caratteri")
+            << ":61:260115C1220,00NTRFNONREF//0124\n:86:BONIFICO SEPA DA VERDI SNC CAUS: SALDO FATTURE N. 17/A E N. 1180/\nB DEL 05/01/2026"
+            << qint64(122000) << g15 << g15 << "0124" << "VERDI SNC" << ""
+            << "BONIFICO SEPA DA VERDI SNC CAUS: SALDO FATTURE N. 17/A E N. 1180/B DEL 05/01/2026" << "";
         QTest::newRow("sottocampi ?20..?33 spezzati su più righe")
             << ":61:260115C1220,00N166NONREF\n:86:166?00GUTSCHRIFT?109310?20EREF+E2E-17?21SVWZ+SALDO FATTURA N. "
                "17/A?22 DEL 05/01/2026?30UNCRITMMXXX?31IT60X0542811\n101000000123456?32ROSSI S.R\n.L."
