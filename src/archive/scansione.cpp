@@ -73,13 +73,20 @@ bool LeggiRecordGrezzi(const QString &percorso, std::span<const qint64> numeri,
     }
     char dati[TSchedaMovimento::kDimensione];
     RecordGrezzo r;
-    r.dati = dati;
     const qint64 conta = a.Conta();
+    // Mapped as the scan maps it (the cards read where the system keeps
+    // them), else each card read at its place.
+    const fileregolare::Mappatura m = conta > 0 ? a.Mappa(conta) : fileregolare::Mappatura();
     for (const qint64 n : numeri) {
         if (n < 1 || n > conta)
             break;
-        if (!a.Posiziona(n) || a.LeggiBlocco(dati, 1) != 1)
-            return false;
+        if (m.dati()) {
+            r.dati = m.dati() + (n - 1) * TSchedaMovimento::kDimensione;
+        } else {
+            if (!a.Posiziona(n) || a.LeggiBlocco(dati, 1) != 1)
+                return false;
+            r.dati = dati;
+        }
         r.numero = n;
         if (!fai(r))
             break;

@@ -1092,6 +1092,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             bool cambiata = false;
             std::vector<qint64> numeri;
             numeri.reserve(s->second.size());
+            c.sostituzioni.reserve(s->second.size());
             for (const auto &[n, _] : s->second)
                 numeri.push_back(n);
             const bool ok = LeggiRecordGrezzi(*cartella.Archivio(anno), numeri, [&](const RecordGrezzo &r) {

@@ -41,7 +41,9 @@ QString NotaConChiave(const QString &nota, const QString &aggiunta, int capacita
     static const QRegularExpression kChiaveFinale(QStringLiteral("\\[[A-Z]{2,4} [^\\[\\]]*\\]$"));
     QString testo = nota.trimmed();
     QString coda;
-    const QRegularExpressionMatch m = kChiaveFinale.match(testo);
+    // Only a note ending with "]" can end with a key.
+    const QRegularExpressionMatch m =
+        testo.endsWith(u']') ? kChiaveFinale.match(testo) : QRegularExpressionMatch();
     if (m.hasMatch()) {
         coda = m.captured(0);
         testo = testo.left(m.capturedStart()).trimmed();
