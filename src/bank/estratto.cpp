@@ -135,8 +135,12 @@ QDate DataDaTesto(const QString &testo, bool seriale)
 QString TestoConSegno(qint64 centesimi)
 {
     const qint64 a = centesimi < 0 ? -centesimi : centesimi;
-    return (centesimi < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(a / 100) + QLatin1Char(',')
-           + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    QString t = QString::number(a / 100);
+    t.prepend(centesimi < 0 ? u'-' : u'+');
+    t += u',';
+    t += QChar(u'0' + int(a % 100 / 10));
+    t += QChar(u'0' + int(a % 10));
+    return t;
 }
 
 QString Iban(const QString &testo)

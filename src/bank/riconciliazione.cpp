@@ -542,15 +542,22 @@ int Anteprima::Conta(Stato s) const
 
 QString Anteprima::Schede(const Voce &v) const
 {
-    QStringList l;
+    QString r;
+    const auto aggiungi = [&r](const QString &anno, qint64 numero) {
+        if (!r.isEmpty())
+            r += QLatin1Char('+');
+        r += anno;
+        r += QLatin1Char('/');
+        r += QString::number(numero);
+    };
     if (v.stato == Stato::Saldata)
         for (int i : v.schede)
-            l << aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(aperte[size_t(i)].numero);
+            aggiungi(aperte[size_t(i)].anno, aperte[size_t(i)].numero);
     if (v.stato == Stato::Nuova && v.numeroNuova > 0)
-        l << v.annoNuova + QLatin1Char('/') + QString::number(v.numeroNuova);
+        aggiungi(v.annoNuova, v.numeroNuova);
     if (v.stato == Stato::GiaImportata && !v.giaIn.isEmpty())
-        l << v.giaIn;
-    return l.isEmpty() ? QStringLiteral("-") : l.join(QLatin1Char('+'));
+        r = v.giaIn;
+    return r.isEmpty() ? QStringLiteral("-") : r;
 }
 
 bool NomeDiEstratto(const QString &nome)

@@ -105,6 +105,8 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         err << "finorda-cli: nessun estratto conto nei percorsi indicati\n";
         tuttiLetti = false;
     }
+    QString righe;
+    righe.reserve(qsizetype(a.voci.size()) * 100);
     for (const banca::Voce &v : a.voci) {
         if (v.stato == banca::Stato::Rifiutata) {
             err << "finorda-cli: " << a.file[size_t(v.file)].origine << ": " << Una(v.motivo) << "\n";
@@ -118,13 +120,23 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
                 c << a.aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(a.aperte[size_t(i)].numero);
             motivo += QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        out << banca::TestoStato(v.stato) << '\t'
-            << (v.riga.contabile.isValid() ? formato::TestoData(v.riga.contabile) : QStringLiteral("-"))
-            << '\t' << banca::TestoConSegno(v.riga.centesimi) << '\t' << Campo(v.riga.controparte) << '\t'
-            // The cards settled or made by this run: none for a line already imported (its card is in MOTIVO).
-            << (v.stato == banca::Stato::GiaImportata ? QStringLiteral("-") : a.Schede(v)) << '\t' << Campo(motivo)
-            << '\n';
+        // The lines gathered and written at once: ten thousand lines of small
+        // pieces cost more through the stream one piece at a time.
+        righe += banca::TestoStato(v.stato);
+        righe += u'\t';
+        righe += v.riga.contabile.isValid() ? formato::TestoData(v.riga.contabile) : QStringLiteral("-");
+        righe += u'\t';
+        righe += banca::TestoConSegno(v.riga.centesimi);
+        righe += u'\t';
+        righe += Campo(v.riga.controparte);
+        righe += u'\t';
+        // The cards settled or made by this run: none for a line already imported (its card is in MOTIVO).
+        righe += v.stato == banca::Stato::GiaImportata ? QStringLiteral("-") : a.Schede(v);
+        righe += u'\t';
+        righe += Campo(motivo);
+        righe += u'\n';
     }
+    out << righe;
     out.flush();
     for (const QString &avv : e.avvisi)
         err << "finorda-cli: " << Una(avv) << "\n";
