@@ -707,6 +707,9 @@ bool ForseIban(QByteArrayView t)
 
 bool NominaFattura(QByteArrayView causale)
 {
+    // "n. ... del dd/mm/yyyy": a date's two slashes at least.
+    if (causale.count('/') < 2)
+        return false;
     for (qsizetype i = causale.indexOf('.'); i > 0; i = causale.indexOf('.', i + 1))
         if (causale[i - 1] == 'n' || causale[i - 1] == 'N')
             return true;
