@@ -463,7 +463,8 @@ private slots:
     }
 
     // The public sample of the genkgo/camt library (MIT): a camt.053.001.08
-    // with parties under Pty and a closing balance that does not add up.
+    // with parties under Pty and a closing balance in SEK, which cannot be
+    // added to euro entries and is left out of the check.
     void campionePubblico()
     {
         const Lettura l = Leggi(Fixture("genkgo-camt053.v8.xml"), QStringLiteral("camt053.v8.xml"));
@@ -481,8 +482,9 @@ private slots:
         QCOMPARE(e.righe[0].riferimentoBanca, QStringLiteral("AAAASESS-FP-CN_98765/01"));
         QCOMPARE(e.righe[0].endToEnd, QStringLiteral("MUELL/FINP/RA12345"));
         QCOMPARE(e.righe[0].testo, QStringLiteral("4654654654654654"));
-        QCOMPARE(l.avvisi.size(), 1); // 18,15 + 8,85 is not -27,00
-        QVERIFY(l.avvisi[0].contains(QStringLiteral("-54,00")));
+        QCOMPARE(e.iniziale.centesimi, qint64(1815));
+        QVERIFY(!e.finale.presente);
+        QCOMPARE(l.avvisi, QStringList());
     }
 
     void cbiRh_data()
