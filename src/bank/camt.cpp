@@ -51,6 +51,9 @@ QString NomeParte(const Albero &a, int parte)
     QString n = a.TestoIntero(parte, u"Nm");
     if (n.isEmpty())
         n = a.TestoIntero(parte, u"Pty/Nm");
+    // From 001.08 a party may be a bank, named by its institution.
+    if (n.isEmpty())
+        n = a.TestoIntero(parte, u"Agt/FinInstnId/Nm");
     return n;
 }
 
@@ -74,14 +77,22 @@ struct Dettaglio {
     QString controparte, iban, testo, riferimento, endToEnd, mandato, causale;
 };
 
-Dettaglio LeggiDettaglio(const Albero &a, int tx, const QString &segnoVoce)
+// `divisaVoce`: the entry's currency; a detail's amount in another one (the
+// instructed amount of a payment abroad) is not a part of the entry.
+Dettaglio LeggiDettaglio(const Albero &a, int tx, const QString &segnoVoce, const QString &divisaVoce)
 {
     Dettaglio d;
-    int amt = a.Figlio(tx, u"Amt");
-    if (amt < 0)
-        amt = a.Percorso(tx, u"AmtDtls/TxAmt/Amt");
-    if (amt < 0)
-        amt = a.Percorso(tx, u"AmtDtls/InstdAmt/Amt");
+    int amt = -1;
+    for (const int candidato : {a.Figlio(tx, u"Amt"), a.Percorso(tx, u"AmtDtls/TxAmt/Amt"),
+                                a.Percorso(tx, u"AmtDtls/InstdAmt/Amt")}) {
+        if (candidato < 0)
+            continue;
+        const QString divisa = a.Attributo(candidato, u"Ccy");
+        if (divisa.isEmpty() || divisaVoce.isEmpty() || divisa == divisaVoce) {
+            amt = candidato;
+            break;
+        }
+    }
     if (amt >= 0) {
         d.haImporto = true;
         QString segno = a.TestoIntero(tx, u"CdtDbtInd");
@@ -154,20 +165,38 @@ QString Formato(const Albero &a, int stmt)
                                         : QStringLiteral("camt.053");
 }
 
+QString TipoSaldo(const Albero &a, int b)
+{
+    const QString tipo = a.TestoIntero(b, u"Tp/CdOrPrtry/Cd");
+    return tipo.isEmpty() ? a.TestoIntero(b, u"Tp/CdOrPrtry/Prtry") : tipo;
+}
+
+bool SaldoContabile(const QString &tipo)
+{
+    return tipo == QLatin1String("OPBD") || tipo == QLatin1String("PRCD") || tipo == QLatin1String("CLBD");
+}
+
+// The opening and closing booked balances. A statement whose account and
+// entries name no currency takes that of its booked balances (else of any
+// balance); a balance in another currency than the statement's cannot be
+// added to its entries and is left out of the check.
 void Saldi(const Albero &a, int stmt, Estratto &e)
 {
+    const std::vector<int> saldi = a.Figli(stmt, u"Bal");
+    for (const bool soloContabili : {true, false})
+        for (int b : saldi)
+            if (e.divisa.isEmpty() && (!soloContabili || SaldoContabile(TipoSaldo(a, b))))
+                e.divisa = a.Attributo(a.Figlio(b, u"Amt"), u"Ccy");
     bool apertura = false;
-    for (int b : a.Figli(stmt, u"Bal")) {
-        QString tipo = a.TestoIntero(b, u"Tp/CdOrPrtry/Cd");
-        if (tipo.isEmpty())
-            tipo = a.TestoIntero(b, u"Tp/CdOrPrtry/Prtry");
+    for (int b : saldi) {
+        const QString tipo = TipoSaldo(a, b);
         const int amt = a.Figlio(b, u"Amt");
         const auto c = Importo(a, amt, a.TestoIntero(b, u"CdtDbtInd"));
         if (!c)
             continue;
         const QString divisa = a.Attributo(amt, u"Ccy");
-        if (!divisa.isEmpty() && e.divisa.isEmpty())
-            e.divisa = divisa;
+        if (!divisa.isEmpty() && !e.divisa.isEmpty() && divisa != e.divisa)
+            continue;
         Saldo s{true, *c, DataDi(a, a.Figlio(b, u"Dt"))};
         if (tipo == QLatin1String("OPBD") || (tipo == QLatin1String("PRCD") && !apertura)) {
             apertura = apertura || tipo == QLatin1String("OPBD");
@@ -199,17 +228,20 @@ Lettura LeggiCamt(const QByteArray &dati)
         e.formato = Formato(a, stmt);
         const int conto = a.Figlio(stmt, u"Acct");
         e.iban = IbanConto(a, conto);
+        // The account's currency, else its entries'; an entry in another
+        // currency than euro makes the statement one (and refuses it).
         e.divisa = a.TestoIntero(conto, u"Ccy");
+        for (int n : a.Figli(stmt, u"Ntry")) {
+            const QString divisa = a.Attributo(a.Figlio(n, u"Amt"), u"Ccy");
+            if (!divisa.isEmpty() && (e.divisa.isEmpty() || divisa != QLatin1String("EUR")))
+                e.divisa = divisa;
+        }
         Saldi(a, stmt, e);
         for (int n : a.Figli(stmt, u"Ntry")) {
             Riga base;
             const int amt = a.Figlio(n, u"Amt");
             const QString segno = a.TestoIntero(n, u"CdtDbtInd");
             const QString divisa = a.Attributo(amt, u"Ccy");
-            if (!divisa.isEmpty() && divisa != QLatin1String("EUR"))
-                e.divisa = divisa;
-            else if (e.divisa.isEmpty())
-                e.divisa = divisa;
             const auto importo = Importo(a, amt, segno);
             if (!importo)
                 base.errore = QStringLiteral("importo non valido: \"%1\"").arg(a.TestoIntero(amt));
@@ -237,7 +269,7 @@ Lettura LeggiCamt(const QByteArray &dati)
             std::vector<Dettaglio> dettagli;
             for (int nd : a.Figli(n, u"NtryDtls"))
                 for (int tx : a.Figli(nd, u"TxDtls"))
-                    dettagli.push_back(LeggiDettaglio(a, tx, segno));
+                    dettagli.push_back(LeggiDettaglio(a, tx, segno, divisa));
             // A batch whose details add up to it gives one line per detail.
             bool dividi = dettagli.size() > 1 && importo;
             qint64 somma = 0;

@@ -356,6 +356,47 @@ private slots:
         }
     }
 
+    // A detail's amount in another currency (what was instructed abroad) is
+    // not a part of a euro entry: its amount in euro is, when it gives one.
+    void lottoConImportiEsteri_data()
+    {
+        QTest::addColumn<QString>("euro1");
+        QTest::addColumn<QString>("euro2");
+        QTest::addColumn<int>("righe");
+        QTest::newRow("con l'importo in euro") << QStringLiteral("4.62") << QStringLiteral("4.63") << 2;
+        QTest::newRow("solo in dollari") << QString() << QString() << 1;
+    }
+    void lottoConImportiEsteri()
+    {
+        QFETCH(QString, euro1);
+        QFETCH(QString, euro2);
+        QFETCH(int, righe);
+        const auto dettaglio = [](const QString &euro, const char *nome) {
+            QString t = QStringLiteral("<TxDtls><Amt Ccy=\"USD\">5.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>");
+            if (!euro.isEmpty())
+                t += QStringLiteral("<AmtDtls><TxAmt><Amt Ccy=\"EUR\">%1</Amt></TxAmt></AmtDtls>").arg(euro);
+            return t + QStringLiteral("<RltdPties><Dbtr><Nm>%1</Nm></Dbtr></RltdPties></TxDtls>").arg(QLatin1String(nome));
+        };
+        const QString x = QStringLiteral(
+                              "<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.04\">"
+                              "<BkToCstmrStmt><Stmt><Acct><Id><IBAN>IT60X0542811101000000123456</IBAN></Id></Acct>"
+                              "<Ntry><Amt Ccy=\"EUR\">9.25</Amt><CdtDbtInd>CRDT</CdtDbtInd><Sts>BOOK</Sts>"
+                              "<BookgDt><Dt>2026-01-15</Dt></BookgDt><AcctSvcrRef>LOTTO1</AcctSvcrRef><NtryDtls>")
+                          + dettaglio(euro1, "ALFA") + dettaglio(euro2, "BETA")
+                          + QStringLiteral("</NtryDtls></Ntry></Stmt></BkToCstmrStmt></Document>");
+        const Lettura l = Leggi(x.toUtf8(), QString());
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        const std::vector<Riga> &r = l.estratti.at(0).righe;
+        QCOMPARE(int(r.size()), righe);
+        if (righe == 2) {
+            QCOMPARE(r[0].centesimi, qint64(462));
+            QCOMPARE(r[0].controparte, QStringLiteral("ALFA"));
+            QCOMPARE(r[1].centesimi, qint64(463));
+        } else {
+            QCOMPARE(r[0].centesimi, qint64(925));
+        }
+    }
+
     void rifiuti_data()
     {
         QTest::addColumn<QByteArray>("dati");
@@ -463,7 +504,8 @@ private slots:
     }
 
     // The public sample of the genkgo/camt library (MIT): a camt.053.001.08
-    // with parties under Pty and a closing balance that does not add up.
+    // with parties under Pty and a closing balance in SEK, which cannot be
+    // added to euro entries and is left out of the check.
     void campionePubblico()
     {
         const Lettura l = Leggi(Fixture("genkgo-camt053.v8.xml"), QStringLiteral("camt053.v8.xml"));
@@ -481,8 +523,9 @@ private slots:
         QCOMPARE(e.righe[0].riferimentoBanca, QStringLiteral("AAAASESS-FP-CN_98765/01"));
         QCOMPARE(e.righe[0].endToEnd, QStringLiteral("MUELL/FINP/RA12345"));
         QCOMPARE(e.righe[0].testo, QStringLiteral("4654654654654654"));
-        QCOMPARE(l.avvisi.size(), 1); // 18,15 + 8,85 is not -27,00
-        QVERIFY(l.avvisi[0].contains(QStringLiteral("-54,00")));
+        QCOMPARE(e.iniziale.centesimi, qint64(1815));
+        QVERIFY(!e.finale.presente);
+        QCOMPARE(l.avvisi, QStringList());
     }
 
     void cbiRh_data()
