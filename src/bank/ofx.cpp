@@ -65,6 +65,7 @@ Lettura LeggiOfx(const QByteArray &dati)
     std::optional<Riga> riga;
     QString nome, memo, payee, fitid, refnum, checknum, trntype;
     int numero = 0;
+    bool titoli = false; // an investment statement was seen (not read)
     const auto chiudiRiga = [&] {
         if (!riga || !e)
             return;
@@ -102,6 +103,9 @@ Lettura LeggiOfx(const QByteArray &dati)
         i = c;
         if (tag.startsWith(u'?') || tag.startsWith(u'!'))
             continue;
+        // An empty element written the XML way, "<NAME/>": nothing to take.
+        if (tag.endsWith(u'/'))
+            continue;
         const bool chiusura = tag.startsWith(u'/');
         if (chiusura)
             tag = tag.mid(1);
@@ -121,6 +125,8 @@ Lettura LeggiOfx(const QByteArray &dati)
         }
         if (valore.isEmpty()) {
             // An aggregate opens.
+            if (tag == QLatin1String("INVSTMTRS"))
+                titoli = true;
             if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
                 l.estratti.push_back({});
                 e = &l.estratti.back();
@@ -168,10 +174,16 @@ Lettura LeggiOfx(const QByteArray &dati)
                 trntype = valore;
             } else if (tag == QLatin1String("ACCTID") && (dentro("BANKACCTTO") || dentro("CCACCTTO"))) {
                 riga->ibanControparte = valore;
-            } else if (tag == QLatin1String("CURRENCY") || tag == QLatin1String("ORIGCURRENCY")) {
-                // The line's own currency, told by CURSYM inside it.
-            } else if (tag == QLatin1String("CURSYM") && valore.toUpper() != QLatin1String("EUR")) {
-                e->divisa = valore.toUpper();
+            } else if (tag == QLatin1String("CURSYM") && dentro("CURRENCY") && !dentro("ORIGCURRENCY")) {
+                // CURRENCY: the line's amount is in that currency, not the
+                // statement's. ORIGCURRENCY only tells what a payment abroad
+                // was in; its amount is already in the statement's currency.
+                const QString divisa = valore.toUpper();
+                const QString conto = e->divisa.isEmpty() ? QStringLiteral("EUR") : e->divisa;
+                if (divisa != conto && riga->errore.isEmpty())
+                    riga->errore = QStringLiteral("movimento %1: l'importo è in %2, non in %3")
+                                       .arg(numero)
+                                       .arg(divisa, conto == QLatin1String("EUR") ? QStringLiteral("euro") : conto);
             }
             continue;
         }
@@ -192,7 +204,9 @@ Lettura LeggiOfx(const QByteArray &dati)
     }
     chiudiRiga();
     if (l.estratti.empty())
-        l.errore = QStringLiteral("il file OFX non contiene estratti conto");
+        l.errore = titoli ? QStringLiteral("il file OFX contiene solo estratti di conti titoli, che non sono letti: "
+                                           "scaricare l'estratto del conto corrente o della carta")
+                          : QStringLiteral("il file OFX non contiene estratti conto");
     for (Estratto &x : l.estratti)
         if (x.divisa.isEmpty())
             x.divisa = QStringLiteral("EUR");

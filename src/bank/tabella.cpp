@@ -409,8 +409,40 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
 
 namespace {
 
+// UTF-16 (what a spreadsheet saves as "Unicode text"), little or big endian:
+// told by its byte order mark, or without one by the zero bytes that every
+// character of the Latin alphabet leaves on the same side.
+std::optional<QStringDecoder::Encoding> Utf16(const QByteArray &dati)
+{
+    if (dati.startsWith("\xFF\xFE"))
+        return QStringDecoder::Utf16LE;
+    if (dati.startsWith("\xFE\xFF"))
+        return QStringDecoder::Utf16BE;
+    const qsizetype n = std::min<qsizetype>(dati.size(), 512) & ~qsizetype(1);
+    if (n < 4)
+        return std::nullopt;
+    qsizetype pari = 0, dispari = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        pari += dati[i] == '\0';
+        dispari += dati[i + 1] == '\0';
+    }
+    const qsizetype coppie = n / 2;
+    if (dispari * 10 >= coppie * 9 && pari * 10 < coppie)
+        return QStringDecoder::Utf16LE;
+    if (pari * 10 >= coppie * 9 && dispari * 10 < coppie)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
 QString TestoCsv(const QByteArray &dati)
 {
+    if (const auto codifica = Utf16(dati)) {
+        QStringDecoder utf16(*codifica, QStringDecoder::Flag::Stateless);
+        QString t = utf16.decode(dati);
+        if (t.startsWith(QChar(0xFEFF)))
+            t.remove(0, 1);
+        return t;
+    }
     const QByteArray d = dati.startsWith("\xEF\xBB\xBF") ? dati.mid(3) : dati;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString t = utf8.decode(d);
