@@ -66,6 +66,11 @@ Lettura LeggiOfx(const QByteArray &dati)
     QString nome, memo, payee, fitid, refnum, checknum, trntype;
     int numero = 0;
     bool titoli = false; // an investment statement was seen (not read)
+    struct {
+        QString codice, messaggio;
+        bool grave = false;
+    } stato;
+    QString erroreBanca; // what the bank answered instead of a statement
     const auto chiudiRiga = [&] {
         if (!riga || !e)
             return;
@@ -127,6 +132,8 @@ Lettura LeggiOfx(const QByteArray &dati)
             // An aggregate opens.
             if (tag == QLatin1String("INVSTMTRS"))
                 titoli = true;
+            else if (tag == QLatin1String("STATUS"))
+                stato = {};
             if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
                 l.estratti.push_back({});
                 e = &l.estratti.back();
@@ -143,6 +150,19 @@ Lettura LeggiOfx(const QByteArray &dati)
             continue;
         }
         // A leaf with its value (closed or not).
+        if (dentro("STATUS")) {
+            // The answer's status: an error of the bank instead of a statement.
+            if (tag == QLatin1String("CODE"))
+                stato.codice = valore;
+            else if (tag == QLatin1String("SEVERITY"))
+                stato.grave = valore.toUpper() == QLatin1String("ERROR");
+            else if (tag == QLatin1String("MESSAGE"))
+                stato.messaggio = valore;
+            if (stato.grave && stato.codice != QLatin1String("0"))
+                erroreBanca = stato.messaggio.isEmpty() ? QStringLiteral("codice %1").arg(stato.codice)
+                                                        : QStringLiteral("%1 (codice %2)").arg(stato.messaggio, stato.codice);
+            continue;
+        }
         if (!e)
             continue;
         if (riga && dentro("STMTTRN")) {
@@ -203,7 +223,10 @@ Lettura LeggiOfx(const QByteArray &dati)
         // A leaf of SGML stays open; one of XML is closed by its own tag.
     }
     chiudiRiga();
-    if (l.estratti.empty())
+    if (l.estratti.empty() && !erroreBanca.isEmpty())
+        l.errore = QStringLiteral("il file OFX non contiene estratti conto: la banca ha risposto con un errore, ")
+                   + erroreBanca;
+    else if (l.estratti.empty())
         l.errore = titoli ? QStringLiteral("il file OFX contiene solo estratti di conti titoli, che non sono letti: "
                                            "scaricare l'estratto del conto corrente o della carta")
                           : QStringLiteral("il file OFX non contiene estratti conto");

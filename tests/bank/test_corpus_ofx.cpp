@@ -173,7 +173,7 @@ private slots:
     void casiOfx_data()
     {
         QTest::addColumn<QByteArray>("dati");
-        QTest::addColumn<QString>("errore");       // the file refused with this, or empty
+        QTest::addColumn<QString>("errore");       // the file refused with this message, or empty
         QTest::addColumn<int>("estratti");
         QTest::addColumn<int>("righe");
         QTest::addColumn<qint64>("somma");         // of the lines taken
@@ -221,7 +221,23 @@ private slots:
                           "<DTASOF>20260115<CURDEF>EUR<INVACCTFROM><BROKERID>404<ACCTID>ABC123</INVACCTFROM><INVTRANLIST>"
                           "<INVBANKTRAN><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260115<TRNAMT>-3.65<FITID>F1</STMTTRN>"
                           "<SUBACCTFUND>CASH</INVBANKTRAN></INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>")
-            << QStringLiteral("conti titoli") << 0 << 0 << qint64(0) << QString();
+            << QStringLiteral("il file OFX contiene solo estratti di conti titoli, che non sono letti: scaricare "
+                              "l'estratto del conto corrente o della carta")
+            << 0 << 0 << qint64(0) << QString();
+        QTest::newRow("the bank's error instead of a statement")
+            << QByteArray("<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>\n<OFX><SIGNONMSGSRSV1><SONRS>"
+                          "<STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY><MESSAGE>SUCCESS</MESSAGE></STATUS></SONRS>"
+                          "</SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1</TRNUID><STATUS><CODE>2000</CODE>"
+                          "<SEVERITY>ERROR</SEVERITY><MESSAGE>General Server Error</MESSAGE></STATUS></STMTTRNRS>"
+                          "</BANKMSGSRSV1></OFX>\n")
+            << QStringLiteral("il file OFX non contiene estratti conto: la banca ha risposto con un errore, "
+                              "General Server Error (codice 2000)")
+            << 0 << 0
+            << qint64(0) << QString();
+        QTest::newRow("a success status and no statement")
+            << QByteArray("OFXHEADER:100\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>"
+                          "</SONRS></SIGNONMSGSRSV1></OFX>")
+            << QStringLiteral("il file OFX non contiene estratti conto") << 0 << 0 << qint64(0) << QString();
     }
 
     void casiOfx()
@@ -234,7 +250,7 @@ private slots:
         QFETCH(QString, erroreRiga);
         const Lettura l = Leggi(dati, QStringLiteral("estratto.ofx"));
         if (!errore.isEmpty()) {
-            QVERIFY2(l.errore.contains(errore), qPrintable(l.errore));
+            QCOMPARE(l.errore, errore);
             QVERIFY(l.estratti.empty());
             return;
         }
