@@ -80,12 +80,12 @@ Lettura LeggiOfx(const QByteArray &dati)
         for (const QString &s : {nome, memo})
             if (!s.isEmpty() && !testo.contains(s))
                 testo << s;
+        if (!checknum.isEmpty())
+            testo << QStringLiteral("assegno ") + checknum;
         r.testo = testo.join(QLatin1Char(' '));
         r.riferimentoBanca = fitid;
         r.endToEnd = refnum;
         r.causaleCbi = trntype;
-        if (!checknum.isEmpty())
-            r.testo += QStringLiteral(" assegno ") + checknum;
         if (!r.contabile.isValid() && r.errore.isEmpty())
             r.errore = QStringLiteral("movimento %1: manca la data").arg(numero);
         e->righe.push_back(r);

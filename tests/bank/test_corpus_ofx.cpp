@@ -279,6 +279,19 @@ private slots:
         }
     }
 
+    // A cheque told by its number only: the text is the number, with no
+    // blank before it.
+    void assegnoSenzaNome()
+    {
+        const Lettura l = LeggiOfx(Sgml("EUR", "<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20260104<TRNAMT>-200.00<FITID>00002"
+                                               "<CHECKNUM>1000</STMTTRN>"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe[0].testo, QStringLiteral("assegno 1000"));
+        QCOMPARE(l.estratti[0].righe[0].causaleCbi, QStringLiteral("CHECK"));
+    }
+
     // A table saved as "Unicode text" by a spreadsheet: UTF-16, with or
     // without its byte order mark, little or big endian.
     void csvUtf16_data()
