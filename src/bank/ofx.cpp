@@ -22,6 +22,27 @@ QString Testo(const QByteArray &dati)
 
 QString Entita(QString v)
 {
+    // Characters by number, "&#233;" or "&#xE9;", as XML writers put them.
+    static const QRegularExpression kNumero(QStringLiteral("&#(?:[xX]([0-9A-Fa-f]{1,6})|([0-9]{1,7}));"));
+    if (v.contains(QLatin1String("&#"))) {
+        QString r;
+        qsizetype da = 0;
+        for (auto it = kNumero.globalMatch(v); it.hasNext();) {
+            const auto m = it.next();
+            bool ok = false;
+            const uint c = m.capturedLength(1) ? m.captured(1).toUInt(&ok, 16) : m.captured(2).toUInt(&ok, 10);
+            r += QStringView(v).sliced(da, m.capturedStart() - da);
+            if (ok && c > 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
+                const char32_t u = c;
+                r += QString::fromUcs4(&u, 1);
+            } else {
+                r += m.captured();
+            }
+            da = m.capturedEnd();
+        }
+        r += QStringView(v).sliced(da);
+        v = r;
+    }
     v.replace(QLatin1String("&lt;"), QLatin1String("<"));
     v.replace(QLatin1String("&gt;"), QLatin1String(">"));
     v.replace(QLatin1String("&quot;"), QLatin1String("\""));
