@@ -20,36 +20,41 @@ QString Testo(const QByteArray &dati)
     return cp1252::Decodifica(dati);
 }
 
-QString Entita(QString v)
+// The entities, each read once: "&amp;lt;" is "&lt;", not "<". Characters
+// by number, "&#233;" or "&#xE9;", as XML writers put them, too.
+QString Entita(const QString &v)
 {
-    // Characters by number, "&#233;" or "&#xE9;", as XML writers put them.
-    static const QRegularExpression kNumero(QStringLiteral("&#(?:[xX]([0-9A-Fa-f]{1,6})|([0-9]{1,7}));"));
-    if (v.contains(QLatin1String("&#"))) {
-        QString r;
-        qsizetype da = 0;
-        for (auto it = kNumero.globalMatch(v); it.hasNext();) {
-            const auto m = it.next();
-            bool ok = false;
-            const uint c = m.capturedLength(1) ? m.captured(1).toUInt(&ok, 16) : m.captured(2).toUInt(&ok, 10);
-            r += QStringView(v).sliced(da, m.capturedStart() - da);
-            if (ok && c > 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
-                const char32_t u = c;
-                r += QString::fromUcs4(&u, 1);
-            } else {
-                r += m.captured();
-            }
-            da = m.capturedEnd();
+    if (!v.contains(u'&'))
+        return v.simplified();
+    static const QRegularExpression kEntita(
+        QStringLiteral("&(?:#[xX]([0-9A-Fa-f]{1,6})|#([0-9]{1,7})|(lt|gt|quot|apos|nbsp|amp));"));
+    QString r;
+    qsizetype da = 0;
+    for (auto it = kEntita.globalMatch(v); it.hasNext();) {
+        const auto m = it.next();
+        r += QStringView(v).sliced(da, m.capturedStart() - da);
+        da = m.capturedEnd();
+        const QString nome = m.captured(3);
+        if (!nome.isEmpty()) {
+            r += nome == QLatin1String("lt")     ? QStringLiteral("<")
+                 : nome == QLatin1String("gt")   ? QStringLiteral(">")
+                 : nome == QLatin1String("quot") ? QStringLiteral("\"")
+                 : nome == QLatin1String("apos") ? QStringLiteral("'")
+                 : nome == QLatin1String("nbsp") ? QStringLiteral(" ")
+                                                 : QStringLiteral("&");
+            continue;
         }
-        r += QStringView(v).sliced(da);
-        v = r;
+        bool ok = false;
+        const uint c = m.capturedLength(1) ? m.captured(1).toUInt(&ok, 16) : m.captured(2).toUInt(&ok, 10);
+        if (ok && c > 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
+            const char32_t u = c;
+            r += QString::fromUcs4(&u, 1);
+        } else {
+            r += m.captured();
+        }
     }
-    v.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    v.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    v.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    v.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    v.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    v.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return v.simplified();
+    r += QStringView(v).sliced(da);
+    return r.simplified();
 }
 
 // "20251231", "20251231120000[+1:CET]": the date part.

@@ -293,20 +293,20 @@ private slots:
     }
 
     // Characters written by number in an XML file, decimal or hexadecimal;
-    // a number that is no character stays as it was.
+    // a number that is no character stays as it was; each entity is read once.
     void caratteriPerNumero()
     {
         const QByteArray dati =
             "<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\"?>\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
             "<CURDEF>EUR</CURDEF><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20260105</DTPOSTED>"
             "<TRNAMT>-7.00</TRNAMT><FITID>N1</FITID><NAME>Caff&#232; Citt&#xE0; &amp;#232;</NAME>"
-            "<MEMO>L&#39;Aquila &#55296; &#x110000;</MEMO></STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+            "<MEMO>L&#39;Aquila &#55296; &#x110000; &#38;lt;</MEMO></STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
         const Lettura l = LeggiOfx(dati);
         QVERIFY2(l.Letta(), qPrintable(l.errore));
         QCOMPARE(l.estratti.size(), size_t(1));
         QCOMPARE(l.estratti[0].righe.size(), size_t(1));
         QCOMPARE(l.estratti[0].righe[0].controparte, QStringLiteral("Caffè Città &#232;"));
-        QCOMPARE(l.estratti[0].righe[0].testo, QStringLiteral("Caffè Città &#232; L'Aquila &#55296; &#x110000;"));
+        QCOMPARE(l.estratti[0].righe[0].testo, QStringLiteral("Caffè Città &#232; L'Aquila &#55296; &#x110000; &lt;"));
     }
 
     // A table saved as "Unicode text" by a spreadsheet: UTF-16, with or
