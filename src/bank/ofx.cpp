@@ -145,7 +145,7 @@ Lettura LeggiOfx(const QByteArray &dati)
             const qsizetype p = pila.lastIndexOf(tag);
             if (p < 0)
                 continue;
-            if (tag == QLatin1String("STMTTRN"))
+            if (tag == QLatin1String("STMTTRN") || tag == QLatin1String("STMTTRNP"))
                 chiudiRiga();
             if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
                 chiudiRiga();
@@ -165,9 +165,11 @@ Lettura LeggiOfx(const QByteArray &dati)
                 e = &l.estratti.back();
                 e->formato = QStringLiteral("OFX");
                 e->divisa.clear();
-            } else if (tag == QLatin1String("STMTTRN")) {
+            } else if (tag == QLatin1String("STMTTRN") || tag == QLatin1String("STMTTRNP")) {
+                // STMTTRNP: a pending line (BANKTRANLISTP), kept apart.
                 chiudiRiga();
                 riga = Riga{};
+                riga->inAttesa = tag == QLatin1String("STMTTRNP");
                 ++numero;
                 nome.clear(), memo.clear(), payee.clear(), fitid.clear(), refnum.clear(), checknum.clear(),
                     trntype.clear();
@@ -191,14 +193,14 @@ Lettura LeggiOfx(const QByteArray &dati)
         }
         if (!e)
             continue;
-        if (riga && dentro("STMTTRN")) {
+        if (riga && (dentro("STMTTRN") || dentro("STMTTRNP"))) {
             if (tag == QLatin1String("TRNAMT")) {
                 const auto c = ImportoOfx(valore);
                 if (!c)
                     riga->errore = QStringLiteral("movimento %1: importo non valido: \"%2\"").arg(numero).arg(valore);
                 else
                     riga->centesimi = *c;
-            } else if (tag == QLatin1String("DTPOSTED")) {
+            } else if (tag == QLatin1String("DTPOSTED") || (tag == QLatin1String("DTTRAN") && riga->inAttesa)) {
                 riga->contabile = DataOfx(valore);
             } else if (tag == QLatin1String("DTUSER") || tag == QLatin1String("DTAVAIL")) {
                 if (!riga->valuta.isValid() || tag == QLatin1String("DTAVAIL"))

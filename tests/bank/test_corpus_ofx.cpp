@@ -309,6 +309,32 @@ private slots:
         QCOMPARE(l.estratti[0].righe[0].testo, QStringLiteral("Caffè Città &#232; L'Aquila &#55296; &#x110000; &lt;"));
     }
 
+    // The pending lines of an OFX 2.2 statement (BANKTRANLISTP) are read as
+    // pending, dated by DTTRAN; the booked ones are not.
+    void righeInAttesa()
+    {
+        const QByteArray dati =
+            "<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\"?>\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+            "<CURDEF>EUR</CURDEF><BANKACCTFROM><ACCTID>C1</ACCTID></BANKACCTFROM><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT</TRNTYPE>"
+            "<DTPOSTED>20260105</DTPOSTED><TRNAMT>-7.00</TRNAMT><FITID>B1</FITID><NAME>Bar</NAME></STMTTRN></BANKTRANLIST>"
+            "<LEDGERBAL><BALAMT>93.00</BALAMT><DTASOF>20260106</DTASOF></LEDGERBAL>"
+            "<BANKTRANLISTP><DTASOF>20260106</DTASOF><STMTTRNP><TRNTYPE>POS</TRNTYPE><DTTRAN>20260106</DTTRAN>"
+            "<TRNAMT>-19.90</TRNAMT><NAME>Libreria</NAME></STMTTRNP></BANKTRANLISTP></STMTRS></STMTTRNRS>"
+            "</BANKMSGSRSV1></OFX>";
+        const Lettura l = Leggi(dati, QStringLiteral("estratto.ofx"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti.size(), size_t(1));
+        const auto &righe = l.estratti[0].righe;
+        QCOMPARE(righe.size(), size_t(2));
+        QVERIFY(!righe[0].inAttesa);
+        QCOMPARE(righe[0].centesimi, qint64(-700));
+        QVERIFY(righe[1].inAttesa);
+        QCOMPARE(righe[1].contabile, QDate(2026, 1, 6));
+        QCOMPARE(righe[1].centesimi, qint64(-1990));
+        QCOMPARE(righe[1].controparte, QStringLiteral("Libreria"));
+        QVERIFY2(righe[1].errore.isEmpty(), qPrintable(righe[1].errore));
+    }
+
     // A table saved as "Unicode text" by a spreadsheet: UTF-16, with or
     // without its byte order mark, little or big endian.
     void csvUtf16_data()
