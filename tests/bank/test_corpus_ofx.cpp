@@ -134,14 +134,22 @@ private slots:
         QTest::addColumn<QList<QDate>>("date");
         QTest::addColumn<QList<qint64>>("importi");
         QTest::addColumn<QStringList>("controparti");
+        QTest::addColumn<QStringList>("testi");
+        QTest::addColumn<bool>("profilo"); // read with a profile naming date, payee and amount
 
         QTest::newRow("Windows-1252, dates with dashes")
             << "actual-data_windows1252.csv" << QList<QDate>{{2024, 2, 1}, {2024, 2, 2}, {2024, 2, 3}}
             << QList<qint64>{5025, -2000, 7550}
-            << QStringList{QStringLiteral("Café de Paris"), QStringLiteral("François Dubois"), QStringLiteral("Maître Jean")};
+            << QStringList{QStringLiteral("Café de Paris"), QStringLiteral("François Dubois"), QStringLiteral("Maître Jean")}
+            << QStringList{QString(), QString(), QString()} << true;
         QTest::newRow("Windows-1252 €, quoted, dates with points")
             << "actual-windows-1252-euro.csv" << QList<QDate>{{2025, 12, 4}} << QList<qint64>{10025}
-            << QStringList{QStringLiteral("Café €Rémy")};
+            << QStringList{QStringLiteral("Café €Rémy")} << QStringList{QString()} << true;
+        QTest::newRow("English header known, payee and notes")
+            << "actual-data-payee-memo.csv" << QList<QDate>{{2019, 1, 23}, {2019, 1, 23}, {2019, 1, 23}, {2019, 1, 23}}
+            << QList<qint64>{-1000, -2000, -3000, -4000}
+            << QStringList{QStringLiteral("Payee Name"), QStringLiteral("Payee Name Only"), QString(), QString()}
+            << QStringList{QStringLiteral("Note Text"), QString(), QStringLiteral("Note Only Text"), QString()} << false;
     }
 
     void fileCsv()
@@ -150,12 +158,14 @@ private slots:
         QFETCH(QList<QDate>, date);
         QFETCH(QList<qint64>, importi);
         QFETCH(QStringList, controparti);
+        QFETCH(QStringList, testi);
+        QFETCH(bool, profilo);
         Profilo p;
         p.nome = QStringLiteral("Actual");
         p.data = 1;
         p.controparte = 2;
         p.importo = 3;
-        const Lettura l = Leggi(Fixture(file), file, &p);
+        const Lettura l = Leggi(Fixture(file), file, profilo ? &p : nullptr);
         QVERIFY2(l.Letta(), qPrintable(l.errore));
         QCOMPARE(l.estratti.size(), size_t(1));
         const Estratto &e = l.estratti[0];
@@ -166,6 +176,8 @@ private slots:
             QCOMPARE(r.contabile, date[i]);
             QCOMPARE(r.centesimi, importi[i]);
             QCOMPARE(r.controparte, controparti[i]);
+            QVERIFY2(testi[i].isEmpty() ? r.testo.isEmpty() || r.testo == r.controparte : r.testo.contains(testi[i]),
+                     qPrintable(r.testo));
         }
     }
 
