@@ -437,21 +437,25 @@ std::optional<QStringDecoder::Encoding> Utf16(const QByteArray &dati)
     return std::nullopt;
 }
 
+// The text of a table. NUL characters, which some downloads leave as
+// padding at the end or between the lines, are dropped.
 QString TestoCsv(const QByteArray &dati)
 {
+    QString t;
     if (const auto codifica = Utf16(dati)) {
         QStringDecoder utf16(*codifica, QStringDecoder::Flag::Stateless);
-        QString t = utf16.decode(dati);
+        t = utf16.decode(dati);
         if (t.startsWith(QChar(0xFEFF)))
             t.remove(0, 1);
-        return t;
+    } else {
+        const QByteArray d = dati.startsWith("\xEF\xBB\xBF") ? dati.mid(3) : dati;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        t = utf8.decode(d);
+        if (utf8.hasError())
+            t = cp1252::Decodifica(d);
     }
-    const QByteArray d = dati.startsWith("\xEF\xBB\xBF") ? dati.mid(3) : dati;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString t = utf8.decode(d);
-    if (!utf8.hasError())
-        return t;
-    return cp1252::Decodifica(d);
+    t.remove(QChar(0));
+    return t;
 }
 
 std::vector<QStringList> Dividi(const QString &t, QChar sep)

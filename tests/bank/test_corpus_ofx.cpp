@@ -348,7 +348,7 @@ private slots:
     }
 
     // A table saved as "Unicode text" by a spreadsheet: UTF-16, with or
-    // without its byte order mark, little or big endian.
+    // without its byte order mark, little or big endian; and NUL padding.
     void csvUtf16_data()
     {
         QTest::addColumn<QByteArray>("dati");
@@ -360,6 +360,10 @@ private slots:
         QTest::newRow("BE con BOM") << QByteArray("\xFE\xFF", 2) + b;
         QTest::newRow("LE senza BOM") << l;
         QTest::newRow("BE senza BOM") << b;
+        const QByteArray u = testo.toUtf8();
+        QTest::newRow("UTF-8, NUL dopo ogni riga") << QByteArray(u).replace("\n", QByteArray("\n\0", 2));
+        QTest::newRow("UTF-8, NUL in coda") << u + QByteArray(600, '\0');
+        QTest::newRow("UTF-16 LE, NUL in coda") << QByteArray("\xFF\xFE", 2) + l + QByteArray(64, '\0');
     }
 
     void csvUtf16()
