@@ -91,6 +91,7 @@ Lettura LeggiOfx(const QByteArray &dati)
     std::optional<Riga> riga;
     QString nome, memo, payee, fitid, refnum, checknum, trntype;
     int numero = 0;
+    bool importo = false; // the line being read gave its amount (an empty TRNAMT is none)
     bool titoli = false; // an investment statement was seen (not read)
     struct {
         QString codice, messaggio;
@@ -112,6 +113,8 @@ Lettura LeggiOfx(const QByteArray &dati)
         r.riferimentoBanca = fitid;
         r.endToEnd = refnum;
         r.causaleCbi = trntype;
+        if (!importo && r.errore.isEmpty())
+            r.errore = QStringLiteral("movimento %1: manca l'importo").arg(numero);
         if (!r.contabile.isValid() && r.errore.isEmpty())
             r.errore = QStringLiteral("movimento %1: manca la data").arg(numero);
         e->righe.push_back(r);
@@ -171,6 +174,7 @@ Lettura LeggiOfx(const QByteArray &dati)
                 riga = Riga{};
                 riga->inAttesa = tag == QLatin1String("STMTTRNP");
                 ++numero;
+                importo = false;
                 nome.clear(), memo.clear(), payee.clear(), fitid.clear(), refnum.clear(), checknum.clear(),
                     trntype.clear();
             }
@@ -195,6 +199,7 @@ Lettura LeggiOfx(const QByteArray &dati)
             continue;
         if (riga && (dentro("STMTTRN") || dentro("STMTTRNP"))) {
             if (tag == QLatin1String("TRNAMT")) {
+                importo = true;
                 const auto c = ImportoOfx(valore);
                 if (!c)
                     riga->errore = QStringLiteral("movimento %1: importo non valido: \"%2\"").arg(numero).arg(valore);

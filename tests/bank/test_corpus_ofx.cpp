@@ -189,7 +189,7 @@ private slots:
         QTest::addColumn<int>("estratti");
         QTest::addColumn<int>("righe");
         QTest::addColumn<qint64>("somma");         // of the lines taken
-        QTest::addColumn<QString>("erroreRiga");   // a refused line's reason contains this, or empty
+        QTest::addColumn<QString>("erroreRiga");   // every refused line's reason contains this; empty: none refused
 
         const QByteArray riga = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260115120000.000[-5:EST]<TRNAMT>-12.50<FITID>A1<NAME>Bar Roma</STMTTRN>";
 
@@ -208,6 +208,15 @@ private slots:
         QTest::newRow("\"$120\" refuses its line")
             << Sgml("EUR", riga + "<STMTTRN><TRNTYPE>OTHER<DTPOSTED>20260117<TRNAMT>$120<FITID>A3<NAME>Fail1</STMTTRN>")
             << QString() << 1 << 2 << qint64(-1250) << QStringLiteral("importo non valido: \"$120\"");
+        QTest::newRow("an empty amount refuses its line, SGML")
+            << Sgml("EUR", riga + "<STMTTRN><TRNTYPE>OTHER<DTPOSTED>20260117<TRNAMT>\r\n<FITID>A3<NAME>Vuoto</STMTTRN>")
+            << QString() << 1 << 2 << qint64(-1250) << QStringLiteral("movimento 2: manca l'importo");
+        QTest::newRow("an empty or missing amount refuses its line, XML")
+            << QByteArray("<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\"?>\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+                          "<CURDEF>EUR</CURDEF><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20260116</DTPOSTED>"
+                          "<TRNAMT></TRNAMT><FITID>X2</FITID></STMTTRN><STMTTRN><DTPOSTED>20260116</DTPOSTED>"
+                          "<FITID>X3</FITID></STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>")
+            << QString() << 1 << 2 << qint64(0) << QStringLiteral("manca l'importo");
         QTest::newRow("empty elements written the XML way")
             << QByteArray("<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\"?>\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
                           "<CURDEF>EUR</CURDEF><BANKACCTFROM><ACCTID>IT60X0542811101000000123456</ACCTID></BANKACCTFROM>"
@@ -286,8 +295,9 @@ private slots:
         if (erroreRiga.isEmpty()) {
             QVERIFY2(rifiutate.isEmpty(), qPrintable(rifiutate.join(u'|')));
         } else {
-            QCOMPARE(rifiutate.size(), 1);
-            QVERIFY2(rifiutate[0].contains(erroreRiga), qPrintable(rifiutate[0]));
+            QVERIFY(!rifiutate.isEmpty());
+            for (const QString &x : std::as_const(rifiutate))
+                QVERIFY2(x.contains(erroreRiga), qPrintable(x));
         }
     }
 
