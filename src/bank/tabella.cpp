@@ -385,8 +385,13 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
                 continue;
             errore = errore.isEmpty() ? QStringLiteral("data non valida: \"%1\"").arg(dataTesto) : errore;
         }
-        if (!importo && errore.isEmpty())
+        if (!importo && errore.isEmpty()) {
+            // A dated row with no amount is no movement, but it is told, never
+            // dropped without a word.
+            if (data.isValid())
+                l.avvisi << QStringLiteral("riga %1: ha la data ma nessun importo, non è letta").arg(i + 1);
             continue;
+        }
         Riga riga;
         riga.contabile = data;
         riga.valuta = DataDaTesto(Cella(r, col.valuta), seriali);

@@ -357,6 +357,21 @@ private slots:
         QVERIFY2(righe[1].errore.isEmpty(), qPrintable(righe[1].errore));
     }
 
+    // A dated row of a table with no amount in any column is not read, and
+    // the reading says so.
+    void rigaSenzaImporto()
+    {
+        const QByteArray dati = "Data Operazione;Data Valuta;Entrate;Uscite;Descrizione;Descrizione Completa\r\n"
+                                "07/09/2016;07/08/2016;;;FastPay;Vuota\r\n"
+                                "10/09/2016;10/09/2016;;\"1.234,5\";Bonifico;Ok\r\n";
+        const Lettura l = Leggi(dati, QStringLiteral("movimenti.csv"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe[0].centesimi, qint64(-123450));
+        QCOMPARE(l.avvisi, QStringList{QStringLiteral("riga 2: ha la data ma nessun importo, non è letta")});
+    }
+
     // A table saved as "Unicode text" by a spreadsheet: UTF-16, with or
     // without its byte order mark, little or big endian; and NUL padding.
     void csvUtf16_data()
