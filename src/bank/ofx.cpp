@@ -89,7 +89,7 @@ Lettura LeggiOfx(const QByteArray &dati)
     QStringList pila;
     Estratto *e = nullptr;
     std::optional<Riga> riga;
-    QString nome, memo, payee, fitid, refnum, checknum, trntype;
+    QString nome, memo, payee, fitid, refnum, checknum, trntype, data;
     int numero = 0;
     bool importo = false; // the line being read gave its amount (an empty TRNAMT is none)
     bool titoli = false; // an investment statement was seen (not read)
@@ -116,7 +116,8 @@ Lettura LeggiOfx(const QByteArray &dati)
         if (!importo && r.errore.isEmpty())
             r.errore = QStringLiteral("movimento %1: manca l'importo").arg(numero);
         if (!r.contabile.isValid() && r.errore.isEmpty())
-            r.errore = QStringLiteral("movimento %1: manca la data").arg(numero);
+            r.errore = data.isEmpty() ? QStringLiteral("movimento %1: manca la data").arg(numero)
+                                      : QStringLiteral("movimento %1: data non valida: \"%2\"").arg(numero).arg(data);
         e->righe.push_back(r);
         riga.reset();
     };
@@ -176,7 +177,7 @@ Lettura LeggiOfx(const QByteArray &dati)
                 ++numero;
                 importo = false;
                 nome.clear(), memo.clear(), payee.clear(), fitid.clear(), refnum.clear(), checknum.clear(),
-                    trntype.clear();
+                    trntype.clear(), data.clear();
             }
             pila << tag;
             continue;
@@ -207,6 +208,7 @@ Lettura LeggiOfx(const QByteArray &dati)
                     riga->centesimi = *c;
             } else if (tag == QLatin1String("DTPOSTED") || (tag == QLatin1String("DTTRAN") && riga->inAttesa)) {
                 riga->contabile = DataOfx(valore);
+                data = valore;
             } else if (tag == QLatin1String("DTUSER") || tag == QLatin1String("DTAVAIL")) {
                 if (!riga->valuta.isValid() || tag == QLatin1String("DTAVAIL"))
                     riga->valuta = DataOfx(valore);

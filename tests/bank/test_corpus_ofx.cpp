@@ -217,6 +217,12 @@ private slots:
                           "<TRNAMT></TRNAMT><FITID>X2</FITID></STMTTRN><STMTTRN><DTPOSTED>20260116</DTPOSTED>"
                           "<FITID>X3</FITID></STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>")
             << QString() << 1 << 2 << qint64(0) << QStringLiteral("manca l'importo");
+        QTest::newRow("a date that is no date refuses its line, told as it is")
+            << Sgml("EUR", riga + "<STMTTRN><TRNTYPE>OTHER<DTPOSTED>201120000000<TRNAMT>120<FITID>A4<NAME>Fail2</STMTTRN>")
+            << QString() << 1 << 2 << qint64(-1250) << QStringLiteral("movimento 2: data non valida: \"201120000000\"");
+        QTest::newRow("a line without a date")
+            << Sgml("EUR", riga + "<STMTTRN><TRNTYPE>OTHER<TRNAMT>120<FITID>A4<NAME>Fail3</STMTTRN>")
+            << QString() << 1 << 2 << qint64(-1250) << QStringLiteral("movimento 2: manca la data");
         QTest::newRow("empty elements written the XML way")
             << QByteArray("<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"220\"?>\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
                           "<CURDEF>EUR</CURDEF><BANKACCTFROM><ACCTID>IT60X0542811101000000123456</ACCTID></BANKACCTFROM>"
