@@ -20,15 +20,41 @@ QString Testo(const QByteArray &dati)
     return cp1252::Decodifica(dati);
 }
 
-QString Entita(QString v)
+// The entities, each read once: "&amp;lt;" is "&lt;", not "<". Characters
+// by number, "&#233;" or "&#xE9;", as XML writers put them, too.
+QString Entita(const QString &v)
 {
-    v.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    v.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    v.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    v.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    v.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    v.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return v.simplified();
+    if (!v.contains(u'&'))
+        return v.simplified();
+    static const QRegularExpression kEntita(
+        QStringLiteral("&(?:#[xX]([0-9A-Fa-f]{1,6})|#([0-9]{1,7})|(lt|gt|quot|apos|nbsp|amp));"));
+    QString r;
+    qsizetype da = 0;
+    for (auto it = kEntita.globalMatch(v); it.hasNext();) {
+        const auto m = it.next();
+        r += QStringView(v).sliced(da, m.capturedStart() - da);
+        da = m.capturedEnd();
+        const QString nome = m.captured(3);
+        if (!nome.isEmpty()) {
+            r += nome == QLatin1String("lt")     ? QStringLiteral("<")
+                 : nome == QLatin1String("gt")   ? QStringLiteral(">")
+                 : nome == QLatin1String("quot") ? QStringLiteral("\"")
+                 : nome == QLatin1String("apos") ? QStringLiteral("'")
+                 : nome == QLatin1String("nbsp") ? QStringLiteral(" ")
+                                                 : QStringLiteral("&");
+            continue;
+        }
+        bool ok = false;
+        const uint c = m.capturedLength(1) ? m.captured(1).toUInt(&ok, 16) : m.captured(2).toUInt(&ok, 10);
+        if (ok && c > 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) {
+            const char32_t u = c;
+            r += QString::fromUcs4(&u, 1);
+        } else {
+            r += m.captured();
+        }
+    }
+    r += QStringView(v).sliced(da);
+    return r.simplified();
 }
 
 // "20251231", "20251231120000[+1:CET]": the date part.
@@ -63,8 +89,15 @@ Lettura LeggiOfx(const QByteArray &dati)
     QStringList pila;
     Estratto *e = nullptr;
     std::optional<Riga> riga;
-    QString nome, memo, payee, fitid, refnum, checknum, trntype;
+    QString nome, memo, payee, fitid, refnum, checknum, trntype, data;
     int numero = 0;
+    bool importo = false; // the line being read gave its amount (an empty TRNAMT is none)
+    bool titoli = false; // an investment statement was seen (not read)
+    struct {
+        QString codice, messaggio;
+        bool grave = false;
+    } stato;
+    QString erroreBanca; // what the bank answered instead of a statement
     const auto chiudiRiga = [&] {
         if (!riga || !e)
             return;
@@ -74,14 +107,17 @@ Lettura LeggiOfx(const QByteArray &dati)
         for (const QString &s : {nome, memo})
             if (!s.isEmpty() && !testo.contains(s))
                 testo << s;
+        if (!checknum.isEmpty())
+            testo << QStringLiteral("assegno ") + checknum;
         r.testo = testo.join(QLatin1Char(' '));
         r.riferimentoBanca = fitid;
         r.endToEnd = refnum;
         r.causaleCbi = trntype;
-        if (!checknum.isEmpty())
-            r.testo += QStringLiteral(" assegno ") + checknum;
+        if (!importo && r.errore.isEmpty())
+            r.errore = QStringLiteral("movimento %1: manca l'importo").arg(numero);
         if (!r.contabile.isValid() && r.errore.isEmpty())
-            r.errore = QStringLiteral("movimento %1: manca la data").arg(numero);
+            r.errore = data.isEmpty() ? QStringLiteral("movimento %1: manca la data").arg(numero)
+                                      : QStringLiteral("movimento %1: data non valida: \"%2\"").arg(numero).arg(data);
         e->righe.push_back(r);
         riga.reset();
     };
@@ -102,6 +138,9 @@ Lettura LeggiOfx(const QByteArray &dati)
         i = c;
         if (tag.startsWith(u'?') || tag.startsWith(u'!'))
             continue;
+        // An empty element written the XML way, "<NAME/>": nothing to take.
+        if (tag.endsWith(u'/'))
+            continue;
         const bool chiusura = tag.startsWith(u'/');
         if (chiusura)
             tag = tag.mid(1);
@@ -110,7 +149,7 @@ Lettura LeggiOfx(const QByteArray &dati)
             const qsizetype p = pila.lastIndexOf(tag);
             if (p < 0)
                 continue;
-            if (tag == QLatin1String("STMTTRN"))
+            if (tag == QLatin1String("STMTTRN") || tag == QLatin1String("STMTTRNP"))
                 chiudiRiga();
             if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
                 chiudiRiga();
@@ -121,33 +160,55 @@ Lettura LeggiOfx(const QByteArray &dati)
         }
         if (valore.isEmpty()) {
             // An aggregate opens.
+            if (tag == QLatin1String("INVSTMTRS"))
+                titoli = true;
+            else if (tag == QLatin1String("STATUS"))
+                stato = {};
             if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
                 l.estratti.push_back({});
                 e = &l.estratti.back();
                 e->formato = QStringLiteral("OFX");
                 e->divisa.clear();
-            } else if (tag == QLatin1String("STMTTRN")) {
+            } else if (tag == QLatin1String("STMTTRN") || tag == QLatin1String("STMTTRNP")) {
+                // STMTTRNP: a pending line (BANKTRANLISTP), kept apart.
                 chiudiRiga();
                 riga = Riga{};
+                riga->inAttesa = tag == QLatin1String("STMTTRNP");
                 ++numero;
+                importo = false;
                 nome.clear(), memo.clear(), payee.clear(), fitid.clear(), refnum.clear(), checknum.clear(),
-                    trntype.clear();
+                    trntype.clear(), data.clear();
             }
             pila << tag;
             continue;
         }
         // A leaf with its value (closed or not).
+        if (dentro("STATUS")) {
+            // The answer's status: an error of the bank instead of a statement.
+            if (tag == QLatin1String("CODE"))
+                stato.codice = valore;
+            else if (tag == QLatin1String("SEVERITY"))
+                stato.grave = valore.toUpper() == QLatin1String("ERROR");
+            else if (tag == QLatin1String("MESSAGE"))
+                stato.messaggio = valore;
+            if (stato.grave && stato.codice != QLatin1String("0"))
+                erroreBanca = stato.messaggio.isEmpty() ? QStringLiteral("codice %1").arg(stato.codice)
+                                                        : QStringLiteral("%1 (codice %2)").arg(stato.messaggio, stato.codice);
+            continue;
+        }
         if (!e)
             continue;
-        if (riga && dentro("STMTTRN")) {
+        if (riga && (dentro("STMTTRN") || dentro("STMTTRNP"))) {
             if (tag == QLatin1String("TRNAMT")) {
+                importo = true;
                 const auto c = ImportoOfx(valore);
                 if (!c)
                     riga->errore = QStringLiteral("movimento %1: importo non valido: \"%2\"").arg(numero).arg(valore);
                 else
                     riga->centesimi = *c;
-            } else if (tag == QLatin1String("DTPOSTED")) {
+            } else if (tag == QLatin1String("DTPOSTED") || (tag == QLatin1String("DTTRAN") && riga->inAttesa)) {
                 riga->contabile = DataOfx(valore);
+                data = valore;
             } else if (tag == QLatin1String("DTUSER") || tag == QLatin1String("DTAVAIL")) {
                 if (!riga->valuta.isValid() || tag == QLatin1String("DTAVAIL"))
                     riga->valuta = DataOfx(valore);
@@ -168,10 +229,16 @@ Lettura LeggiOfx(const QByteArray &dati)
                 trntype = valore;
             } else if (tag == QLatin1String("ACCTID") && (dentro("BANKACCTTO") || dentro("CCACCTTO"))) {
                 riga->ibanControparte = valore;
-            } else if (tag == QLatin1String("CURRENCY") || tag == QLatin1String("ORIGCURRENCY")) {
-                // The line's own currency, told by CURSYM inside it.
-            } else if (tag == QLatin1String("CURSYM") && valore.toUpper() != QLatin1String("EUR")) {
-                e->divisa = valore.toUpper();
+            } else if (tag == QLatin1String("CURSYM") && dentro("CURRENCY") && !dentro("ORIGCURRENCY")) {
+                // CURRENCY: the line's amount is in that currency, not the
+                // statement's. ORIGCURRENCY only tells what a payment abroad
+                // was in; its amount is already in the statement's currency.
+                const QString divisa = valore.toUpper();
+                const QString conto = e->divisa.isEmpty() ? QStringLiteral("EUR") : e->divisa;
+                if (divisa != conto && riga->errore.isEmpty())
+                    riga->errore = QStringLiteral("movimento %1: l'importo è in %2, non in %3")
+                                       .arg(numero)
+                                       .arg(divisa, conto == QLatin1String("EUR") ? QStringLiteral("euro") : conto);
             }
             continue;
         }
@@ -191,8 +258,13 @@ Lettura LeggiOfx(const QByteArray &dati)
         // A leaf of SGML stays open; one of XML is closed by its own tag.
     }
     chiudiRiga();
-    if (l.estratti.empty())
-        l.errore = QStringLiteral("il file OFX non contiene estratti conto");
+    if (l.estratti.empty() && !erroreBanca.isEmpty())
+        l.errore = QStringLiteral("il file OFX non contiene estratti conto: la banca ha risposto con un errore, ")
+                   + erroreBanca;
+    else if (l.estratti.empty())
+        l.errore = titoli ? QStringLiteral("il file OFX contiene solo estratti di conti titoli, che non sono letti: "
+                                           "scaricare l'estratto del conto corrente o della carta")
+                          : QStringLiteral("il file OFX non contiene estratti conto");
     for (Estratto &x : l.estratti)
         if (x.divisa.isEmpty())
             x.divisa = QStringLiteral("EUR");

@@ -100,6 +100,9 @@ Ruolo RuoloDi(const QString &intestazione)
         {QStringLiteral("dettagli"), Ruolo::Descrizione},
         {QStringLiteral("dettaglio"), Ruolo::Descrizione},
         {QStringLiteral("description"), Ruolo::Descrizione},
+        {QStringLiteral("note"), Ruolo::Descrizione},
+        {QStringLiteral("notes"), Ruolo::Descrizione},
+        {QStringLiteral("memo"), Ruolo::Descrizione},
         {QStringLiteral("controparte"), Ruolo::Controparte},
         {QStringLiteral("beneficiario"), Ruolo::Controparte},
         {QStringLiteral("ordinante"), Ruolo::Controparte},
@@ -382,8 +385,13 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
                 continue;
             errore = errore.isEmpty() ? QStringLiteral("data non valida: \"%1\"").arg(dataTesto) : errore;
         }
-        if (!importo && errore.isEmpty())
+        if (!importo && errore.isEmpty()) {
+            // A dated row with no amount is no movement, but it is told, never
+            // dropped without a word.
+            if (data.isValid())
+                l.avvisi << QStringLiteral("riga %1: ha la data ma nessun importo, non è letta").arg(i + 1);
             continue;
+        }
         Riga riga;
         riga.contabile = data;
         riga.valuta = DataDaTesto(Cella(r, col.valuta), seriali);
@@ -409,14 +417,50 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
 
 namespace {
 
+// UTF-16 (what a spreadsheet saves as "Unicode text"), little or big endian:
+// told by its byte order mark, or without one by the zero bytes that every
+// character of the Latin alphabet leaves on the same side.
+std::optional<QStringDecoder::Encoding> Utf16(const QByteArray &dati)
+{
+    if (dati.startsWith("\xFF\xFE"))
+        return QStringDecoder::Utf16LE;
+    if (dati.startsWith("\xFE\xFF"))
+        return QStringDecoder::Utf16BE;
+    const qsizetype n = std::min<qsizetype>(dati.size(), 512) & ~qsizetype(1);
+    if (n < 4)
+        return std::nullopt;
+    qsizetype pari = 0, dispari = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        pari += dati[i] == '\0';
+        dispari += dati[i + 1] == '\0';
+    }
+    const qsizetype coppie = n / 2;
+    if (dispari * 10 >= coppie * 9 && pari * 10 < coppie)
+        return QStringDecoder::Utf16LE;
+    if (pari * 10 >= coppie * 9 && dispari * 10 < coppie)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
+}
+
+// The text of a table. NUL characters, which some downloads leave as
+// padding at the end or between the lines, are dropped.
 QString TestoCsv(const QByteArray &dati)
 {
-    const QByteArray d = dati.startsWith("\xEF\xBB\xBF") ? dati.mid(3) : dati;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString t = utf8.decode(d);
-    if (!utf8.hasError())
-        return t;
-    return cp1252::Decodifica(d);
+    QString t;
+    if (const auto codifica = Utf16(dati)) {
+        QStringDecoder utf16(*codifica, QStringDecoder::Flag::Stateless);
+        t = utf16.decode(dati);
+        if (t.startsWith(QChar(0xFEFF)))
+            t.remove(0, 1);
+    } else {
+        const QByteArray d = dati.startsWith("\xEF\xBB\xBF") ? dati.mid(3) : dati;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        t = utf8.decode(d);
+        if (utf8.hasError())
+            t = cp1252::Decodifica(d);
+    }
+    t.remove(QChar(0));
+    return t;
 }
 
 std::vector<QStringList> Dividi(const QString &t, QChar sep)
