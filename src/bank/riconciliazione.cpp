@@ -48,6 +48,22 @@ QString TestoStato(Stato s)
 
 namespace {
 
+// Runs fai(da, a) over [0, n) in two halves, the first on a helper thread
+// (the machines the program runs on have two processors at least); a short
+// list all in this thread. `fai` must touch nothing the other half touches.
+template <class F>
+void InDueMeta(size_t n, const F &fai)
+{
+    if (n < 512) {
+        fai(size_t(0), n);
+        return;
+    }
+    const size_t meta = n / 2;
+    std::thread prima([&] { fai(size_t(0), meta); });
+    fai(meta, n);
+    prima.join();
+}
+
 // Upper-case ASCII letters and digits, accents taken off, everything else a blank.
 QString Maiuscolo(const QString &t)
 {
@@ -190,30 +206,45 @@ QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
 
 std::vector<QByteArray> ChiaviRighe(const Estratto &e)
 {
-    std::vector<QByteArray> k;
-    k.reserve(e.righe.size());
+    const size_t n = e.righe.size();
     const QString conto = Iban(e.iban);
-    QHash<QString, int> ranghi;
-    QHash<QString, int> riferimenti;
-    ranghi.reserve(qsizetype(e.righe.size()));
-    riferimenti.reserve(qsizetype(e.righe.size()));
-    for (const Riga &r : e.righe) {
-        int rango = 0;
-        if (r.riferimentoBanca.isEmpty()) {
-            const QString piegato = Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
-            const QString uguale = r.contabile.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.centesimi)
-                                   + QLatin1Char('|') + piegato;
-            rango = ++ranghi[uguale];
-            k.push_back(Chiave(conto, r, QString(), rango, piegato));
-        } else {
-            // A reference a bank repeats on two lines keeps them apart.
-            rango = ++riferimenti[r.riferimentoBanca];
-            k.push_back(Chiave(conto, r,
-                               rango > 1 ? r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)
-                                         : r.riferimentoBanca,
-                               rango));
+    // The texts folded, and then the keys hashed, on two threads; the ranks
+    // of identical lines counted in between, in the statement's order.
+    std::vector<QString> piegati(n);
+    InDueMeta(n, [&](size_t da, size_t a) {
+        for (size_t i = da; i < a; ++i) {
+            const Riga &r = e.righe[i];
+            if (r.riferimentoBanca.isEmpty())
+                piegati[i] = Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
         }
+    });
+    std::vector<int> ranghi(n, 0);
+    QHash<QString, int> uguali;
+    QHash<QString, int> riferimenti;
+    uguali.reserve(qsizetype(n));
+    riferimenti.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i) {
+        const Riga &r = e.righe[i];
+        if (r.riferimentoBanca.isEmpty())
+            ranghi[i] = ++uguali[r.contabile.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.centesimi)
+                                 + QLatin1Char('|') + piegati[i]];
+        else
+            ranghi[i] = ++riferimenti[r.riferimentoBanca]; // a reference a bank repeats keeps its lines apart
     }
+    std::vector<QByteArray> k(n);
+    InDueMeta(n, [&](size_t da, size_t a) {
+        for (size_t i = da; i < a; ++i) {
+            const Riga &r = e.righe[i];
+            const int rango = ranghi[i];
+            if (r.riferimentoBanca.isEmpty())
+                k[i] = Chiave(conto, r, QString(), rango, piegati[i]);
+            else
+                k[i] = Chiave(conto, r,
+                              rango > 1 ? r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)
+                                        : r.riferimentoBanca,
+                              rango);
+        }
+    });
     return k;
 }
 
@@ -332,6 +363,16 @@ QString Elenco(const QStringList &l) { return l.join(QStringLiteral(", ")); }
 std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte)
 {
     std::vector<Abbinamento> esiti(righe.size());
+    // The words of each line's text read first, on two threads: the
+    // matching itself goes line after line.
+    std::vector<QString> testi(righe.size());
+    std::vector<std::vector<Gettone>> gettoni(righe.size());
+    InDueMeta(righe.size(), [&](size_t da, size_t a) {
+        for (size_t k = da; k < a; ++k) {
+            testi[k] = righe[k]->testo + QLatin1Char(' ') + righe[k]->endToEnd;
+            gettoni[k] = Gettoni(testi[k]);
+        }
+    });
     std::vector<char> usata(aperte.size(), 0);
     QHash<QString, std::vector<int>> perNumero;
     // The open cards by amount, signed by direction (+ Entrata), in their
@@ -372,12 +413,12 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         Abbinamento &a = esiti[k];
         const bool entrata = r.centesimi > 0;
         const qint64 importo = r.centesimi < 0 ? -r.centesimi : r.centesimi;
-        const QString testo = r.testo + QLatin1Char(' ') + r.endToEnd;
+        const QString &testo = testi[k];
 
         // 1. Invoice numbers named by the text.
         std::vector<int> nominate;
         QStringList numeriNominati;
-        const std::vector<Gettone> g = Gettoni(testo);
+        const std::vector<Gettone> &g = gettoni[k];
         for (size_t i = 0; i < g.size(); ++i) {
             for (int unisci = 0; unisci < 2 && i + unisci < g.size(); ++unisci) {
                 // Two tokens joined ("17 /A"): made in one buffer, kept between lines.
@@ -987,7 +1028,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     // The bare name of each file, for the notes of the cards its lines make.
     std::vector<QString> nomiFile;
     for (const FileLetto &f : a.file)
-        nomiFile.push_back(f.origine.section(u'/', -1));     QHash<QString, QString> piegati;
+        nomiFile.push_back(f.origine.section(u'/', -1));
     for (size_t j = 0; j < quali.size(); ++j) {
         Voce &v = a.voci[quali[j]];
         v.stato = esiti[j].stato;
@@ -996,16 +1037,22 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         if (v.stato == Stato::Saldata)
             v.candidati = v.schede; // to go back to on the review screen
         v.motivo = std::move(esiti[j].motivo);
-        if (v.stato == Stato::Nuova) {
+    }
+    // The new cards made on two threads, each line its own card.
+    InDueMeta(quali.size(), [&](size_t da, size_t fino) {
+        // A counterparty's name folded once, however many of its lines are new.
+        QHash<QString, QString> piegati;
+        for (size_t j = da; j < fino; ++j) {
+            Voce &v = a.voci[quali[j]];
+            if (v.stato != Stato::Nuova)
+                continue;
             v.annoNuova = QString::number(v.riga.contabile.year());
-            const QString &nome = nomiFile[size_t(v.file)];
-            // A counterparty's name folded once, however many of its lines are new.
             auto piegato = piegati.constFind(v.riga.controparte);
             if (piegato == piegati.constEnd())
                 piegato = piegati.insert(v.riga.controparte, ChiaveNome(v.riga.controparte));
-            v.nuova = NuovaScheda(v.riga, nome, v.chiave, ditta, l.categorie.value(*piegato).nome);
+            v.nuova = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, ditta, l.categorie.value(*piegato).nome);
         }
-    }
+    });
     return a;
 }
 

@@ -297,6 +297,89 @@ private slots:
         QCOMPARE(ChiaviRighe(fisso).at(0), QByteArray("[EC bcc09a1b8c5af350]"));
     }
 
+    // A long statement goes through the work split in two halves (keys,
+    // the words of the texts, the new cards): every line must come out as it
+    // would alone. Keys are checked against ChiaveRiga with the ranks reckoned
+    // here; each new card against its line.
+    void estrattoLungo()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        std::vector<TSchedaMovimento> aperte;
+        for (int i = 0; i < 300; ++i)
+            aperte.push_back(Scheda(i % 2 == 0, QStringLiteral("%1,00").arg(100 + i), QStringLiteral("02/01/2026"),
+                                    QStringLiteral("20/01/2026"), QStringLiteral("Cliente %1").arg(i),
+                                    QStringLiteral("Fattura n. %1/B del 02/01/2026").arg(i)));
+        QCOMPARE(archivio::AggiungiSchede(*c.Archivio(QStringLiteral("2026")), aperte), archivio::Esito::Riuscito);
+        prova::Camt x;
+        x.saldi = false;
+        Estratto e;
+        e.iban = QStringLiteral("IT60X0542811101000000123456");
+        for (int i = 0; i < 1500; ++i) {
+            prova::Voce v;
+            const int giorno = 5 + i % 20;
+            v.contabile = v.valuta = QStringLiteral("2026-01-%1").arg(giorno, 2, 10, QLatin1Char('0'));
+            v.iban = QString();
+            if (i < 300) { // pays its invoice by number
+                v.importo = QStringLiteral("%1.00").arg(100 + i);
+                v.segno = i % 2 == 0 ? QStringLiteral("CRDT") : QStringLiteral("DBIT");
+                v.riferimento = QStringLiteral("R%1").arg(i);
+                v.controparte = QStringLiteral("CLIENTE %1").arg(i);
+                v.testo = QStringLiteral("SALDO FATTURA %1/B").arg(i);
+            } else { // pays nothing known; every third repeats the line before it on the same day
+                const int base = i % 3 == 2 ? i - 1 : i;
+                v.importo = QStringLiteral("%1.%2").arg(7 + base % 50).arg(base % 100, 2, 10, QLatin1Char('0'));
+                v.segno = QStringLiteral("DBIT");
+                v.riferimento = i % 5 == 0 ? QStringLiteral("RIP") : QString(); // a reference repeated
+                v.controparte = QStringLiteral("NEGOZIO %1").arg(base % 40);
+                v.testo = QStringLiteral("ACQUISTO %1 CAFFÈ").arg(base);
+                if (i % 3 == 2)
+                    v.contabile = v.valuta = x.voci.back().contabile;
+            }
+            x.voci.push_back(v);
+        }
+        Anteprima a = PreparaDa({{QStringLiteral("lungo.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(a.voci.size(), size_t(1500));
+        // The keys, reckoned one line at a time.
+        QHash<QString, int> uguali, riferimenti;
+        for (const Voce &v : a.voci) {
+            const Riga &r = v.riga;
+            QByteArray attesa;
+            if (r.riferimentoBanca.isEmpty()) {
+                const int rango = ++uguali[r.contabile.toString(Qt::ISODate) + '|' + QString::number(r.centesimi) + '|'
+                                           + r.testo + '|' + r.controparte];
+                attesa = ChiaveRiga(a.voci[0].iban, r, rango);
+            } else {
+                const int rango = ++riferimenti[r.riferimentoBanca];
+                Riga x2 = r;
+                if (rango > 1)
+                    x2.riferimentoBanca += '#' + QString::number(rango);
+                attesa = ChiaveRiga(a.voci[0].iban, x2, rango);
+            }
+            QCOMPARE(v.chiave, attesa);
+        }
+        int saldate = 0, nuove = 0;
+        for (size_t i = 0; i < a.voci.size(); ++i) {
+            const Voce &v = a.voci[i];
+            if (i < 300) {
+                QCOMPARE(v.stato, Stato::Saldata);
+                QCOMPARE(a.Schede(v), QStringLiteral("2026/%1").arg(i + 1));
+                ++saldate;
+            } else if (v.stato == Stato::Nuova) {
+                QCOMPARE(v.nuova.Causale, v.riga.testo);
+                QCOMPARE(v.nuova.Beneficiario, v.riga.controparte);
+                QCOMPARE(v.nuova.Data, v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy")));
+                QCOMPARE(v.nuova.ImportoSegnato, TestoConSegno(v.riga.centesimi).replace(u'+', u'-'));
+                QVERIFY(v.nuova.Note.endsWith(QString::fromLatin1(v.chiave)));
+                ++nuove;
+            } else {
+                QCOMPARE(v.stato, Stato::GiaImportata); // a line repeated with the same reference
+            }
+        }
+        QCOMPARE(saldate, 300);
+        QVERIFY(nuove > 900);
+    }
+
     void notaConChiave_data()
     {
         QTest::addColumn<QString>("nota");
