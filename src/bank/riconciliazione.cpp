@@ -951,6 +951,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             }
             letti[i].estratti = std::move(l.estratti);         }
     };
+    xml::PreparaXml();
+    std::thread lettore(leggi);
     std::set<int> ipotesi;
     for (const auto &[origine, dati] : file)
         AnniNelleDate(dati, ipotesi);
@@ -960,17 +962,13 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         if (y >= 1000 && y <= 9999 && scanditi.insert(y).second)
             LeggiAnno(cartella, QString::number(y), true, l);
     };
-    if (!ipotesi.empty() && ipotesi.size() <= 3) {
-        xml::PreparaXml();
-        std::thread lettore(leggi);
+    // Dates of many years: better none guessed than years scanned for nothing.
+    if (!ipotesi.empty() && ipotesi.size() <= 3)
         for (int y : ipotesi) {
             scandisci(y);
             scandisci(y - 1);
         }
-        lettore.join();
-    } else {
-        leggi();
-    }
+    lettore.join();
     // The years the lines fall in, and the years before them (December's
     // invoices are paid in January), each scanned once.
     for (int y : anni) {
