@@ -173,6 +173,20 @@ bool ScriviSostituzione(const QString &percorso, bool esisteva, const QString &g
 
 bool Concludi(const QString &percorso) { return Rimuovi(File(percorso), Cartella(percorso)); }
 
+namespace {
+
+// The archive back to the length it had before the change (what an append
+// added goes).
+bool Lunghezza(int fd, qint64 lunghezza)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    return qint64(st.st_size) == lunghezza || fileregolare::Tronca(fd, lunghezza);
+}
+
+} // namespace
+
 Riparazione Ripara(const QString &percorso, int fd)
 {
     const QString file = File(percorso);
@@ -203,10 +217,7 @@ Riparazione Ripara(const QString &percorso, int fd)
         if (!LeggiNumero(b, pos, lunghezza) || !LeggiNumero(b, pos, quante) || lunghezza < 0 || quante < 0
             || b.size() - pos != quante * (8 + kDim))
             return Riparazione::Errore;
-        struct stat st;
-        if (::fstat(fd, &st) != 0)
-            return Riparazione::Errore;
-        if (qint64(st.st_size) != lunghezza && !fileregolare::Tronca(fd, lunghezza))
+        if (!Lunghezza(fd, lunghezza))
             return Riparazione::Errore;
         for (qint64 i = 0; i < quante; ++i) {
             qint64 n = 0;
@@ -242,10 +253,7 @@ Riparazione Ripara(const QString &percorso, int fd)
         }
         if (pos != b.size())
             return Riparazione::Errore;
-        struct stat st;
-        if (::fstat(fd, &st) != 0)
-            return Riparazione::Errore;
-        if (qint64(st.st_size) != lunghezza && !fileregolare::Tronca(fd, lunghezza))
+        if (!Lunghezza(fd, lunghezza))
             return Riparazione::Errore;
         for (const Parte &x : parti)
             if (!fileregolare::ScriviTuttoDa(fd, b.constData() + x.da, x.quanti, x.dove))

@@ -12,6 +12,7 @@
 #include "planning/calendario.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace serie {
@@ -175,11 +176,62 @@ std::vector<Membro> Trova(const CartellaProgramma &cartella, const QString &marc
     return trovati;
 }
 
-EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const QString &marca, const QDate &dopo,
-                                      const TSchedaMovimento &modello)
+namespace {
+
+// The unsettled cards of the series `marca` whose operation date is on or
+// after `dal` (invalid: all), each made anew by `cambia` from the card as
+// read, written over year by year through the year's writer, the years in
+// order, stopping at the first that fails; with `adesso`, each year changed
+// after its day's automatic copy.
+EsitoAggiornamento CambiaDal(const CartellaProgramma &cartella, const QString &marca, const QDate &dal,
+                             const std::function<TSchedaMovimento(TSchedaMovimento)> &cambia,
+                             const std::optional<QDateTime> &adesso)
 {
     EsitoAggiornamento e;
     const QByteArray cercata = cp1252::Codifica(marca);
+    for (const QString &anno : pianificazione::Anni(cartella)) {
+        const std::optional<QString> percorso = cartella.Archivio(anno);
+        if (!percorso)
+            continue;
+        importazione::CambioAnno c;
+        c.anno = anno;
+        const bool letto = ScandisciArchivio(
+            *percorso,
+            [&](const RecordGrezzo &r) {
+                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata)
+                    || r.Valore(::Campo::Saldato) != QByteArrayView("No"))
+                    return true;
+                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+                if (!data || *data < dal)
+                    return true;
+                c.sostituzioni.push_back({r.numero, QByteArray(r.dati, TSchedaMovimento::kDimensione), cambia(r.Scheda())});
+                return true;
+            },
+            false);
+        if (!letto) {
+            e.errore = QStringLiteral("impossibile leggere l'archivio %1").arg(anno);
+            return e;
+        }
+        if (c.sostituzioni.empty())
+            continue;
+        const archivio::Risultato r = adesso ? importazione::Applica(cartella, {c}, nullptr, *adesso).front().risultato
+                                             : archivio::Sovrascrivi(*percorso, c.sostituzioni);
+        if (!r.Riuscito()) {
+            e.errore = r.esito == archivio::Esito::Cambiata
+                           ? QStringLiteral("una scheda dell'anno %1 è stata modificata da un altro programma").arg(anno)
+                           : (r.motivo.isEmpty() ? QStringLiteral("impossibile scrivere l'archivio %1").arg(anno) : r.motivo);
+            return e;
+        }
+        e.cambiate += int(c.sostituzioni.size());
+    }
+    return e;
+}
+
+} // namespace
+
+EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const QString &marca, const QDate &dopo,
+                                      const TSchedaMovimento &modello)
+{
     // The fields a change of the series carries to its later cards.
     static constexpr QString TSchedaMovimento::*kCampi[] = {
         &TSchedaMovimento::Entrata,     &TSchedaMovimento::Uscita,      &TSchedaMovimento::Causale,
@@ -188,43 +240,14 @@ EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const Q
         &TSchedaMovimento::CodFisc,     &TSchedaMovimento::PartitaIva,  &TSchedaMovimento::Categoria,
         &TSchedaMovimento::Email,       &TSchedaMovimento::Pagamento,   &TSchedaMovimento::Beneficiario,
         &TSchedaMovimento::RecapitoBen, &TSchedaMovimento::Tariffa};
-    for (const QString &anno : pianificazione::Anni(cartella)) {
-        const std::optional<QString> percorso = cartella.Archivio(anno);
-        if (!percorso)
-            continue;
-        std::vector<archivio::Sostituzione> sostituzioni;
-        const bool letto = ScandisciArchivio(
-            *percorso,
-            [&](const RecordGrezzo &r) {
-                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata)
-                    || r.Valore(::Campo::Saldato) != QByteArrayView("No"))
-                    return true;
-                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
-                if (!data || *data <= dopo)
-                    return true;
-                archivio::Sostituzione s{r.numero, QByteArray(r.dati, TSchedaMovimento::kDimensione), r.Scheda()};
-                for (QString TSchedaMovimento::*campo : kCampi)
-                    s.nuova.*campo = modello.*campo;
-                sostituzioni.push_back(std::move(s));
-                return true;
-            },
-            false);
-        if (!letto) {
-            e.errore = QStringLiteral("impossibile leggere l'archivio %1").arg(anno);
-            return e;
-        }
-        if (sostituzioni.empty())
-            continue;
-        const archivio::Risultato r = archivio::Sovrascrivi(*percorso, sostituzioni);
-        if (!r.Riuscito()) {
-            e.errore = r.esito == archivio::Esito::Cambiata
-                           ? QStringLiteral("una scheda dell'anno %1 è stata modificata da un altro programma").arg(anno)
-                           : (r.motivo.isEmpty() ? QStringLiteral("impossibile scrivere l'archivio %1").arg(anno) : r.motivo);
-            return e;
-        }
-        e.cambiate += int(sostituzioni.size());
-    }
-    return e;
+    return CambiaDal(
+        cartella, marca, dopo.addDays(1),
+        [&](TSchedaMovimento s) {
+            for (QString TSchedaMovimento::*campo : kCampi)
+                s.*campo = modello.*campo;
+            return s;
+        },
+        std::nullopt);
 }
 
 QString Riga(const Fatta &f)
@@ -295,44 +318,7 @@ Elenco Elenca(const CartellaProgramma &cartella, const QString &marca)
 EsitoAggiornamento AnnullaDal(const CartellaProgramma &cartella, const QString &marca, const QDate &dal,
                               const QDateTime &adesso)
 {
-    EsitoAggiornamento e;
-    const QByteArray cercata = cp1252::Codifica(marca);
-    for (const QString &anno : pianificazione::Anni(cartella)) {
-        const std::optional<QString> percorso = cartella.Archivio(anno);
-        if (!percorso)
-            continue;
-        importazione::CambioAnno c;
-        c.anno = anno;
-        const bool letto = ScandisciArchivio(
-            *percorso,
-            [&](const RecordGrezzo &r) {
-                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata)
-                    || r.Valore(::Campo::Saldato) != QByteArrayView("No"))
-                    return true;
-                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
-                if (!data || *data < dal)
-                    return true;
-                c.sostituzioni.push_back({r.numero, QByteArray(r.dati, TSchedaMovimento::kDimensione), Annulla(r.Scheda())});
-                return true;
-            },
-            false);
-        if (!letto) {
-            e.errore = QStringLiteral("impossibile leggere l'archivio %1").arg(anno);
-            return e;
-        }
-        if (c.sostituzioni.empty())
-            continue;
-        const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(cartella, {c}, nullptr, adesso);
-        const archivio::Risultato &r = esiti.front().risultato;
-        if (!r.Riuscito()) {
-            e.errore = r.esito == archivio::Esito::Cambiata
-                           ? QStringLiteral("una scheda dell'anno %1 è stata modificata da un altro programma").arg(anno)
-                           : (r.motivo.isEmpty() ? QStringLiteral("impossibile scrivere l'archivio %1").arg(anno) : r.motivo);
-            return e;
-        }
-        e.cambiate += int(c.sostituzioni.size());
-    }
-    return e;
+    return CambiaDal(cartella, marca, dal, [](const TSchedaMovimento &s) { return Annulla(s); }, adesso);
 }
 
 QString Riga(const Voce &v)
