@@ -2,11 +2,10 @@
 
 #include "archive/scheda.h"
 #include "base/fileregolare.h"
+#include "base/impronte.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <openssl/evp.h>
 
 #include <cerrno>
 #include <cstring>
@@ -49,18 +48,6 @@ bool LeggiNumero(const QByteArray &b, qsizetype &pos, qint64 &n)
 
 QString Cartella(const QString &percorso) { return QFileInfo(percorso).absolutePath(); }
 
-// The journal's SHA-256, through libcrypto: a reconciliation's journal holds
-// megabytes of cards, and the processor's own instructions hash them some
-// times faster than a portable loop.
-QByteArray Sha256(QByteArrayView b)
-{
-    QByteArray h(32, Qt::Uninitialized);
-    unsigned int n = 0;
-    if (!EVP_Digest(b.data(), size_t(b.size()), reinterpret_cast<unsigned char *>(h.data()), &n, EVP_sha256(), nullptr)
-        || n != 32)
-        return {}; // the library failed: no journal is written, none judged
-    return h;
-}
 
 // The journal is written whole under its own name and reaches the disk, with
 // the folder's entry, before the archive is touched.
@@ -76,12 +63,7 @@ QByteArray Inizio(qsizetype dimensione)
 
 bool Scrivi(const QString &percorso, QByteArray &corpo)
 {
-    const QByteArray impronta = Sha256(corpo);
-    if (impronta.isEmpty()) {
-        errno = ENOMEM;
-        return false;
-    }
-    corpo += impronta;
+    corpo += impronte::Sha256(corpo);
     const QString file = File(percorso);
     fileregolare::Descrittore d(fileregolare::CreaNuovo(file, 0600));
     if (!d.Valido() && errno == EEXIST) {
@@ -203,11 +185,8 @@ Riparazione Ripara(const QString &percorso, int fd)
     }
     // Cut short or damaged: written before the archive was touched.
     const qsizetype hash = 32;
-    const bool lungo = b.size() >= kFirma.size() + 1 + hash && b.startsWith(kFirma);
-    const QByteArray impronta = lungo ? Sha256(QByteArrayView(b).first(b.size() - hash)) : QByteArray();
-    if (lungo && impronta.isEmpty())
-        return Riparazione::Errore;
-    if (!lungo || impronta != b.right(hash))
+    if (b.size() < kFirma.size() + 1 + hash || !b.startsWith(kFirma)
+        || impronte::Sha256(QByteArrayView(b).first(b.size() - hash)) != b.right(hash))
         return Rimuovi(file, cartella) ? Riparazione::Fatta : Riparazione::Errore;
     b.chop(hash);
     qsizetype pos = kFirma.size();

@@ -1,8 +1,23 @@
 #include "archive/scansione.h"
 
 #include "archive/archivio.h"
+#include "archive/cp1252.h"
 
+#include <cstring>
 #include <memory>
+
+void ScriviCampo(char *dati, Campo c, QStringView valore)
+{
+    const auto i = static_cast<size_t>(c);
+    const int capacita = scansione::kCapacita[i];
+    char *d = dati + scansione::kOffset[i];
+    const QStringView v = valore.left(capacita);
+    std::memset(d, 0, size_t(capacita) + 1);
+    d[0] = static_cast<char>(v.size());
+    cp1252::CodificaIn(v, d + 1);
+}
+
+#include <cstring>
 
 bool ScandisciArchivio(const QString &percorso, const std::function<bool(const RecordGrezzo &)> &fai,
                        bool creaSeManca, qint64 *totale)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <functional>
@@ -75,6 +76,10 @@ public:
     // The whole card decoded (untrimmed, as TSchedaMovimento::Decodifica gives it).
     TSchedaMovimento Scheda() const { return TSchedaMovimento::Decodifica(dati); }
 };
+
+// Field `c` of the record at `dati` made `valore`, as a card encodes it: the
+// length, the text in Windows-1252 cut to the field, zeros after it.
+void ScriviCampo(char *dati, Campo c, QStringView valore);
 
 // Reads every record in file order; `fai` returns false to stop early.
 // The archive is opened as the frame opens it: for reading and writing, a

@@ -1,6 +1,7 @@
 #include "archive/scheda.h"
 
 #include "archive/cp1252.h"
+#include "archive/scansione.h"
 
 #include <cstring>
 
@@ -50,12 +51,9 @@ QByteArray TSchedaMovimento::Codifica() const
 
 void TSchedaMovimento::CodificaIn(char *d) const
 {
-    std::memset(d, 0, kDimensione);
-    for (const CampoScheda &c : kCampiScheda) {
-        const QStringView v = QStringView(this->*c.membro).left(c.capacita);
-        d[c.offset] = static_cast<char>(v.size());
-        cp1252::CodificaIn(v, d + c.offset + 1);
-    }
+    // The fields fill the record back to back, in the order of Campo.
+    for (size_t i = 0; i < kCampiScheda.size(); ++i)
+        ScriviCampo(d, static_cast<Campo>(i), this->*kCampiScheda[i].membro);
 }
 
 TSchedaMovimento TSchedaMovimento::Decodifica(const char *dati)

@@ -1,6 +1,7 @@
 #include "backup/motore.h"
 
 #include "archive/avanzi.h"
+#include "base/impronte.h"
 #include "archive/presa.h"
 #include "archive/scheda.h"
 #include "backup/filecopie.h"
@@ -16,7 +17,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <openssl/evp.h>
 #include <xxhash.h>
 
 #include <algorithm>
@@ -38,27 +38,6 @@ using namespace file;
 
 constexpr qint64 kBlocco = 1 << 20;
 constexpr qint64 kMassimoManifesto = 16 << 20;
-
-// SHA-256 through libcrypto.
-class Sha256
-{
-public:
-    Sha256() : m_ctx(EVP_MD_CTX_new()) { EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr); }
-    ~Sha256() { EVP_MD_CTX_free(m_ctx); }
-    Sha256(const Sha256 &) = delete;
-    Sha256 &operator=(const Sha256 &) = delete;
-    void Aggiungi(const void *dati, size_t n) { EVP_DigestUpdate(m_ctx, dati, n); }
-    QByteArray Esadecimale()
-    {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int n = 0;
-        EVP_DigestFinal_ex(m_ctx, md, &n);
-        return QByteArray(reinterpret_cast<const char *>(md), int(n)).toHex();
-    }
-
-private:
-    EVP_MD_CTX *m_ctx;
-};
 
 // XXH3 (128 bits): the quick sum by which a copy just written is compared,
 // member by member, with what went into it.
@@ -366,7 +345,7 @@ bool ScriviCopia(FileCrescente &file, const QList<FileDaCopiare> &elenco, const 
             ::close(in);
             return false;
         }
-        Sha256 h;
+        impronte::Sha256Progressivo h;
         Rapida r;
         qint64 resto = byte;
         while (resto > 0) {
@@ -520,7 +499,7 @@ public:
     explicit ControlloCompleto(Estrazione *estrazione) : m_estrazione(estrazione) {}
     void Inizio(const QString &membro, qint64 byte) override
     {
-        m_corrente = std::make_unique<Sha256>();
+        m_corrente = std::make_unique<impronte::Sha256Progressivo>();
         if (m_estrazione)
             m_estrazione->Inizio(membro, byte);
     }
@@ -553,7 +532,7 @@ public:
 
 private:
     Estrazione *m_estrazione;
-    std::unique_ptr<Sha256> m_corrente;
+    std::unique_ptr<impronte::Sha256Progressivo> m_corrente;
     QHash<QString, QByteArray> m_impronte, m_manifesto;
 };
 

@@ -6,6 +6,7 @@
 #include "archive/presa.h"
 #include "archive/scansione.h"
 #include "base/formato.h"
+#include "base/impronte.h"
 #include "base/ini.h"
 #include "import/chiavi.h"
 #include "import/raccolta.h"
@@ -13,14 +14,12 @@
 #include "register/schedalogica.h"
 #include "settings/impostazioni.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <thread>
 #include <unordered_map>
 
-#include <openssl/evp.h>
 #include <xxhash.h>
 
 #include <algorithm>
@@ -188,13 +187,7 @@ QByteArray Chiave(const QString &conto, const Riga &r, const QString &riferiment
                    .arg(conto, r.contabile.toString(QStringLiteral("yyyyMMdd")), QString::number(r.centesimi),
                         piegato.isNull() ? Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte) : piegato,
                         QString::number(rango));
-    const QByteArray utf8 = base.toUtf8();
-    unsigned char h[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    // SHA-1 through libcrypto: the same key as ever, a statement's lines at a time.
-    if (!EVP_Digest(utf8.constData(), size_t(utf8.size()), h, &n, EVP_sha1(), nullptr) || n < 8)
-        return "[EC " + QCryptographicHash::hash(utf8, QCryptographicHash::Sha1).toHex().left(16) + "]";
-    return "[EC " + QByteArray::fromRawData(reinterpret_cast<const char *>(h), 8).toHex() + "]";
+    return "[EC " + impronte::Sha1(base.toUtf8()).left(8).toHex() + "]";
 }
 
 } // namespace
@@ -668,19 +661,6 @@ size_t Impronta(const RecordGrezzo &r)
         h = XXH3_64bits_withSeed(v.data(), size_t(v.size()), h);
     }
     return size_t(h);
-}
-
-// Field `c` of the card's bytes `scheda` made `valore`, as the card encodes
-// it: the length, the text cut to the field, zeros after it.
-void ScriviCampo(QByteArray &scheda, ::Campo c, const QString &valore)
-{
-    const int i = static_cast<int>(c);
-    const int capacita = scansione::kCapacita[size_t(i)];
-    char *d = scheda.data() + scansione::kOffset[size_t(i)];
-    const QStringView v = QStringView(valore).left(capacita);
-    std::memset(d, 0, size_t(capacita) + 1);
-    d[0] = static_cast<char>(v.size());
-    cp1252::CodificaIn(v, d + 1);
 }
 
 // "1234,56" as the card writes an amount, straight from its bytes; nullopt for anything else.
@@ -1162,8 +1142,8 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 // written into its bytes, the rest left as they are.
                 const QByteArrayView nota = r.Intero(::Campo::Note);
                 archivio::Sostituzione x{r.numero, letta, {}, letta};
-                ScriviCampo(x.nuovaGrezza, ::Campo::Saldato, kSi);
-                ScriviCampo(x.nuovaGrezza, ::Campo::Note,
+                ScriviCampo(x.nuovaGrezza.data(), ::Campo::Saldato, kSi);
+                ScriviCampo(x.nuovaGrezza.data(), ::Campo::Note,
                             importazione::NotaConChiave(cp1252::Decodifica(nota.data(), nota.size()),
                                                         QStringLiteral("Saldata con l'estratto conto del %1 %2")
                                                             .arg(formato::TestoData(v.riga.contabile),
@@ -1229,7 +1209,20 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
 }
 
 namespace {
+
 QString Sezione(const QString &nome) { return QStringLiteral("Estratto conto: ") + nome.trimmed(); }
+
+// A profile's keys in the settings file, each with the column it names.
+struct ColonnaProfilo {
+    const char *chiave;
+    int Profilo::*colonna;
+};
+constexpr ColonnaProfilo kColonne[] = {
+    {"data", &Profilo::data},           {"valuta", &Profilo::valuta},
+    {"importo", &Profilo::importo},     {"addebiti", &Profilo::addebiti},
+    {"accrediti", &Profilo::accrediti}, {"descrizione", &Profilo::descrizione},
+    {"controparte", &Profilo::controparte}, {"stato", &Profilo::stato}};
+
 } // namespace
 
 std::optional<Profilo> LeggiProfilo(const CartellaProgramma &cartella, const QString &nome)
@@ -1237,17 +1230,10 @@ std::optional<Profilo> LeggiProfilo(const CartellaProgramma &cartella, const QSt
     Profilo p;
     p.nome = nome.trimmed();
     const QString file = cartella.FileImpostazioni();
-    const auto leggi = [&](const char *chiave) {
-        return ini::Leggi(file, Sezione(nome), QString::fromLatin1(chiave), ini::kFileImpostazioni).value_or(QString()).toInt();
-    };
-    p.data = leggi("data");
-    p.valuta = leggi("valuta");
-    p.importo = leggi("importo");
-    p.addebiti = leggi("addebiti");
-    p.accrediti = leggi("accrediti");
-    p.descrizione = leggi("descrizione");
-    p.controparte = leggi("controparte");
-    p.stato = leggi("stato");
+    for (const ColonnaProfilo &c : kColonne)
+        p.*c.colonna = ini::Leggi(file, Sezione(nome), QString::fromLatin1(c.chiave), ini::kFileImpostazioni)
+                           .value_or(QString())
+                           .toInt();
     if (!p.Valido())
         return std::nullopt;
     return p;
@@ -1257,16 +1243,10 @@ bool ScriviProfilo(const CartellaProgramma &cartella, const Profilo &p)
 {
     if (p.nome.trimmed().isEmpty() || !p.Valido())
         return false;
-    return ini::Scrivi(cartella.FileImpostazioni(), Sezione(p.nome),
-                       {{QStringLiteral("data"), QString::number(p.data)},
-                        {QStringLiteral("valuta"), QString::number(p.valuta)},
-                        {QStringLiteral("importo"), QString::number(p.importo)},
-                        {QStringLiteral("addebiti"), QString::number(p.addebiti)},
-                        {QStringLiteral("accrediti"), QString::number(p.accrediti)},
-                        {QStringLiteral("descrizione"), QString::number(p.descrizione)},
-                        {QStringLiteral("controparte"), QString::number(p.controparte)},
-                        {QStringLiteral("stato"), QString::number(p.stato)}},
-                       ini::kFileImpostazioni);
+    QList<std::pair<QString, QString>> valori;
+    for (const ColonnaProfilo &c : kColonne)
+        valori.append({QString::fromLatin1(c.chiave), QString::number(p.*c.colonna)});
+    return ini::Scrivi(cartella.FileImpostazioni(), Sezione(p.nome), valori, ini::kFileImpostazioni);
 }
 
 } // namespace banca
