@@ -173,28 +173,62 @@ void NumeriFattura(const QString &causale, QStringList &numeri, QStringList &dat
 
 namespace {
 
+// Appends a text as UTF-8: the ASCII of most bank texts byte by byte.
+void AggiungiUtf8(QByteArray &b, QStringView t)
+{
+    for (const QChar c : t)
+        if (c.unicode() >= 0x80) {
+            b += t.toUtf8();
+            return;
+        }
+    const qsizetype da = b.size();
+    b.resize(da + t.size());
+    char *d = b.data() + da;
+    for (const QChar c : t)
+        *d++ = char(c.unicode());
+}
+
 // The key of a line with the bank's reference `riferimento` (empty: none);
 // `conto` is the account's IBAN as Iban() gives it, `piegato` the line's text
-// and counterparty folded (Maiuscolo), when known already.
-QByteArray Chiave(const QString &conto, const Riga &r, const QString &riferimento, int rango,
+// and counterparty folded (Maiuscolo), when known already. `base` is a buffer
+// kept between calls.
+QByteArray Chiave(const QString &conto, const Riga &r, QStringView riferimento, int rango, QByteArray &base,
                   const QString &piegato = QString())
 {
-    QString base;
-    if (!riferimento.isEmpty())
-        base = conto + QStringLiteral("|R|") + riferimento.trimmed();
-    else
-        base = QStringLiteral("%1|T|%2|%3|%4|%5")
-                   .arg(conto, r.contabile.toString(QStringLiteral("yyyyMMdd")), QString::number(r.centesimi),
-                        piegato.isNull() ? Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte) : piegato,
-                        QString::number(rango));
-    return "[EC " + impronte::Sha1(base.toUtf8()).left(8).toHex() + "]";
+    base.resize(0);
+    AggiungiUtf8(base, conto);
+    if (!riferimento.isEmpty()) {
+        base += "|R|";
+        AggiungiUtf8(base, riferimento.trimmed());
+    } else {
+        base += "|T|";
+        AggiungiUtf8(base, r.contabile.toString(QStringLiteral("yyyyMMdd")));
+        base += '|';
+        base += QByteArray::number(r.centesimi);
+        base += '|';
+        AggiungiUtf8(base, piegato.isNull() ? Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte) : piegato);
+        base += '|';
+        base += QByteArray::number(rango);
+    }
+    const QByteArray h = impronte::Sha1(base);
+    static constexpr char kCifre[] = "0123456789abcdef";
+    QByteArray k(21, Qt::Uninitialized);
+    char *d = k.data();
+    std::memcpy(d, "[EC ", 4);
+    for (int i = 0; i < 8; ++i) {
+        d[4 + 2 * i] = kCifre[(uchar(h[i]) >> 4) & 15];
+        d[5 + 2 * i] = kCifre[uchar(h[i]) & 15];
+    }
+    d[20] = ']';
+    return k;
 }
 
 } // namespace
 
 QByteArray ChiaveRiga(const QString &iban, const Riga &r, int rango)
 {
-    return Chiave(Iban(iban), r, r.riferimentoBanca, rango);
+    QByteArray base;
+    return Chiave(Iban(iban), r, r.riferimentoBanca, rango, base);
 }
 
 std::vector<QByteArray> ChiaviRighe(const Estratto &e)
@@ -226,16 +260,17 @@ std::vector<QByteArray> ChiaviRighe(const Estratto &e)
     }
     std::vector<QByteArray> k(n);
     InDueMeta(n, [&](size_t da, size_t a) {
+        QByteArray base;
         for (size_t i = da; i < a; ++i) {
             const Riga &r = e.righe[i];
             const int rango = ranghi[i];
             if (r.riferimentoBanca.isEmpty())
-                k[i] = Chiave(conto, r, QString(), rango, piegati[i]);
+                k[i] = Chiave(conto, r, QStringView(), rango, base, piegati[i]);
+            else if (rango > 1)
+                k[i] = Chiave(conto, r, QString(r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)), rango,
+                              base);
             else
-                k[i] = Chiave(conto, r,
-                              rango > 1 ? r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)
-                                        : r.riferimentoBanca,
-                              rango);
+                k[i] = Chiave(conto, r, r.riferimentoBanca, rango, base);
         }
     });
     return k;
@@ -344,6 +379,23 @@ std::vector<Gettone> Gettoni(const QString &testo)
     return r;
 }
 
+// A text's hash, of two texts as of the two joined.
+quint64 HashTesto(QStringView a, QStringView b = {})
+{
+    if (b.isEmpty())
+        return XXH3_64bits(a.data(), size_t(a.size()) * sizeof(QChar));
+    QChar unito[64];
+    if (a.size() + b.size() > qsizetype(std::size(unito)))
+        return HashTesto(a.toString().append(b));
+    std::copy(a.begin(), a.end(), unito);
+    std::copy(b.begin(), b.end(), unito + a.size());
+    return XXH3_64bits(unito, size_t(a.size() + b.size()) * sizeof(QChar));
+}
+
+struct HashQString {
+    size_t operator()(const QString &t) const { return qHash(t); }
+};
+
 bool SoloCifre(const QString &t)
 {
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -367,7 +419,10 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         }
     });
     std::vector<char> usata(aperte.size(), 0);
-    QHash<QString, std::vector<int>> perNumero;
+    // The open cards by the invoice numbers they name, by a hash of the
+    // number's text: a line's words, and each two joined, are looked up
+    // without making a string of them.
+    std::unordered_map<quint64, std::vector<int>> perNumero;
     // The open cards by amount, signed by direction (+ Entrata), in their
     // order within an amount: one sorted list rather than a list per amount.
     std::vector<std::pair<qint64, int>> perImporto;
@@ -375,18 +430,26 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
     for (int i = 0; i < int(aperte.size()); ++i) {
         const SchedaAperta &s = aperte[size_t(i)];
         for (const QString &n : s.numeri)
-            perNumero[n].push_back(i);
+            perNumero[HashTesto(n)].push_back(i);
         perImporto.emplace_back(s.entrata ? s.centesimi : -s.centesimi, i);
     }
     std::sort(perImporto.begin(), perImporto.end());
     const auto aperta = [&](int i, bool entrata) { return !usata[size_t(i)] && aperte[size_t(i)].entrata == entrata; };
     QString unito;
-    // Each card's name folded the first time a line compares with it.
-    std::vector<std::optional<NomePiegato>> nomi(aperte.size());
+    // Each name folded the first time a line compares with it: a firm's
+    // cards name the same counterparties again and again.
+    std::unordered_map<QString, NomePiegato, HashQString> piegati;
+    const auto piegato = [&](const QString &nome) -> const NomePiegato & {
+        auto it = piegati.find(nome);
+        if (it == piegati.end())
+            it = piegati.emplace(nome, Piega(nome)).first;
+        return it->second;
+    };
+    std::vector<const NomePiegato *> nomi(aperte.size(), nullptr);
     const auto nomeDi = [&](int i) -> const NomePiegato & {
-        auto &n = nomi[size_t(i)];
+        const NomePiegato *&n = nomi[size_t(i)];
         if (!n)
-            n = Piega(aperte[size_t(i)].nome);
+            n = &piegato(aperte[size_t(i)].nome);
         return *n;
     };
     const auto segna = [&](Abbinamento &a) {
@@ -414,22 +477,25 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         const std::vector<Gettone> &g = gettoni[k];
         for (size_t i = 0; i < g.size(); ++i) {
             for (int unisci = 0; unisci < 2 && i + unisci < g.size(); ++unisci) {
-                // Two tokens joined ("17 /A"): made in one buffer, kept between lines.
+                // Two tokens joined ("17 /A"): hashed as one text, made
+                // into one (in a buffer kept between lines) only when an
+                // invoice number has that hash.
+                const auto it = perNumero.find(unisci ? HashTesto(g[i].testo, g[i + 1].testo) : HashTesto(g[i].testo));
+                if (it == perNumero.end())
+                    continue;
                 if (unisci) {
                     unito.resize(0);
                     unito += g[i].testo;
                     unito += g[i + 1].testo;
                 }
                 const QString &t = unisci ? unito : g[i].testo;
-                const auto it = perNumero.constFind(t);
-                if (it == perNumero.constEnd())
-                    continue;
                 // A bare number ("17") counts only after a word of invoices.
                 if (SoloCifre(t) && !g[i].dopoParola)
                     continue;
                 bool presa = false;
-                for (int c : *it)
-                    if (aperta(c, entrata) && std::find(nominate.begin(), nominate.end(), c) == nominate.end()) {
+                for (int c : it->second)
+                    if (aperta(c, entrata) && aperte[size_t(c)].numeri.contains(t)
+                        && std::find(nominate.begin(), nominate.end(), c) == nominate.end()) {
                         nominate.push_back(c);
                         presa = true;
                     }
@@ -500,7 +566,7 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         if (primo != oltre) {
             const QString ibanRiga = Iban(r.ibanControparte);
             std::optional<QSet<QString>> paroleTesto; // made when first needed
-            std::optional<NomePiegato> controparte;
+            const NomePiegato *controparte = nullptr;
             for (auto k = primo; k != oltre; ++k) {
                 const int c = k->second;
                 if (!aperta(c, entrata))
@@ -514,7 +580,7 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                 bool nome = false;
                 if (!r.controparte.isEmpty()) {
                     if (!controparte)
-                        controparte = Piega(r.controparte);
+                        controparte = &piegato(r.controparte);
                     nome = Simili(*controparte, nomeDi(c));
                 }
                 if (!nome && r.controparte.isEmpty()) {
@@ -929,7 +995,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                     if (r.contabile.isValid())
                         anni.insert(r.contabile.year());
             }
-            letti[i].estratti = std::move(l.estratti);         }
+            letti[i].estratti = std::move(l.estratti);
+        }
     };
     xml::PreparaXml();
     std::thread lettore(leggi);
@@ -970,9 +1037,11 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         for (const Estratto &e : x.estratti)
             righe += e.righe.size();
     a.voci.reserve(righe);
-    inQuesta.reserve(qsizetype(righe));     for (size_t i = 0; i < letti.size(); ++i) {
+    inQuesta.reserve(qsizetype(righe));
+    for (size_t i = 0; i < letti.size(); ++i) {
         for (Estratto &e : letti[i].estratti) {
-            const std::vector<QByteArray> chiavi = ChiaviRighe(e);             for (size_t k = 0; k < e.righe.size(); ++k) {
+            const std::vector<QByteArray> chiavi = ChiaviRighe(e);
+            for (size_t k = 0; k < e.righe.size(); ++k) {
                 Voce v;
                 v.file = int(i);
                 v.iban = e.iban;
@@ -1116,7 +1185,8 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
         anni.insert(y);
     for (const auto &[y, _] : nuove)
         anni.insert(y);
-    std::vector<importazione::CambioAnno> cambi;     std::vector<std::vector<size_t>> vociNuove;
+    std::vector<importazione::CambioAnno> cambi;
+    std::vector<std::vector<size_t>> vociNuove;
     for (const QString &anno : anni) {
         importazione::CambioAnno c;
         c.anno = anno;
