@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <string>
+
 namespace estrattocli {
 
 namespace {
@@ -33,6 +35,18 @@ QString Campo(const QString &t)
     s.replace(u'\t', u' ');
     s = s.simplified();
     return s.isEmpty() ? QStringLiteral("-") : s;
+}
+
+// The lines and cards of the last run, left for the end of the process to
+// take back whole: freeing ten thousand lines and their cards one string at
+// a time costs as much as printing them. A later run in the same process
+// (the tests) lets the earlier one go first.
+banca::Anteprima &Tenuta()
+{
+    static banca::Anteprima *tenuta = nullptr;
+    delete tenuta;
+    tenuta = new banca::Anteprima;
+    return *tenuta;
 }
 
 QString Una(QString t) { return t.replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified(); }
@@ -76,7 +90,7 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
             return 2;
         }
     }
-    banca::Anteprima a;
+    banca::Anteprima &a = Tenuta();
     banca::EsitoRegistrazione e;
     // A card changed by someone else between the reading and the writing:
     // everything is read and matched again, a few times at most.
@@ -105,38 +119,74 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         err << "finorda-cli: nessun estratto conto nei percorsi indicati\n";
         tuttiLetti = false;
     }
-    QString righe;
-    righe.reserve(qsizetype(a.voci.size()) * 100);
+    // The lines gathered and written at once, each field written in place:
+    // ten thousand lines of small strings made and joined one by one cost
+    // more than all the rest of the printing.
+    std::u16string righe;
+    righe.reserve(a.voci.size() * 100);
+    const auto testo = [&righe](QStringView t) { righe.append(reinterpret_cast<const char16_t *>(t.utf16()), size_t(t.size())); };
+    const auto numero = [&righe](qint64 n) {
+        char16_t cifre[20];
+        int k = 0;
+        do {
+            cifre[k++] = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        while (k > 0)
+            righe += cifre[--k];
+    };
+    const auto scheda = [&](const QString &anno, qint64 n, bool &prima) {
+        if (!prima)
+            righe += u'+';
+        prima = false;
+        testo(anno);
+        righe += u'/';
+        numero(n);
+    };
     for (const banca::Voce &v : a.voci) {
         if (v.stato == banca::Stato::Rifiutata) {
             err << "finorda-cli: " << a.file[size_t(v.file)].origine << ": " << Una(v.motivo) << "\n";
             tuttiLetti = false;
             continue;
         }
-        QString motivo = v.motivo;
+        testo(banca::TestoStato(v.stato));
+        righe += u'\t';
+        if (v.riga.contabile.isValid())
+            testo(formato::TestoData(v.riga.contabile));
+        else
+            righe += u'-';
+        righe += u'\t';
+        const qint64 c = v.riga.centesimi;
+        righe += c < 0 ? u'-' : u'+';
+        numero((c < 0 ? -c : c) / 100);
+        righe += u',';
+        righe += char16_t(u'0' + (c < 0 ? -c : c) % 100 / 10);
+        righe += char16_t(u'0' + (c < 0 ? -c : c) % 10);
+        righe += u'\t';
+        testo(Campo(v.riga.controparte));
+        righe += u'\t';
+        // The cards settled or made by this run: none for a line already
+        // imported (its card is in MOTIVO).
+        bool prima = true;
+        if (v.stato == banca::Stato::Saldata)
+            for (int i : v.schede)
+                scheda(a.aperte[size_t(i)].anno, a.aperte[size_t(i)].numero, prima);
+        else if (v.stato == banca::Stato::Nuova && v.numeroNuova > 0)
+            scheda(v.annoNuova, v.numeroNuova, prima);
+        if (prima)
+            righe += u'-';
+        righe += u'\t';
         if (v.stato == banca::Stato::DaConfermare && !v.candidati.empty()) {
             QStringList c;
             for (int i : v.candidati)
                 c << a.aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(a.aperte[size_t(i)].numero);
-            motivo += QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')');
+            testo(Campo(v.motivo + QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')')));
+        } else {
+            testo(Campo(v.motivo));
         }
-        // The lines gathered and written at once: ten thousand lines of small
-        // pieces cost more through the stream one piece at a time.
-        righe += banca::TestoStato(v.stato);
-        righe += u'\t';
-        righe += v.riga.contabile.isValid() ? formato::TestoData(v.riga.contabile) : QStringLiteral("-");
-        righe += u'\t';
-        righe += banca::TestoConSegno(v.riga.centesimi);
-        righe += u'\t';
-        righe += Campo(v.riga.controparte);
-        righe += u'\t';
-        // The cards settled or made by this run: none for a line already imported (its card is in MOTIVO).
-        righe += v.stato == banca::Stato::GiaImportata ? QStringLiteral("-") : a.Schede(v);
-        righe += u'\t';
-        righe += Campo(motivo);
         righe += u'\n';
     }
-    out << righe;
+    out << QStringView(righe.data(), qsizetype(righe.size()));
     out.flush();
     for (const QString &avv : e.avvisi)
         err << "finorda-cli: " << Una(avv) << "\n";
