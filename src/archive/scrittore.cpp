@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -63,17 +64,20 @@ Risultato Fallito(const QString &motivo, Risultato r = {})
     return r;
 }
 
+qint64 NumeroDi(const Sostituzione &s) { return s.numero; }
+qint64 NumeroDi(qint64 n) { return n; }
+
 // The year held alone to write cards over. Without an archive no card holds
 // what the caller read: every card is reported changed.
-bool PrendiPerSovrascrivere(Presa &p, const QString &percorso, std::span<const Sostituzione> sostituzioni,
-                            int attesaMs, Risultato &r)
+template <class Schede>
+bool PrendiPerSovrascrivere(Presa &p, const QString &percorso, const Schede &schede, int attesaMs, Risultato &r)
 {
     if (PrendiPerScrivere(p, percorso, false, attesaMs, r))
         return true;
     if (r.esito == Esito::Errore && r.motivo.isEmpty()) {
         r.esito = Esito::Cambiata;
-        for (const Sostituzione &s : sostituzioni)
-            r.cambiate.push_back(s.numero);
+        for (const auto &s : schede)
+            r.cambiate.push_back(NumeroDi(s));
     }
     return false;
 }
@@ -118,22 +122,32 @@ struct Cambio {
     diario::Tratto vecchio;
     QByteArray nuovi;
 };
+// The change from `vecchia` to `nuova` (card `n`, kDim bytes each), when
+// there is one: compared a block at a time, as a change is a field or two.
+void AggiungiCambio(std::vector<Cambio> &cambi, qint64 n, const char *vecchia, const char *nuova)
+{
+    constexpr qsizetype kBlocco = 32;
+    qsizetype da = 0, a = kDim;
+    while (da + kBlocco <= kDim && std::memcmp(vecchia + da, nuova + da, kBlocco) == 0)
+        da += kBlocco;
+    while (da < kDim && vecchia[da] == nuova[da])
+        ++da;
+    if (da == kDim)
+        return;
+    while (a - kBlocco >= da && std::memcmp(vecchia + a - kBlocco, nuova + a - kBlocco, kBlocco) == 0)
+        a -= kBlocco;
+    while (a > da && vecchia[a - 1] == nuova[a - 1])
+        --a;
+    cambi.push_back({{n, da, QByteArray(vecchia + da, a - da)}, QByteArray(nuova + da, a - da)});
+}
+
 std::vector<Cambio> Cambi(const std::vector<std::pair<qint64, QByteArray>> &vecchie, const std::map<qint64, size_t> &ultima,
                           std::span<const Sostituzione> sostituzioni)
 {
     std::vector<Cambio> cambi;
     cambi.reserve(vecchie.size());
-    for (const auto &[n, vecchia] : vecchie) {
-        const QByteArray nuova = sostituzioni[ultima.at(n)].Nuova();
-        qsizetype da = 0, a = kDim;
-        while (da < kDim && vecchia[da] == nuova[da])
-            ++da;
-        if (da == kDim)
-            continue;
-        while (a > da && vecchia[a - 1] == nuova[a - 1])
-            --a;
-        cambi.push_back({{n, da, vecchia.mid(da, a - da)}, nuova.mid(da, a - da)});
-    }
+    for (const auto &[n, vecchia] : vecchie)
+        AggiungiCambio(cambi, n, vecchia.constData(), sostituzioni[ultima.at(n)].Nuova().constData());
     return cambi;
 }
 
@@ -357,32 +371,17 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
     return r;
 }
 
-Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituzione> sostituzioni,
-                               std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi,
-                               ChiaveDellaScheda chiaveDi, int attesaMs, const ChiaviLette &lette)
+namespace {
+
+// The rest of a change that writes cards over in part (`cambi`) and appends
+// `schede`, with the year held alone (`conta` whole cards in it): the keys of
+// the new cards looked for, the journal, the writing and its durability; on
+// a failure the cards are put back and the appended ones cut.
+Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const std::vector<Cambio> &cambi,
+                          std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi,
+                          ChiaveDellaScheda chiaveDi, const ChiaviLette &lette, Risultato r)
 {
-    if (sostituzioni.empty())
-        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
-    if (schede.empty())
-        return Sovrascrivi(percorso, sostituzioni, attesaMs);
-    Risultato r;
-    Presa p;
-    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r))
-        return r;
     const int fd = p.fd();
-    const qint64 lunghezza = Lunghezza(fd);
-    if (lunghezza < 0)
-        return Fallito(fileregolare::Motivo(), r);
-    const qint64 conta = lunghezza / kDim;
-    std::vector<std::pair<qint64, QByteArray>> vecchie;
-    std::map<qint64, size_t> ultima;
-    if (!LeggiSostituite(fd, conta, sostituzioni, vecchie, ultima, r))
-        return r;
-    if (!r.cambiate.empty()) {
-        p.Chiudi();
-        r.esito = Esito::Cambiata;
-        return r;
-    }
     // The new cards start right after the last whole card.
     r.primo = conta + 1;
     std::vector<size_t> daScrivere;
@@ -407,9 +406,8 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
             presenti.insert(k);
         daScrivere.push_back(i);
     }
-    // The journal holds the cards written over and the length before: undoing
+    // The journal holds the bytes written over and the length before: undoing
     // puts them back and cuts what was appended.
-    const std::vector<Cambio> cambi = Cambi(vecchie, ultima, sostituzioni);
     if (!diario::ScriviTratti(percorso, conta * kDim, Tratti(cambi)))
         return Fallito(fileregolare::Motivo(), r);
     Passo(1);
@@ -443,8 +441,10 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
     if (!scritto) {
         const QString motivo = fileregolare::Motivo();
         bool rimesse = fileregolare::Tronca(fd, conta * kDim);
-        for (const auto &[n, vecchia] : vecchie)
-            rimesse = rimesse && fileregolare::ScriviTuttoDa(fd, vecchia.constData(), kDim, (n - 1) * kDim);
+        for (const Cambio &c : cambi)
+            rimesse = rimesse
+                      && fileregolare::ScriviTuttoDa(fd, c.vecchio.vecchi.constData(), c.vecchio.vecchi.size(),
+                                                     (c.vecchio.numero - 1) * kDim + c.vecchio.inizio);
         if (rimesse && ::fdatasync(fd) == 0)
             diario::Concludi(percorso);
         return Fallito(motivo, r);
@@ -455,6 +455,81 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
     r.aggiunte = qint64(daScrivere.size());
     r.esito = Esito::Riuscito;
     return r;
+}
+
+} // namespace
+
+Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituzione> sostituzioni,
+                               std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi,
+                               ChiaveDellaScheda chiaveDi, int attesaMs, const ChiaviLette &lette)
+{
+    if (sostituzioni.empty())
+        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
+    if (schede.empty())
+        return Sovrascrivi(percorso, sostituzioni, attesaMs);
+    Risultato r;
+    Presa p;
+    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r))
+        return r;
+    const qint64 lunghezza = Lunghezza(p.fd());
+    if (lunghezza < 0)
+        return Fallito(fileregolare::Motivo(), r);
+    const qint64 conta = lunghezza / kDim;
+    std::vector<std::pair<qint64, QByteArray>> vecchie;
+    std::map<qint64, size_t> ultima;
+    if (!LeggiSostituite(p.fd(), conta, sostituzioni, vecchie, ultima, r))
+        return r;
+    if (!r.cambiate.empty()) {
+        p.Chiudi();
+        r.esito = Esito::Cambiata;
+        return r;
+    }
+    return ScriviEAggiungi(p, percorso, conta, Cambi(vecchie, ultima, sostituzioni), schede, chiavi, chiaveDi, lette,
+                           std::move(r));
+}
+
+Risultato RitoccaEAggiungi(const QString &percorso, const Ritocchi &ritocchi, std::span<const TSchedaMovimento> schede,
+                           std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs,
+                           const ChiaviLette &lette)
+{
+    if (ritocchi.numeri.empty())
+        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
+    Risultato r;
+    Presa p;
+    if (!PrendiPerSovrascrivere(p, percorso, ritocchi.numeri, attesaMs, r))
+        return r;
+    const int fd = p.fd();
+    const qint64 lunghezza = Lunghezza(fd);
+    if (lunghezza < 0)
+        return Fallito(fileregolare::Motivo(), r);
+    const qint64 conta = lunghezza / kDim;
+    // Each card read as it is now, under the lock, and changed by the caller.
+    std::vector<Cambio> cambi;
+    cambi.reserve(ritocchi.numeri.size());
+    std::unique_ptr<char[]> ora(new char[2 * kDim]);
+    char *const nuova = ora.get() + kDim;
+    qint64 prima = 0;
+    for (const qint64 n : ritocchi.numeri) {
+        if (n < 1 || n > conta)
+            return Fallito(QStringLiteral("la scheda %1 non \u00E8 in archivio").arg(n), r);
+        if (n <= prima)
+            return Fallito(QStringLiteral("la scheda %1 \u00E8 nominata due volte o fuori ordine").arg(n), r);
+        prima = n;
+        if (!fileregolare::LeggiEsattamenteDa(fd, ora.get(), kDim, (n - 1) * kDim))
+            return Fallito(fileregolare::Motivo(), r);
+        std::memcpy(nuova, ora.get(), kDim);
+        if (!ritocchi.ritocca(n, nuova)) {
+            r.cambiate.push_back(n);
+            continue;
+        }
+        AggiungiCambio(cambi, n, ora.get(), nuova);
+    }
+    if (!r.cambiate.empty()) {
+        p.Chiudi();
+        r.esito = Esito::Cambiata;
+        return r;
+    }
+    return ScriviEAggiungi(p, percorso, conta, cambi, schede, chiavi, chiaveDi, lette, std::move(r));
 }
 
 namespace {

@@ -104,6 +104,25 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
                                ChiaveDellaScheda chiaveDi = nullptr, int attesaMs = kAttesa,
                                const ChiaviLette &lette = {});
 
+// Cards changed in place, each as the writer finds it under its lock:
+// `ritocca` gets a card's number and its bytes (TSchedaMovimento::kDimensione
+// of them) and writes its change into them, or returns false when the card
+// no longer holds what the caller based the change on. `numeri` ascending,
+// each once.
+struct Ritocchi {
+    std::vector<qint64> numeri;
+    std::function<bool(qint64 numero, char *dati)> ritocca;
+};
+// Changes cards in place and appends cards in one change, all or none: when
+// `ritocca` refuses any card, nothing is written, the result is Cambiata and
+// `cambiate` names the cards refused; a card that is not in the archive is an
+// Errore. The appended cards as SovrascriviEAggiungi appends them. Reading
+// each card under the lock spares the caller a reading of its own and a copy
+// of every card to compare: a reconciliation settles thousands of cards so.
+Risultato RitoccaEAggiungi(const QString &percorso, const Ritocchi &ritocchi, std::span<const TSchedaMovimento> schede,
+                           std::span<const QByteArray> chiavi = {}, ChiaveDellaScheda chiaveDi = nullptr,
+                           int attesaMs = kAttesa, const ChiaviLette &lette = {});
+
 // A year to be replaced whole by a restore: `file` is a complete archive
 // written beside it (in the same folder), which becomes the year. `fd`, when
 // not -1, is that file open for writing and already held alone by the caller

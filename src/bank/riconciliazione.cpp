@@ -1190,45 +1190,33 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     for (const QString &anno : anni) {
         importazione::CambioAnno c;
         c.anno = anno;
-        const auto s = saldare.find(anno);
-        if (s != saldare.end()) {
-            // The bytes of the cards to settle, read again (those cards
-            // alone) and compared with what the matching saw.
-            bool cambiata = false;
-            std::vector<qint64> numeri;
-            numeri.reserve(s->second.size());
-            c.sostituzioni.reserve(s->second.size());
-            for (const auto &[n, _] : s->second)
-                numeri.push_back(n);
-            const bool ok = LeggiRecordGrezzi(*cartella.Archivio(anno), numeri, [&](const RecordGrezzo &r) {
-                const auto it = s->second.find(r.numero);
-                if (Impronta(r) != a.aperte[size_t(it->second.first)].impronta) {
-                    cambiata = true;
+        if (const auto s = saldare.find(anno); s != saldare.end()) {
+            // The cards to settle are read again by the writer under its
+            // lock, each of them still as the matching saw it (else nothing
+            // is written, and everything is read and matched again), settled
+            // and its note extended: two fields written into its bytes, the
+            // rest left as it is then.
+            const std::map<qint64, std::pair<int, size_t>> &perNumero = s->second;
+            c.ritocchi.numeri.reserve(perNumero.size());
+            for (const auto &[n, _] : perNumero)
+                c.ritocchi.numeri.push_back(n);
+            c.ritocchi.ritocca = [&a, &perNumero](qint64 numero, char *dati) {
+                const auto it = perNumero.find(numero);
+                RecordGrezzo r;
+                r.numero = numero;
+                r.dati = dati;
+                if (it == perNumero.end() || Impronta(r) != a.aperte[size_t(it->second.first)].impronta)
                     return false;
-                }
-                const QByteArray letta(r.dati, TSchedaMovimento::kDimensione);
                 const Voce &v = a.voci[it->second.second];
-                // The card as read, settled and its note extended: two fields
-                // written into its bytes, the rest left as they are.
                 const QByteArrayView nota = r.Intero(::Campo::Note);
-                archivio::Sostituzione x{r.numero, letta, {}, letta};
-                ScriviCampo(x.nuovaGrezza.data(), ::Campo::Saldato, kSi);
-                ScriviCampo(x.nuovaGrezza.data(), ::Campo::Note,
-                            importazione::NotaConChiave(cp1252::Decodifica(nota.data(), nota.size()),
-                                                        QStringLiteral("Saldata con l'estratto conto del %1 %2")
-                                                            .arg(formato::TestoData(v.riga.contabile),
-                                                                 QString::fromLatin1(v.chiave))));
-                c.sostituzioni.push_back(std::move(x));
+                const QString nuovaNota = importazione::NotaConChiave(
+                    cp1252::Decodifica(nota.data(), nota.size()),
+                    QStringLiteral("Saldata con l'estratto conto del %1 %2")
+                        .arg(formato::TestoData(v.riga.contabile), QString::fromLatin1(v.chiave)));
+                ScriviCampo(dati, ::Campo::Saldato, kSi);
+                ScriviCampo(dati, ::Campo::Note, nuovaNota);
                 return true;
-            }, false);
-            if (!ok || cambiata || c.sostituzioni.size() != s->second.size()) {
-                e.riuscito = false;
-                e.cambiata = e.cambiata || cambiata || ok;
-                e.errori << (ok ? QStringLiteral("anno %1: schede cambiate dopo la lettura, nulla scritto: ripetere")
-                                      .arg(anno)
-                                : QStringLiteral("anno %1: %2").arg(anno, archivio::UltimoMotivo()));
-                continue;
-            }
+            };
         }
         if (const auto k = a.chiaviAnni.find(anno); k != a.chiaviAnni.end() && k->second.first.lunghezza >= 0) {
             c.lette = k->second.first;
@@ -1261,7 +1249,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                                                                      : x.risultato.motivo);
             continue;
         }
-        e.saldate += int(cambi[k].sostituzioni.size());
+        e.saldate += int(cambi[k].ritocchi.numeri.size());
         std::set<size_t> gia(x.risultato.giaPresenti.begin(), x.risultato.giaPresenti.end());
         qint64 numero = x.risultato.primo;
         for (size_t j = 0; j < vociNuove[k].size(); ++j) {

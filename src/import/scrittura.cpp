@@ -17,7 +17,7 @@ std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vec
             esiti.push_back(e);
             continue;
         }
-        if (c.sostituzioni.empty() && c.nuove.empty()) {
+        if (c.sostituzioni.empty() && c.ritocchi.numeri.empty() && c.nuove.empty()) {
             e.risultato.esito = archivio::Esito::Riuscito;
             esiti.push_back(e);
             continue;
@@ -26,8 +26,11 @@ std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vec
         const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, c.anno, adesso);
         if (copia.avvisare)
             e.avvisoCopia = copia.messaggio;
-        e.risultato =
-            archivio::SovrascriviEAggiungi(*percorso, c.sostituzioni, c.nuove, c.chiavi, chiaveDi, attesaMs, c.lette);
+        e.risultato = c.ritocchi.numeri.empty()
+                          ? archivio::SovrascriviEAggiungi(*percorso, c.sostituzioni, c.nuove, c.chiavi, chiaveDi,
+                                                           attesaMs, c.lette)
+                          : archivio::RitoccaEAggiungi(*percorso, c.ritocchi, c.nuove, c.chiavi, chiaveDi, attesaMs,
+                                                       c.lette);
         esiti.push_back(e);
     }
     return esiti;

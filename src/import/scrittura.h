@@ -1,8 +1,9 @@
 #pragma once
 // The apply of an import, whatever its format: for each year, the cards to
-// write over (with the bytes read from them) and the cards to append (with
-// their keys), handed to the year's writer as one change, after the day's
-// automatic copy of that year.
+// write over (with the bytes read from them, or a change to make to each as
+// the writer finds it) and the cards to append (with their keys), handed to
+// the year's writer as one change, after the day's automatic copy of that
+// year.
 #include "archive/scrittore.h"
 #include "base/cartella.h"
 
@@ -16,6 +17,9 @@ namespace importazione {
 struct CambioAnno {
     QString anno;
     std::vector<archivio::Sostituzione> sostituzioni;
+    // Or, instead of sostituzioni, cards changed as the writer finds them
+    // under its lock.
+    archivio::Ritocchi ritocchi;
     std::vector<TSchedaMovimento> nuove;
     std::vector<QByteArray> chiavi; // one per new card
     // The keys read from the year at the preview, with its identity then: the

@@ -207,16 +207,134 @@ private slots:
         QVERIFY(!diario::Presente(p));
     }
 
+    // Cards changed in place as the writer finds them under its lock, with
+    // cards appended in the same change: all or none.
+    void changesInPlaceAreWholeOrNone_data()
+    {
+        QTest::addColumn<QList<qint64>>("numeri");
+        QTest::addColumn<QList<qint64>>("rifiutate"); // the change refuses these cards
+        QTest::addColumn<int>("esito");                // archivio::Esito
+        QTest::addColumn<QStringList>("dopo");
+        const QStringList prima{"1", "2", "3", "4"};
+        QTest::newRow("two changed, two appended")
+            << QList<qint64>{1, 3} << QList<qint64>{} << int(archivio::Esito::Riuscito)
+            << QStringList{"1 saldata", "2", "3 saldata", "4", "nuova", "nuova"};
+        QTest::newRow("one refused: nothing written, nothing appended")
+            << QList<qint64>{1, 3} << QList<qint64>{3} << int(archivio::Esito::Cambiata) << prima;
+        QTest::newRow("a card past the end") << QList<qint64>{2, 5} << QList<qint64>{} << int(archivio::Esito::Errore)
+                                             << prima;
+        QTest::newRow("a card named twice") << QList<qint64>{2, 2} << QList<qint64>{} << int(archivio::Esito::Errore)
+                                            << prima;
+        QTest::newRow("out of order") << QList<qint64>{3, 1} << QList<qint64>{} << int(archivio::Esito::Errore)
+                                      << prima;
+        QTest::newRow("card 0") << QList<qint64>{0} << QList<qint64>{} << int(archivio::Esito::Errore) << prima;
+        QTest::newRow("a change that changes nothing")
+            << QList<qint64>{4} << QList<qint64>{} << int(archivio::Esito::Riuscito)
+            << QStringList{"1", "2", "3", "4 saldata", "nuova", "nuova"};
+    }
+    void changesInPlaceAreWholeOrNone()
+    {
+        QFETCH(QList<qint64>, numeri);
+        QFETCH(QList<qint64>, rifiutate);
+        QFETCH(int, esito);
+        QFETCH(QStringList, dopo);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("1"), Scheda("2"), Scheda("3"),
+                                                                           Scheda("4 saldata")}),
+                 archivio::Esito::Riuscito);
+        if (QTest::currentDataTag() != QByteArray("a change that changes nothing")) {
+            QByteArray quarta;
+            QVERIFY(LeggiRecordGrezzo(p, 4, quarta));
+            QVERIFY(archivio::SovrascriviScheda(p, 4, quarta, Scheda("4")) == archivio::Esito::Riuscito);
+        }
+        const QByteArray prima = LeggiFile(p);
+        archivio::Ritocchi r;
+        r.numeri.assign(numeri.begin(), numeri.end());
+        std::vector<qint64> viste;
+        r.ritocca = [&](qint64 n, char *dati) {
+            viste.push_back(n);
+            if (rifiutate.contains(n))
+                return false;
+            RecordGrezzo g;
+            g.dati = dati;
+            QString causale = QString::fromLatin1(g.Valore(Campo::Causale).toByteArray());
+            if (!causale.endsWith(QLatin1String(" saldata")))
+                causale += QLatin1String(" saldata");
+            ScriviCampo(dati, Campo::Causale, causale);
+            return true;
+        };
+        const archivio::Risultato x =
+            archivio::RitoccaEAggiungi(p, r, std::vector<TSchedaMovimento>{Scheda("nuova"), Scheda("nuova")});
+        QCOMPARE(int(x.esito), esito);
+        QCOMPARE(Causali(p), dopo);
+        QVERIFY(!diario::Presente(p));
+        if (esito == int(archivio::Esito::Riuscito)) {
+            QCOMPARE(x.primo, 5);
+            QCOMPARE(x.aggiunte, 2);
+            QCOMPARE(viste, std::vector<qint64>(numeri.begin(), numeri.end()));
+            // Only the bytes of the changed field differ.
+            const QByteArray ora = LeggiFile(p);
+            for (qint64 n = 1; n <= 4; ++n)
+                if (!numeri.contains(n) || n == 4)
+                    QCOMPARE(ora.mid((n - 1) * 3414, 3414), prima.mid((n - 1) * 3414, 3414));
+        } else {
+            QCOMPARE(LeggiFile(p), prima);
+            QCOMPARE(x.cambiate, std::vector<qint64>(rifiutate.begin(), rifiutate.end()));
+            QVERIFY(esito != int(archivio::Esito::Errore) || !x.motivo.isEmpty());
+        }
+    }
+
+    // Two programs at once change the same card in place, each adding one to
+    // the number it holds: read and changed under the lock, no change is lost.
+    void changesInPlaceFromTwoProgramsLoseNothing()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("0"), Scheda("altra")}),
+                 archivio::Esito::Riuscito);
+        const auto conta = [&] {
+            archivio::Ritocchi r;
+            r.numeri = {1};
+            r.ritocca = [](qint64, char *dati) {
+                RecordGrezzo g;
+                g.dati = dati;
+                const int n = g.Valore(Campo::Causale).toByteArray().toInt();
+                ScriviCampo(dati, Campo::Causale, QString::number(n + 1));
+                return true;
+            };
+            for (int i = 0; i < 60; ++i)
+                if (!archivio::RitoccaEAggiungi(p, r, std::vector<TSchedaMovimento>{Scheda("aggiunta")}, {}, nullptr,
+                                                60000)
+                         .Riuscito())
+                    return 1;
+            return 0;
+        };
+        const pid_t uno = ::fork();
+        if (uno == 0)
+            ::_exit(conta());
+        const int due = guasti::NelFiglio(conta, 120000);
+        int stato = 0;
+        QCOMPARE(::waitpid(uno, &stato, 0), uno);
+        QCOMPARE(due, 0);
+        QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        const QStringList c = Causali(p);
+        QCOMPARE(c.size(), 2 + 120);
+        QCOMPARE(c[0], QString("120"));
+        QCOMPARE(c[1], QString("altra"));
+    }
+
     // A writer killed at each step of its change: whoever opens the year next
     // finds it as it was before, reader or writer, and the journal gone.
     void aChangeKilledAtAnyStepIsUndone_data()
     {
         QTest::addColumn<int>("passo");
-        QTest::addColumn<int>("tipo"); // 0 append, 1 overwrite, 2 both in one change
+        // 0 append, 1 overwrite, 2 both in one change, 3 changes in place and append
+        QTest::addColumn<int>("tipo");
         QTest::addColumn<bool>("conLettore");
-        const char *nomi[] = {"append", "overwrite", "overwrite and append"};
+        const char *nomi[] = {"append", "overwrite", "overwrite and append", "change in place and append"};
         for (int passo = 1; passo <= 3; ++passo)
-            for (int tipo : {0, 1, 2})
+            for (int tipo : {0, 1, 2, 3})
                 for (bool lettore : {false, true})
                     QTest::addRow("%s step %d, then %s", nomi[tipo], passo, lettore ? "a reader" : "a writer")
                         << passo << tipo << lettore;
@@ -235,7 +353,17 @@ private slots:
         const QByteArray prima = LeggiFile(p);
         QVERIFY(MortoNelFiglio([&] {
             archivio::MuoriAlPasso(passo);
-            if (tipo == 2) {
+            if (tipo == 3) {
+                archivio::Ritocchi r;
+                for (qint64 n = 1; n <= 30; n += 3)
+                    r.numeri.push_back(n);
+                r.ritocca = [](qint64, char *dati) {
+                    ScriviCampo(dati, Campo::Saldato, kSi);
+                    ScriviCampo(dati, Campo::Note, QStringLiteral("saldata"));
+                    return true;
+                };
+                archivio::RitoccaEAggiungi(p, r, std::vector<TSchedaMovimento>(500, Scheda("nuova")));
+            } else if (tipo == 2) {
                 std::vector<archivio::Sostituzione> s;
                 for (qint64 n = 1; n <= 30; n += 3)
                     s.push_back({n, prima.mid((n - 1) * 3414, 3414), Scheda("nuova")});
