@@ -232,6 +232,53 @@ ChiaviLette Identita(const QString &percorso)
     return IdentitaDi(st);
 }
 
+namespace {
+
+// Which of `quante` new cards go into the year held by `p` (`conta` whole
+// cards): those whose key (`chiavi`, one per card, empty for none) is
+// neither in the year nor earlier in the list; the others are reported in
+// r.giaPresenti. The year's keys are the caller's (`lette`) while the year is
+// as it was when they were read, else read again. False when they cannot be.
+bool DaScrivere(Presa &p, qint64 conta, size_t quante, std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi,
+                const ChiaviLette &lette, std::vector<size_t> &daScrivere, Risultato &r)
+{
+    daScrivere.reserve(quante);
+    const bool conChiavi = chiaveDi && std::any_of(chiavi.begin(), chiavi.end(), [](const QByteArray &k) {
+        return !k.isEmpty();
+    });
+    if (!conChiavi) {
+        for (size_t i = 0; i < quante; ++i)
+            daScrivere.push_back(i);
+        return true;
+    }
+    const int fd = p.fd();
+    QSet<QByteArray> lettiOra;
+    const QSet<QByteArray> *nellAnno = &lettiOra;
+    struct stat st;
+    if (lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
+        && StessaIdentita(lette, IdentitaDi(st)))
+        nellAnno = lette.chiavi;
+    else if (!ChiaviDellAnno(fd, p.ConFlock(), conta, chiaveDi, lettiOra))
+        return false;
+    // The keys of this list apart from the year's: the year's may be many,
+    // and are not copied.
+    QSet<QByteArray> nuove;
+    nuove.reserve(qsizetype(quante));
+    for (size_t i = 0; i < quante; ++i) {
+        const QByteArray &k = i < chiavi.size() ? chiavi[i] : QByteArray();
+        if (!k.isEmpty() && (nellAnno->contains(k) || nuove.contains(k))) {
+            r.giaPresenti.push_back(i);
+            continue;
+        }
+        if (!k.isEmpty())
+            nuove.insert(k);
+        daScrivere.push_back(i);
+    }
+    return true;
+}
+
+} // namespace
+
 Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> schede,
                    std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs,
                    const ChiaviLette &lette)
@@ -250,32 +297,8 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
     r.primo = prima + 1;
 
     std::vector<size_t> daScrivere;
-    daScrivere.reserve(schede.size());
-    const bool conChiavi = !chiavi.empty() && chiaveDi
-                           && std::any_of(chiavi.begin(), chiavi.end(), [](const QByteArray &k) { return !k.isEmpty(); });
-    if (conChiavi) {
-        QSet<QByteArray> presenti;
-        struct stat st;
-        const bool note = lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
-                          && StessaIdentita(lette, IdentitaDi(st));
-        if (note)
-            presenti = *lette.chiavi;
-        else if (!ChiaviDellAnno(fd, p.ConFlock(), prima, chiaveDi, presenti))
-            return Fallito(fileregolare::Motivo(), r);
-        for (size_t i = 0; i < schede.size(); ++i) {
-            const QByteArray &k = i < chiavi.size() ? chiavi[i] : QByteArray();
-            if (!k.isEmpty() && presenti.contains(k)) {
-                r.giaPresenti.push_back(i);
-                continue;
-            }
-            if (!k.isEmpty())
-                presenti.insert(k);
-            daScrivere.push_back(i);
-        }
-    } else {
-        for (size_t i = 0; i < schede.size(); ++i)
-            daScrivere.push_back(i);
-    }
+    if (!DaScrivere(p, prima, schede.size(), chiavi, chiaveDi, lette, daScrivere, r))
+        return Fallito(fileregolare::Motivo(), r);
     if (daScrivere.empty()) {
         r.esito = p.Chiudi() ? Esito::Riuscito : Esito::Errore;
         return r;
@@ -385,27 +408,8 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
     // The new cards start right after the last whole card.
     r.primo = conta + 1;
     std::vector<size_t> daScrivere;
-    QSet<QByteArray> presenti;
-    const bool conChiavi = !chiavi.empty() && chiaveDi;
-    if (conChiavi) {
-        struct stat st;
-        const bool note = lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
-                          && StessaIdentita(lette, IdentitaDi(st));
-        if (note)
-            presenti = *lette.chiavi;
-        else if (!ChiaviDellAnno(fd, p.ConFlock(), conta, chiaveDi, presenti))
-            return Fallito(fileregolare::Motivo(), r);
-    }
-    for (size_t i = 0; i < schede.size(); ++i) {
-        const QByteArray k = conChiavi && i < chiavi.size() ? chiavi[i] : QByteArray();
-        if (!k.isEmpty() && presenti.contains(k)) {
-            r.giaPresenti.push_back(i);
-            continue;
-        }
-        if (!k.isEmpty())
-            presenti.insert(k);
-        daScrivere.push_back(i);
-    }
+    if (!DaScrivere(p, conta, schede.size(), chiavi, chiaveDi, lette, daScrivere, r))
+        return Fallito(fileregolare::Motivo(), r);
     // The journal holds the bytes written over and the length before: undoing
     // puts them back and cuts what was appended.
     if (!diario::ScriviTratti(percorso, conta * kDim, Tratti(cambi)))

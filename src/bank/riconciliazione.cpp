@@ -1222,19 +1222,27 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             c.lette = k->second.first;
             c.lette.chiavi = &k->second.second;
         }
+        // The new cards lent to the writer, and given back to their lines
+        // after it (to write them again, should this change fail).
         std::vector<size_t> quali;
-        if (const auto n = nuove.find(anno); n != nuove.end())
+        if (const auto n = nuove.find(anno); n != nuove.end()) {
+            c.nuove.reserve(n->second.size());
+            c.chiavi.reserve(n->second.size());
             for (size_t i : n->second) {
-                c.nuove.push_back(a.voci[i].nuova);
+                c.nuove.push_back(std::move(a.voci[i].nuova));
                 c.chiavi.push_back(a.voci[i].chiave);
-                quali.push_back(i);
             }
+            quali = n->second;
+        }
         cambi.push_back(std::move(c));
         vociNuove.push_back(std::move(quali));
     }
     const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(
         cartella, cambi, [](const RecordGrezzo &g) { return ChiaveBancaDellaScheda(g.Valore(::Campo::Note)); },
         adesso);
+    for (size_t k = 0; k < cambi.size(); ++k)
+        for (size_t j = 0; j < vociNuove[k].size(); ++j)
+            a.voci[vociNuove[k][j]].nuova = std::move(cambi[k].nuove[j]);
     for (size_t k = 0; k < esiti.size(); ++k) {
         const importazione::EsitoAnno &x = esiti[k];
         if (!x.avvisoCopia.isEmpty())
