@@ -422,6 +422,10 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             break;
         }
     }
+    // The disk starts on the cards written over while the new ones are
+    // made and written: the durability at the end then waits for less.
+    if (scritto && !cambi.empty())
+        ::sync_file_range(fd, 0, conta * kDim, SYNC_FILE_RANGE_WRITE);
     if (scritto && g_passoFatale.load() == 2) {
         ::fdatasync(fd);
         Passo(2);
@@ -437,6 +441,8 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             for (size_t j = 0; j < quante; ++j)
                 schede[daScrivere[k + j]].CodificaIn(blocco.get() + j * kDim);
             scritto = fileregolare::ScriviTuttoDa(fd, blocco.get(), qint64(quante) * kDim, dove);
+            if (scritto)
+                ::sync_file_range(fd, dove, qint64(quante) * kDim, SYNC_FILE_RANGE_WRITE);
             dove += qint64(quante) * kDim;
             k += quante;
         }
