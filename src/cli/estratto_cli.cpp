@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <string>
+#include <thread>
 
 namespace estrattocli {
 
@@ -50,6 +51,56 @@ banca::Anteprima &Tenuta()
 }
 
 QString Una(QString t) { return t.replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified(); }
+
+// Appends to a line being written.
+void Testo(std::u16string &r, QStringView t) { r.append(reinterpret_cast<const char16_t *>(t.utf16()), size_t(t.size())); }
+
+void Numero(std::u16string &r, qint64 n)
+{
+    char16_t cifre[20];
+    int k = 0;
+    do {
+        cifre[k++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (k > 0)
+        r += cifre[--k];
+}
+
+// The fields of each line that the registration does not change (DATA,
+// IMPORTO, CONTROPARTE and their tabs), written one after the other: line k's
+// from inizio[k] to inizio[k + 1]. Made while the writer writes: they read
+// the bank line alone, which nothing changes meanwhile.
+struct CampiFissi {
+    std::u16string testo;
+    std::vector<size_t> inizio;
+};
+
+CampiFissi Fissi(const std::vector<banca::Voce> &voci)
+{
+    CampiFissi f;
+    f.testo.reserve(voci.size() * 48);
+    f.inizio.reserve(voci.size() + 1);
+    for (const banca::Voce &v : voci) {
+        f.inizio.push_back(f.testo.size());
+        if (v.riga.contabile.isValid())
+            Testo(f.testo, formato::TestoData(v.riga.contabile));
+        else
+            f.testo += u'-';
+        f.testo += u'\t';
+        const qint64 c = v.riga.centesimi < 0 ? -v.riga.centesimi : v.riga.centesimi;
+        f.testo += v.riga.centesimi < 0 ? u'-' : u'+';
+        Numero(f.testo, c / 100);
+        f.testo += u',';
+        f.testo += char16_t(u'0' + c % 100 / 10);
+        f.testo += char16_t(u'0' + c % 10);
+        f.testo += u'\t';
+        Testo(f.testo, Campo(v.riga.controparte));
+        f.testo += u'\t';
+    }
+    f.inizio.push_back(f.testo.size());
+    return f;
+}
 
 } // namespace
 
@@ -94,15 +145,20 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
     banca::EsitoRegistrazione e;
     // A card changed by someone else between the reading and the writing:
     // everything is read and matched again, a few times at most.
+    CampiFissi fissi;
     for (int tentativo = 0; tentativo < 3; ++tentativo) {
         a = banca::Prepara(percorsi, cp, p ? &*p : nullptr);
         if (!a.archivioLetto) {
             err << "finorda-cli: " << Una(a.motivoArchivio) << "\n";
             return 1;
         }
-        if (anteprima)
+        if (anteprima) {
+            fissi = Fissi(a.voci);
             break;
+        }
+        std::thread scrittura([&] { fissi = Fissi(a.voci); });
         e = banca::Registra(a, cp, QDateTime::currentDateTime());
+        scrittura.join();
         if (!e.cambiata)
             break;
     }
@@ -123,48 +179,25 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
     // ten thousand lines of small strings made and joined one by one cost
     // more than all the rest of the printing.
     std::u16string righe;
-    righe.reserve(a.voci.size() * 100);
-    const auto testo = [&righe](QStringView t) { righe.append(reinterpret_cast<const char16_t *>(t.utf16()), size_t(t.size())); };
-    const auto numero = [&righe](qint64 n) {
-        char16_t cifre[20];
-        int k = 0;
-        do {
-            cifre[k++] = char16_t(u'0' + n % 10);
-            n /= 10;
-        } while (n > 0);
-        while (k > 0)
-            righe += cifre[--k];
-    };
+    righe.reserve(fissi.testo.size() + a.voci.size() * 60);
     const auto scheda = [&](const QString &anno, qint64 n, bool &prima) {
         if (!prima)
             righe += u'+';
         prima = false;
-        testo(anno);
+        Testo(righe, anno);
         righe += u'/';
-        numero(n);
+        Numero(righe, n);
     };
-    for (const banca::Voce &v : a.voci) {
+    for (size_t k = 0; k < a.voci.size(); ++k) {
+        const banca::Voce &v = a.voci[k];
         if (v.stato == banca::Stato::Rifiutata) {
             err << "finorda-cli: " << a.file[size_t(v.file)].origine << ": " << Una(v.motivo) << "\n";
             tuttiLetti = false;
             continue;
         }
-        testo(banca::TestoStato(v.stato));
+        Testo(righe, banca::TestoStato(v.stato));
         righe += u'\t';
-        if (v.riga.contabile.isValid())
-            testo(formato::TestoData(v.riga.contabile));
-        else
-            righe += u'-';
-        righe += u'\t';
-        const qint64 c = v.riga.centesimi;
-        righe += c < 0 ? u'-' : u'+';
-        numero((c < 0 ? -c : c) / 100);
-        righe += u',';
-        righe += char16_t(u'0' + (c < 0 ? -c : c) % 100 / 10);
-        righe += char16_t(u'0' + (c < 0 ? -c : c) % 10);
-        righe += u'\t';
-        testo(Campo(v.riga.controparte));
-        righe += u'\t';
+        righe.append(fissi.testo, fissi.inizio[k], fissi.inizio[k + 1] - fissi.inizio[k]);
         // The cards settled or made by this run: none for a line already
         // imported (its card is in MOTIVO).
         bool prima = true;
@@ -180,9 +213,9 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
             QStringList c;
             for (int i : v.candidati)
                 c << a.aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(a.aperte[size_t(i)].numero);
-            testo(Campo(v.motivo + QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')')));
+            Testo(righe, Campo(v.motivo + QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')')));
         } else {
-            testo(Campo(v.motivo));
+            Testo(righe, Campo(v.motivo));
         }
         righe += u'\n';
     }
