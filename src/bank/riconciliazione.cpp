@@ -283,7 +283,7 @@ namespace {
 // The tokens of a line's text that can be invoice numbers, each flagged
 // when a word like "fattura" or "n." stands just before it.
 struct Gettone {
-    QString testo;
+    QStringView testo; // in the line's text as Gettoni left it
     bool dopoParola = false;
 };
 
@@ -319,12 +319,14 @@ qsizetype DopoPrefisso(QStringView t)
     return 0;
 }
 
-std::vector<Gettone> Gettoni(const QString &testo)
+// The tokens of `piano`, a line's text, which is made upper case and keeps
+// what they point to.
+std::vector<Gettone> Gettoni(QString &piano)
 {
     std::vector<Gettone> r;
     int distanza = 99; // words since the last word of invoices
     // "PAG.FATT.N.17/A": a point next to a letter parts words, one between digits does not.
-    QString piano = testo.toUpper();
+    piano = std::move(piano).toUpper();
     const qsizetype n = piano.size();
     QChar *d = piano.data();
     for (qsizetype i = 0; i < n; ++i)
@@ -372,7 +374,7 @@ std::vector<Gettone> Gettoni(const QString &testo)
         while (!t.isEmpty() && (t[0] == u'#' || t[0] == QChar(0x00B0) || t[0] == QChar(0x00BA)))
             t = t.sliced(1);
         if (!t.isEmpty())
-            r.push_back({t.toString(), dopo});
+            r.push_back({t, dopo});
         const bool numero = !t.isEmpty() && t[0].isDigit();
         distanza = numero && dopo ? 0 : distanza + 1;
     }
@@ -392,11 +394,14 @@ quint64 HashTesto(QStringView a, QStringView b = {})
     return XXH3_64bits(unito, size_t(a.size() + b.size()) * sizeof(QChar));
 }
 
+// For the tables of names built and looked up once per line: a faster hash
+// than the containers' own, which guards against texts made to collide (a
+// statement's names are not chosen against the program).
 struct HashQString {
-    size_t operator()(const QString &t) const { return qHash(t); }
+    size_t operator()(const QString &t) const { return size_t(HashTesto(t)); }
 };
 
-bool SoloCifre(const QString &t)
+bool SoloCifre(QStringView t)
 {
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -410,6 +415,8 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
     std::vector<Abbinamento> esiti(righe.size());
     // The words of each line's text read first, on two threads: the
     // matching itself goes line after line.
+    // The texts upper case (dates, the only thing read in them whole, are
+    // the same so), the tokens pointing into them.
     std::vector<QString> testi(righe.size());
     std::vector<std::vector<Gettone>> gettoni(righe.size());
     InDueMeta(righe.size(), [&](size_t da, size_t a) {
@@ -427,10 +434,16 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
     // order within an amount: one sorted list rather than a list per amount.
     std::vector<std::pair<qint64, int>> perImporto;
     perImporto.reserve(aperte.size());
+    // The first and last characters of those numbers: most words of a text
+    // can be no number, and are not hashed.
+    std::vector<bool> inizi(65536, false), fini(65536, false);
     for (int i = 0; i < int(aperte.size()); ++i) {
         const SchedaAperta &s = aperte[size_t(i)];
-        for (const QString &n : s.numeri)
+        for (const QString &n : s.numeri) {
             perNumero[HashTesto(n)].push_back(i);
+            inizi[n.front().unicode()] = true;
+            fini[n.back().unicode()] = true;
+        }
         perImporto.emplace_back(s.entrata ? s.centesimi : -s.centesimi, i);
     }
     std::sort(perImporto.begin(), perImporto.end());
@@ -476,7 +489,11 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         QStringList numeriNominati;
         const std::vector<Gettone> &g = gettoni[k];
         for (size_t i = 0; i < g.size(); ++i) {
+            if (!inizi[g[i].testo.front().unicode()])
+                continue;
             for (int unisci = 0; unisci < 2 && i + unisci < g.size(); ++unisci) {
+                if (!fini[g[i + unisci].testo.back().unicode()])
+                    continue;
                 // Two tokens joined ("17 /A"): hashed as one text, made
                 // into one (in a buffer kept between lines) only when an
                 // invoice number has that hash.
@@ -488,7 +505,7 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                     unito += g[i].testo;
                     unito += g[i + 1].testo;
                 }
-                const QString &t = unisci ? unito : g[i].testo;
+                const QStringView t = unisci ? QStringView(unito) : g[i].testo;
                 // A bare number ("17") counts only after a word of invoices.
                 if (SoloCifre(t) && !g[i].dopoParola)
                     continue;
@@ -500,7 +517,7 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                         presa = true;
                     }
                 if (presa && !numeriNominati.contains(t))
-                    numeriNominati << t;
+                    numeriNominati << t.toString();
             }
         }
         if (!nominate.empty()) {
@@ -676,9 +693,24 @@ bool NomeDiEstratto(const QString &nome)
 namespace {
 
 // As the card holds it: Windows-1252, one line, cut to the field.
+// A text with single blanks between its words alone, no blank at its ends
+// and nothing else below 33: as simplified() would leave it.
+bool Semplice(const QString &t)
+{
+    if (t.isEmpty() || t.front() == u' ' || t.back() == u' ')
+        return t.isEmpty();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u' ' ? t[i - 1] == u' ' : (c < 33 || (c >= 0x7F && c <= 0xA0) || QChar::isSpace(c)))
+            return false;
+    }
+    return true;
+}
+
 QString PerCampo(const QString &t, int capacita)
 {
-    QString s = t.simplified();
+    // Most texts of a statement go in as they are: no copy made of them.
+    QString s = Semplice(t) ? t : t.simplified();
     if (!cp1252::Rappresentabile(s))
         s = cp1252::Decodifica(cp1252::Codifica(s));
     return s.left(capacita).trimmed();
@@ -687,7 +719,11 @@ QString PerCampo(const QString &t, int capacita)
 QString TestoImporto(qint64 c)
 {
     const qint64 a = c < 0 ? -c : c;
-    return QString::number(a / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    QString t = QString::number(a / 100);
+    t += u',';
+    t += QChar(u'0' + int(a % 100 / 10));
+    t += QChar(u'0' + int(a % 10));
+    return t;
 }
 
 QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Char(' ')); }
@@ -906,7 +942,7 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
     s.DataSca = formato::TestoData(r.valuta.isValid() ? r.valuta : r.contabile);
     s.Preavviso = QStringLiteral("0");
     s.Importo = TestoImporto(r.centesimi);
-    QString causale = r.testo.simplified();
+    QString causale = Semplice(r.testo) ? r.testo : r.testo.simplified();
     if (causale.isEmpty())
         causale = entrata ? QStringLiteral("Accredito in conto") : QStringLiteral("Addebito in conto");
     s.Causale = PerCampo(causale, 250);
@@ -922,7 +958,7 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
     s.Categoria = PerCampo(categoria, 50);
     const QString k = QString::fromLatin1(chiave);
     s.Note = importazione::NotaConChiave(QStringLiteral("Estratto conto ") + file, k);
-    return schedalogica::PerLArchivio(s, entrata, !entrata, true);
+    return schedalogica::PerLArchivio(std::move(s), entrata, !entrata, true);
 }
 
 } // namespace
@@ -1042,7 +1078,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         for (Estratto &e : letti[i].estratti) {
             const std::vector<QByteArray> chiavi = ChiaviRighe(e);
             for (size_t k = 0; k < e.righe.size(); ++k) {
-                Voce v;
+                const size_t indice = a.voci.size();
+                Voce &v = a.voci.emplace_back();
                 v.file = int(i);
                 v.iban = e.iban;
                 v.riga = std::move(e.righe[k]); // the statement read is not needed after
@@ -1062,9 +1099,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                     v.motivo = QStringLiteral("riga ripetuta in un altro file di questa importazione");
                 } else {
                     inQuesta.insert(v.chiave);
-                    quali.push_back(a.voci.size());
+                    quali.push_back(indice);
                 }
-                a.voci.push_back(std::move(v));
             }
         }
     }
@@ -1087,17 +1123,18 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     }
     // The new cards made on two threads, each line its own card.
     InDueMeta(quali.size(), [&](size_t da, size_t fino) {
-        // A counterparty's name folded once, however many of its lines are new.
-        QHash<QString, QString> piegati;
+        // A counterparty's category looked up once, however many of its lines are new.
+        std::unordered_map<QString, QString, HashQString> categorie;
         for (size_t j = da; j < fino; ++j) {
             Voce &v = a.voci[quali[j]];
             if (v.stato != Stato::Nuova)
                 continue;
             v.annoNuova = QString::number(v.riga.contabile.year());
-            auto piegato = piegati.constFind(v.riga.controparte);
-            if (piegato == piegati.constEnd())
-                piegato = piegati.insert(v.riga.controparte, ChiaveNome(v.riga.controparte));
-            v.nuova = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, ditta, l.categorie.value(*piegato).nome);
+            auto categoria = categorie.find(v.riga.controparte);
+            if (categoria == categorie.end())
+                categoria = categorie.emplace(v.riga.controparte, l.categorie.value(ChiaveNome(v.riga.controparte)).nome)
+                                .first;
+            v.nuova = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, ditta, categoria->second);
         }
     });
     return a;
