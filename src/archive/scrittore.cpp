@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -402,7 +403,8 @@ namespace {
 // a failure the cards are put back and the appended ones cut.
 Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const std::vector<Cambio> &cambi,
                           std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi,
-                          ChiaveDellaScheda chiaveDi, const ChiaviLette &lette, Risultato r)
+                          ChiaveDellaScheda chiaveDi, const ChiaviLette &lette, Risultato r,
+                          const std::function<void()> &primaDelleNuove = {})
 {
     const int fd = p.fd();
     // The new cards start right after the last whole card.
@@ -424,12 +426,16 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
     }
     // The disk starts on the cards written over while the new ones are
     // made and written: the durability at the end then waits for less.
+    // Scattered as they are, starting it takes long: a helper waits for it.
+    std::thread avvio;
     if (scritto && !cambi.empty())
-        ::sync_file_range(fd, 0, conta * kDim, SYNC_FILE_RANGE_WRITE);
+        avvio = std::thread([fd, fine = conta * kDim] { ::sync_file_range(fd, 0, fine, SYNC_FILE_RANGE_WRITE); });
     if (scritto && g_passoFatale.load() == 2) {
         ::fdatasync(fd);
         Passo(2);
     }
+    if (scritto && primaDelleNuove)
+        primaDelleNuove();
     // The new cards go out a block at a time: some thousands of cards are
     // tens of megabytes, which need not all be in memory at once.
     if (scritto && !daScrivere.empty()) {
@@ -441,12 +447,12 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             for (size_t j = 0; j < quante; ++j)
                 schede[daScrivere[k + j]].CodificaIn(blocco.get() + j * kDim);
             scritto = fileregolare::ScriviTuttoDa(fd, blocco.get(), qint64(quante) * kDim, dove);
-            if (scritto)
-                ::sync_file_range(fd, dove, qint64(quante) * kDim, SYNC_FILE_RANGE_WRITE);
             dove += qint64(quante) * kDim;
             k += quante;
         }
     }
+    if (avvio.joinable())
+        avvio.join();
     scritto = scritto && ::fdatasync(fd) == 0;
     if (!scritto) {
         const QString motivo = fileregolare::Motivo();
@@ -539,7 +545,8 @@ Risultato RitoccaEAggiungi(const QString &percorso, const Ritocchi &ritocchi, st
         r.esito = Esito::Cambiata;
         return r;
     }
-    return ScriviEAggiungi(p, percorso, conta, cambi, schede, chiavi, chiaveDi, lette, std::move(r));
+    return ScriviEAggiungi(p, percorso, conta, cambi, schede, chiavi, chiaveDi, lette, std::move(r),
+                           ritocchi.primaDelleNuove);
 }
 
 namespace {

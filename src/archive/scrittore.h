@@ -112,6 +112,10 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
 struct Ritocchi {
     std::vector<qint64> numeri;
     std::function<bool(qint64 numero, char *dati)> ritocca;
+    // Called, when given, once the cards changed are written and on their
+    // way to the disk, before the cards to append are read: a caller may
+    // make those then, while the disk works.
+    std::function<void()> primaDelleNuove;
 };
 // Changes cards in place and appends cards in one change, all or none: when
 // `ritocca` refuses any card, nothing is written, the result is Cambiata and

@@ -963,6 +963,11 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
 
 } // namespace
 
+TSchedaMovimento Anteprima::SchedaNuova(const Voce &v) const
+{
+    return NuovaScheda(v.riga, file[size_t(v.file)].origine.section(u'/', -1), v.chiave, ditta, v.categoriaNuova);
+}
+
 namespace {
 
 // The years of the dates a file holds, "2025-01-31" or "31/01/2025", from
@@ -1063,7 +1068,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     a.motivoArchivio = l.motivo;
     a.archivioOccupato = l.occupato;
     a.aperte = std::move(l.aperte);
-    const QString ditta = impostazioni::LeggiDitta(cartella).denominazione;
+    a.ditta = impostazioni::LeggiDitta(cartella).denominazione;
     // Lines in order, with their keys; the ones to match apart.
     std::vector<const Riga *> daAbbinare;
     std::vector<size_t> quali;
@@ -1108,10 +1113,6 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     for (size_t q : quali)
         daAbbinare.push_back(&a.voci[q].riga);
     std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);
-    // The bare name of each file, for the notes of the cards its lines make.
-    std::vector<QString> nomiFile;
-    for (const FileLetto &f : a.file)
-        nomiFile.push_back(f.origine.section(u'/', -1));
     for (size_t j = 0; j < quali.size(); ++j) {
         Voce &v = a.voci[quali[j]];
         v.stato = esiti[j].stato;
@@ -1121,22 +1122,20 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             v.candidati = v.schede; // to go back to on the review screen
         v.motivo = std::move(esiti[j].motivo);
     }
-    // The new cards made on two threads, each line its own card.
-    InDueMeta(quali.size(), [&](size_t da, size_t fino) {
-        // A counterparty's category looked up once, however many of its lines are new.
-        std::unordered_map<QString, QString, HashQString> categorie;
-        for (size_t j = da; j < fino; ++j) {
-            Voce &v = a.voci[quali[j]];
-            if (v.stato != Stato::Nuova)
-                continue;
-            v.annoNuova = QString::number(v.riga.contabile.year());
-            auto categoria = categorie.find(v.riga.controparte);
-            if (categoria == categorie.end())
-                categoria = categorie.emplace(v.riga.controparte, l.categorie.value(ChiaveNome(v.riga.controparte)).nome)
-                                .first;
-            v.nuova = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, ditta, categoria->second);
-        }
-    });
+    // The category of each new card: its counterparty's, looked up once
+    // however many of its lines are new.
+    std::unordered_map<QString, QString, HashQString> categorie;
+    for (const size_t q : quali) {
+        Voce &v = a.voci[q];
+        if (v.stato != Stato::Nuova)
+            continue;
+        v.annoNuova = QString::number(v.riga.contabile.year());
+        auto categoria = categorie.find(v.riga.controparte);
+        if (categoria == categorie.end())
+            categoria = categorie.emplace(v.riga.controparte, l.categorie.value(ChiaveNome(v.riga.controparte)).nome)
+                            .first;
+        v.categoriaNuova = categoria->second;
+    }
     return a;
 }
 
@@ -1188,7 +1187,9 @@ void RendiNuova(Anteprima &a, size_t voce, const QString &ditta)
     v.schede.clear();
     v.annoNuova = QString::number(v.riga.contabile.year());
     v.motivo = QStringLiteral("nuova scheda scelta");
-    v.nuova = NuovaScheda(v.riga, a.file[size_t(v.file)].origine.section(u'/', -1), v.chiave, ditta, QString());
+    v.categoriaNuova.clear();
+    if (!ditta.isEmpty())
+        a.ditta = ditta;
 }
 
 void Escludi(Anteprima &a, size_t voce)
@@ -1259,27 +1260,40 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             c.lette = k->second.first;
             c.lette.chiavi = &k->second.second;
         }
-        // The new cards lent to the writer, and given back to their lines
-        // after it (to write them again, should this change fail).
         std::vector<size_t> quali;
         if (const auto n = nuove.find(anno); n != nuove.end()) {
-            c.nuove.reserve(n->second.size());
-            c.chiavi.reserve(n->second.size());
-            for (size_t i : n->second) {
-                c.nuove.push_back(std::move(a.voci[i].nuova));
-                c.chiavi.push_back(a.voci[i].chiave);
-            }
             quali = n->second;
+            c.nuove.resize(quali.size());
+            c.chiavi.reserve(quali.size());
+            for (size_t i : quali)
+                c.chiavi.push_back(a.voci[i].chiave);
         }
         cambi.push_back(std::move(c));
         vociNuove.push_back(std::move(quali));
     }
+    // The new cards, made on two threads: beside the writer, once the cards
+    // it settles are on their way to the disk, in a year where it settles
+    // some; else now.
+    std::vector<QString> nomiFile;
+    for (const FileLetto &f : a.file)
+        nomiFile.push_back(f.origine.section(u'/', -1));
+    for (size_t k = 0; k < cambi.size(); ++k) {
+        const auto fai = [&a, &nomiFile, &c = cambi[k], &quali = vociNuove[k]] {
+            InDueMeta(quali.size(), [&](size_t da, size_t fino) {
+                for (size_t j = da; j < fino; ++j) {
+                    const Voce &v = a.voci[quali[j]];
+                    c.nuove[j] = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, a.ditta, v.categoriaNuova);
+                }
+            });
+        };
+        if (cambi[k].ritocchi.numeri.empty())
+            fai();
+        else
+            cambi[k].ritocchi.primaDelleNuove = fai;
+    }
     const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(
         cartella, cambi, [](const RecordGrezzo &g) { return ChiaveBancaDellaScheda(g.Valore(::Campo::Note)); },
         adesso);
-    for (size_t k = 0; k < cambi.size(); ++k)
-        for (size_t j = 0; j < vociNuove[k].size(); ++j)
-            a.voci[vociNuove[k][j]].nuova = std::move(cambi[k].nuove[j]);
     for (size_t k = 0; k < esiti.size(); ++k) {
         const importazione::EsitoAnno &x = esiti[k];
         if (!x.avvisoCopia.isEmpty())

@@ -98,7 +98,7 @@ struct Voce {
     QString motivo;
     QString annoNuova;          // a new card: its year, and once written its number
     qint64 numeroNuova = 0;
-    TSchedaMovimento nuova;
+    QString categoriaNuova;     // and its category (the counterparty's last card's)
     QString giaIn;              // già importata: "AAAA/N" of the card holding the key
 };
 
@@ -119,7 +119,11 @@ struct Anteprima {
     bool archivioLetto = true;
     QString motivoArchivio;
     bool archivioOccupato = false;
+    QString ditta;              // the firm, payer or payee of the new cards
     int Conta(Stato s) const;
+    // The card a line makes as a new card. Made when written (thousands of
+    // them, beside the writer's work), or on request.
+    TSchedaMovimento SchedaNuova(const Voce &v) const;
     // "2025/12+2025/14", or "-".
     QString Schede(const Voce &v) const;
 };

@@ -366,11 +366,12 @@ private slots:
                 QCOMPARE(a.Schede(v), QStringLiteral("2026/%1").arg(i + 1));
                 ++saldate;
             } else if (v.stato == Stato::Nuova) {
-                QCOMPARE(v.nuova.Causale, v.riga.testo);
-                QCOMPARE(v.nuova.Beneficiario, v.riga.controparte);
-                QCOMPARE(v.nuova.Data, v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy")));
-                QCOMPARE(v.nuova.ImportoSegnato, TestoConSegno(v.riga.centesimi).replace(u'+', u'-'));
-                QVERIFY(v.nuova.Note.endsWith(QString::fromLatin1(v.chiave)));
+                const TSchedaMovimento n = a.SchedaNuova(v);
+                QCOMPARE(n.Causale, v.riga.testo);
+                QCOMPARE(n.Beneficiario, v.riga.controparte);
+                QCOMPARE(n.Data, v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy")));
+                QCOMPARE(n.ImportoSegnato, TestoConSegno(v.riga.centesimi).replace(u'+', u'-'));
+                QVERIFY(n.Note.endsWith(QString::fromLatin1(v.chiave)));
                 ++nuove;
             } else {
                 QCOMPARE(v.stato, Stato::GiaImportata); // a line repeated with the same reference
@@ -378,6 +379,21 @@ private slots:
         }
         QCOMPARE(saldate, 300);
         QVERIFY(nuove > 900);
+        // Written, the new cards (made on two threads beside the writer) are
+        // each the card its line makes alone, and the settled ones are settled.
+        const EsitoRegistrazione esito = Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        QVERIFY(esito.riuscito);
+        QCOMPARE(esito.saldate, 300);
+        QCOMPARE(esito.nuove, nuove);
+        const std::vector<TSchedaMovimento> scritte = Leggi(*c.Archivio(QStringLiteral("2026")));
+        QCOMPARE(scritte.size(), size_t(300 + nuove));
+        for (size_t i = 0; i < 300; ++i)
+            QCOMPARE(scritte[i].Saldato, kSi);
+        for (const Voce &v : a.voci)
+            if (v.stato == Stato::Nuova) {
+                QVERIFY(v.numeroNuova > 300);
+                QVERIFY(scritte[size_t(v.numeroNuova - 1)] == a.SchedaNuova(v));
+            }
     }
 
     void notaConChiave_data()
