@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -417,19 +418,28 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
     if (!diario::ScriviTratti(percorso, conta * kDim, Tratti(cambi)))
         return Fallito(fileregolare::Motivo(), r);
     Passo(1);
+    // The disk starts on the cards written over a part at a time, as soon as
+    // each part is written, while the rest are written and the new ones made:
+    // the durability at the end then waits for less. Scattered as they are,
+    // starting them takes long: helpers wait for it.
     bool scritto = true;
-    for (const Cambio &c : cambi) {
-        if (!ScriviCambio(fd, c)) {
+    std::vector<std::thread> avvii;
+    constexpr size_t kParti = 4;
+    const size_t perParte = std::max<size_t>(1, (cambi.size() + kParti - 1) / kParti);
+    qint64 da = std::numeric_limits<qint64>::max(), a = 0;
+    for (size_t i = 0; i < cambi.size(); ++i) {
+        if (!ScriviCambio(fd, cambi[i])) {
             scritto = false;
             break;
         }
+        da = std::min(da, (cambi[i].vecchio.numero - 1) * kDim);
+        a = std::max(a, cambi[i].vecchio.numero * kDim);
+        if ((i + 1) % perParte == 0 || i + 1 == cambi.size()) {
+            avvii.emplace_back([fd, da, a] { ::sync_file_range(fd, da, a - da, SYNC_FILE_RANGE_WRITE); });
+            da = std::numeric_limits<qint64>::max();
+            a = 0;
+        }
     }
-    // The disk starts on the cards written over while the new ones are
-    // made and written: the durability at the end then waits for less.
-    // Scattered as they are, starting it takes long: a helper waits for it.
-    std::thread avvio;
-    if (scritto && !cambi.empty())
-        avvio = std::thread([fd, fine = conta * kDim] { ::sync_file_range(fd, 0, fine, SYNC_FILE_RANGE_WRITE); });
     if (scritto && g_passoFatale.load() == 2) {
         ::fdatasync(fd);
         Passo(2);
@@ -451,8 +461,8 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             k += quante;
         }
     }
-    if (avvio.joinable())
-        avvio.join();
+    for (std::thread &t : avvii)
+        t.join();
     scritto = scritto && ::fdatasync(fd) == 0;
     if (!scritto) {
         const QString motivo = fileregolare::Motivo();
