@@ -5,6 +5,8 @@
 #include "bank/estratto.h"
 #include "base/xml.h"
 
+#include <algorithm>
+
 namespace banca {
 
 const xml::Limiti &LimitiXml()
@@ -26,7 +28,17 @@ QDate DataDi(const Albero &a, int n)
         t = a.TestoIntero(n, u"DtTm");
     if (t.isEmpty())
         t = a.TestoIntero(n);
-    return QDate::fromString(t.left(10), Qt::ISODate);
+    // "2025-01-31" read by hand: ten thousand entries have two dates each.
+    const QStringView g = QStringView(t).left(10);
+    const auto cifra = [&g](int i) { return g[i] >= u'0' && g[i] <= u'9' ? int(g[i].unicode() - u'0') : -1; };
+    if (g.size() == 10 && g[4] == u'-' && g[7] == u'-') {
+        int v[8], k = 0;
+        for (const int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            v[k++] = cifra(i);
+        if (std::all_of(std::begin(v), std::end(v), [](int c) { return c >= 0; }))
+            return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    }
+    return QDate::fromString(g.toString(), Qt::ISODate);
 }
 
 // A signed amount from an Amt and the CdtDbtInd beside it; `errore` when the amount is not a number.
@@ -212,7 +224,11 @@ void Saldi(const Albero &a, int stmt, Estratto &e)
 Lettura LeggiCamt(const QByteArray &dati)
 {
     Lettura l;
-    Albero a;
+    // The tree of ten thousand entries takes as long to free as a third of
+    // their reading: the caller frees it.
+    const auto albero = std::make_shared<Albero>();
+    l.resti = albero;
+    Albero &a = *albero;
     l.errore = xml::Leggi(dati, a, LimitiXml());
     if (!l.errore.isEmpty())
         return l;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct Lettura {
     std::vector<Estratto> estratti;
     QString errore;
     QStringList avvisi;
+    // What the reading built and no longer needs (a large statement's tree),
+    // for the caller to let go where it costs least; empty when nothing.
+    std::shared_ptr<const void> resti;
     bool Letta() const { return errore.isEmpty(); }
 };
 

@@ -1018,6 +1018,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         std::vector<Estratto> estratti;
     };
     std::vector<Letto> letti(file.size());
+    std::vector<std::shared_ptr<const void>> resti; // what the reading kept, to free
     a.file.resize(file.size());
     std::set<int> anni;
     // The files are read by a helper while this thread scans the years their
@@ -1037,6 +1038,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                         anni.insert(r.contabile.year());
             }
             letti[i].estratti = std::move(l.estratti);
+            if (l.resti)
+                resti.push_back(std::move(l.resti));
         }
     };
     xml::PreparaXml();
@@ -1057,6 +1060,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             scandisci(y - 1);
         }
     lettore.join();
+    // What the reading kept is freed beside the matching.
+    std::thread liberatore([r = std::move(resti)]() mutable { r.clear(); });
     // The years the lines fall in, and the years before them (December's
     // invoices are paid in January), each scanned once.
     for (int y : anni) {
@@ -1136,6 +1141,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                             .first;
         v.categoriaNuova = categoria->second;
     }
+    liberatore.join();
     return a;
 }
 

@@ -261,7 +261,7 @@ public:
         Costruttore *c = Di(ctx);
         if (!c || c->m_pila.empty())
             return;
-        c->Scarica();
+        c->Scarica(c->m_a.nodi[size_t(c->m_pila.back())].primo >= 0);
         c->m_pila.pop_back();
     }
 
@@ -333,8 +333,22 @@ private:
         return it.value();
     }
 
-    // The index of a namespace URI in the tree's list.
+    static bool SoloSpazi(const QByteArray &t)
+    {
+        return std::all_of(t.cbegin(), t.cend(), [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+    }
+
+    // The index of a namespace URI in the tree's list (the same as the last
+    // element's, most of the time).
     int Spazio(const xmlChar *uri)
+    {
+        if (uri == m_ultimoUri)
+            return m_ultimoSpazio;
+        m_ultimoUri = uri;
+        m_ultimoSpazio = SpazioNuovo(uri);
+        return m_ultimoSpazio;
+    }
+    int SpazioNuovo(const xmlChar *uri)
     {
         auto it = m_spazi.constFind(uri);
         if (it == m_spazi.constEnd()) {
@@ -344,12 +358,20 @@ private:
         return it.value();
     }
 
-    // The pending text to the element it belongs to.
-    void Scarica()
+    // The pending text to the element it belongs to. White space alone
+    // between two elements (a document's indentation) is one blank there:
+    // all that can come of it once the text is read whole.
+    void Scarica(bool traElementi)
     {
         if (m_inAttesa.isEmpty())
             return;
         QString &testo = m_a.nodi[size_t(m_pila.back())].testo;
+        if (traElementi && SoloSpazi(m_inAttesa)) {
+            if (!testo.endsWith(u' '))
+                testo += u' ';
+            m_inAttesa.clear();
+            return;
+        }
         if (testo.isEmpty())
             testo = QString::fromUtf8(m_inAttesa);
         else
@@ -372,7 +394,7 @@ private:
         if (uri)
             nodo.spazio = Spazio(uri);
         if (!m_pila.empty()) {
-            Scarica();
+            Scarica(true);
             const int p = m_pila.back();
             Nodo &padre = m_a.nodi[size_t(p)];
             if (padre.primo < 0)
@@ -398,6 +420,8 @@ private:
     QHash<const xmlChar *, QString> m_nomi;
     std::pair<const xmlChar *, QString> m_svelti[64];
     QHash<const xmlChar *, int> m_spazi;
+    const xmlChar *m_ultimoUri = nullptr;
+    int m_ultimoSpazio = -1;
 };
 
 // About how many elements the document holds: one for every two '<'.
