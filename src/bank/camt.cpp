@@ -3,6 +3,7 @@
 // 001.08, bare or inside the CBI envelope of Italian banks. The elements are
 // matched on their local names: banks give them any prefix and namespace.
 #include "bank/estratto.h"
+#include "base/paralleli.h"
 #include "base/xml.h"
 
 #include <algorithm>
@@ -219,6 +220,91 @@ void Saldi(const Albero &a, int stmt, Estratto &e)
     }
 }
 
+// The lines of entry `n`: one, or one per detail of a batch that adds up to it.
+void LeggiVoce(const Albero &a, int n, std::vector<Riga> &righe)
+{
+    Riga base;
+    const int amt = a.Figlio(n, u"Amt");
+    const QString segno = a.TestoIntero(n, u"CdtDbtInd");
+    const QString divisa = a.Attributo(amt, u"Ccy");
+    const auto importo = Importo(a, amt, segno);
+    if (!importo)
+        base.errore = QStringLiteral("importo non valido: \"%1\"").arg(a.TestoIntero(amt));
+    else
+        base.centesimi = *importo;
+    QString stato = a.TestoIntero(n, u"Sts/Cd");
+    if (stato.isEmpty())
+        stato = a.TestoIntero(n, u"Sts");
+    base.inAttesa = stato == QLatin1String("PDNG") || stato == QLatin1String("INFO")
+                    || stato == QLatin1String("FUTR");
+    base.contabile = DataDi(a, a.Figlio(n, u"BookgDt"));
+    base.valuta = DataDi(a, a.Figlio(n, u"ValDt"));
+    if (!base.contabile.isValid())
+        base.contabile = base.valuta;
+    if (!base.contabile.isValid() && base.errore.isEmpty())
+        base.errore = QStringLiteral("manca la data contabile");
+    // The bank's reference of the entry; NtryRef is not one: many
+    // banks number the entries of each statement from 1.
+    base.riferimentoBanca = a.TestoIntero(n, u"AcctSvcrRef");
+    base.causaleCbi = a.TestoIntero(n, u"BkTxCd/Prtry/Cd");
+    while (base.causaleCbi.endsWith(u'/'))
+        base.causaleCbi.chop(1);
+    const QString aggiuntivo = a.TestoIntero(n, u"AddtlNtryInf");
+
+    std::vector<Dettaglio> dettagli;
+    for (int nd : a.Figli(n, u"NtryDtls"))
+        for (int tx : a.Figli(nd, u"TxDtls"))
+            dettagli.push_back(LeggiDettaglio(a, tx, segno, divisa));
+    // A batch whose details add up to it gives one line per detail.
+    bool dividi = dettagli.size() > 1 && importo;
+    qint64 somma = 0;
+    for (const Dettaglio &d : dettagli) {
+        dividi = dividi && d.haImporto && d.centesimi;
+        if (d.centesimi)
+            somma += *d.centesimi;
+    }
+    dividi = dividi && somma == *importo;
+    if (dividi) {
+        for (size_t k = 0; k < dettagli.size(); ++k) {
+            const Dettaglio &d = dettagli[k];
+            Riga r = base;
+            r.centesimi = *d.centesimi;
+            r.controparte = d.controparte;
+            r.ibanControparte = d.iban;
+            r.testo = d.testo.isEmpty() ? aggiuntivo : d.testo;
+            r.riferimentoBanca = !d.riferimento.isEmpty() && d.riferimento != base.riferimentoBanca
+                                     ? d.riferimento
+                                     : base.riferimentoBanca.isEmpty()
+                                           ? QString()
+                                           : base.riferimentoBanca + QLatin1Char('#') + QString::number(k + 1);
+            r.endToEnd = d.endToEnd;
+            r.mandato = d.mandato;
+            if (!d.causale.isEmpty())
+                r.causaleCbi = d.causale;
+            righe.push_back(std::move(r));
+        }
+        return;
+    }
+    Riga r = base;
+    QStringList testo;
+    for (const Dettaglio &d : dettagli)
+        Aggiungi(testo, d.testo);
+    Aggiungi(testo, aggiuntivo);
+    r.testo = testo.join(QLatin1Char(' '));
+    if (dettagli.size() == 1) {
+        const Dettaglio &d = dettagli.front();
+        r.controparte = d.controparte;
+        r.ibanControparte = d.iban;
+        r.endToEnd = d.endToEnd;
+        r.mandato = d.mandato;
+        if (r.riferimentoBanca.isEmpty())
+            r.riferimentoBanca = d.riferimento;
+        if (r.causaleCbi.isEmpty())
+            r.causaleCbi = d.causale;
+    }
+    righe.push_back(std::move(r));
+}
+
 } // namespace
 
 Lettura LeggiCamt(const QByteArray &dati)
@@ -253,88 +339,18 @@ Lettura LeggiCamt(const QByteArray &dati)
                 e.divisa = divisa;
         }
         Saldi(a, stmt, e);
-        for (int n : a.Figli(stmt, u"Ntry")) {
-            Riga base;
-            const int amt = a.Figlio(n, u"Amt");
-            const QString segno = a.TestoIntero(n, u"CdtDbtInd");
-            const QString divisa = a.Attributo(amt, u"Ccy");
-            const auto importo = Importo(a, amt, segno);
-            if (!importo)
-                base.errore = QStringLiteral("importo non valido: \"%1\"").arg(a.TestoIntero(amt));
-            else
-                base.centesimi = *importo;
-            QString stato = a.TestoIntero(n, u"Sts/Cd");
-            if (stato.isEmpty())
-                stato = a.TestoIntero(n, u"Sts");
-            base.inAttesa = stato == QLatin1String("PDNG") || stato == QLatin1String("INFO")
-                            || stato == QLatin1String("FUTR");
-            base.contabile = DataDi(a, a.Figlio(n, u"BookgDt"));
-            base.valuta = DataDi(a, a.Figlio(n, u"ValDt"));
-            if (!base.contabile.isValid())
-                base.contabile = base.valuta;
-            if (!base.contabile.isValid() && base.errore.isEmpty())
-                base.errore = QStringLiteral("manca la data contabile");
-            // The bank's reference of the entry; NtryRef is not one: many
-            // banks number the entries of each statement from 1.
-            base.riferimentoBanca = a.TestoIntero(n, u"AcctSvcrRef");
-            base.causaleCbi = a.TestoIntero(n, u"BkTxCd/Prtry/Cd");
-            while (base.causaleCbi.endsWith(u'/'))
-                base.causaleCbi.chop(1);
-            const QString aggiuntivo = a.TestoIntero(n, u"AddtlNtryInf");
-
-            std::vector<Dettaglio> dettagli;
-            for (int nd : a.Figli(n, u"NtryDtls"))
-                for (int tx : a.Figli(nd, u"TxDtls"))
-                    dettagli.push_back(LeggiDettaglio(a, tx, segno, divisa));
-            // A batch whose details add up to it gives one line per detail.
-            bool dividi = dettagli.size() > 1 && importo;
-            qint64 somma = 0;
-            for (const Dettaglio &d : dettagli) {
-                dividi = dividi && d.haImporto && d.centesimi;
-                if (d.centesimi)
-                    somma += *d.centesimi;
-            }
-            dividi = dividi && somma == *importo;
-            if (dividi) {
-                for (size_t k = 0; k < dettagli.size(); ++k) {
-                    const Dettaglio &d = dettagli[k];
-                    Riga r = base;
-                    r.centesimi = *d.centesimi;
-                    r.controparte = d.controparte;
-                    r.ibanControparte = d.iban;
-                    r.testo = d.testo.isEmpty() ? aggiuntivo : d.testo;
-                    r.riferimentoBanca = !d.riferimento.isEmpty() && d.riferimento != base.riferimentoBanca
-                                             ? d.riferimento
-                                             : base.riferimentoBanca.isEmpty()
-                                                   ? QString()
-                                                   : base.riferimentoBanca + QLatin1Char('#') + QString::number(k + 1);
-                    r.endToEnd = d.endToEnd;
-                    r.mandato = d.mandato;
-                    if (!d.causale.isEmpty())
-                        r.causaleCbi = d.causale;
-                    e.righe.push_back(r);
-                }
-                continue;
-            }
-            Riga r = base;
-            QStringList testo;
-            for (const Dettaglio &d : dettagli)
-                Aggiungi(testo, d.testo);
-            Aggiungi(testo, aggiuntivo);
-            r.testo = testo.join(QLatin1Char(' '));
-            if (dettagli.size() == 1) {
-                const Dettaglio &d = dettagli.front();
-                r.controparte = d.controparte;
-                r.ibanControparte = d.iban;
-                r.endToEnd = d.endToEnd;
-                r.mandato = d.mandato;
-                if (r.riferimentoBanca.isEmpty())
-                    r.riferimentoBanca = d.riferimento;
-                if (r.causaleCbi.isEmpty())
-                    r.causaleCbi = d.causale;
-            }
-            e.righe.push_back(r);
-        }
+        // The entries read on two threads: a statement of ten thousand
+        // entries takes a third of its reading in them.
+        const std::vector<int> voci = a.Figli(stmt, u"Ntry");
+        std::vector<Riga> meta[2];
+        paralleli::InDueMeta(voci.size(), [&](size_t da, size_t fino) {
+            std::vector<Riga> &righe = meta[da == 0 ? 0 : 1];
+            righe.reserve(fino - da);
+            for (size_t k = da; k < fino; ++k)
+                LeggiVoce(a, voci[k], righe);
+        });
+        e.righe = std::move(meta[0]);
+        e.righe.insert(e.righe.end(), std::make_move_iterator(meta[1].begin()), std::make_move_iterator(meta[1].end()));
         if (e.divisa.isEmpty())
             e.divisa = QStringLiteral("EUR");
         l.estratti.push_back(std::move(e));

@@ -8,6 +8,7 @@
 #include "base/formato.h"
 #include "base/impronte.h"
 #include "base/ini.h"
+#include "base/paralleli.h"
 #include "import/chiavi.h"
 #include "import/raccolta.h"
 #include "import/scrittura.h"
@@ -47,21 +48,7 @@ QString TestoStato(Stato s)
 
 namespace {
 
-// Runs fai(da, a) over [0, n) in two halves, the first on a helper thread
-// (the machines the program runs on have two processors at least); a short
-// list all in this thread. `fai` must touch nothing the other half touches.
-template <class F>
-void InDueMeta(size_t n, const F &fai)
-{
-    if (n < 512) {
-        fai(size_t(0), n);
-        return;
-    }
-    const size_t meta = n / 2;
-    std::thread prima([&] { fai(size_t(0), meta); });
-    fai(meta, n);
-    prima.join();
-}
+using paralleli::InDueMeta;
 
 // Upper-case ASCII letters and digits, accents taken off, everything else a blank.
 QString Maiuscolo(const QString &t)
