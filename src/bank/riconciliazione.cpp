@@ -795,22 +795,29 @@ QDate DataGrezza(QByteArrayView t)
     return QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
 }
 
-// Two letters and two digits, blanks between them left out: where an IBAN may begin.
+// Where the text may hold an IBAN as the card's search for one reads it
+// (two letters, two digits and eleven letters or digits more, single blanks
+// between them): what that search would find, and more, from the bytes.
 bool ForseIban(QByteArrayView t)
 {
-    int lettere = 0, cifre = 0;
-    for (const char c : t) {
-        if (c == ' ')
+    const auto lettera = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const auto cifra = [](char c) { return c >= '0' && c <= '9'; };
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i + 15 <= n; ++i) {
+        if (!lettera(t[i]) || !lettera(t[i + 1]) || !cifra(t[i + 2]) || !cifra(t[i + 3]))
             continue;
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-            lettere = cifre > 0 ? 1 : lettere + 1;
-            cifre = 0;
-        } else if (c >= '0' && c <= '9' && lettere >= 2) {
-            if (++cifre == 2)
-                return true;
-        } else {
-            lettere = cifre = 0;
+        if (i > 0 && (lettera(t[i - 1]) || cifra(t[i - 1])))
+            continue;
+        int altri = 0;
+        for (qsizetype k = i + 4; k < n && altri < 11; ++k) {
+            if (t[k] == ' ' && k + 1 < n && t[k + 1] != ' ')
+                continue;
+            if (!lettera(t[k]) && !cifra(t[k]))
+                break;
+            ++altri;
         }
+        if (altri >= 11)
+            return true;
     }
     return false;
 }
@@ -832,7 +839,8 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     if (!percorso)
         return;
     static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}(?: ?[A-Z0-9]){11,30}\\b"));
-    const QByteArrayView si("S\xEC");
+    // "Sì" as the card holds it, compared in place.
+    const auto si = [](QByteArrayView v) { return v.size() == 2 && v[0] == 'S' && v[1] == '\xEC'; };
     // Each counterparty's last card with a category, by a hash of the name's
     // bytes: a hash and a number per card while scanning; the few cards
     // found are read again after the scan, their names folded once each.
@@ -847,21 +855,22 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     qint64 schede = -1;
     const bool ok = ScandisciArchivio(*percorso, [&](const RecordGrezzo &r) {
         const QByteArrayView nota = r.Valore(::Campo::Note);
-        if (nota.contains("[EC "))
+        if (nota.contains("[EC ")) {
             importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
                 l.chiavi.insert(k.toByteArray(), anno + QLatin1Char('/') + QString::number(r.numero));
             });
-        // The key the writer looks for on each card: the first.
-        const QByteArrayView chiave = ChiaveBancaDellaScheda(nota);
-        if (!chiave.isEmpty())
-            chiaviAnno.insert(chiave.toByteArray());
-        const bool entrata = r.Valore(::Campo::Entrata) == si;
+            // The key the writer looks for on each card: the first.
+            const QByteArrayView chiave = ChiaveBancaDellaScheda(nota);
+            if (!chiave.isEmpty())
+                chiaviAnno.insert(chiave.toByteArray());
+        }
+        const bool entrata = si(r.Valore(::Campo::Entrata));
         const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
         if (!nome.isEmpty() && !r.Valore(::Campo::Categoria).isEmpty())
             ultime[XXH3_64bits(nome.data(), size_t(nome.size()))] = r.numero;
-        if (!aperte || r.Valore(::Campo::Saldato) == si)
+        if (!aperte || si(r.Valore(::Campo::Saldato)))
             return true;
-        const bool uscita = r.Valore(::Campo::Uscita) == si;
+        const bool uscita = si(r.Valore(::Campo::Uscita));
         if (entrata == uscita)
             return true;
         const auto c = ImportoGrezzo(r.Valore(::Campo::Importo));
@@ -902,7 +911,7 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         const int annoNum = anno.toInt();
         // A proposal only: a card changed since the scan proposes what it holds now.
         LeggiRecordGrezzi(*percorso, numeri, [&](const RecordGrezzo &r) {
-            const bool entrata = r.Valore(::Campo::Entrata) == si;
+            const bool entrata = si(r.Valore(::Campo::Entrata));
             const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
             const QByteArrayView categoria = r.Valore(::Campo::Categoria);
             if (nome.isEmpty() || categoria.isEmpty())

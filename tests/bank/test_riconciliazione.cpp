@@ -530,6 +530,51 @@ private slots:
     // matching looked at, stops the whole year's change, new cards included.
     // A change elsewhere on the card (a reminder note) is kept, and the card
     // settled with it.
+    // The IBAN a card names in its payment or its note, as the year's scan
+    // finds it: a line of another name paid from that account settles the
+    // card; text that only looks like the start of one does not.
+    void ibanDelleSchede_data()
+    {
+        QTest::addColumn<QString>("pagamento");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("attesa");
+        const QString iban = QStringLiteral("IT60X0542811101000000123456");
+        QTest::newRow("in the payment, with blanks")
+            << "Bonifico su IBAN it60 x054 2811 1010 0000 0123 456" << "" << "saldata 2026/1";
+        QTest::newRow("in the note") << "Bonifico" << "Conto del locatore: " + iban << "saldata 2026/1";
+        QTest::newRow("glued to a word") << "" << "conto" + iban << "da confermare -";
+        QTest::newRow("two letters, two digits, too short") << "" << "IVA al 22% su 1234 euro" << "da confermare -";
+        QTest::newRow("two blanks inside") << "" << "IT60 X054  2811 1010 0000 0123 456" << "da confermare -";
+        QTest::newRow("none") << "Contanti" << "" << "da confermare -";
+    }
+    void ibanDelleSchede()
+    {
+        QFETCH(QString, pagamento);
+        QFETCH(QString, note);
+        QFETCH(QString, attesa);
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        TSchedaMovimento s = Scheda(false, QStringLiteral("650,00"), QStringLiteral("01/01/2026"),
+                                    QStringLiteral("10/01/2026"), QStringLiteral("Immobiliare Sole"),
+                                    QStringLiteral("Affitto gennaio"), note);
+        s.Pagamento = pagamento;
+        QCOMPARE(archivio::AggiungiSchede(*c.Archivio(QStringLiteral("2026")), std::vector<TSchedaMovimento>{s}),
+                 archivio::Esito::Riuscito);
+        prova::Camt x;
+        prova::Voce v;
+        v.importo = QStringLiteral("650.00");
+        v.segno = QStringLiteral("DBIT");
+        v.contabile = v.valuta = QStringLiteral("2026-01-09");
+        v.controparte = QStringLiteral("STUDIO NOTARILE BIANCHI");
+        v.testo = QStringLiteral("CANONE");
+        v.iban = QStringLiteral("IT60X0542811101000000123456");
+        x.voci = {v};
+        const Anteprima a = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(a), QStringList{attesa});
+        if (attesa.startsWith(QLatin1String("saldata")))
+            QCOMPARE(a.voci[0].motivo, QStringLiteral("stesso importo, scadenza vicina, stesso IBAN"));
+    }
+
     void cambiataNelFrattempo_data()
     {
         QTest::addColumn<QString>("campo");
