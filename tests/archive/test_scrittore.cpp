@@ -71,6 +71,17 @@ bool MortoNelFiglio(const std::function<void()> &corpo)
     return WIFSIGNALED(stato) && WTERMSIG(stato) == SIGKILL;
 }
 
+// Runs `fai` in two programs at once; true when both ended with 0.
+bool InDueProgrammi(const std::function<int()> &fai)
+{
+    const pid_t uno = ::fork();
+    if (uno == 0)
+        ::_exit(fai());
+    const int due = guasti::NelFiglio(fai, 120000);
+    int stato = 0;
+    return ::waitpid(uno, &stato, 0) == uno && due == 0 && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
 void Invecchia(const QString &file, qint64 secondi)
 {
     const time_t t = time_t(QDateTime::currentSecsSinceEpoch() - secondi);
@@ -125,14 +136,7 @@ private slots:
             }
             return 0;
         };
-        const pid_t uno = ::fork();
-        if (uno == 0)
-            ::_exit(importa());
-        const int due = guasti::NelFiglio(importa, 120000);
-        int stato = 0;
-        QCOMPARE(::waitpid(uno, &stato, 0), uno);
-        QCOMPARE(due, 0);
-        QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        QVERIFY(InDueProgrammi(importa));
         const QStringList c = Causali(p);
         QCOMPARE(c.size(), 400); // "fattura 3" was there before
         QCOMPARE(QSet<QString>(c.cbegin(), c.cend()).size(), 400);
@@ -310,14 +314,7 @@ private slots:
                     return 1;
             return 0;
         };
-        const pid_t uno = ::fork();
-        if (uno == 0)
-            ::_exit(conta());
-        const int due = guasti::NelFiglio(conta, 120000);
-        int stato = 0;
-        QCOMPARE(::waitpid(uno, &stato, 0), uno);
-        QCOMPARE(due, 0);
-        QVERIFY(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+        QVERIFY(InDueProgrammi(conta));
         const QStringList c = Causali(p);
         QCOMPARE(c.size(), 2 + 120);
         QCOMPARE(c[0], QString("120"));
