@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <array>
+#include <bitset>
 #include <map>
 #include <optional>
 #include <set>
@@ -966,9 +967,9 @@ TSchedaMovimento Anteprima::SchedaNuova(const Voce &v) const
 
 namespace {
 
-// The years of the dates a file holds, "2025-01-31" or "31/01/2025", from
-// its bytes: the years its lines most likely fall in.
-void AnniNelleDate(const QByteArray &dati, std::set<int> &anni)
+// The years of the dates "2025-01-31" or "31/01/2025" whose separator
+// stands in dati[da, a), marked in `visti` (1990 to 2099).
+void AnniTra(const QByteArray &dati, qsizetype da, qsizetype a, std::bitset<110> &visti)
 {
     const auto cifre = [&](qsizetype i, int n) {
         int v = 0;
@@ -980,28 +981,52 @@ void AnniNelleDate(const QByteArray &dati, std::set<int> &anni)
         }
         return v;
     };
-    for (qsizetype i = 0; i + 10 <= dati.size(); ++i) {
+    for (qsizetype i = da; i < a && i + 10 <= dati.size(); ++i) {
         const char c = dati[i];
         if (c != '-' && c != '/' && c != '.')
             continue;
         // "2025-01-31": c at the year's end.
         if (c == '-' && i >= 4 && i + 6 <= dati.size() && dati[i + 3] == '-') {
-            const int a = cifre(i - 4, 4), m = cifre(i + 1, 2), g = cifre(i + 4, 2);
-            if (a >= 1990 && a <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
-                anni.insert(a);
+            const int y = cifre(i - 4, 4), m = cifre(i + 1, 2), g = cifre(i + 4, 2);
+            if (y >= 1990 && y <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
+                visti.set(size_t(y - 1990));
                 i += 5;
                 continue;
             }
         }
         // "31/01/2025": c after the day.
         if (i >= 2 && dati[i + 3] == c) {
-            const int g = cifre(i - 2, 2), m = cifre(i + 1, 2), a = cifre(i + 4, 4);
-            if (a >= 1990 && a <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
-                anni.insert(a);
+            const int g = cifre(i - 2, 2), m = cifre(i + 1, 2), y = cifre(i + 4, 4);
+            if (y >= 1990 && y <= 2099 && m >= 1 && m <= 12 && g >= 1 && g <= 31) {
+                visti.set(size_t(y - 1990));
                 i += 7;
             }
         }
     }
+}
+
+// The years of the dates a file holds, from its bytes: the years its lines
+// most likely fall in, guessed while the file is read so that the year's
+// scan can start at once. A large file is looked at in its first and last
+// 256 KB and in 64 places between: statements go in date order, and a year
+// missed is scanned once the file is read.
+void AnniNelleDate(const QByteArray &dati, std::set<int> &anni)
+{
+    std::bitset<110> visti;
+    constexpr qsizetype kCapo = 256 << 10, kFinestra = 8 << 10, kFinestre = 64;
+    const qsizetype n = dati.size();
+    if (n <= 2 * kCapo + kFinestre * kFinestra) {
+        AnniTra(dati, 0, n, visti);
+    } else {
+        AnniTra(dati, 0, kCapo, visti);
+        AnniTra(dati, n - kCapo, n, visti);
+        const qsizetype passo = (n - 2 * kCapo) / kFinestre;
+        for (qsizetype k = 0; k < kFinestre; ++k)
+            AnniTra(dati, kCapo + k * passo, kCapo + k * passo + kFinestra, visti);
+    }
+    for (int y = 0; y < 110; ++y)
+        if (visti.test(size_t(y)))
+            anni.insert(1990 + y);
 }
 
 } // namespace
