@@ -214,6 +214,26 @@ Lettura Leggi(const QByteArray &dati, const QString &nome, const Profilo *profil
         l.errore = QStringLiteral("il file è vuoto");
         return l;
     }
+    // Text saved as UTF-16 (as Windows programs save "Unicode" text): an OFX
+    // or an XML statement goes to its reader, which reads UTF-16; a table to
+    // the table reader, which does too.
+    if (const auto codifica = CodificaUtf16(dati)) {
+        const QString testo = QStringDecoder(*codifica, QStringDecoder::Flag::Stateless).decode(dati.left(8192));
+        QStringView testa = QStringView(testo).trimmed();
+        if (testa.startsWith(QChar(0xFEFF)))
+            testa = testa.sliced(1).trimmed();
+        if (testa.startsWith(QLatin1String("OFXHEADER")) || testa.contains(QLatin1String("<OFX>"))
+            || testa.contains(QLatin1String("<?OFX"))) {
+            l = LeggiOfx(dati);
+            Verifica(l);
+            return l;
+        }
+        if (testa.startsWith(u'<')) {
+            l = LeggiCamt(dati);
+            Verifica(l);
+            return l;
+        }
+    }
     if (dati.startsWith("PK\x03\x04")) {
         l = LeggiXlsx(dati, profilo);
     } else if (dati.startsWith("\xD0\xCF\x11\xE0")) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <memory>
@@ -82,6 +83,10 @@ Lettura LeggiOfx(const QByteArray &dati);       // OFX 1.x (SGML) and 2.x (XML),
 Lettura LeggiMt940(const QByteArray &dati);     // SWIFT MT940 (and MT942), with or without the SWIFT blocks
 bool PareMt940(const QByteArray &dati);         // a ":20:" line start, then ":25:", ":60F:", ":61:", ...
 Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo = nullptr);
+// UTF-16 (what Windows programs save as "Unicode text"), little or big
+// endian: told by its byte order mark, or without one by the zero bytes that
+// every character of the Latin alphabet leaves on the same side.
+std::optional<QStringDecoder::Encoding> CodificaUtf16(const QByteArray &dati);
 Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo = nullptr);
 Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo = nullptr);  // BIFF, through libfreexl
 Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo = nullptr); // an HTML table saved as ".xls"

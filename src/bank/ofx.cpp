@@ -11,8 +11,15 @@ namespace banca {
 
 namespace {
 
+// The file's text: UTF-16 where it is saved so, else UTF-8, else Windows-1252.
 QString Testo(const QByteArray &dati)
 {
+    if (const auto codifica = CodificaUtf16(dati)) {
+        QString t = QStringDecoder(*codifica, QStringDecoder::Flag::Stateless).decode(dati);
+        if (t.startsWith(QChar(0xFEFF)))
+            t.remove(0, 1);
+        return t;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString t = utf8.decode(dati);
     if (!utf8.hasError())

@@ -415,12 +415,7 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
     return l;
 }
 
-namespace {
-
-// UTF-16 (what a spreadsheet saves as "Unicode text"), little or big endian:
-// told by its byte order mark, or without one by the zero bytes that every
-// character of the Latin alphabet leaves on the same side.
-std::optional<QStringDecoder::Encoding> Utf16(const QByteArray &dati)
+std::optional<QStringDecoder::Encoding> CodificaUtf16(const QByteArray &dati)
 {
     if (dati.startsWith("\xFF\xFE"))
         return QStringDecoder::Utf16LE;
@@ -442,12 +437,14 @@ std::optional<QStringDecoder::Encoding> Utf16(const QByteArray &dati)
     return std::nullopt;
 }
 
+namespace {
+
 // The text of a table. NUL characters, which some downloads leave as
 // padding at the end or between the lines, are dropped.
 QString TestoCsv(const QByteArray &dati)
 {
     QString t;
-    if (const auto codifica = Utf16(dati)) {
+    if (const auto codifica = CodificaUtf16(dati)) {
         QStringDecoder utf16(*codifica, QStringDecoder::Flag::Stateless);
         t = utf16.decode(dati);
         if (t.startsWith(QChar(0xFEFF)))

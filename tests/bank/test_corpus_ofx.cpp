@@ -2,9 +2,11 @@
 // other programs' authors (named, with their licence, in dati/LEGGIMI.txt):
 // every line of each file as the file itself tells it. Then the cases those
 // files pointed at, in small files shaped the same way.
+#include "archive/cp1252.h"
 #include "bank/estratto.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -376,6 +378,63 @@ private slots:
         QCOMPARE(l.estratti[0].righe.size(), size_t(1));
         QCOMPARE(l.estratti[0].righe[0].centesimi, qint64(-123450));
         QCOMPARE(l.avvisi, QStringList{QStringLiteral("riga 2: ha la data ma nessun importo, non è letta")});
+    }
+
+    // Public OFX/QFX and camt files saved again as UTF-16 (as Windows
+    // programs save "Unicode" text), little or big endian, with or without
+    // the byte order mark: every line read as from the file itself.
+    void utf16_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("codifica");
+        for (const char *f : {"actual-utf-8.qfx", "actual-data-payee-memo.ofx", "actual-1252.qfx",
+                              "genkgo-camt053.v2.multi.statement.xml", "genkgo-camt054.v8-grphdr-credttm.xml"})
+            for (const char *c : {"LE con BOM", "BE con BOM", "LE senza BOM"}) {
+                if (QByteArray(f).endsWith(".xml") && QByteArray(c).contains("senza"))
+                    continue; // XML in UTF-16 without its mark is not XML
+                QTest::addRow("%s, %s", f, c) << QString::fromLatin1(f) << QString::fromLatin1(c);
+            }
+    }
+    void utf16()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, codifica);
+        const QByteArray originale = Fixture(file);
+        QVERIFY(!originale.isEmpty());
+        const bool ofx = !file.endsWith(QLatin1String(".xml"));
+        // The lines as the format's reader gives them (an account in dollars
+        // is refused only afterwards), and the whole reading.
+        const Lettura attesa = ofx ? LeggiOfx(originale) : Leggi(originale, file);
+        QVERIFY2(attesa.Letta(), qPrintable(attesa.errore));
+        QVERIFY(!attesa.estratti.empty() && !attesa.estratti[0].righe.empty());
+        // The same text, as the file's own reader takes it: UTF-8, else Windows-1252.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString testo = utf8.decode(originale);
+        if (utf8.hasError())
+            testo = cp1252::Decodifica(originale);
+        if (file.endsWith(QLatin1String(".xml")))
+            testo.replace(QRegularExpression(QStringLiteral("encoding=\"[^\"]*\"")), QStringLiteral("encoding=\"UTF-16\""));
+        const bool le = codifica.startsWith(QLatin1String("LE"));
+        QStringEncoder enc(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        QByteArray dati = enc.encode(testo);
+        if (codifica.contains(QLatin1String("con BOM")))
+            dati.prepend(le ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2));
+        QCOMPARE(Leggi(dati, QStringLiteral("estratto.txt")).errore, Leggi(originale, file).errore);
+        const Lettura l = ofx ? LeggiOfx(dati) : Leggi(dati, QStringLiteral("estratto.txt"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti.size(), attesa.estratti.size());
+        for (size_t i = 0; i < l.estratti.size(); ++i) {
+            const std::vector<Riga> &a = l.estratti[i].righe, &b = attesa.estratti[i].righe;
+            QCOMPARE(a.size(), b.size());
+            QCOMPARE(l.estratti[i].iban, attesa.estratti[i].iban);
+            for (size_t k = 0; k < a.size(); ++k) {
+                QCOMPARE(a[k].contabile, b[k].contabile);
+                QCOMPARE(a[k].centesimi, b[k].centesimi);
+                QCOMPARE(a[k].controparte, b[k].controparte);
+                QCOMPARE(a[k].testo, b[k].testo);
+                QCOMPARE(a[k].riferimentoBanca, b[k].riferimentoBanca);
+            }
+        }
     }
 
     // A table saved as "Unicode text" by a spreadsheet: UTF-16, with or
