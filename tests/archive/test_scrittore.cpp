@@ -420,6 +420,51 @@ private slots:
         }
     }
 
+    // Kills at random moments of a stream of changes in place, each adding
+    // one to ten cards and appending a list: the year always holds whole
+    // changes, the ten cards alike and one list per change.
+    void killsAtRandomLeaveWholeChangesInPlace()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>(40, Scheda("0"))), archivio::Esito::Riuscito);
+        QRandomGenerator g(20261214);
+        constexpr int kLista = 100;
+        archivio::Ritocchi r;
+        for (qint64 n = 1; n <= 40; n += 4)
+            r.numeri.push_back(n);
+        r.ritocca = [](qint64, char *dati) {
+            RecordGrezzo x;
+            x.dati = dati;
+            ScriviCampo(dati, Campo::Causale, QString::number(x.Valore(Campo::Causale).toByteArray().toInt() + 1));
+            ScriviCampo(dati, Campo::Note, QStringLiteral("saldata"));
+            return true;
+        };
+        int interrotte = 0; // kills in the middle of a change
+        for (int prova = 0; prova < 25; ++prova) {
+            const pid_t figlio = ::fork();
+            if (figlio == 0) {
+                for (;;)
+                    archivio::RitoccaEAggiungi(p, r, std::vector<TSchedaMovimento>(kLista, Scheda("aggiunta")), {},
+                                               nullptr, 60000);
+            }
+            ::usleep(useconds_t(g.bounded(2000, 60000)));
+            ::kill(figlio, SIGKILL);
+            ::waitpid(figlio, nullptr, 0);
+            interrotte += diario::Presente(p) ? 1 : 0;
+            const QStringList c = Causali(p); // a reader: it undoes a change left half done
+            QVERIFY(c.size() >= 40);
+            const int cambi = c[0].toInt();
+            for (qint64 n : r.numeri)
+                QCOMPARE(c[int(n - 1)], QString::number(cambi));
+            QCOMPARE(c.size(), 40 + cambi * kLista);
+            QCOMPARE(QFileInfo(p).size() % 3414, 0);
+            QVERIFY(!diario::Presente(p));
+        }
+        QVERIFY2(interrotte > 0, "no kill fell in the middle of a change");
+        qInfo("%d of 25 kills in the middle of a change", interrotte);
+    }
+
     // A journal cut short was written before the archive was touched: it is
     // only removed. One that is not a journal at all stops the year.
     void aTornJournalIsDropped()
