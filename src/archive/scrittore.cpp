@@ -149,7 +149,7 @@ std::vector<Cambio> Cambi(const std::vector<std::pair<qint64, QByteArray>> &vecc
     std::vector<Cambio> cambi;
     cambi.reserve(vecchie.size());
     for (const auto &[n, vecchia] : vecchie)
-        AggiungiCambio(cambi, n, vecchia.constData(), sostituzioni[ultima.at(n)].Nuova().constData());
+        AggiungiCambio(cambi, n, vecchia.constData(), sostituzioni[ultima.at(n)].nuova.Codifica().constData());
     return cambi;
 }
 

@@ -83,10 +83,6 @@ struct Sostituzione {
     qint64 numero = 0;
     QByteArray letta;
     TSchedaMovimento nuova;
-    // The new card's bytes, when the caller made them (kDimensione of
-    // them): written instead of `nuova`.
-    QByteArray nuovaGrezza;
-    QByteArray Nuova() const { return nuovaGrezza.size() == TSchedaMovimento::kDimensione ? nuovaGrezza : nuova.Codifica(); }
 };
 // Writes every card over, all or none: when any card no longer holds what
 // was read, nothing is written, the result is Cambiata and `cambiate` names

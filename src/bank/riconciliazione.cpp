@@ -9,6 +9,7 @@
 #include "base/impronte.h"
 #include "base/ini.h"
 #include "base/paralleli.h"
+#include "base/testo.h"
 #include "import/chiavi.h"
 #include "import/raccolta.h"
 #include "import/scrittura.h"
@@ -681,24 +682,9 @@ bool NomeDiEstratto(const QString &nome)
 namespace {
 
 // As the card holds it: Windows-1252, one line, cut to the field.
-// A text with single blanks between its words alone, no blank at its ends
-// and nothing else below 33: as simplified() would leave it.
-bool Semplice(const QString &t)
-{
-    if (t.isEmpty() || t.front() == u' ' || t.back() == u' ')
-        return t.isEmpty();
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c == u' ' ? t[i - 1] == u' ' : (c < 33 || (c >= 0x7F && c <= 0xA0) || QChar::isSpace(c)))
-            return false;
-    }
-    return true;
-}
-
 QString PerCampo(const QString &t, int capacita)
 {
-    // Most texts of a statement go in as they are: no copy made of them.
-    QString s = Semplice(t) ? t : t.simplified();
+    QString s = testo::Semplificato(t);
     if (!cp1252::Rappresentabile(s))
         s = cp1252::Decodifica(cp1252::Codifica(s));
     return s.left(capacita).trimmed();
@@ -706,12 +692,7 @@ QString PerCampo(const QString &t, int capacita)
 
 QString TestoImporto(qint64 c)
 {
-    const qint64 a = c < 0 ? -c : c;
-    QString t = QString::number(a / 100);
-    t += u',';
-    t += QChar(u'0' + int(a % 100 / 10));
-    t += QChar(u'0' + int(a % 10));
-    return t;
+    return TestoConSegno(c).mid(1); // without its sign
 }
 
 QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Char(' ')); }
@@ -939,7 +920,7 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
     s.DataSca = formato::TestoData(r.valuta.isValid() ? r.valuta : r.contabile);
     s.Preavviso = QStringLiteral("0");
     s.Importo = TestoImporto(r.centesimi);
-    QString causale = Semplice(r.testo) ? r.testo : r.testo.simplified();
+    QString causale = testo::Semplificato(r.testo);
     if (causale.isEmpty())
         causale = entrata ? QStringLiteral("Accredito in conto") : QStringLiteral("Addebito in conto");
     s.Causale = PerCampo(causale, 250);

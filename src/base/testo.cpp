@@ -38,4 +38,30 @@ QString Fit(const QString &s, int n)
     return r.left(n);
 }
 
+namespace {
+
+// True when folding the white space would change nothing: no blank at the
+// ends, no white space but single blanks.
+bool Semplice(const QString &t)
+{
+    const QChar *p = t.constData();
+    const qsizetype n = t.size();
+    if (n == 0)
+        return true;
+    if (p[0] == u' ' || p[n - 1] == u' ')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c <= u' ' && (c != u' ' || p[i + 1] == u' '))
+            return false;
+        if (c > 0x7f && p[i].isSpace())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString Semplificato(const QString &s) { return Semplice(s) ? s : s.simplified(); }
+
 } // namespace testo

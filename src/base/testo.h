@@ -12,5 +12,9 @@ QString UpperAscii(const QString &s);
 QString LowerAscii(const QString &s);
 // Append blanks, then cut to exactly n characters.
 QString Fit(const QString &s, int n);
+// The text as QString::simplified() gives it: itself, without a copy, when
+// it holds single blanks alone between its words (most texts read from
+// files do), else simplified.
+QString Semplificato(const QString &s);
 
 } // namespace testo

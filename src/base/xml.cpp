@@ -1,5 +1,7 @@
 #include "base/xml.h"
 
+#include "base/testo.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/SAX2.h>
 #include <libxml/dict.h>
@@ -53,29 +55,6 @@ QString Albero::Testo(int n, QStringView percorso) const
     return x < 0 ? QString() : nodi[static_cast<size_t>(x)].testo.trimmed();
 }
 
-namespace {
-
-// True when folding the white space would change nothing: no blank at the
-// ends, no white space but single blanks.
-bool Semplice(const QString &t)
-{
-    const QChar *p = t.constData();
-    const qsizetype n = t.size();
-    if (n == 0)
-        return true;
-    if (p[0] == u' ' || p[n - 1] == u' ')
-        return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c <= u' ' && (c != u' ' || p[i + 1] == u' '))
-            return false;
-        if (c > 0x7f && p[i].isSpace())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void Albero::Accoda(int n, QString &t) const
 {
@@ -97,7 +76,7 @@ QString Albero::TestoIntero(int n, QStringView percorso) const
         return {};
     const Nodo &nodo = nodi[static_cast<size_t>(x)];
     if (nodo.primo < 0)
-        return Semplice(nodo.testo) ? nodo.testo : nodo.testo.simplified();
+        return testo::Semplificato(nodo.testo);
     QString t;
     Accoda(x, t);
     return t.simplified();

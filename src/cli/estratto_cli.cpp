@@ -88,12 +88,7 @@ CampiFissi Fissi(const std::vector<banca::Voce> &voci)
         else
             f.testo += u'-';
         f.testo += u'\t';
-        const qint64 c = v.riga.centesimi < 0 ? -v.riga.centesimi : v.riga.centesimi;
-        f.testo += v.riga.centesimi < 0 ? u'-' : u'+';
-        Numero(f.testo, c / 100);
-        f.testo += u',';
-        f.testo += char16_t(u'0' + c % 100 / 10);
-        f.testo += char16_t(u'0' + c % 10);
+        Testo(f.testo, banca::TestoConSegno(v.riga.centesimi));
         f.testo += u'\t';
         Testo(f.testo, Campo(v.riga.controparte));
         f.testo += u'\t';

@@ -29,43 +29,33 @@ QString Campo(const RecordGrezzo &r, ::Campo c)
 Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
 {
     Raccolta rc;
-    for (const QString &anno : pianificazione::Anni(cartella)) {
-        const std::optional<QString> percorso = cartella.Archivio(anno);
-        if (!percorso)
-            continue;
-        const bool letto = ScandisciArchivio(
-            *percorso,
-            [&](const RecordGrezzo &r) {
-                // A settled card is never due, whatever its dates.
-                if (r.Valore(::Campo::Saldato) != QByteArrayView("No"))
-                    return true;
-                const std::optional<bool> dentro = scadenze::InElenco(r, oggi);
-                if (!dentro) {
-                    ++rc.illeggibili;
-                    return true;
-                }
-                if (!*dentro)
-                    return true;
-                Avviso a;
-                a.anno = anno;
-                a.numero = r.numero;
-                a.scadenza = *elenco::Data(r.Valore(::Campo::DataSca));
-                a.scaduta = a.scadenza < oggi;
-                a.importo = Campo(r, ::Campo::ImportoSegnato);
-                a.causale = Campo(r, ::Campo::Causale);
-                TSchedaMovimento parti;
-                parti.Entrata = Campo(r, ::Campo::Entrata);
-                parti.Pagatore = Campo(r, ::Campo::Pagatore);
-                parti.Beneficiario = Campo(r, ::Campo::Beneficiario);
-                a.controparte = fatture::Controparte(parti);
-                a.letta = QByteArray(r.dati, TSchedaMovimento::kDimensione);
-                rc.avvisi.push_back(std::move(a));
-                return true;
-            },
-            false);
-        if (!letto)
-            rc.nonLetti << anno;
-    }
+    rc.nonLetti = pianificazione::ScandisciAnni(cartella, [&](const QString &anno, const RecordGrezzo &r) {
+        // A settled card is never due, whatever its dates.
+        if (r.Valore(::Campo::Saldato) != QByteArrayView("No"))
+            return true;
+        const std::optional<bool> dentro = scadenze::InElenco(r, oggi);
+        if (!dentro) {
+            ++rc.illeggibili;
+            return true;
+        }
+        if (!*dentro)
+            return true;
+        Avviso a;
+        a.anno = anno;
+        a.numero = r.numero;
+        a.scadenza = *elenco::Data(r.Valore(::Campo::DataSca));
+        a.scaduta = a.scadenza < oggi;
+        a.importo = Campo(r, ::Campo::ImportoSegnato);
+        a.causale = Campo(r, ::Campo::Causale);
+        TSchedaMovimento parti;
+        parti.Entrata = Campo(r, ::Campo::Entrata);
+        parti.Pagatore = Campo(r, ::Campo::Pagatore);
+        parti.Beneficiario = Campo(r, ::Campo::Beneficiario);
+        a.controparte = fatture::Controparte(parti);
+        a.letta = QByteArray(r.dati, TSchedaMovimento::kDimensione);
+        rc.avvisi.push_back(std::move(a));
+        return true;
+    });
     std::stable_sort(rc.avvisi.begin(), rc.avvisi.end(), [](const Avviso &a, const Avviso &b) {
         if (a.scadenza != b.scadenza)
             return a.scadenza < b.scadenza;

@@ -156,22 +156,14 @@ std::vector<Membro> Trova(const CartellaProgramma &cartella, const QString &marc
 {
     std::vector<Membro> trovati;
     const QByteArray cercata = cp1252::Codifica(marca);
-    for (const QString &anno : pianificazione::Anni(cartella)) {
-        const std::optional<QString> percorso = cartella.Archivio(anno);
-        if (!percorso)
-            continue;
-        ScandisciArchivio(
-            *percorso,
-            [&](const RecordGrezzo &r) {
-                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
-                    return true;
-                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
-                if (data && (!dal.isValid() || *data >= dal))
-                    trovati.push_back({anno, r.numero, *data});
-                return true;
-            },
-            false);
-    }
+    pianificazione::ScandisciAnni(cartella, [&](const QString &anno, const RecordGrezzo &r) {
+        if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
+            return true;
+        const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+        if (data && (!dal.isValid() || *data >= dal))
+            trovati.push_back({anno, r.numero, *data});
+        return true;
+    });
     std::stable_sort(trovati.begin(), trovati.end(), [](const Membro &a, const Membro &b) { return a.data < b.data; });
     return trovati;
 }
@@ -281,34 +273,24 @@ Elenco Elenca(const CartellaProgramma &cartella, const QString &marca)
     Elenco e;
     const QByteArray cercata = cp1252::Codifica(marca);
     std::vector<std::pair<QDate, Voce>> trovate;
-    for (const QString &anno : pianificazione::Anni(cartella)) {
-        const std::optional<QString> percorso = cartella.Archivio(anno);
-        if (!percorso)
-            continue;
-        const bool letto = ScandisciArchivio(
-            *percorso,
-            [&](const RecordGrezzo &r) {
-                if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
-                    return true;
-                const auto testo = [&](::Campo c) {
-                    const QByteArrayView v = r.Valore(c);
-                    return cp1252::Decodifica(v.data(), v.size());
-                };
-                Voce v;
-                v.anno = anno;
-                v.numero = r.numero;
-                v.data = testo(::Campo::Data);
-                v.scadenza = testo(::Campo::DataSca);
-                v.importo = testo(::Campo::ImportoSegnato);
-                v.saldata = r.Valore(::Campo::Saldato) == QByteArrayView("S\xEC");
-                v.annullata = Annullata(testo(::Campo::Causale));
-                trovate.emplace_back(elenco::Data(r.Valore(::Campo::Data)).value_or(QDate()), std::move(v));
-                return true;
-            },
-            false);
-        if (!letto)
-            e.nonLetti << anno;
-    }
+    e.nonLetti = pianificazione::ScandisciAnni(cartella, [&](const QString &anno, const RecordGrezzo &r) {
+        if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
+            return true;
+        const auto testo = [&](::Campo c) {
+            const QByteArrayView v = r.Valore(c);
+            return cp1252::Decodifica(v.data(), v.size());
+        };
+        Voce v;
+        v.anno = anno;
+        v.numero = r.numero;
+        v.data = testo(::Campo::Data);
+        v.scadenza = testo(::Campo::DataSca);
+        v.importo = testo(::Campo::ImportoSegnato);
+        v.saldata = r.Valore(::Campo::Saldato) == QByteArrayView("S\xEC");
+        v.annullata = Annullata(testo(::Campo::Causale));
+        trovate.emplace_back(elenco::Data(r.Valore(::Campo::Data)).value_or(QDate()), std::move(v));
+        return true;
+    });
     std::stable_sort(trovate.begin(), trovate.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (auto &[d, v] : trovate)
         e.voci.push_back(std::move(v));
