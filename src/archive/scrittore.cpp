@@ -45,25 +45,30 @@ qint64 Lunghezza(int fd)
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
 }
 
-// The year held alone, for the writer: the result prepared with what the
-// holding tells.
-bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaMs, Risultato &r)
-{
-    if (p.Prendi(percorso, Presa::Modo::Scrittura, crea, attesaMs) == fileregolare::Apertura::Aperto) {
-        r.avviso = p.Avviso();
-        return true;
-    }
-    r.avviso = p.Avviso();
-    r.esito = p.Occupato() ? Esito::Occupato : Esito::Errore;
-    r.motivo = p.Motivo();
-    return false;
-}
-
 Risultato Fallito(const QString &motivo, Risultato r = {})
 {
     r.esito = Esito::Errore;
     r.motivo = motivo;
     return r;
+}
+
+// The year held alone, for the writer, and its length in bytes: the result
+// prepared with what the holding tells.
+bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaMs, Risultato &r, qint64 &lunghezza)
+{
+    const bool presa = p.Prendi(percorso, Presa::Modo::Scrittura, crea, attesaMs) == fileregolare::Apertura::Aperto;
+    r.avviso = p.Avviso();
+    if (!presa) {
+        r.esito = p.Occupato() ? Esito::Occupato : Esito::Errore;
+        r.motivo = p.Motivo();
+        return false;
+    }
+    lunghezza = Lunghezza(p.fd());
+    if (lunghezza < 0) {
+        r = Fallito(fileregolare::Motivo(), r);
+        return false;
+    }
+    return true;
 }
 
 qint64 NumeroDi(const Sostituzione &s) { return s.numero; }
@@ -72,9 +77,10 @@ qint64 NumeroDi(qint64 n) { return n; }
 // The year held alone to write cards over. Without an archive no card holds
 // what the caller read: every card is reported changed.
 template <class Schede>
-bool PrendiPerSovrascrivere(Presa &p, const QString &percorso, const Schede &schede, int attesaMs, Risultato &r)
+bool PrendiPerSovrascrivere(Presa &p, const QString &percorso, const Schede &schede, int attesaMs, Risultato &r,
+                            qint64 &lunghezza)
 {
-    if (PrendiPerScrivere(p, percorso, false, attesaMs, r))
+    if (PrendiPerScrivere(p, percorso, false, attesaMs, r, lunghezza))
         return true;
     if (r.esito == Esito::Errore && r.motivo.isEmpty()) {
         r.esito = Esito::Cambiata;
@@ -287,12 +293,10 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
 {
     Risultato r;
     Presa p;
-    if (!PrendiPerScrivere(p, percorso, true, attesaMs, r))
+    qint64 lunghezza = 0;
+    if (!PrendiPerScrivere(p, percorso, true, attesaMs, r, lunghezza))
         return r;
     const int fd = p.fd();
-    const qint64 lunghezza = Lunghezza(fd);
-    if (lunghezza < 0)
-        return Fallito(fileregolare::Motivo(), r);
     // A torn tail of an earlier failure is written over: the new cards start
     // right after the last whole card.
     const qint64 prima = lunghezza / kDim;
@@ -343,12 +347,10 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
 {
     Risultato r;
     Presa p;
-    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r))
+    qint64 lunghezza = 0;
+    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r, lunghezza))
         return r;
     const int fd = p.fd();
-    const qint64 lunghezza = Lunghezza(fd);
-    if (lunghezza < 0)
-        return Fallito(fileregolare::Motivo(), r);
     const qint64 conta = lunghezza / kDim;
     std::vector<std::pair<qint64, QByteArray>> vecchie;
     std::map<qint64, size_t> ultima; // a card named twice: the last one counts
@@ -495,11 +497,9 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
         return Sovrascrivi(percorso, sostituzioni, attesaMs);
     Risultato r;
     Presa p;
-    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r))
+    qint64 lunghezza = 0;
+    if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r, lunghezza))
         return r;
-    const qint64 lunghezza = Lunghezza(p.fd());
-    if (lunghezza < 0)
-        return Fallito(fileregolare::Motivo(), r);
     const qint64 conta = lunghezza / kDim;
     std::vector<std::pair<qint64, QByteArray>> vecchie;
     std::map<qint64, size_t> ultima;
@@ -522,12 +522,10 @@ Risultato RitoccaEAggiungi(const QString &percorso, const Ritocchi &ritocchi, st
         return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
     Risultato r;
     Presa p;
-    if (!PrendiPerSovrascrivere(p, percorso, ritocchi.numeri, attesaMs, r))
+    qint64 lunghezza = 0;
+    if (!PrendiPerSovrascrivere(p, percorso, ritocchi.numeri, attesaMs, r, lunghezza))
         return r;
     const int fd = p.fd();
-    const qint64 lunghezza = Lunghezza(fd);
-    if (lunghezza < 0)
-        return Fallito(fileregolare::Motivo(), r);
     const qint64 conta = lunghezza / kDim;
     // Each card read as it is now, under the lock, and changed by the caller.
     std::vector<Cambio> cambi;
@@ -626,7 +624,8 @@ Risultato SostituisciAnni(const CartellaProgramma &cartella, std::span<const Ann
         t->nuovo = a.file;
         struct stat st;
         t->esisteva = ::stat(Locale(t->archivio).constData(), &st) == 0;
-        if (!PrendiPerScrivere(t->presa, t->archivio, true, attesaMs, r))
+        qint64 lunghezza = 0; // the year is replaced whole: its length does not count
+        if (!PrendiPerScrivere(t->presa, t->archivio, true, attesaMs, r, lunghezza))
             return r;
         // The new file is held alone too before it takes the year's name, so
         // that nobody reads it before the restore takes effect.
