@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <xxhash.h>
+
 namespace avvisi {
 
 namespace {
@@ -52,7 +54,7 @@ Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
         parti.Pagatore = Campo(r, ::Campo::Pagatore);
         parti.Beneficiario = Campo(r, ::Campo::Beneficiario);
         a.controparte = fatture::Controparte(parti);
-        a.letta = QByteArray(r.dati, TSchedaMovimento::kDimensione);
+        a.impronta = XXH3_64bits(r.dati, TSchedaMovimento::kDimensione);
         rc.avvisi.push_back(std::move(a));
         return true;
     });
@@ -118,14 +120,21 @@ archivio::Risultato SegnaSaldata(const CartellaProgramma &cartella, const Avviso
 {
     archivio::Risultato r;
     const std::optional<QString> percorso = cartella.Archivio(a.anno);
-    if (!percorso || a.letta.size() != TSchedaMovimento::kDimensione) {
+    if (!percorso || a.numero < 1) {
         r.motivo = QStringLiteral("scheda non valida");
         return r;
     }
-    TSchedaMovimento s = TSchedaMovimento::Decodifica(a.letta.constData());
-    s.Saldato = kSi;
-    const archivio::Sostituzione sost{a.numero, a.letta, s};
-    return archivio::Sovrascrivi(*percorso, std::span(&sost, 1));
+    // The card as the writer finds it under its lock, still as it was read
+    // (else nothing is written), its flag alone written.
+    archivio::Ritocchi x;
+    x.numeri = {a.numero};
+    x.ritocca = [&a](qint64, char *dati) {
+        if (XXH3_64bits(dati, TSchedaMovimento::kDimensione) != a.impronta)
+            return false;
+        ScriviCampo(dati, ::Campo::Saldato, kSi);
+        return true;
+    };
+    return archivio::RitoccaEAggiungi(*percorso, x, {});
 }
 
 QString TitoloNotifica() { return QStringLiteral("Finorda: pagamenti in scadenza"); }

@@ -26,7 +26,7 @@ struct Avviso {
     QString importo;        // the signed amount as the card holds it ("-850,00")
     QString causale;
     QString controparte;    // who pays an income, who is paid an expense
-    QByteArray letta;       // the card's bytes as read
+    quint64 impronta = 0;   // a hash of the card's bytes as read: settling it finds it still so
 };
 
 struct Raccolta {
