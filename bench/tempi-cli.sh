@@ -55,3 +55,9 @@ riga "esporta (standard output)" 2.5 "$cli" --cartella "$cartella" esporta "$ann
 riga "esporta (file)" 2.5 "$cli" --cartella "$cartella" esporta "$anno" "$cartella/Movimenti.xls"
 riga "primanota (tre mesi)" 1.5 "$cli" --cartella "$cartella" primanota "$anno" --dal 01/03/"$anno" --al 31/05/"$anno"
 riga "andamento (anno)" 1.5 "$cli" --cartella "$cartella" andamento "$anno"
+riga "avvisi (ogni anno)" 1.5 "$cli" --cartella "$cartella" avvisi --oggi 15/06/"$anno"
+riga "budget (anno)" 1.5 "$cli" --cartella "$cartella" budget "$anno"
+# A series of twelve monthly copies of card 1, then the series listed: the
+# whole year read for its marks.
+"$cli" --cartella "$cartella" ripeti "$anno" 1 --ogni 1 --volte 12 >/dev/null
+riga "serie (dodici schede)" 1.5 "$cli" --cartella "$cartella" serie "$anno" 1
