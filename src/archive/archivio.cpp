@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -35,23 +36,54 @@ bool ArchivioAnnuale::ApriInLettura(const QString &percorso, int attesaMs)
 fileregolare::Apertura ArchivioAnnuale::ApriPer(const QString &percorso, bool crea, int attesaMs)
 {
     m_posizione = 0;
-    return m_presa.Prendi(percorso, archivio::Presa::Modo::Lettura, crea, attesaMs);
+    m_istantanea.clear();
+    const auto a = m_presa.Prendi(percorso, archivio::Presa::Modo::Lettura, crea, attesaMs);
+    if (a == fileregolare::Apertura::Aperto && m_presa.SenzaBlocco() && !LeggiSenzaBlocco()) {
+        m_presa.Chiudi();
+        return fileregolare::Apertura::Errore;
+    }
+    return a;
 }
+
+bool ArchivioAnnuale::LeggiSenzaBlocco()
+{
+    const int fd = m_presa.fd();
+    for (int giro = 0; giro < 20; ++giro) {
+        qint64 l1 = 0, m1 = 0, l2 = 0, m2 = 0;
+        if (!fileregolare::StatoFresco(fd, l1, m1))
+            return false;
+        QByteArray dati(qsizetype(l1), Qt::Uninitialized);
+        if (!fileregolare::LeggiEsattamenteDa(fd, dati.data(), l1, 0) || !fileregolare::StatoFresco(fd, l2, m2)) {
+            QThread::msleep(50);
+            continue;
+        }
+        if (l1 == l2 && m1 == m2) {
+            m_istantanea = std::move(dati);
+            m_presa.ImpostaLunghezza(l1);
+            return true;
+        }
+        QThread::msleep(50); // changed while it was read: again
+    }
+    errno = EAGAIN;
+    return false;
+}
+
+qint64 ArchivioAnnuale::Avanzo() const { return m_presa.Aperta() ? m_presa.Lunghezza() % kDim : 0; }
 
 bool ArchivioAnnuale::Riserva(int attesaMs) { return m_presa.Esclusiva(attesaMs); }
 
 bool ArchivioAnnuale::Chiudi()
 {
     m_posizione = 0;
+    m_istantanea.clear();
     return m_presa.Chiudi();
 }
 
 qint64 ArchivioAnnuale::Conta() const
 {
-    struct stat st;
-    if (!m_presa.Aperta() || ::fstat(m_presa.fd(), &st) != 0)
-        return 0;
-    return qint64(st.st_size) / kDim;
+    // The length read once the year was held: a shared folder's cache of it
+    // is never asked again.
+    return m_presa.Aperta() ? m_presa.Lunghezza() / kDim : 0;
 }
 
 bool ArchivioAnnuale::Posiziona(qint64 n)
@@ -73,7 +105,11 @@ bool ArchivioAnnuale::Leggi(TSchedaMovimento &scheda)
 
 fileregolare::Mappatura ArchivioAnnuale::Mappa(qint64 quante) const
 {
-    if (!m_presa.Aperta() || !m_presa.ConFlock() || quante <= 0 || quante > Conta())
+    if (!m_presa.Aperta() || quante <= 0 || quante > Conta())
+        return {};
+    if (m_presa.SenzaBlocco())
+        return fileregolare::Mappatura(m_istantanea.constData());
+    if (!m_presa.Mappabile())
         return {};
     return fileregolare::Mappatura(m_presa.fd(), quante * kDim);
 }
@@ -91,7 +127,11 @@ qint64 ArchivioAnnuale::LeggiBlocco(char *buf, qint64 quante)
     if (!m_presa.Aperta() || quante <= 0)
         return 0;
     quante = std::min(quante, Conta() - m_posizione);
-    if (quante <= 0 || !fileregolare::LeggiEsattamenteDa(m_presa.fd(), buf, quante * kDim, m_posizione * kDim))
+    if (quante <= 0)
+        return 0;
+    if (m_presa.SenzaBlocco())
+        std::memcpy(buf, m_istantanea.constData() + m_posizione * kDim, size_t(quante * kDim));
+    else if (!fileregolare::LeggiEsattamenteDa(m_presa.fd(), buf, quante * kDim, m_posizione * kDim))
         return 0;
     m_posizione += quante;
     return quante;

@@ -67,9 +67,19 @@ public:
     qint64 Posizione() const { return m_posizione; }
     bool FineFile() const { return Posizione() >= Conta(); }
 
+    // Where no lock could be had (a read-only folder): the year read whole
+    // into memory, again until its length and time stand still around the
+    // reading, so that every card is whole and of one moment.
+    bool LeggiSenzaBlocco();
+    // A read-only folder read without a lock: said once (empty otherwise).
+    const QString &Avviso() const { return m_presa.Avviso(); }
+    // Bytes after the last whole card: a torn tail (0: none).
+    qint64 Avanzo() const;
+
 private:
     archivio::Presa m_presa;
     qint64 m_posizione = 0;
+    QByteArray m_istantanea; // the year read whole, without a lock
 };
 
 // Reads every card from the first to the last, streaming through a buffer.

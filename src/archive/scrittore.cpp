@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <sys/file.h>
@@ -45,6 +46,8 @@ qint64 Lunghezza(int fd)
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
 }
 
+QString Anno(const QString &percorso) { return QFileInfo(percorso).completeBaseName(); }
+
 Risultato Fallito(const QString &motivo, Risultato r = {})
 {
     r.esito = Esito::Errore;
@@ -52,23 +55,45 @@ Risultato Fallito(const QString &motivo, Risultato r = {})
     return r;
 }
 
+void Avvisa(Risultato &r, const QString &avviso)
+{
+    if (avviso.isEmpty() || r.avviso.contains(avviso))
+        return;
+    r.avviso += (r.avviso.isEmpty() ? QString() : QStringLiteral("\n")) + avviso;
+}
+
+std::mutex g_porta;
+CopiaDelGiorno g_copia;
+ControlloScheda g_controllo;
+
+CopiaDelGiorno Copia()
+{
+    std::lock_guard<std::mutex> l(g_porta);
+    return g_copia;
+}
+
 // The year held alone, for the writer, and its length in bytes: the result
-// prepared with what the holding tells.
+// prepared with what the holding tells. An archive that ends with a torn
+// card (a failure of another program or of the disk) keeps that tail in a
+// copy before anything is written after it: the hold is let go for the
+// copy, which reads the year, and taken again.
 bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaMs, Risultato &r, qint64 &lunghezza)
 {
-    const bool presa = p.Prendi(percorso, Presa::Modo::Scrittura, crea, attesaMs) == fileregolare::Apertura::Aperto;
-    r.avviso = p.Avviso();
-    if (!presa) {
-        r.esito = p.Occupato() ? Esito::Occupato : Esito::Errore;
-        r.motivo = p.Motivo();
-        return false;
+    for (int giro = 0;; ++giro) {
+        const bool presa = p.Prendi(percorso, Presa::Modo::Scrittura, crea, attesaMs) == fileregolare::Apertura::Aperto;
+        Avvisa(r, p.Avviso());
+        if (!presa) {
+            r.esito = p.Occupato() ? Esito::Occupato : Esito::Errore;
+            r.motivo = p.Motivo();
+            return false;
+        }
+        lunghezza = p.Lunghezza();
+        const CopiaDelGiorno copia = Copia();
+        if (lunghezza % kDim == 0 || giro > 0 || !copia)
+            return true;
+        p.Chiudi();
+        Avvisa(r, copia(percorso, true));
     }
-    lunghezza = Lunghezza(p.fd());
-    if (lunghezza < 0) {
-        r = Fallito(fileregolare::Motivo(), r);
-        return false;
-    }
-    return true;
 }
 
 qint64 NumeroDi(const Sostituzione &s) { return s.numero; }
@@ -168,6 +193,15 @@ std::vector<diario::Tratto> Tratti(const std::vector<Cambio> &cambi)
     return t;
 }
 
+std::vector<qint64> Toccate(const std::vector<Cambio> &cambi)
+{
+    std::vector<qint64> n;
+    n.reserve(cambi.size());
+    for (const Cambio &c : cambi)
+        n.push_back(c.vecchio.numero);
+    return n;
+}
+
 bool ScriviCambio(int fd, const Cambio &c)
 {
     return fileregolare::ScriviTuttoDa(fd, c.nuovi.constData(), c.nuovi.size(),
@@ -211,6 +245,20 @@ bool ChiaviDellAnno(int fd, bool mappabile, qint64 schede, ChiaveDellaScheda chi
 } // namespace
 
 void MuoriAlPasso(int passo) { g_passoFatale = passo; }
+
+CopiaDelGiorno ImpostaCopiaDelGiorno(CopiaDelGiorno copia)
+{
+    std::lock_guard<std::mutex> l(g_porta);
+    std::swap(copia, g_copia);
+    return copia;
+}
+
+ControlloScheda ImpostaControlloSchede(ControlloScheda controllo)
+{
+    std::lock_guard<std::mutex> l(g_porta);
+    std::swap(controllo, g_controllo);
+    return controllo;
+}
 
 namespace {
 
@@ -263,10 +311,9 @@ bool DaScrivere(Presa &p, qint64 conta, size_t quante, std::span<const QByteArra
     QSet<QByteArray> lettiOra;
     const QSet<QByteArray> *nellAnno = &lettiOra;
     struct stat st;
-    if (lette.chiavi && p.ConFlock() && !FileSystemCondiviso(fd) && ::fstat(fd, &st) == 0
-        && StessaIdentita(lette, IdentitaDi(st)))
+    if (lette.chiavi && p.Mappabile() && ::fstat(fd, &st) == 0 && StessaIdentita(lette, IdentitaDi(st)))
         nellAnno = lette.chiavi;
-    else if (!ChiaviDellAnno(fd, p.ConFlock(), conta, chiaveDi, lettiOra))
+    else if (!ChiaviDellAnno(fd, p.Mappabile(), conta, chiaveDi, lettiOra))
         return false;
     // The keys of this list apart from the year's: the year's may be many,
     // and are not copied.
@@ -287,15 +334,53 @@ bool DaScrivere(Presa &p, qint64 conta, size_t quante, std::span<const QByteArra
 
 } // namespace
 
-Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> schede,
-                   std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs,
-                   const ChiaviLette &lette)
+namespace {
+
+// The door's first steps, before the year is held: every card to be written
+// checked by the card's rules, then the day's copy of the year.
+bool AllaPorta(const QString &percorso, std::span<const TSchedaMovimento> schede,
+               std::span<const Sostituzione> sostituzioni, Risultato &r)
 {
-    Risultato r;
+    ControlloScheda controllo;
+    {
+        std::lock_guard<std::mutex> l(g_porta);
+        controllo = g_controllo;
+    }
+    if (controllo) {
+        const auto rifiuta = [&](const TSchedaMovimento &s, const QString &perche) {
+            r = Fallito(QStringLiteral("la scheda \u00AB%1\u00BB non pu\u00F2 essere salvata nell'archivio %2: %3")
+                            .arg(s.Causale.trimmed(), Anno(percorso), perche),
+                        r);
+            return false;
+        };
+        for (const TSchedaMovimento &s : schede)
+            if (const QString perche = controllo(s); !perche.isEmpty())
+                return rifiuta(s, perche);
+        for (const Sostituzione &s : sostituzioni)
+            if (const QString perche = controllo(s.nuova); !perche.isEmpty())
+                return rifiuta(s.nuova, perche);
+    }
+    if (const CopiaDelGiorno copia = Copia())
+        Avvisa(r, copia(percorso, false));
+    return true;
+}
+
+Risultato AggiungiDentro(const QString &percorso, std::span<const TSchedaMovimento> schede,
+                         std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs,
+                         const ChiaviLette &lette, Risultato r)
+{
     Presa p;
     qint64 lunghezza = 0;
+    struct stat prima0;
+    const bool mancava = ::lstat(Locale(percorso).constData(), &prima0) != 0 && errno == ENOENT;
     if (!PrendiPerScrivere(p, percorso, true, attesaMs, r, lunghezza))
         return r;
+    // A year made now for a change that writes nothing, or fails, is taken
+    // away again: no empty archive is left behind.
+    const auto togliSeNuovo = [&] {
+        if (mancava && lunghezza == 0 && Lunghezza(p.fd()) == 0)
+            ::unlink(Locale(percorso).constData());
+    };
     const int fd = p.fd();
     // A torn tail of an earlier failure is written over: the new cards start
     // right after the last whole card.
@@ -306,6 +391,7 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
     if (!DaScrivere(p, prima, schede.size(), chiavi, chiaveDi, lette, daScrivere, r))
         return Fallito(fileregolare::Motivo(), r);
     if (daScrivere.empty()) {
+        togliSeNuovo();
         r.esito = p.Chiudi() ? Esito::Riuscito : Esito::Errore;
         return r;
     }
@@ -314,23 +400,29 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
     for (size_t i : daScrivere)
         dati += schede[i].Codifica();
 
-    if (!diario::ScriviSchede(percorso, prima * kDim, {}))
-        return Fallito(fileregolare::Motivo(), r);
+    if (!p.BloccoAncoraNostro())
+        return Fallito(Presa::MotivoBloccoPerso(percorso), r);
+    const diario::Identita id = diario::Identifica(fd, prima * kDim, std::max(lunghezza, prima * kDim + dati.size()), {});
+    if (!diario::ScriviSchede(percorso, id, {})) {
+        const QString motivo = fileregolare::Motivo();
+        togliSeNuovo();
+        return Fallito(motivo, r);
+    }
     Passo(1);
     bool scritto;
     if (g_passoFatale.load() == 2 && dati.size() > 1) {
         // Half the bytes reach the file, then the program dies.
         fileregolare::ScriviTuttoDa(fd, dati.constData(), dati.size() / 2, prima * kDim);
-        ::fdatasync(fd);
+        fileregolare::Sincronizza(fd);
         Passo(2);
     }
-    scritto = fileregolare::ScriviTuttoDa(fd, dati.constData(), dati.size(), prima * kDim) && ::fdatasync(fd) == 0;
+    scritto = fileregolare::ScriviTuttoDa(fd, dati.constData(), dati.size(), prima * kDim) && fileregolare::Sincronizza(fd);
     if (!scritto) {
         const QString motivo = fileregolare::Motivo();
         // Nothing of a list that could not be written whole stays behind;
         // where even that fails, the journal stays for the next opener.
-        if (fileregolare::Tronca(fd, prima * kDim) && ::fdatasync(fd) == 0)
-            diario::Concludi(percorso);
+        if (fileregolare::Tronca(fd, prima * kDim) && fileregolare::Sincronizza(fd) && diario::Concludi(percorso))
+            togliSeNuovo();
         return Fallito(motivo, r);
     }
     Passo(3);
@@ -343,9 +435,9 @@ Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> sc
     return r;
 }
 
-Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sostituzioni, int attesaMs)
+Risultato SovrascriviDentro(const QString &percorso, std::span<const Sostituzione> sostituzioni, int attesaMs,
+                            Risultato r)
 {
-    Risultato r;
     Presa p;
     qint64 lunghezza = 0;
     if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r, lunghezza))
@@ -366,7 +458,9 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
         r.esito = p.Chiudi() ? Esito::Riuscito : Esito::Errore;
         return r;
     }
-    if (!diario::ScriviTratti(percorso, lunghezza, Tratti(cambi)))
+    if (!p.BloccoAncoraNostro())
+        return Fallito(Presa::MotivoBloccoPerso(percorso), r);
+    if (!diario::ScriviTratti(percorso, diario::Identifica(fd, conta * kDim, lunghezza, Toccate(cambi)), Tratti(cambi)))
         return Fallito(fileregolare::Motivo(), r);
     Passo(1);
     bool scritto = true;
@@ -377,17 +471,17 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
             break;
         }
         if (++fatte == (cambi.size() + 1) / 2 && g_passoFatale.load() == 2) {
-            ::fdatasync(fd);
+            fileregolare::Sincronizza(fd);
             Passo(2);
         }
     }
-    scritto = scritto && ::fdatasync(fd) == 0;
+    scritto = scritto && fileregolare::Sincronizza(fd);
     if (!scritto) {
         const QString motivo = fileregolare::Motivo();
         bool rimesse = true;
         for (const auto &[n, dati] : vecchie)
             rimesse = rimesse && fileregolare::ScriviTuttoDa(fd, dati.constData(), kDim, (n - 1) * kDim);
-        if (rimesse && ::fdatasync(fd) == 0)
+        if (rimesse && fileregolare::Sincronizza(fd))
             diario::Concludi(percorso);
         return Fallito(motivo, r);
     }
@@ -396,6 +490,26 @@ Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sos
         return Fallito(fileregolare::Motivo(), r);
     r.esito = Esito::Riuscito;
     return r;
+}
+
+} // namespace
+
+Risultato Aggiungi(const QString &percorso, std::span<const TSchedaMovimento> schede,
+                   std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs,
+                   const ChiaviLette &lette)
+{
+    Risultato r;
+    if (!AllaPorta(percorso, schede, {}, r))
+        return r;
+    return AggiungiDentro(percorso, schede, chiavi, chiaveDi, attesaMs, lette, std::move(r));
+}
+
+Risultato Sovrascrivi(const QString &percorso, std::span<const Sostituzione> sostituzioni, int attesaMs)
+{
+    Risultato r;
+    if (!AllaPorta(percorso, {}, sostituzioni, r))
+        return r;
+    return SovrascriviDentro(percorso, sostituzioni, attesaMs, std::move(r));
 }
 
 namespace {
@@ -417,7 +531,11 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
         return Fallito(fileregolare::Motivo(), r);
     // The journal holds the bytes written over and the length before: undoing
     // puts them back and cuts what was appended.
-    if (!diario::ScriviTratti(percorso, conta * kDim, Tratti(cambi)))
+    if (!p.BloccoAncoraNostro())
+        return Fallito(Presa::MotivoBloccoPerso(percorso), r);
+    const diario::Identita id = diario::Identifica(
+        fd, conta * kDim, std::max(p.Lunghezza(), (conta + qint64(daScrivere.size())) * kDim), Toccate(cambi));
+    if (!diario::ScriviTratti(percorso, id, Tratti(cambi)))
         return Fallito(fileregolare::Motivo(), r);
     Passo(1);
     // The disk starts on the cards written over a part at a time, as soon as
@@ -443,7 +561,7 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
         }
     }
     if (scritto && g_passoFatale.load() == 2) {
-        ::fdatasync(fd);
+        fileregolare::Sincronizza(fd);
         Passo(2);
     }
     if (scritto && primaDelleNuove)
@@ -465,7 +583,7 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
     }
     for (std::thread &t : avvii)
         t.join();
-    scritto = scritto && ::fdatasync(fd) == 0;
+    scritto = scritto && fileregolare::Sincronizza(fd);
     if (!scritto) {
         const QString motivo = fileregolare::Motivo();
         bool rimesse = fileregolare::Tronca(fd, conta * kDim);
@@ -473,7 +591,7 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             rimesse = rimesse
                       && fileregolare::ScriviTuttoDa(fd, c.vecchio.vecchi.constData(), c.vecchio.vecchi.size(),
                                                      (c.vecchio.numero - 1) * kDim + c.vecchio.inizio);
-        if (rimesse && ::fdatasync(fd) == 0)
+        if (rimesse && fileregolare::Sincronizza(fd))
             diario::Concludi(percorso);
         return Fallito(motivo, r);
     }
@@ -491,11 +609,13 @@ Risultato SovrascriviEAggiungi(const QString &percorso, std::span<const Sostituz
                                std::span<const TSchedaMovimento> schede, std::span<const QByteArray> chiavi,
                                ChiaveDellaScheda chiaveDi, int attesaMs, const ChiaviLette &lette)
 {
-    if (sostituzioni.empty())
-        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
-    if (schede.empty())
-        return Sovrascrivi(percorso, sostituzioni, attesaMs);
     Risultato r;
+    if (!AllaPorta(percorso, schede, sostituzioni, r))
+        return r;
+    if (sostituzioni.empty())
+        return AggiungiDentro(percorso, schede, chiavi, chiaveDi, attesaMs, lette, std::move(r));
+    if (schede.empty())
+        return SovrascriviDentro(percorso, sostituzioni, attesaMs, std::move(r));
     Presa p;
     qint64 lunghezza = 0;
     if (!PrendiPerSovrascrivere(p, percorso, sostituzioni, attesaMs, r, lunghezza))
@@ -518,9 +638,11 @@ Risultato RitoccaEAggiungi(const QString &percorso, const Ritocchi &ritocchi, st
                            std::span<const QByteArray> chiavi, ChiaveDellaScheda chiaveDi, int attesaMs,
                            const ChiaviLette &lette)
 {
-    if (ritocchi.numeri.empty())
-        return Aggiungi(percorso, schede, chiavi, chiaveDi, attesaMs, lette);
     Risultato r;
+    if (!AllaPorta(percorso, schede, {}, r))
+        return r;
+    if (ritocchi.numeri.empty())
+        return AggiungiDentro(percorso, schede, chiavi, chiaveDi, attesaMs, lette, std::move(r));
     Presa p;
     qint64 lunghezza = 0;
     if (!PrendiPerSovrascrivere(p, percorso, ritocchi.numeri, attesaMs, r, lunghezza))
@@ -675,7 +797,7 @@ Risultato SostituisciAnni(const CartellaProgramma &cartella, std::span<const Ann
                 if (t->conservato)
                     ::rename(Locale(diario::Precedente(t->archivio)).constData(), Locale(t->archivio).constData());
                 else if (fileregolare::Tronca(t->fdNuovo.fd(), 0))
-                    ::fdatasync(t->fdNuovo.fd());
+                    fileregolare::Sincronizza(t->fdNuovo.fd());
             } else if (t->conservato) {
                 ::unlink(Locale(diario::Precedente(t->archivio)).constData());
             }

@@ -1,11 +1,47 @@
 #pragma once
-// The one writer of year archives: nothing else changes a year. Each change
-// is one transaction with the year held alone for its whole decide-and-write:
-// what the decision needs is read under the lock, the change is recorded in
-// the year's journal (made durable first), written, made durable, and the
-// journal goes. A program that dies at any point leaves the year as it was
-// before the change or after it, never between: whoever opens the year next
-// undoes a change left half done (archive/diario.h).
+// The one writer of year archives: nothing else changes a year. Every change
+// (an append, cards written over, cards changed in place, a restore) goes
+// through one door, a transaction whose entry points only parameterise it:
+//
+//   1. the cards to be written are checked by the card's rules (the check
+//      the programs hand to the door): a card the card screen would refuse
+//      is refused with its reason, nothing written;
+//   2. the day's copy of the year is taken (the hook the programs set: the
+//      archive layer knows nothing of copies), before the year is held;
+//   3. the year is held alone: the lock file first where the folder needs
+//      one, then the archive opened, its system lock, the check that it is
+//      still the file of its name, a journal left behind undone or set aside;
+//   4. only then is the archive's length read, from the file system itself;
+//      a torn tail is kept by a copy (the hold let go for it) before anything
+//      is written after it;
+//   5. what the decision needs is read under the hold, and the decision made
+//      (keys already there, cards that no longer hold what the caller read);
+//   6. the lock file, where there is one, is checked to be still this
+//      hold's: a writer that stalled past its lock writes nothing;
+//   7. the journal (what undoes the change, and what it knows of its
+//      archive) is written and made durable with the folder's entry;
+//   8. the archive is written and made durable;
+//   9. the journal goes, durably; the hold is let go.
+//
+// A program that dies at any point leaves the year as it was before the
+// change or after it, never between: whoever opens the year next undoes a
+// change left half done (archive/diario.h).
+//
+// Who holds what, from when to when:
+//
+//   | what                      | taken        | let go          | by             |
+//   |---------------------------|--------------|-----------------|----------------|
+//   | the day's copy of the year| before 3     | before 3        | the copy alone |
+//   | lock file "<anno>.eur.lock"| 3, first    | after 9         | shared folders; touched every 30 s |
+//   | system lock on the archive| 3            | after 9         | everywhere it is offered |
+//   | the archive's length      | 4            | after 9         | read once, under the hold |
+//   | journal "<anno>.eur.diario"| 7           | 9               | on disk before 8 |
+//   | a restore's group file    | before its 7 | when in effect  | the restore    |
+//   | a restore's old archive   | before its 7 | after its 9     | only under the year's hold |
+//
+// Readers hold the same lock file and a shared system lock for the whole of
+// a read, after the same repair; on a folder where no lock file can be made
+// (read-only) they read without it and check that the year did not move.
 #include "archive/presa.h"
 #include "archive/scansione.h"
 #include "archive/scheda.h"
@@ -23,6 +59,17 @@
 class CartellaProgramma;
 
 namespace archivio {
+
+// The day's copy of the year archive `percorso`, taken before its change
+// (with `forza`, again even when the day's is done: the archive ends with a
+// torn card that the change will cut). Returns what to tell the user once
+// (empty: nothing). Set once by each program (ImpostaCopiaDelGiorno).
+using CopiaDelGiorno = std::function<QString(const QString &percorso, bool forza)>;
+// Why a card may not be written (empty: it may), by the card's rules.
+using ControlloScheda = std::function<QString(const TSchedaMovimento &scheda)>;
+// Set the door's copy and check; each returns the one there before.
+CopiaDelGiorno ImpostaCopiaDelGiorno(CopiaDelGiorno copia);
+ControlloScheda ImpostaControlloSchede(ControlloScheda controllo);
 
 enum class Esito {
     Riuscito,

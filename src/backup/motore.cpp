@@ -329,9 +329,7 @@ bool ScriviCopia(FileCrescente &file, const QList<FileDaCopiare> &elenco, const 
                 return false;
             }
             in = ::dup(presa.fd());
-            struct stat st;
-            if (in >= 0 && ::fstat(in, &st) == 0)
-                byte = qint64(st.st_size);
+            byte = presa.Lunghezza();
             archive_entry_set_size(v.get(), byte);
         } else {
             in = fileregolare::Apri(f.percorso, O_RDONLY);

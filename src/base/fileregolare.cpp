@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <cerrno>
@@ -29,7 +30,7 @@ Mappatura::Mappatura(int fd, qint64 dimensione)
 
 Mappatura::~Mappatura()
 {
-    if (m_dati)
+    if (m_dati && m_dimensione)
         ::munmap(const_cast<char *>(m_dati), m_dimensione);
 }
 
@@ -110,9 +111,74 @@ bool LeggiEsattamenteDa(int fd, char *buf, qint64 n, qint64 offset)
     return FinoInFondo(n, [&](qint64 fatti) { return ::pread(fd, buf + fatti, size_t(n - fatti), off_t(offset + fatti)); });
 }
 
+namespace {
+std::atomic<int> g_guastoScrittura{0}, g_erroreScrittura{0};
+std::atomic<int> g_guastoSync{0}, g_erroreSync{0};
+
+// True when this call is the n-th that a test asked to fail.
+bool Tocca(std::atomic<int> &contatore)
+{
+    int n = contatore.load();
+    while (n > 0 && !contatore.compare_exchange_weak(n, n - 1)) {
+    }
+    return n == 1;
+}
+} // namespace
+
+namespace prova {
+void GuastaScrittura(int n, int errore)
+{
+    g_erroreScrittura = errore;
+    g_guastoScrittura = n;
+}
+void GuastaSincronizzazione(int n, int errore)
+{
+    g_erroreSync = errore;
+    g_guastoSync = n;
+}
+} // namespace prova
+
+bool Sincronizza(int fd)
+{
+    if (Tocca(g_guastoSync)) {
+        if (g_erroreSync == 0)
+            return true;
+        errno = g_erroreSync;
+        return false;
+    }
+    int r;
+    do
+        r = ::fdatasync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
 bool ScriviTuttoDa(int fd, const char *buf, qint64 n, qint64 offset)
 {
+    if (Tocca(g_guastoScrittura)) {
+        FinoInFondo(n / 2, [&](qint64 fatti) { return ::pwrite(fd, buf + fatti, size_t(n / 2 - fatti), off_t(offset + fatti)); });
+        errno = g_erroreScrittura;
+        return false;
+    }
     return FinoInFondo(n, [&](qint64 fatti) { return ::pwrite(fd, buf + fatti, size_t(n - fatti), off_t(offset + fatti)); });
+}
+
+bool StatoFresco(int fd, qint64 &lunghezza, qint64 &modificaNs)
+{
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE | STATX_MTIME, &sx) == 0) {
+        lunghezza = qint64(sx.stx_size);
+        modificaNs = qint64(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+        return true;
+    }
+    if (errno != ENOSYS && errno != EINVAL)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    lunghezza = qint64(st.st_size);
+    modificaNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
 }
 
 bool Tronca(int fd, qint64 lunghezza)

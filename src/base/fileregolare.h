@@ -39,6 +39,8 @@ class Mappatura
 public:
     Mappatura() = default;
     Mappatura(int fd, qint64 dimensione);
+    // Bytes already in memory, lent: nothing is unmapped.
+    explicit Mappatura(const char *prestati) : m_dati(prestati) {}
     ~Mappatura();
     Mappatura(const Mappatura &) = delete;
     Mappatura &operator=(const Mappatura &) = delete;
@@ -68,6 +70,19 @@ bool LeggiEsattamente(int fd, char *buf, qint64 n);
 bool LeggiEsattamenteDa(int fd, char *buf, qint64 n, qint64 offset);
 // Writes all `n` bytes at `offset`; false on any failure (a full disk).
 bool ScriviTuttoDa(int fd, const char *buf, qint64 n, qint64 offset);
+// The file's length and modification time (ns) asked of the file system
+// itself, not of a cache a network or FUSE mount may keep: false on failure.
+bool StatoFresco(int fd, qint64 &lunghezza, qint64 &modificaNs);
+// Makes the file's data durable (fdatasync); false on failure.
+bool Sincronizza(int fd);
+// For the tests, the one seam of the writes that matter: the `n`-th next
+// ScriviTuttoDa fails with `errore` (after writing half of its bytes), the
+// `n`-th next Sincronizza fails with `errore`, or with errore 0 is dropped
+// (returns true and syncs nothing). n 0: no fault.
+namespace prova {
+void GuastaScrittura(int n, int errore);
+void GuastaSincronizzazione(int n, int errore);
+} // namespace prova
 // Cuts or extends the file to `lunghezza` bytes; false on failure.
 bool Tronca(int fd, qint64 lunghezza);
 

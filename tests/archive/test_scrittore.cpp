@@ -82,6 +82,9 @@ bool InDueProgrammi(const std::function<int()> &fai)
     return ::waitpid(uno, &stato, 0) == uno && due == 0 && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
 }
 
+// What a journal knows of its archive, with no card to recognise it by.
+diario::Identita Id(qint64 prima, qint64 dopo) { return diario::Identita{prima, dopo, 0, {}}; }
+
 void Invecchia(const QString &file, qint64 secondi)
 {
     const time_t t = time_t(QDateTime::currentSecsSinceEpoch() - secondi);
@@ -473,7 +476,7 @@ private slots:
         const QString p = d.filePath("2025.eur");
         QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("1"), Scheda("2")}),
                  archivio::Esito::Riuscito);
-        QVERIFY(diario::ScriviSchede(p, 3414, {}));
+        QVERIFY(diario::ScriviSchede(p, Id(3414, 2 * 3414), {}));
         QByteArray tagliato = LeggiFile(diario::File(p));
         QVERIFY(ScriviFile(diario::File(p), tagliato.left(tagliato.size() - 5)));
         QCOMPARE(Causali(p), (QStringList{"1", "2"}));
@@ -501,18 +504,18 @@ private slots:
         };
         // Whole cards.
         guasta();
-        QVERIFY(diario::ScriviSchede(p, prima.size(), {{2, prima.mid(3414, 3414)}, {3, prima.mid(2 * 3414, 3414)}}));
+        QVERIFY(diario::ScriviSchede(p, Id(prima.size(), prima.size() + 3414), {{2, prima.mid(3414, 3414)}, {3, prima.mid(2 * 3414, 3414)}}));
         QCOMPARE(Causali(p), (QStringList{"1", "2", "3"}));
         QCOMPARE(LeggiFile(p), prima);
         QVERIFY(!diario::Presente(p));
         // Parts of cards.
         guasta();
-        QVERIFY(diario::ScriviTratti(p, prima.size(), {{2, 17, prima.mid(3414 + 17, 5)}, {3, 1905, prima.mid(2 * 3414 + 1905, 3)}}));
+        QVERIFY(diario::ScriviTratti(p, Id(prima.size(), prima.size() + 3414), {{2, 17, prima.mid(3414 + 17, 5)}, {3, 1905, prima.mid(2 * 3414 + 1905, 3)}}));
         QCOMPARE(archivio::AggiungiSchede(p, std::vector<TSchedaMovimento>{Scheda("4")}), archivio::Esito::Riuscito);
         QCOMPARE(LeggiFile(p).left(prima.size()), prima);
         QCOMPARE(Causali(p), (QStringList{"1", "2", "3", "4"}));
         // A part that does not fit in its card is refused whole.
-        QVERIFY(!diario::ScriviTratti(p, prima.size(), {{2, 3410, QByteArray(5, 'x')}}));
+        QVERIFY(!diario::ScriviTratti(p, Id(prima.size(), prima.size()), {{2, 3410, QByteArray(5, 'x')}}));
         QVERIFY(!diario::Presente(p));
         // A card written over with what it holds is not written, nor journaled.
         const QByteArray ora = LeggiFile(p);
