@@ -73,6 +73,8 @@ public:
     bool LeggiSenzaBlocco();
     // A read-only folder read without a lock: said once (empty otherwise).
     const QString &Avviso() const { return m_presa.Avviso(); }
+    // Read without a lock from a read-only folder.
+    bool SolaLettura() const { return m_presa.SenzaBlocco(); }
     // Bytes after the last whole card: a torn tail (0: none).
     qint64 Avanzo() const;
 

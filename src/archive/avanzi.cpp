@@ -19,24 +19,25 @@ namespace avanzi {
 
 namespace {
 
-constexpr qint64 kVecchioSuCondivisi = 3600;
+// A temporary file younger than this is left alone, on any folder: its
+// writer may have closed it (letting its lock go) just before renaming it.
+constexpr qint64 kVecchio = 3600;
 
 QByteArray Locale(const QString &p) { return QFile::encodeName(p); }
 
-// Removes `percorso` when no live program holds it.
-bool RimuoviSeAbbandonato(const QString &percorso)
+// Removes `percorso` when no live program holds it and, for a temporary
+// file (`giovaneResta`), when it is older than an hour.
+bool RimuoviSeAbbandonato(const QString &percorso, bool giovaneResta = true)
 {
     fileregolare::Descrittore d(fileregolare::Apri(percorso, O_RDONLY));
     if (!d.Valido())
         return false;
     if (::flock(d.fd(), LOCK_EX | LOCK_NB) != 0 && !archivio::BlocchiNonOfferti(errno))
         return false; // held: a live program writes it
-    if (archivio::FileSystemCondiviso(d.fd())) {
-        struct stat st;
-        if (::fstat(d.fd(), &st) != 0
-            || QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) < kVecchioSuCondivisi)
-            return false;
-    }
+    struct stat st;
+    if (giovaneResta
+        && (::fstat(d.fd(), &st) != 0 || QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) < kVecchio))
+        return false;
     return ::unlink(Locale(percorso).constData()) == 0;
 }
 
@@ -80,14 +81,19 @@ int Pulisci(const CartellaProgramma &cartella)
             if (!nome.isEmpty() && !nome.contains(QLatin1Char('/')) && diario::Presente(radice + QLatin1Char('/') + nome))
                 aperto = true;
         }
-        if (!aperto && RimuoviSeAbbandonato(percorso))
+        if (!aperto && RimuoviSeAbbandonato(percorso, false))
             ++tolti;
     }
-    // The old archive a restore kept, whose journal is gone.
+    // The old archive a restore kept, whose restore is over: only under the
+    // year's own hold (a restore holds every year it replaces from before it
+    // keeps the old archive to its end), and once no journal is left.
     const QStringList precedenti = QDir(radice).entryList({QStringLiteral(".*.eur.precedente")},
                                                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &p : precedenti) {
         const QString archivio = radice + QLatin1Char('/') + p.mid(1).chopped(int(sizeof ".precedente") - 1);
+        archivio::Presa presa;
+        if (presa.Prendi(archivio, archivio::Presa::Modo::Scrittura, false, 0) != fileregolare::Apertura::Aperto)
+            continue; // held by a restore, or no year of that name: left alone
         if (!diario::Presente(archivio) && ::unlink(Locale(radice + QLatin1Char('/') + p).constData()) == 0)
             ++tolti;
     }

@@ -5,10 +5,11 @@
 // group files of restores that are over. They are removed the next time a
 // program works on the folder; a copy never takes them in.
 //
-// A temporary file is removed only when nobody holds it: every writer of one
-// holds the system's lock on it while it is written. Where that lock may not
-// reach other computers (a shared folder), a file must also be older than an
-// hour, far beyond any copy, restore or import.
+// A temporary file is removed only when nobody holds it (every writer of one
+// holds the system's lock on it while it is written) and it is older than an
+// hour, far beyond any copy, restore or import: a writer may close its file
+// just before it renames it, and the lock may not reach other computers. The
+// old archive a restore keeps goes only under that year's hold.
 #include <QString>
 
 class CartellaProgramma;

@@ -62,14 +62,46 @@ void Avvisa(Risultato &r, const QString &avviso)
     r.avviso += (r.avviso.isEmpty() ? QString() : QStringLiteral("\n")) + avviso;
 }
 
-std::mutex g_porta;
-CopiaDelGiorno g_copia;
-ControlloScheda g_controllo;
+// The door's hooks, made on first use: a program may set them from any
+// static initialiser.
+std::mutex &Porta()
+{
+    static std::mutex m;
+    return m;
+}
+CopiaDelGiorno &CopiaImpostata()
+{
+    static CopiaDelGiorno c;
+    return c;
+}
+ControlloScheda &ControlloImpostato()
+{
+    static ControlloScheda c;
+    return c;
+}
 
 CopiaDelGiorno Copia()
 {
-    std::lock_guard<std::mutex> l(g_porta);
-    return g_copia;
+    std::lock_guard<std::mutex> l(Porta());
+    return CopiaImpostata();
+}
+
+ControlloScheda Controllo()
+{
+    std::lock_guard<std::mutex> l(Porta());
+    return ControlloImpostato();
+}
+
+// The reason the first of `schede` that the card's rules refuse cannot be
+// written into the year (empty: none is refused).
+QString Rifiuto(const ControlloScheda &controllo, const QString &percorso, std::span<const TSchedaMovimento> schede)
+{
+    if (controllo)
+        for (const TSchedaMovimento &s : schede)
+            if (const QString perche = controllo(s); !perche.isEmpty())
+                return QStringLiteral("la scheda \u00AB%1\u00BB non pu\u00F2 essere salvata nell'archivio %2: %3")
+                    .arg(s.Causale.trimmed(), QFileInfo(percorso).completeBaseName(), perche);
+    return {};
 }
 
 // The year held alone, for the writer, and its length in bytes: the result
@@ -77,7 +109,8 @@ CopiaDelGiorno Copia()
 // card (a failure of another program or of the disk) keeps that tail in a
 // copy before anything is written after it: the hold is let go for the
 // copy, which reads the year, and taken again.
-bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaMs, Risultato &r, qint64 &lunghezza)
+bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaMs, Risultato &r, qint64 &lunghezza,
+                       bool copiaCoda = true)
 {
     for (int giro = 0;; ++giro) {
         const bool presa = p.Prendi(percorso, Presa::Modo::Scrittura, crea, attesaMs) == fileregolare::Apertura::Aperto;
@@ -89,10 +122,11 @@ bool PrendiPerScrivere(Presa &p, const QString &percorso, bool crea, int attesaM
         }
         lunghezza = p.Lunghezza();
         const CopiaDelGiorno copia = Copia();
-        if (lunghezza % kDim == 0 || giro > 0 || !copia)
+        if (lunghezza % kDim == 0 || giro > 0 || !copia || !copiaCoda)
             return true;
         p.Chiudi();
-        Avvisa(r, copia(percorso, true));
+        if (const QString a = copia(percorso, true); !a.isEmpty())
+            r.avvisoCopia = a;
     }
 }
 
@@ -248,15 +282,15 @@ void MuoriAlPasso(int passo) { g_passoFatale = passo; }
 
 CopiaDelGiorno ImpostaCopiaDelGiorno(CopiaDelGiorno copia)
 {
-    std::lock_guard<std::mutex> l(g_porta);
-    std::swap(copia, g_copia);
+    std::lock_guard<std::mutex> l(Porta());
+    std::swap(copia, CopiaImpostata());
     return copia;
 }
 
 ControlloScheda ImpostaControlloSchede(ControlloScheda controllo)
 {
-    std::lock_guard<std::mutex> l(g_porta);
-    std::swap(controllo, g_controllo);
+    std::lock_guard<std::mutex> l(Porta());
+    std::swap(controllo, ControlloImpostato());
     return controllo;
 }
 
@@ -341,10 +375,10 @@ namespace {
 bool AllaPorta(const QString &percorso, std::span<const TSchedaMovimento> schede,
                std::span<const Sostituzione> sostituzioni, Risultato &r)
 {
-    ControlloScheda controllo;
-    {
-        std::lock_guard<std::mutex> l(g_porta);
-        controllo = g_controllo;
+    const ControlloScheda controllo = Controllo();
+    if (const QString perche = Rifiuto(controllo, percorso, schede); !perche.isEmpty()) {
+        r = Fallito(perche, r);
+        return false;
     }
     if (controllo) {
         const auto rifiuta = [&](const TSchedaMovimento &s, const QString &perche) {
@@ -353,15 +387,18 @@ bool AllaPorta(const QString &percorso, std::span<const TSchedaMovimento> schede
                         r);
             return false;
         };
-        for (const TSchedaMovimento &s : schede)
-            if (const QString perche = controllo(s); !perche.isEmpty())
-                return rifiuta(s, perche);
+        // A card written over is refused only for a fault its change brings:
+        // one the card already had (an old card of another program) does not
+        // stop a change of other fields.
         for (const Sostituzione &s : sostituzioni)
-            if (const QString perche = controllo(s.nuova); !perche.isEmpty())
+            if (const QString perche = controllo(s.nuova); !perche.isEmpty()) {
+                if (s.letta.size() == kDim && !controllo(TSchedaMovimento::Decodifica(s.letta.constData())).isEmpty())
+                    continue;
                 return rifiuta(s.nuova, perche);
+            }
     }
     if (const CopiaDelGiorno copia = Copia())
-        Avvisa(r, copia(percorso, false));
+        r.avvisoCopia = copia(percorso, false);
     return true;
 }
 
@@ -564,8 +601,14 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
         fileregolare::Sincronizza(fd);
         Passo(2);
     }
-    if (scritto && primaDelleNuove)
+    QString rifiutata;
+    if (scritto && primaDelleNuove) {
         primaDelleNuove();
+        // Made only now: checked by the card's rules now, the cards written
+        // over put back when one is refused.
+        rifiutata = Rifiuto(Controllo(), percorso, schede);
+        scritto = rifiutata.isEmpty();
+    }
     // The new cards go out a block at a time: some thousands of cards are
     // tens of megabytes, which need not all be in memory at once.
     if (scritto && !daScrivere.empty()) {
@@ -585,7 +628,7 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
         t.join();
     scritto = scritto && fileregolare::Sincronizza(fd);
     if (!scritto) {
-        const QString motivo = fileregolare::Motivo();
+        const QString motivo = rifiutata.isEmpty() ? fileregolare::Motivo() : rifiutata;
         bool rimesse = fileregolare::Tronca(fd, conta * kDim);
         for (const Cambio &c : cambi)
             rimesse = rimesse
@@ -639,10 +682,17 @@ Risultato RitoccaEAggiungi(const QString &percorso, const Ritocchi &ritocchi, st
                            const ChiaviLette &lette)
 {
     Risultato r;
-    if (!AllaPorta(percorso, schede, {}, r))
+    // Cards made beside the writer (primaDelleNuove) are checked once made.
+    if (!AllaPorta(percorso, ritocchi.primaDelleNuove ? std::span<const TSchedaMovimento>() : schede, {}, r))
         return r;
-    if (ritocchi.numeri.empty())
+    if (ritocchi.numeri.empty()) {
+        if (ritocchi.primaDelleNuove) {
+            ritocchi.primaDelleNuove();
+            if (const QString perche = Rifiuto(Controllo(), percorso, schede); !perche.isEmpty())
+                return Fallito(perche, r);
+        }
         return AggiungiDentro(percorso, schede, chiavi, chiaveDi, attesaMs, lette, std::move(r));
+    }
     Presa p;
     qint64 lunghezza = 0;
     if (!PrendiPerSovrascrivere(p, percorso, ritocchi.numeri, attesaMs, r, lunghezza))
@@ -747,7 +797,8 @@ Risultato SostituisciAnni(const CartellaProgramma &cartella, std::span<const Ann
         struct stat st;
         t->esisteva = ::stat(Locale(t->archivio).constData(), &st) == 0;
         qint64 lunghezza = 0; // the year is replaced whole: its length does not count
-        if (!PrendiPerScrivere(t->presa, t->archivio, true, attesaMs, r, lunghezza))
+        // (nor a torn tail: the copy before the restore keeps the year as it is)
+        if (!PrendiPerScrivere(t->presa, t->archivio, true, attesaMs, r, lunghezza, false))
             return r;
         // The new file is held alone too before it takes the year's name, so
         // that nobody reads it before the restore takes effect.

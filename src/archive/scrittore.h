@@ -85,6 +85,8 @@ struct Risultato {
     QString motivo;
     // A lock left by another computer or a crash, taken over: to be said once.
     QString avviso;
+    // The day's copy of the year could not be made (the change went on): to be said once.
+    QString avvisoCopia;
     // Appends: the number of the first card written, how many were written,
     // and the positions in the caller's list of the cards skipped because
     // their key was already in the year.

@@ -58,7 +58,18 @@ Esecutore ImpostaEsecutore(Esecutore esecutore)
     return esecutore;
 }
 
-EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QString &anno, const QDateTime &adesso)
+archivio::CopiaDelGiorno CopiaPerLaPorta(std::function<QDateTime()> adesso)
+{
+    return [adesso](const QString &percorso, bool forza) {
+        const QFileInfo i(percorso);
+        const EsitoAutomatica e = PrimaDellaModifica(CartellaProgramma(i.absolutePath()), i.completeBaseName(),
+                                                     adesso ? adesso() : QDateTime::currentDateTime(), forza);
+        return e.avvisare ? e.messaggio : QString();
+    };
+}
+
+EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QString &anno, const QDateTime &adesso,
+                                   bool forza)
 {
     EsitoAutomatica esito;
     const std::optional<QString> archivio = cartella.Archivio(anno);
@@ -67,10 +78,10 @@ EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QStr
     const QByteArray giorno = adesso.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
     const QByteArray riga = giorno + ' ' + anno.toLatin1();
     const QString chiave = cartella.Radice() + QLatin1Char('\n') + QString::fromLatin1(riga);
-    if (GiaTentate().contains(chiave))
+    if (GiaTentate().contains(chiave) && !forza)
         return esito;
     QByteArray segnate;
-    if (fileregolare::LeggiTutto(FileDelGiorno(cartella), 1 << 16, segnate) == fileregolare::Lettura::Letta) {
+    if (fileregolare::LeggiTutto(FileDelGiorno(cartella), 1 << 16, segnate) == fileregolare::Lettura::Letta && !forza) {
         for (const QByteArray &r : segnate.split('\n'))
             if (r == riga)
                 return esito;

@@ -1,6 +1,7 @@
 #pragma once
 // The day's automatic copy of a year, made before the first change of the
 // day to that year (a card saved, an import).
+#include "archive/scrittore.h"
 #include "backup/motore.h"
 
 #include <QDateTime>
@@ -22,7 +23,15 @@ struct EsitoAutomatica {
 // lets the rotation go over the automatic copies. Later calls of the same day
 // for the same year do nothing. A copy that fails is reported once a day and
 // not tried again that day.
-EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QString &anno, const QDateTime &adesso);
+// With `forza` the copy is made even when the day's is done (the archive is
+// about to lose a torn tail that the earlier copy may not hold).
+EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QString &anno, const QDateTime &adesso,
+                                   bool forza = false);
+
+// The day's copy as the writer's door takes it (archivio::ImpostaCopiaDelGiorno):
+// each program sets it once at its start.
+// `adesso` tells the day (by default the clock of the computer).
+archivio::CopiaDelGiorno CopiaPerLaPorta(std::function<QDateTime()> adesso = {});
 
 // How the copy of PrimaDellaModifica runs: `lavoro` does it, telling its
 // progress, and the runner returns once it is over. Without a runner it runs

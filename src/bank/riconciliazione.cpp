@@ -924,12 +924,17 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
     if (causale.isEmpty())
         causale = entrata ? QStringLiteral("Accredito in conto") : QStringLiteral("Addebito in conto");
     s.Causale = PerCampo(causale, 250);
+    // A card names both parties, as the card screen asks: where the line
+    // names no counterparty, or the firm has no name yet, the card says so.
+    const QString controparte = testo::Trimmed(r.controparte).isEmpty() ? QStringLiteral("Controparte non indicata")
+                                                                         : r.controparte;
+    const QString titolare = testo::Trimmed(ditta).isEmpty() ? QStringLiteral("Titolare del conto") : ditta;
     if (entrata) {
-        s.Pagatore = PerCampo(r.controparte, 50);
-        s.Beneficiario = PerCampo(ditta, 50);
+        s.Pagatore = PerCampo(controparte, 50);
+        s.Beneficiario = PerCampo(titolare, 50);
     } else {
-        s.Beneficiario = PerCampo(r.controparte, 50);
-        s.Pagatore = PerCampo(ditta, 50);
+        s.Beneficiario = PerCampo(controparte, 50);
+        s.Pagatore = PerCampo(titolare, 50);
     }
     if (!r.ibanControparte.isEmpty())
         s.Pagamento = PerCampo(QStringLiteral("IBAN ") + Iban(r.ibanControparte), 250);

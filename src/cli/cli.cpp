@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "archive/archivio.h"
 #include "archive/presa.h"
 #include "base/cartella.h"
 #include "cli/comandi.h"
@@ -57,11 +58,21 @@ bool CartellaUsabile(Contesto &c)
 
 void AvvisaSeTroncato(Contesto &c, const QString &percorso)
 {
-    const qint64 dimensione = QFileInfo(percorso).size();
-    const qint64 avanzo = dimensione % TSchedaMovimento::kDimensione;
+    // Measured with the year held, after a change left half done is undone:
+    // a writer appending meanwhile never makes a healthy year look torn.
+    ArchivioAnnuale a;
+    if (a.ApriPer(percorso, false) != fileregolare::Apertura::Aperto)
+        return; // the command's own reading tells why
+    const qint64 avanzo = a.Avanzo();
+    const qint64 intere = a.Conta();
+    if (!a.Avviso().isEmpty()) {
+        c.err << "finorda-cli: attenzione: " << a.Avviso() << "\n";
+        if (!a.SolaLettura())
+            c.avvisato = true;
+    }
+    a.Chiudi();
     if (avanzo == 0)
         return;
-    const qint64 intere = dimensione / TSchedaMovimento::kDimensione;
     c.err << "finorda-cli: attenzione: " << percorso << " finisce con una scheda incompleta (" << avanzo
           << " byte in pi\u00F9 dopo " << intere
           << (intere == 1 ? " scheda intera" : " schede intere") << "): l'archivio \u00E8 troncato o danneggiato\n";

@@ -1,4 +1,7 @@
 #include "archive/avanzi.h"
+#include "archive/scrittore.h"
+#include "backup/automatica.h"
+#include "register/schedalogica.h"
 #include "base/cartella.h"
 #include "base/memoria.h"
 #include "base/sceltacartella.h"
@@ -86,6 +89,9 @@ int main(int argc, char *argv[])
         if (analisi.comando->cartella)
             avanzi::Pulisci(CartellaProgramma(cartella));
     }
+    // Every change of a year takes the day's copy and checks its cards at the writer's door.
+    archivio::ImpostaCopiaDelGiorno(copie::CopiaPerLaPorta());
+    archivio::ImpostaControlloSchede(schedalogica::ControlloPerLaPorta);
     const QMap<QString, QString> opzioni = analisi.Opzioni();
     const bool pdf = lavoro && (opzioni.contains(QStringLiteral("--pdf")) || opzioni.contains(QStringLiteral("--png")));
     std::unique_ptr<QCoreApplication> app;

@@ -824,12 +824,7 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
             errori << QStringLiteral("anno %1 non valido").arg(anno);
             continue;
         }
-        // The archive as it stood before the day's first change.
-        if (passo)
-            passo(QStringLiteral("Copia di sicurezza dell'anno %1...").arg(anno));
-        const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, anno, QDateTime::currentDateTime());
-        if (copia.avvisare && e.avvisoCopia.isEmpty())
-            e.avvisoCopia = copia.messaggio;
+        // The day's copy is taken by the writer's door.
         if (passo)
             passo(QStringLiteral("Importazione nell'anno %1...").arg(anno));
         // The keys already in the year are looked for again by the writer,
@@ -843,6 +838,8 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
             archivio::kAttesa, lette);
         if (!r.avviso.isEmpty() && e.avvisoBlocco.isEmpty())
             e.avvisoBlocco = r.avviso;
+        if (!r.avvisoCopia.isEmpty() && e.avvisoCopia.isEmpty())
+            e.avvisoCopia = r.avvisoCopia;
         switch (r.esito) {
         case archivio::Esito::Riuscito:
             break;

@@ -22,15 +22,13 @@ std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vec
             esiti.push_back(e);
             continue;
         }
-        // The archive as it stood before the day's first change.
-        const copie::EsitoAutomatica copia = copie::PrimaDellaModifica(cartella, c.anno, adesso);
-        if (copia.avvisare)
-            e.avvisoCopia = copia.messaggio;
+        // The day's copy is the door's (archive/scrittore.h).
         e.risultato = c.ritocchi.numeri.empty()
                           ? archivio::SovrascriviEAggiungi(*percorso, c.sostituzioni, c.nuove, c.chiavi, chiaveDi,
                                                            attesaMs, c.lette)
                           : archivio::RitoccaEAggiungi(*percorso, c.ritocchi, c.nuove, c.chiavi, chiaveDi, attesaMs,
                                                        c.lette);
+        e.avvisoCopia = e.risultato.avvisoCopia;
         esiti.push_back(e);
     }
     return esiti;

@@ -128,6 +128,24 @@ std::optional<Rifiuto> Controlla(const TSchedaMovimento &card)
     return std::nullopt;
 }
 
+QString ControlloPerLaPorta(const TSchedaMovimento &card)
+{
+    if (const std::optional<Rifiuto> r = Controlla(card)) {
+        QString t = r->messaggio.testo;
+        t.replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+        t.remove(QStringLiteral("Attenzione: "));
+        return t.simplified();
+    }
+    const std::optional<bool> entrata = ValoreFlag(card.Entrata), uscita = ValoreFlag(card.Uscita);
+    if (entrata.value_or(false) || uscita.value_or(false)) {
+        const QString atteso = (entrata.value_or(false) ? QLatin1Char('+') : QLatin1Char('-')) + testo::Trimmed(card.Importo);
+        if (testo::Trimmed(card.ImportoSegnato) != atteso)
+            return QStringLiteral("l'importo con segno \u00AB%1\u00BB non \u00E8 l'importo %2 col suo segno")
+                .arg(testo::Trimmed(card.ImportoSegnato), testo::Trimmed(card.Importo));
+    }
+    return {};
+}
+
 QString EtichettaImporto(bool entrata)
 {
     return entrata ? QStringLiteral("Importo in entrata: \u20AC") : QStringLiteral("Importo in uscita: \u20AC");

@@ -46,6 +46,11 @@ bool ImportoEntraNellArchivio(const QString &importo);
 // The checks before saving, in their order; the first that fails.
 std::optional<Rifiuto> Controlla(const TSchedaMovimento &card);
 
+// Why a card may not reach the archive (empty: it may), as the writer's door
+// asks every program's cards (archivio::ImpostaControlloSchede): the checks
+// before saving, and a signed amount that is the amount with its sign.
+QString ControlloPerLaPorta(const TSchedaMovimento &card);
+
 // Caption of the amount for the type of movement.
 QString EtichettaImporto(bool entrata);
 

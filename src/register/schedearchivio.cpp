@@ -125,12 +125,8 @@ EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, 
                        const QByteArray &letta, int attesaMs, const QDateTime &adesso)
 {
     EsitoSalvataggio esito;
-    // The archive as it stood before the day's first change.
-    const QFileInfo archivio(testo::Trimmed(percorso));
-    const copie::EsitoAutomatica copia =
-        copie::PrimaDellaModifica(CartellaProgramma(archivio.absolutePath()), archivio.completeBaseName(), adesso);
-    if (copia.avvisare)
-        esito.avvisoCopia = copia.messaggio;
+    // The day's copy is taken by the writer's door.
+    Q_UNUSED(adesso);
     const QString pos = testo::Trimmed(posizione);
     esito.nuova = pos.isEmpty();
     archivio::Risultato scritto;
@@ -153,6 +149,7 @@ EsitoSalvataggio Salva(const QString &percorso, const TSchedaMovimento &record, 
     esito.cambiata = scritto.esito == archivio::Esito::Cambiata;
     esito.riuscito = scritto.Riuscito();
     esito.motivo = scritto.motivo;
+    esito.avvisoCopia = scritto.avvisoCopia;
     if (esito.riuscito)
         esito.numero = n;
     return esito;

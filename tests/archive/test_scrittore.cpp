@@ -6,10 +6,12 @@
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "base/cartella.h"
+#include "base/fileregolare.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -666,10 +668,16 @@ private slots:
         const QStringList avanzi{d.filePath(".2025.eur-0123456789abcdef.parziale"),
                                  c.Copie() + "/.Finorda-copia-0123456789abcdef.parziale",
                                  c.Allegati() + "/.finorda-Ab12Cd"};
-        for (const QString &f : avanzi)
+        for (const QString &f : avanzi) {
             QVERIFY(ScriviFile(f, QByteArray(4096, 'x')));
+            Invecchia(f, 7200);
+        }
+        // Closed by its writer a moment ago, about to be renamed: young, it stays.
+        const QString appena = d.filePath(".finorda-Zz98Yx");
+        QVERIFY(ScriviFile(appena, "appena chiuso"));
         const QString tenuto = c.Copie() + "/.Finorda-copia-fedcba9876543210.parziale";
         QVERIFY(ScriviFile(tenuto, "in scrittura"));
+        Invecchia(tenuto, 7200);
         const QStringList dati{d.filePath("2025.eur"), c.Allegati() + "/fattura.pdf", d.filePath(".nascosto")};
         for (const QString &f : dati)
             QVERIFY(ScriviFile(f, "dati"));
@@ -688,7 +696,7 @@ private slots:
         QCOMPARE(avanzi::Pulisci(c), 3);
         for (const QString &f : avanzi)
             QVERIFY2(!QFile::exists(f), qPrintable(f));
-        QVERIFY(QFile::exists(tenuto));
+        QVERIFY(QFile::exists(tenuto) && QFile::exists(appena));
         for (const QString &f : dati)
             QVERIFY2(QFile::exists(f), qPrintable(f));
         ::kill(scrittore, SIGKILL);
@@ -697,6 +705,229 @@ private slots:
         ::close(pronto[1]);
         QCOMPARE(avanzi::Pulisci(c), 1);
         QVERIFY(!QFile::exists(tenuto));
+    }
+
+
+    // A journal that is not its archive's is never applied: one of another
+    // year under this name, one that would grow the year, one that is a
+    // link. It is set aside, told, and the year stays as it is.
+    void aJournalThatIsNotTheArchivesIsSetAside_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("another year's") << "altroanno";
+        QTest::newRow("growing the year") << "cresce";
+        QTest::newRow("a link") << "collegamento";
+    }
+    void aJournalThatIsNotTheArchivesIsSetAside()
+    {
+        QFETCH(QString, caso);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur"), altro = d.filePath("2024.eur");
+        std::vector<TSchedaMovimento> cinque;
+        for (int i = 1; i <= 5; ++i)
+            cinque.push_back(Scheda(QString::number(i)));
+        QVERIFY(archivio::Aggiungi(p, cinque).Riuscito());
+        QVERIFY(archivio::Aggiungi(altro, std::vector<TSchedaMovimento>{Scheda("a")}).Riuscito());
+        const QByteArray prima = LeggiFile(p);
+        if (caso == "altroanno") {
+            // A real journal of 2024 (an append of one card after its first), copied as 2025's.
+            QVERIFY(diario::ScriviSchede(altro, Id(3414, 3414), {}));
+            QVERIFY(QFile::rename(diario::File(altro), diario::File(p)));
+        } else if (caso == "cresce") {
+            QVERIFY(diario::ScriviSchede(p, Id(50 * 3414, 51 * 3414), {}));
+        } else {
+            QVERIFY(diario::ScriviSchede(altro, Id(3414, 3414), {}));
+            QVERIFY(QFile::link(diario::File(altro), diario::File(p)));
+        }
+        ArchivioAnnuale a;
+        QVERIFY(a.ApriInLettura(p));
+        QCOMPARE(a.Conta(), qint64(5));
+        QVERIFY2(a.Avviso().contains("non \u00E8 suo") && a.Avviso().contains("2025.eur.diario.scartato-"),
+                 qPrintable(a.Avviso()));
+        a.Chiudi();
+        QCOMPARE(LeggiFile(p), prima);
+        QVERIFY(!diario::Presente(p));
+        QCOMPARE(QDir(d.path()).entryList({"2025.eur.diario.scartato-*"}, QDir::Files | QDir::System).size(), 1);
+        // Its own journal is still undone.
+        QVERIFY(diario::ScriviSchede(p, diario::Identifica(-1, 4 * 3414, 5 * 3414, {}), {}));
+        QCOMPARE(Causali(p).size(), 4);
+    }
+
+    // On a shared folder: a lock file that cannot be removed (a folder of
+    // its name) is waited for and told as busy, never spun on; a lock of
+    // this computer whose pid now runs another program, or written before
+    // this computer started, is left over; another computer's names its day.
+    void lockFilesLeftOverOrNotRemovable()
+    {
+        archivio::SimulaFileSystemCondiviso(true);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        const QString blocco = archivio::FileBlocco(p);
+        const std::vector<TSchedaMovimento> una{Scheda("una")};
+        QVERIFY(QDir().mkdir(blocco));
+        Invecchia(blocco, 600);
+        QElapsedTimer t;
+        t.start();
+        archivio::Risultato r = archivio::Aggiungi(p, una, {}, nullptr, 300);
+        QCOMPARE(r.esito, archivio::Esito::Occupato);
+        QVERIFY(t.elapsed() < 3000);
+        QVERIFY2(r.motivo.contains("non si pu\u00F2 rimuovere"), qPrintable(r.motivo));
+        QVERIFY(QDir().rmdir(blocco));
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        const QByteArray ora = QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8();
+        // pid 1 is alive, but is not the program that wrote the lock.
+        QVERIFY(ScriviFile(blocco, QByteArray(host) + "\n1\nfinorda-altro\nanna\n" + ora + "\n"));
+        QVERIFY(archivio::Aggiungi(p, una, {}, nullptr, 300).Riuscito());
+        // This very process, but a lock written in 1999: before this computer started.
+        QVERIFY(ScriviFile(blocco, QByteArray(host) + "\n" + QByteArray::number(qint64(::getpid()))
+                                       + "\nfinorda\nanna\n1999-01-01T10:00:00\n"));
+        QVERIFY(archivio::Aggiungi(p, una, {}, nullptr, 300).Riuscito());
+        QCOMPARE(Causali(p).size(), 2);
+        // Another computer's, touched a moment ago, written yesterday: busy, and the day said.
+        const QDateTime ieri = QDateTime::currentDateTime().addDays(-1);
+        QVERIFY(ScriviFile(blocco, "UFFICIO-2\n4242\nfinorda\nanna\n" + ieri.toString(Qt::ISODate).toUtf8() + "\n"));
+        r = archivio::Aggiungi(p, una, {}, nullptr, 200);
+        QCOMPARE(r.esito, archivio::Esito::Occupato);
+        QCOMPARE(r.motivo, QString("L'archivio 2025 \u00E8 in uso da UFFICIO-2 dal %1 alle %2: riprovare tra qualche "
+                                   "istante.")
+                               .arg(ieri.toString("dd/MM/yyyy"), ieri.toString("HH:mm")));
+        QVERIFY(QFile::remove(blocco));
+        archivio::SimulaFileSystemCondiviso(false);
+    }
+
+    // A writer that stalls past two minutes loses its lock file to another
+    // computer: when it wakes it writes nothing, tells why, and leaves the
+    // other's lock file in place.
+    void aStalledWriterWhoseLockWasTakenWritesNothing()
+    {
+        archivio::SimulaFileSystemCondiviso(true);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        const QString blocco = archivio::FileBlocco(p);
+        QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{Scheda("prima", "#1")}).Riuscito());
+        const QByteArray prima = LeggiFile(p);
+        static QString s_blocco;
+        s_blocco = blocco;
+        // The keys are read under the hold: there the other computer takes the lock over.
+        const archivio::ChiaveDellaScheda prendeIlBlocco = [](const RecordGrezzo &r) {
+            ScriviFile(s_blocco, "UFFICIO-2\n4242\nfinorda\nanna\n2026-12-13T10:42:00\nabc\n");
+            return ChiaveInNota(r);
+        };
+        const std::vector<TSchedaMovimento> nuova{Scheda("tardi", "#2")};
+        const std::vector<QByteArray> chiavi{"#2"};
+        const archivio::Risultato r = archivio::Aggiungi(p, nuova, chiavi, prendeIlBlocco);
+        QCOMPARE(r.esito, archivio::Esito::Errore);
+        QVERIFY2(r.motivo.contains("preso da un altro programma"), qPrintable(r.motivo));
+        QCOMPARE(LeggiFile(p), prima);
+        QVERIFY(!diario::Presente(p));
+        QVERIFY(LeggiFile(blocco).startsWith("UFFICIO-2"));
+        QVERIFY(QFile::remove(blocco));
+        archivio::SimulaFileSystemCondiviso(false);
+    }
+
+    // A folder this program may only read (an accountant's read-only view of
+    // a share, where no lock file can be made): the year is read whole, and
+    // said to be read only.
+    void aReadOnlyFolderIsReadWithoutALock()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{Scheda("1"), Scheda("2"), Scheda("3")}).Riuscito());
+        QVERIFY(QFile::setPermissions(d.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                    | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
+        const int esito = guasti::NelFiglio([&] {
+            if (!guasti::SenzaPrivilegi())
+                return guasti::kNonPreparato;
+            archivio::SimulaFileSystemCondiviso(true);
+            ArchivioAnnuale a;
+            if (!a.ApriInLettura(p, 500) || a.Conta() != 3 || !a.SolaLettura()
+                || !a.Avviso().contains("sola lettura"))
+                return 1;
+            a.Chiudi();
+            return Causali(p) == QStringList{"1", "2", "3"} && !QFile::exists(archivio::FileBlocco(p)) ? 0 : 2;
+        });
+        QFile::setPermissions(d.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (esito == guasti::kNonPreparato)
+            QSKIP("no user without root rights here");
+        QCOMPARE(esito, 0);
+    }
+
+    // The door: a card the card screen would refuse is refused with its
+    // reason, nothing written; the day's copy is asked for before every
+    // change, and again (forced) before a torn tail is cut.
+    void theDoorChecksCardsAndTakesTheCopy()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        static QStringList s_copie;
+        s_copie.clear();
+        const auto copiaPrima = archivio::ImpostaCopiaDelGiorno([](const QString &percorso, bool forza) {
+            s_copie << QFileInfo(percorso).fileName() + (forza ? " forzata" : "");
+            return QString();
+        });
+        const auto controlloPrima = archivio::ImpostaControlloSchede([](const TSchedaMovimento &s) {
+            return s.Beneficiario.trimmed().isEmpty() ? QStringLiteral("manca il beneficiario") : QString();
+        });
+        TSchedaMovimento buona = Scheda("buona");
+        buona.Beneficiario = "Rossi";
+        TSchedaMovimento cattiva = Scheda("cattiva");
+        archivio::Risultato r = archivio::Aggiungi(p, std::vector<TSchedaMovimento>{buona, cattiva});
+        QCOMPARE(r.esito, archivio::Esito::Errore);
+        QVERIFY2(r.motivo.contains("cattiva") && r.motivo.contains("manca il beneficiario"), qPrintable(r.motivo));
+        QVERIFY(!QFile::exists(p)); // nothing written, no empty year left
+        QVERIFY(s_copie.isEmpty());
+        QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{buona}).Riuscito());
+        QCOMPARE(s_copie, QStringList{"2025.eur"});
+        // A torn tail: copied (forced) before it is cut by the next append.
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QByteArray(100, 'x'));
+        f.close();
+        QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{buona}).Riuscito());
+        QCOMPARE(s_copie, (QStringList{"2025.eur", "2025.eur", "2025.eur forzata"}));
+        QCOMPARE(QFileInfo(p).size(), qint64(2 * 3414));
+        archivio::ImpostaCopiaDelGiorno(copiaPrima);
+        archivio::ImpostaControlloSchede(controlloPrima);
+    }
+
+    // Faults through the one I/O seam: a write or a sync that fails leaves
+    // the year as before and no journal; a first append into a new year that
+    // fails leaves no empty archive.
+    void failedWritesAndSyncsLeaveTheYearAsBefore_data()
+    {
+        QTest::addColumn<bool>("sincronizzazione");
+        QTest::addColumn<bool>("annoNuovo");
+        QTest::newRow("write") << false << false;
+        QTest::newRow("sync") << true << false;
+        QTest::newRow("write, new year") << false << true;
+        QTest::newRow("sync, new year") << true << true;
+    }
+    void failedWritesAndSyncsLeaveTheYearAsBefore()
+    {
+        QFETCH(bool, sincronizzazione);
+        QFETCH(bool, annoNuovo);
+        QTemporaryDir d;
+        const QString p = d.filePath("2025.eur");
+        if (!annoNuovo)
+            QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{Scheda("1")}).Riuscito());
+        const QByteArray prima = annoNuovo ? QByteArray() : LeggiFile(p);
+        if (sincronizzazione)
+            fileregolare::prova::GuastaSincronizzazione(1, EIO);
+        else
+            fileregolare::prova::GuastaScrittura(2, ENOSPC); // the journal's write is the first
+        const archivio::Risultato r = archivio::Aggiungi(p, std::vector<TSchedaMovimento>{Scheda("2"), Scheda("3")});
+        fileregolare::prova::GuastaScrittura(0, 0);
+        fileregolare::prova::GuastaSincronizzazione(0, 0);
+        QCOMPARE(r.esito, archivio::Esito::Errore);
+        QCOMPARE(r.motivo, sincronizzazione ? QString("errore di lettura o scrittura del disco")
+                                            : QString("spazio su disco esaurito"));
+        QVERIFY(!diario::Presente(p));
+        if (annoNuovo)
+            QVERIFY(!QFileInfo::exists(p));
+        else
+            QCOMPARE(LeggiFile(p), prima);
     }
 
     // The writer is the only code that opens a year for writing: no other

@@ -1,5 +1,7 @@
 // Planning: the calendar of the series, the copies of a card, the reminders
 // across years and the budgets per category.
+#include "archive/scrittore.h"
+#include "backup/automatica.h"
 #include "planning/avvisi.h"
 #include "planning/budget.h"
 #include "planning/calendario.h"
@@ -78,6 +80,15 @@ TSchedaMovimento SchedaDiProva(const QString &data, const QString &scadenza, con
 }
 
 } // namespace
+
+namespace {
+// The programs set the door's day copy at their start; a test does it once
+// its own archives are laid out.
+struct PortaConCopia {
+    archivio::CopiaDelGiorno prima = archivio::ImpostaCopiaDelGiorno(copie::CopiaPerLaPorta());
+    ~PortaConCopia() { archivio::ImpostaCopiaDelGiorno(prima); }
+};
+}
 
 class TestPianificazione : public QObject
 {
@@ -379,6 +390,7 @@ private slots:
         const QDateTime adesso(QDate(2025, 12, 10), QTime(9, 0));
         // From 15/12/2025: December's copy (2025/2) and February's (2026/2)
         // go, January's is settled and stays, November's is before the date.
+        const PortaConCopia porta;
         const serie::EsitoAggiornamento e = serie::AnnullaDal(c, marca, D("15/12/2025"), adesso);
         QVERIFY2(e.errore.isEmpty(), qPrintable(e.errore));
         QCOMPARE(e.cambiate, 3);

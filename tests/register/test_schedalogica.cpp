@@ -1,3 +1,5 @@
+#include "archive/scrittore.h"
+#include "backup/automatica.h"
 #include "archive/archivio.h"
 #include "register/schedearchivio.h"
 #include "archive/scrittore.h"
@@ -45,6 +47,16 @@ QString ArchivioDi(const QTemporaryDir &d, int n)
 }
 
 } // namespace
+
+namespace {
+// The programs set the door's day copy at their start; a test does it once
+// its own archives are laid out.
+QDateTime g_adesso;
+struct PortaConCopia {
+    archivio::CopiaDelGiorno prima = archivio::ImpostaCopiaDelGiorno(copie::CopiaPerLaPorta([] { return g_adesso; }));
+    ~PortaConCopia() { archivio::ImpostaCopiaDelGiorno(prima); }
+};
+}
 
 class TestSchedaLogica : public QObject
 {
@@ -295,9 +307,13 @@ private slots:
         const auto automatiche = [&] {
             return QDir(d.filePath("Copie")).entryList({"Finorda-*-automatica*.tar.zst"}, QDir::Files);
         };
+        const PortaConCopia porta;
+        g_adesso = mattina;
         QVERIFY(Salva(p, r, "", {}, kAttesaRiserva, mattina).riuscito);
         QCOMPARE(automatiche().size(), 1);
+        g_adesso = mattina.addSecs(3600);
         QVERIFY(Salva(p, r, "1", LeggiSchedaLetta(p, 1)->letta, kAttesaRiserva, mattina.addSecs(3600)).riuscito);
+        g_adesso = mattina.addSecs(7200);
         QVERIFY(Salva(p, r, "", {}, kAttesaRiserva, mattina.addSecs(7200)).riuscito);
         QCOMPARE(automatiche().size(), 1);
         // The copy holds the archive as it was before the day's first save.
@@ -309,6 +325,7 @@ private slots:
         QVERIFY(tar.waitForFinished(20000));
         QCOMPARE(tar.exitCode(), 0);
         QCOMPARE(archivi::LeggiFile(d.filePath("estratta/2024.eur")), prima);
+        g_adesso = mattina.addDays(1);
         QVERIFY(Salva(p, r, "", {}, kAttesaRiserva, mattina.addDays(1)).riuscito);
         QCOMPARE(automatiche().size(), 2);
     }

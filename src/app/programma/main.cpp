@@ -1,6 +1,9 @@
 // Finorda: bookkeeping for small firms, associations and families.
 #include "base/memoria.h"
 #include "archive/avanzi.h"
+#include "archive/scrittore.h"
+#include "backup/automatica.h"
+#include "register/schedalogica.h"
 #include "base/cartella.h"
 #include "app/schermi/applicazione.h"
 #include "backup/schermi/lavoroaccanto.h"
@@ -66,6 +69,9 @@ int main(int argc, char *argv[])
     ScegliFileDiSistema scegliFile;
     // The day's automatic copy runs beside the screens, under a small window.
     lavoroaccanto::CopiaAutomaticaConFinestra copiaAutomatica;
+    // Every change of a year takes the day's copy and checks its cards at the writer's door.
+    archivio::ImpostaCopiaDelGiorno(copie::CopiaPerLaPorta());
+    archivio::ImpostaControlloSchede(schedalogica::ControlloPerLaPorta);
     NotificheDesktop notifiche;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},
                                  &stampa, &scegliFile, &notifiche,

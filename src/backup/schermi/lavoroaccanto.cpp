@@ -137,6 +137,11 @@ CopiaAutomaticaConFinestra::CopiaAutomaticaConFinestra()
 {
     m_prima = copie::ImpostaEsecutore(
         [](const QString &testo, const std::function<void(const copie::Avanzamento &)> &lavoro) {
+            // A change made by a helper thread takes its copy there, without a window.
+            if (QThread::currentThread() != qApp->thread()) {
+                lavoro({});
+                return;
+            }
             Finestra f;
             f.testo = testo;
             f.nome = kFinestraAutomatica;
