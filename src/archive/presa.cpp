@@ -144,6 +144,44 @@ Detentore LeggiDetentore(const QString &file, const struct stat &st)
 
 QString Anno(const QString &percorso) { return QFileInfo(percorso).completeBaseName(); }
 
+// Makes the lock file `nome` holding `chi`, whole from its first moment: the
+// text is written into a temporary file of the folder, which then takes the
+// lock's name by a link (refused when the name is taken, on a network share
+// too); a program killed on the way leaves no empty lock. Where the folder
+// knows no links (FAT), the lock is created in place. 0, or the errno.
+int CreaFileBlocco(const QByteArray &nome, const QString &cartella, const QByteArray &chi)
+{
+    QByteArray temporaneo = Locale(cartella + QStringLiteral("/.finorda-XXXXXX"));
+    const int fd = ::mkostemp(temporaneo.data(), O_CLOEXEC);
+    if (fd >= 0) {
+        ::fchmod(fd, 0644);
+        const bool scritto = fileregolare::ScriviTuttoDa(fd, chi.constData(), chi.size(), 0);
+        int e = errno;
+        ::close(fd);
+        int r = -1;
+        if (scritto) {
+            r = ::link(temporaneo.constData(), nome.constData());
+            e = errno;
+        }
+        ::unlink(temporaneo.constData());
+        if (r == 0)
+            return 0;
+        if (!scritto || (e != EPERM && e != ENOTSUP && e != EOPNOTSUPP && e != ENOSYS))
+            return e;
+    } else if (errno == EROFS || errno == EACCES || errno == EPERM) {
+        return errno;
+    }
+    fileregolare::Descrittore d(fileregolare::CreaNuovo(QFile::decodeName(nome), 0644));
+    if (!d.Valido())
+        return errno;
+    if (!fileregolare::ScriviTuttoDa(d.fd(), chi.constData(), chi.size(), 0) || !d.Chiudi()) {
+        const int e = errno;
+        ::unlink(nome.constData());
+        return e;
+    }
+    return 0;
+}
+
 // "dalle 10:42" for today, "dal 12/12/2026 alle 10:42" for another day.
 QString Dalle(const QDateTime &quando)
 {
@@ -481,23 +519,17 @@ bool Presa::PrendiFileBlocco(qint64 attesaMs, bool scrittura)
     QString nonRimosso; // a lock file that is left over but cannot be removed
     qint64 oraServer = -1; // the folder's clock, read once when needed
     for (;;) {
-        fileregolare::Descrittore d(fileregolare::CreaNuovo(file, 0644));
-        if (d.Valido()) {
-            const QByteArray chi = NomeHost() + '\n' + QByteArray::number(qint64(::getpid())) + '\n' + NomeProgramma()
-                                   + '\n' + NomeUtente() + '\n'
-                                   + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + '\n'
-                                   + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + '\n';
-            if (!fileregolare::ScriviTuttoDa(d.fd(), chi.constData(), chi.size(), 0) || !d.Chiudi()) {
-                m_motivo = fileregolare::Motivo();
-                ::unlink(nome.constData());
-                return false;
-            }
+        const QByteArray chi = NomeHost() + '\n' + QByteArray::number(qint64(::getpid())) + '\n' + NomeProgramma()
+                               + '\n' + NomeUtente() + '\n'
+                               + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + '\n'
+                               + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + '\n';
+        const int e = CreaFileBlocco(nome, cartella, chi);
+        if (e == 0) {
             m_fileBlocco = true;
             m_gettone = chi;
             Custode::Uno().Aggiungi(file, chi);
             return true;
         }
-        const int e = errno;
         if (!scrittura && (e == EROFS || e == EACCES || e == EPERM)) {
             // A folder this program may only read: read without a lock.
             m_senzaBlocco = true;

@@ -202,6 +202,10 @@ using Voce = std::unique_ptr<archive_entry, decltype(&archive_entry_free)>;
 
 QString ErroreArchivio(archive *a)
 {
+    // A system error in the program's words ("spazio su disco esaurito"),
+    // whoever met it, libarchive or the program's own callbacks.
+    if (const int e = archive_errno(a); e > 0 && e != EILSEQ && e != EINVAL)
+        return fileregolare::Motivo(e);
     const char *s = archive_error_string(a);
     if (s)
         return QString::fromLocal8Bit(s);
@@ -274,7 +278,7 @@ private:
 la_ssize_t ScriviBlocco(archive *a, void *dati, const void *buf, size_t n)
 {
     if (!static_cast<FileCrescente *>(dati)->Scrivi(static_cast<const char *>(buf), n)) {
-        archive_set_error(a, errno, "%s", std::strerror(errno));
+        archive_set_error(a, errno, "%s", fileregolare::Motivo(errno).toUtf8().constData());
         return -1;
     }
     return la_ssize_t(n);
@@ -582,7 +586,7 @@ la_ssize_t LeggiBlocco(archive *a, void *dati, const void **blocco)
     auto *l = static_cast<LetturaCrescente *>(dati);
     const ssize_t n = l->file->Leggi(l->fd, l->buf.data(), size_t(l->buf.size()), l->letti);
     if (n < 0) {
-        archive_set_error(a, errno, "%s", std::strerror(errno));
+        archive_set_error(a, errno, "%s", fileregolare::Motivo(errno).toUtf8().constData());
         return -1;
     }
     l->letti += n;

@@ -257,7 +257,9 @@ bool ScriviIntero(const QString &percorso, const QByteArray &dati, int modo, boo
                     && (!durevole || ::fsync(d.fd()) == 0) && d.Chiudi()
                     && ::rename(temporaneo.constData(), QFile::encodeName(percorso).constData()) == 0;
     if (!ok) {
+        const int e = errno; // the reason told is the write's, not the removal's
         ::unlink(temporaneo.constData());
+        errno = e;
         return false;
     }
     if (durevole)

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 #include <vector>
@@ -215,8 +217,10 @@ bool Scrivi(const QString &percorso, const QString &sezione, const QList<QPair<Q
     switch (fileregolare::LeggiTutto(file, kDimensioneMassima, dati)) {
     case fileregolare::Lettura::Letta:
         // Never replaced behind the back of its read-only mode.
-        if (!QFileInfo(file).isWritable())
+        if (!QFileInfo(file).isWritable()) {
+            errno = EACCES;
             return false;
+        }
         break;
     case fileregolare::Lettura::Manca:
         break;

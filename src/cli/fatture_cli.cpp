@@ -55,8 +55,11 @@ int Ditta(const QString &cartella, const QStringList &a, QTextStream &out, QText
     const impostazioni::Ditta d = impostazioni::DaIdentificativo(id, a.value(1));
     for (const QString &avviso : impostazioni::Avvisi(d))
         err << "finorda-cli: attenzione: " << avviso << "\n";
+    errno = 0;
     if (!impostazioni::ScriviDitta(c, d)) {
-        err << "finorda-cli: impossibile scrivere " << c.FileImpostazioni() << "\n";
+        const int e = errno;
+        err << "finorda-cli: impossibile scrivere " << c.FileImpostazioni()
+            << (e ? QStringLiteral(": ") + fileregolare::Motivo(e) : QString()) << "\n";
         return 1;
     }
     return 0;

@@ -800,9 +800,13 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
         if (!scrivere[i])
             continue;
         const QString destinazione = *cartella.Allegato(a.allegato[i]);
-        if (QFileInfo::exists(destinazione) && StessiByte(destinazione, a.file[i].dati))
+        // Looked for once: the same bytes (another import of the same
+        // invoices at once put them there) are taken as they are.
+        QByteArray presenti;
+        const fileregolare::Lettura c = fileregolare::LeggiTutto(destinazione, a.file[i].dati.size(), presenti);
+        if (c == fileregolare::Lettura::Letta && presenti == a.file[i].dati)
             continue;
-        if (QFileInfo::exists(destinazione)) {
+        if (c != fileregolare::Lettura::Manca) {
             e.errore = QStringLiteral("nella cartella dei documenti allegati \u00E8 comparso un altro file %1").arg(a.allegato[i]);
             return e;
         }
