@@ -14,6 +14,8 @@ packages=(
   libssl-dev libarchive-dev libxml2-dev libxml2-utils
   libxlsxwriter-dev
   libfreexl-dev
+  # two FUSE views of one folder: the writer's test of two computers on one share
+  bindfs fuse3
 )
 missing=()
 for p in "${packages[@]}"; do

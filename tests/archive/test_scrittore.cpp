@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -928,6 +930,58 @@ private slots:
             QVERIFY(!QFileInfo::exists(p));
         else
             QCOMPARE(LeggiFile(p), prima);
+    }
+
+    // Two views of one folder, as two computers see one share whose kernel
+    // locks do not reach each other (FUSE bindfs mounts, each caching the
+    // files' attributes): two programs appending at once, one on each view,
+    // lose nothing and write nothing over.
+    void twoViewsOfOneFolderLoseNothing()
+    {
+        if (QStandardPaths::findExecutable("bindfs").isEmpty())
+            QSKIP("bindfs is not installed");
+        QTemporaryDir d;
+        const QString cartella = d.filePath("F"), v1 = d.filePath("F.view1"), v2 = d.filePath("F.view2");
+        QVERIFY(QDir().mkpath(cartella) && QDir().mkpath(v1) && QDir().mkpath(v2));
+        const auto smonta = [](const QString &v) {
+            for (const char *c : {"fusermount3", "fusermount", "umount"})
+                if (QProcess::execute(c, c == std::string("umount") ? QStringList{v} : QStringList{"-u", v}) == 0)
+                    return;
+        };
+        if (QProcess::execute("bindfs", {cartella, v1}) != 0)
+            QSKIP("FUSE mounts are not offered here");
+        if (QProcess::execute("bindfs", {cartella, v2}) != 0) {
+            smonta(v1);
+            QSKIP("FUSE mounts are not offered here");
+        }
+        const auto scrive = [](const QString &vista, const QString &chi) {
+            const pid_t figlio = ::fork();
+            if (figlio == 0) {
+                int errori = 0;
+                for (int i = 0; i < 150; ++i) {
+                    const std::vector<TSchedaMovimento> una{Scheda(chi + QString::number(i))};
+                    archivio::Esito e = archivio::Esito::Occupato;
+                    for (int prova = 0; prova < 5 && e == archivio::Esito::Occupato; ++prova)
+                        e = archivio::Aggiungi(vista + "/2025.eur", una).esito;
+                    errori += e != archivio::Esito::Riuscito;
+                }
+                ::_exit(errori == 0 ? 0 : 1);
+            }
+            return figlio;
+        };
+        const pid_t uno = scrive(v1, "a"), due = scrive(v2, "b");
+        int s1 = -1, s2 = -1;
+        ::waitpid(uno, &s1, 0);
+        ::waitpid(due, &s2, 0);
+        smonta(v1);
+        smonta(v2);
+        QVERIFY(WIFEXITED(s1) && WEXITSTATUS(s1) == 0);
+        QVERIFY(WIFEXITED(s2) && WEXITSTATUS(s2) == 0);
+        QStringList causali = Causali(cartella + "/2025.eur");
+        QCOMPARE(causali.size(), 300);
+        causali.removeDuplicates();
+        QCOMPARE(causali.size(), 300);
+        QVERIFY(!QFile::exists(cartella + "/2025.eur.lock"));
     }
 
     // The writer is the only code that opens a year for writing: no other
