@@ -313,10 +313,47 @@ QString Motivo(int errore)
         return QStringLiteral("nome troppo lungo");
     case EINVAL:
         return QStringLiteral("non \u00E8 un file regolare");
+    case ELOOP:
+        return QStringLiteral("troppi collegamenti simbolici");
+    case ENOLCK:
+        return QStringLiteral("i blocchi dei file non sono disponibili");
+    case EAGAIN:
+        return QStringLiteral("risorsa momentaneamente non disponibile");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("file in uso");
+    case ENOTEMPTY:
+        return QStringLiteral("la cartella non \u00E8 vuota");
+    case EXDEV:
+        return QStringLiteral("file su dischi diversi");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    case ENOMEM:
+        return QStringLiteral("memoria esaurita");
+    case ESTALE:
+        return QStringLiteral("il file non \u00E8 pi\u00F9 raggiungibile sulla cartella condivisa");
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+    case ENOTCONN:
+        return QStringLiteral("la cartella condivisa non risponde");
+    case EOPNOTSUPP:
+        return QStringLiteral("operazione non permessa su questo file system");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("dispositivo non disponibile");
+    case EBADF:
+        return QStringLiteral("file non aperto");
+    case EINTR:
+        return QStringLiteral("operazione interrotta");
     default:
         break;
     }
-    return QString::fromLocal8Bit(std::strerror(errore));
+    return QStringLiteral("errore di sistema %1").arg(errore);
 }
 
 QString Motivo() { return Motivo(errno); }

@@ -1,12 +1,71 @@
 #include "base/salvataggio.h"
 
+#include "base/cartella.h"
 #include "base/fileregolare.h"
 
 #include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+QMutex g_m;
+QString &CartellaImpostata()
+{
+    static QString c;
+    return c;
+}
+} // namespace
+
+bool FileDelProgramma(const CartellaProgramma &cartella, const QString &destinazione)
+{
+    // The target as the write would reach it: past every link.
+    QFileInfo info(destinazione);
+    QString vero = info.canonicalFilePath();
+    if (vero.isEmpty()) {
+        const QString padre = QFileInfo(info.absolutePath()).canonicalFilePath();
+        vero = (padre.isEmpty() ? info.absolutePath() : padre) + QLatin1Char('/') + info.fileName();
+        if (info.isSymLink()) // a dangling link: where it would create its target
+            vero = QFileInfo(info.absolutePath() + QLatin1Char('/') + info.symLinkTarget()).absoluteFilePath();
+    }
+    const QString nome = QFileInfo(vero).fileName();
+    // An annual archive, wherever it lies.
+    static const QRegularExpression archivio(QStringLiteral("^[0-9]{4}\\.eur$"), QRegularExpression::CaseInsensitiveOption);
+    if (archivio.match(nome).hasMatch())
+        return true;
+    // A year's journal (set aside too) or lock file, wherever it lies.
+    static const QRegularExpression diOgniAnno(QStringLiteral("^[0-9]{4}\\.eur\\.(diario|lock)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (diOgniAnno.match(nome).hasMatch())
+        return true;
+    // The program itself.
+    if (const QString eseguibile = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        !eseguibile.isEmpty() && vero == eseguibile)
+        return true;
+    const QString radice = QFileInfo(cartella.Radice()).canonicalFilePath();
+    if (radice.isEmpty())
+        return false;
+    const QString cartellaVera = QFileInfo(vero).absolutePath();
+    // Anything in the folders the program keeps, and its own files.
+    for (const QString &tenuta : {cartella.Allegati(), cartella.Copie()})
+        if (const QString c = QFileInfo(tenuta).canonicalFilePath(); !c.isEmpty() && vero.startsWith(c + QLatin1Char('/')))
+            return true;
+    if (cartellaVera != radice)
+        return false;
+    return nome.compare(QFileInfo(cartella.FilePassword()).fileName(), Qt::CaseInsensitive) == 0
+           || nome.compare(QFileInfo(cartella.Guida()).fileName(), Qt::CaseInsensitive) == 0
+           || nome.startsWith(QStringLiteral("finorda"), Qt::CaseInsensitive) || nome.endsWith(QStringLiteral(".lock"))
+           || nome.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive);
+}
+
+void Salvataggio::ImpostaCartellaProgramma(const QString &cartella)
+{
+    QMutexLocker l(&g_m);
+    CartellaImpostata() = cartella;
+}
 
 Salvataggio::Salvataggio(const QString &file) : m_file(file)
 {
@@ -31,6 +90,13 @@ bool Salvataggio::Apri()
 {
     m_scritti = 0;
     m_errore = 0;
+    QString cartella;
+    {
+        QMutexLocker l(&g_m);
+        cartella = CartellaImpostata();
+    }
+    if (FileDelProgramma(CartellaProgramma(cartella), m_file.fileName()))
+        return Fallito(kFileDelProgramma);
     errno = 0;
     if (!m_file.open(QIODevice::WriteOnly)) {
         // A folder of that name is refused before any call that would tell it.
@@ -98,5 +164,7 @@ void Salvataggio::Annulla()
 
 QString Salvataggio::Motivo() const
 {
+    if (m_errore == kFileDelProgramma)
+        return QStringLiteral("\u00E8 un archivio o un altro file del programma: non viene sostituito");
     return m_errore != 0 ? fileregolare::Motivo(m_errore) : QString();
 }

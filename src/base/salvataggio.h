@@ -20,17 +20,35 @@
 // file's descriptor at once and the first failure is kept with its errno;
 // Concludi checks that the file holds exactly what was written and makes it
 // durable before the rename, and its folder's entry after it.
+// Every file the user names goes through here, so this is where the
+// program's own files are refused: a year archive (wherever it lies), its
+// journal or lock file, the password file, the settings, the guide, the
+// program itself, anything in the attachments' or the copies' folder.
 #include <QIODevice>
 #include <QSaveFile>
 #include <QString>
 
+class CartellaProgramma;
+
+// True when `destinazione` (past every link) is one of the program's own
+// files (above) of the program folder `cartella`: never written for the user.
+bool FileDelProgramma(const CartellaProgramma &cartella, const QString &destinazione);
+
 class Salvataggio : public QIODevice
 {
 public:
+    // The program folder whose files no Salvataggio replaces: set once by
+    // each program at its start (an archive and its journal or lock file are
+    // refused wherever they lie, even without it).
+    static void ImpostaCartellaProgramma(const QString &cartella);
+    // Errore() of a target that is one of the program's own files.
+    static constexpr int kFileDelProgramma = -1000;
+
     explicit Salvataggio(const QString &file);
     ~Salvataggio() override; // a file not concluded is discarded
 
-    // Opens the new file for writing; false (with the reason) when it cannot be made.
+    // Opens the new file for writing; false (with the reason) when it cannot
+    // be made, or when the target is one of the program's own files.
     bool Apri();
     // Gives the new file the target's name once everything written is in it
     // and on the disk; on any failure the new file is removed, the old one

@@ -104,7 +104,7 @@ int Esporta(Contesto &c, const QStringList &a)
         }
         return stato;
     }
-    if (esporta::DestinazioneVietata(c.cartella, a[1])) {
+    if (FileDelProgramma(CartellaProgramma(c.cartella), a[1])) {
         c.err << "finorda-cli: " << a[1] << " \u00E8 un archivio o un altro file del programma: esportazione rifiutata\n";
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "archive/avanzi.h"
 #include "archive/scrittore.h"
+#include "base/salvataggio.h"
 #include "backup/automatica.h"
 #include "register/schedalogica.h"
 #include "base/cartella.h"
@@ -91,6 +92,8 @@ int main(int argc, char *argv[])
     }
     // Every change of a year takes the day's copy and checks its cards at the writer's door.
     archivio::ImpostaCopiaDelGiorno(copie::CopiaPerLaPorta());
+    // No file written for the user replaces one of the program's own.
+    Salvataggio::ImpostaCartellaProgramma(cartella);
     archivio::ImpostaControlloSchede(schedalogica::ControlloPerLaPorta);
     const QMap<QString, QString> opzioni = analisi.Opzioni();
     const bool pdf = lavoro && (opzioni.contains(QStringLiteral("--pdf")) || opzioni.contains(QStringLiteral("--png")));

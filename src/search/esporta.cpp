@@ -464,38 +464,6 @@ EsitoEsportazione Documento(const QString &percorso, QIODevice &out, bool creaSe
     return Esporta(percorso, out, creaSeManca, true);
 }
 
-bool DestinazioneVietata(const CartellaProgramma &cartella, const QString &destinazione)
-{
-    // The target as the write would reach it: past every link.
-    QFileInfo info(destinazione);
-    QString vero = info.canonicalFilePath();
-    if (vero.isEmpty()) {
-        const QString padre = QFileInfo(info.absolutePath()).canonicalFilePath();
-        vero = (padre.isEmpty() ? info.absolutePath() : padre) + QLatin1Char('/') + info.fileName();
-        if (info.isSymLink()) // a dangling link: where it would create its target
-            vero = QFileInfo(info.absolutePath() + QLatin1Char('/') + info.symLinkTarget()).absoluteFilePath();
-    }
-    const QString nome = QFileInfo(vero).fileName();
-    // An annual archive, wherever it lies.
-    static const QRegularExpression archivio(QStringLiteral("^[0-9]{4}\\.eur$"), QRegularExpression::CaseInsensitiveOption);
-    if (archivio.match(nome).hasMatch())
-        return true;
-    const QString radice = QFileInfo(cartella.Radice()).canonicalFilePath();
-    if (radice.isEmpty())
-        return false;
-    const QString cartellaVera = QFileInfo(vero).absolutePath();
-    // Anything in the folders the program keeps, and its own files.
-    if (const QString allegati = QFileInfo(cartella.Allegati()).canonicalFilePath();
-        !allegati.isEmpty() && vero.startsWith(allegati + QLatin1Char('/')))
-        return true;
-    if (cartellaVera != radice)
-        return false;
-    return nome.compare(QFileInfo(cartella.FilePassword()).fileName(), Qt::CaseInsensitive) == 0
-           || nome.compare(QFileInfo(cartella.Guida()).fileName(), Qt::CaseInsensitive) == 0
-           || nome.startsWith(QStringLiteral("finorda"), Qt::CaseInsensitive) || nome.endsWith(QStringLiteral(".lock"))
-           || nome.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive);
-}
-
 Messaggio MessaggioDestinazioneVietata(const QString &destinazione)
 {
     return {TipoMessaggio::Avviso,

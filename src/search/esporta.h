@@ -99,7 +99,7 @@ EsitoEsportazione Documento(const QString &percorso, QIODevice &out, bool creaSe
 // program keeps: an annual archive (wherever it lies), the password file, the
 // settings, the program's own files, anything in the attachments folder,
 // whether named directly or through a link.
-bool DestinazioneVietata(const CartellaProgramma &cartella, const QString &destinazione);
+// (The program's own files: FileDelProgramma of base/salvataggio.h.)
 // Told when the export's target is a file the program keeps: nothing written.
 Messaggio MessaggioDestinazioneVietata(const QString &destinazione);
 

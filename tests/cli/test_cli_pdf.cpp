@@ -113,6 +113,45 @@ private slots:
         QCOMPARE(errore, "finorda-cli: impossibile scrivere " + d.filePath(bersaglio) + ": " + motivo + "\n");
         QVERIFY(QFileInfo(d.filePath("cartella.pdf")).isDir());
     }
+    // Every file written for the user goes through one guard: no --pdf,
+    // --png or export replaces one of the program's own files, each refused
+    // with its reason and left byte for byte as it was.
+    void noOutputReplacesAProgramFile()
+    {
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2025.eur"), Scadenza(1) + Scadenza(2)));
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), Scadenza(3)));
+        QVERIFY(QDir(d.path()).mkpath("Copie") && QDir(d.path()).mkpath("Documenti_Allegati"));
+        const QStringList propri{"2025.eur", "2024.eur", "2024.eur.lock", "2024.eur.diario", "unins000.dll",
+                                 "finorda.ini", "Guida.pdf", "Copie/Finorda-20260101-100000-completa.tar.zst",
+                                 "Documenti_Allegati/fattura.pdf"};
+        for (const QString &f : propri)
+            if (!QFileInfo::exists(d.filePath(f)))
+                QVERIFY(archivi::ScriviFile(d.filePath(f), "contenuto di " + f.toUtf8()));
+        QMap<QString, QByteArray> prima;
+        for (const QString &f : propri)
+            prima[f] = archivi::LeggiFile(d.filePath(f));
+        const QList<QStringList> comandi{
+            {"scheda", "2025", "1", "--pdf"},
+            {"scadenze", "2025", "--oggi", "05/03/2025", "--pdf"},
+            {"trova", "2025", "--pdf"},
+            {"primanota", "2025", "--dal", "01/01/2025", "--al", "31/12/2025", "--pdf"},
+            {"andamento", "2025", "--pdf"},
+            {"andamento", "2025", "--png"},
+            {"esporta", "2025"},
+        };
+        QStringList sostituiti;
+        for (const QStringList &comando : comandi)
+            for (const QString &f : propri) {
+                // The year being read is locked for the read while 2024.eur.lock is a file:
+                // the lock file of another year does not matter here.
+                QString errore;
+                const int stato = Esegui(QStringList{"--cartella", d.path()} + comando + QStringList{d.filePath(f)}, &errore);
+                if (stato != 1 || !errore.contains("file del programma") || archivi::LeggiFile(d.filePath(f)) != prima[f])
+                    sostituiti << comando.join(' ') + " " + f + ": " + QString::number(stato) + " " + errore;
+            }
+        QVERIFY2(sostituiti.isEmpty(), qPrintable(sostituiti.join('\n')));
+    }
     // A printout is written whole or not at all: on a disk that fills up in
     // the middle the old file stays as it was, and nothing else is left.
     void printoutOntoAFullDiskKeepsTheOldFile()

@@ -2,6 +2,7 @@
 #include "base/memoria.h"
 #include "archive/avanzi.h"
 #include "archive/scrittore.h"
+#include "base/salvataggio.h"
 #include "backup/automatica.h"
 #include "register/schedalogica.h"
 #include "base/cartella.h"
@@ -71,6 +72,8 @@ int main(int argc, char *argv[])
     lavoroaccanto::CopiaAutomaticaConFinestra copiaAutomatica;
     // Every change of a year takes the day's copy and checks its cards at the writer's door.
     archivio::ImpostaCopiaDelGiorno(copie::CopiaPerLaPorta());
+    // No file written for the user replaces one of the program's own.
+    Salvataggio::ImpostaCartellaProgramma(cartella.cartella);
     archivio::ImpostaControlloSchede(schedalogica::ControlloPerLaPorta);
     NotificheDesktop notifiche;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.cartella, {},

@@ -5,6 +5,8 @@
 #include "base/testo.h"
 #include "register/schedearchivio.h"
 #include "search/esporta.h"
+#include "base/cartella.h"
+#include "base/salvataggio.h"
 #include "search/xlsx.h"
 #include "search/schermi/modellogriglia.h"
 #include "ui/convenzioni.h"
@@ -95,7 +97,7 @@ void TfrmExpMovimenti::Esporta(const QString &file, bool xlsx)
         return;
     // A link put in the export's place never turns the export onto an archive
     // or another file the program keeps.
-    if (esporta::DestinazioneVietata(m_servizi.cartella, file)) {
+    if (FileDelProgramma(CartellaProgramma(m_servizi.cartella), file)) {
         m_servizi.dialoghi->Mostra(this, esporta::MessaggioDestinazioneVietata(file));
         return;
     }
