@@ -1,4 +1,5 @@
 #include "balance/primanota.h"
+#include "archive/valori.h"
 
 #include "base/formato.h"
 #include "base/testo.h"
@@ -52,82 +53,6 @@ QByteArray RigaPrimanota(const RecordGrezzo &r)
     return riga;
 }
 
-std::optional<long double> Importo(QByteArrayView testo)
-{
-    const QByteArrayView t = scansione::Rifila(testo);
-    // Checked against the form first; then the text, with "." in place of
-    // ",", goes to the C library's exact conversion in the "C" locale.
-    char buf[64];
-    if (t.isEmpty() || t.size() >= qsizetype(sizeof buf))
-        return std::nullopt;
-    qsizetype i = 0;
-    qsizetype k = 0;
-    if (t[i] == '+' || t[i] == '-')
-        buf[k++] = t[i++];
-    int cifre = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++cifre)
-        buf[k++] = t[i];
-    if (i < t.size() && t[i] == ',') {
-        buf[k++] = '.';
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++cifre)
-            buf[k++] = t[i];
-    }
-    if (cifre == 0)
-        return std::nullopt;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        buf[k++] = t[i++];
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            buf[k++] = t[i++];
-        int esponente = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++esponente)
-            buf[k++] = t[i];
-        if (esponente == 0)
-            return std::nullopt;
-    }
-    if (i != t.size())
-        return std::nullopt;
-    buf[k] = '\0';
-    static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
-    const long double v = ::strtold_l(buf, nullptr, c);
-    if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<qint64> Centesimi(QByteArrayView testo)
-{
-    const std::optional<long double> valore = Importo(testo);
-    if (!valore)
-        return std::nullopt;
-    const QByteArrayView t = scansione::Rifila(testo);
-    qsizetype i = 0;
-    const bool negativo = t[0] == '-';
-    if (t[0] == '+' || t[0] == '-')
-        ++i;
-    qint64 intero = 0;
-    int cifre = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
-        intero = intero * 10 + (t[i] - '0');
-        if (++cifre > 16)
-            break;
-    }
-    int decimali = 0;
-    qint64 frazione = 0;
-    if (cifre <= 16 && i < t.size() && t[i] == ',') {
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9' && decimali < 3; ++i, ++decimali)
-            frazione = frazione * 10 + (t[i] - '0');
-    }
-    if (cifre <= 16 && i == t.size() && decimali <= 2) {
-        // The digits as written: no rounding at all.
-        const qint64 c = intero * 100 + frazione * (decimali == 1 ? 10 : 1);
-        return negativo ? -c : c;
-    }
-    // An exponent, more decimals or very many digits: the nearest cent.
-    const long double c = *valore * 100.0L;
-    if (!(std::fabs(c) < 9.0e18L))
-        return std::nullopt;
-    return static_cast<qint64>(std::llroundl(c));
-}
 
 QString TestoTotale(__int128 centesimi)
 {
@@ -175,40 +100,37 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
     // Money is summed in whole cents, exactly.
-    __int128 entrate = 0, uscite = 0, bilancio = 0;
-    bool interrotto = false;
+    __int128 entrate = 0, uscite = 0;
 
     ris.letto = ScandisciArchivio(
         percorso,
         [&](const RecordGrezzo &r) {
             if (!filtroCausale.Passa(r))
                 return true;
-            const std::optional<qint64> data = elenco::GiornoGiuliano(r.Valore(Campo::Data));
+            // A card whose date or signed amount cannot be read is left out
+            // and counted: the list goes on, and its incomes and expenses
+            // add up to its balance.
+            const std::optional<qint64> data = valori::GiornoGiuliano(r.Valore(Campo::Data));
             if (!data) {
-                interrotto = true;
-                return false;
+                ++ris.esclusi.data;
+                return true;
             }
             const qint64 giorno = *data;
             if (giorno < primo || giorno > ultimo)
                 return true;
+            const std::optional<qint64> importo = valori::Movimento(r, ris.esclusi);
+            if (!importo)
+                return true;
             ris.righe.push_back({RigaPrimanota(r), r.numero});
-            const QByteArrayView segnato = r.Valore(Campo::ImportoSegnato);
-            const std::optional<qint64> importo = Centesimi(r.Intero(Campo::ImportoSegnato));
-            if (!importo) {
-                interrotto = true;
-                return false;
-            }
-            if (segnato.startsWith('+')) {
+            if (*importo >= 0 && scansione::Rifila(r.Intero(Campo::ImportoSegnato)).startsWith('+'))
                 entrate += *importo;
-            } else if (segnato.startsWith('-')) {
+            else
                 uscite += *importo;
-            }
-            bilancio += *importo;
             return true;
         },
         creaSeManca);
 
-    ris.completo = ris.letto && !interrotto;
+    ris.completo = ris.letto;
     if (!ris.completo) {
         ris.totEntrate = ris.totUscite = ris.bilancio = kTotaleIniziale;
         ris.intervallo = kIntervalloIniziale;
@@ -217,7 +139,7 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
     // Each total in euro and cents: "1250,00 €", "-0,30 €", "0,00 €".
     ris.totEntrate = TestoTotale(entrate);
     ris.totUscite = TestoTotale(uscite);
-    ris.bilancio = TestoTotale(bilancio);
+    ris.bilancio = TestoTotale(entrate + uscite);
     ris.intervallo = QStringLiteral("Dal   ") + formato::TestoData(dal) + QStringLiteral("   al   ")
         + formato::TestoData(al);
     return ris;

@@ -2,6 +2,7 @@
 // The primanota of an interval: one line for each card of the year whose date
 // falls in the interval and whose causale holds the filter, in archive order,
 // with the total income, the total expenses and the balance.
+#include "archive/valori.h"
 #include "lists/elenco.h"
 
 #include <QDate>
@@ -13,8 +14,9 @@
 namespace primanota {
 
 struct Risultato {
-    elenco::Righe righe;  // in archive order; a card of neither sign gives an empty line
-    bool completo = true; // false when the building stopped at a failure
+    elenco::Righe righe;  // in archive order
+    bool completo = true; // false when the archive could not be read to its end
+    valori::Esclusi esclusi; // cards of the causale left out: a date or a signed amount unreadable
     bool letto = true;    // false when the archive could not be opened or read
     QString totEntrate, totUscite, bilancio; // the three labels' texts
     QString intervallo;   // lblIntervallo
@@ -44,11 +46,12 @@ private:
 // a missing one is created when `creaSeManca`, else counts as empty).
 // `causaleDigitata` is the filter as typed. A card passes when the filter
 // (if not blank) occurs in its causale, both folded A..Z to small letters, and
-// its date lies between `dal` and `al`, both included. The building stops,
-// keeping the lines so far, at a passing card whose date is not a date, at a
-// card in the interval whose signed amount is not a number, or when the
-// archive cannot be read: then the totals read "0,00" and the interval keeps
-// its initial text.
+// its date lies between `dal` and `al`, both included. A passing card whose
+// date is not a date, or a card in the interval whose signed amount has no
+// sign or is not an amount (archive/valori.h), is left out (no line, in no
+// total) and counted in `esclusi`: the incomes and the expenses add up to the
+// balance. When the archive cannot be read the totals read "0,00" and the
+// interval keeps its initial text.
 Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, const QDate &dal, const QDate &al,
                      bool creaSeManca = true);
 
@@ -58,16 +61,6 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
 // amount; empty when the amount begins with neither sign.
 QByteArray RigaPrimanota(const RecordGrezzo &r);
 
-// A signed amount as a number: blanks around, an optional sign, digits with
-// an optional "," and decimals, an optional exponent; converted exactly to the
-// nearest extended-precision value. nullopt when it is none of these.
-std::optional<long double> Importo(QByteArrayView testo);
-
-// A signed amount in whole cents, exactly: the digits themselves when the
-// amount has at most two decimals and no exponent, else the value rounded to
-// the nearest cent. nullopt exactly when Importo gives nullopt (or the value
-// is beyond any sum of cards).
-std::optional<qint64> Centesimi(QByteArrayView testo);
 // A sum of cents as the totals show it: "-1234,56 €", "0,00 €".
 QString TestoTotale(__int128 centesimi);
 

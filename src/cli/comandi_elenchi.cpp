@@ -1,5 +1,6 @@
 // The list commands: scadenze, trova, primanota.
 #include "cli/comandi_gruppi.h"
+#include "archive/valori.h"
 
 #include "balance/interrogazione.h"
 #include "balance/primanota.h"
@@ -144,9 +145,14 @@ int Scadenze(Contesto &c, const QStringList &a)
     if (ArchivioDaLeggere(c, a[0], percorso) == Stato::Errore)
         return 1;
     elenco::Righe righe;
-    if (!scadenze::Elenco(percorso, oggi, righe, false)) {
+    valori::Esclusi esclusi;
+    if (!scadenze::Elenco(percorso, oggi, righe, false, &esclusi)) {
         NonLeggibile(c, percorso);
         return 1;
+    }
+    if (esclusi.Totale() > 0) {
+        c.err << "finorda-cli: attenzione: " << percorso << ": " << esclusi.Testo() << "\n";
+        c.avvisato = true;
     }
     if (c.opzioni.contains(QStringLiteral("--csv")))
         return ElencoCsv(c, percorso, righe);
@@ -205,17 +211,18 @@ int Primanota(Contesto &c, const QStringList &a)
         NonLeggibile(c, percorso);
         return 1;
     }
-    if (!r.completo)
-        c.err << "finorda-cli: primanota interrotta da una scheda non leggibile (" << r.righe.size()
-              << (r.righe.size() == 1 ? " riga)\n" : " righe)\n");
-    int stato = r.completo ? 0 : 1;
+    int stato = 0;
+    if (r.esclusi.Totale() > 0) {
+        c.err << "finorda-cli: attenzione: " << percorso << ": " << r.esclusi.Testo() << "\n";
+        stato = 1;
+    }
     if (c.opzioni.contains(QStringLiteral("--csv"))) {
         const int csv = ElencoCsv(c, percorso, r.righe,
                                   {QStringLiteral("Scheda"), QStringLiteral("Data"), QStringLiteral("Causale"),
                                    QStringLiteral("Categoria"), QStringLiteral("Entrata"), QStringLiteral("Uscita")},
                                   [](const RecordGrezzo &x) {
                                       const std::optional<qint64> importo =
-                                          andamento::Centesimi(x.Intero(Campo::ImportoSegnato));
+                                          valori::CentesimiSegnati(x.Intero(Campo::ImportoSegnato));
                                       QString entrata, uscita;
                                       if (importo && *importo >= 0)
                                           entrata = csv::Centesimi(*importo);

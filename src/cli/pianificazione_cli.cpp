@@ -67,11 +67,12 @@ int Avvisi(Contesto &c, const QStringList &a)
         c.out << avvisi::Riga(x) << '\n';
     if (r.illeggibili > 0)
         c.err << "finorda-cli: " << r.illeggibili
-              << (r.illeggibili == 1 ? " scheda con la data di scadenza o i giorni di preavviso non leggibili\n"
-                                     : " schede con la data di scadenza o i giorni di preavviso non leggibili\n");
+              << (r.illeggibili == 1
+                      ? " scheda con la data di scadenza, i giorni di preavviso o Saldato non leggibili\n"
+                      : " schede con la data di scadenza, i giorni di preavviso o Saldato non leggibili\n");
     for (const QString &anno : r.nonLetti)
         NonLeggibile(c, *CartellaProgramma(c.cartella).Archivio(anno));
-    return r.nonLetti.isEmpty() ? 0 : 1;
+    return r.nonLetti.isEmpty() && r.illeggibili == 0 ? 0 : 1;
 }
 
 int Ripeti(Contesto &c, const QStringList &argomenti)

@@ -69,15 +69,7 @@ std::optional<QByteArray> Chiave(const QString &digitata);
 std::optional<TSchedaMovimento> SchedaDellaRiga(const QString &percorso, const Riga &r,
                                                 const std::function<QByteArray(const RecordGrezzo &)> &costruisci);
 
-// A date "d/m/yyyy" read straight from a field's trimmed bytes (day and month
-// of one or two digits, the year of four), as the program's date format reads
-// it; nullopt when the text is not a date or the day does not exist.
-std::optional<QDate> Data(QByteArrayView valore);
-// The same date as its Julian day, read without building a QDate for the
-// common "gg/mm/aaaa" form: what a scan compares, card after card.
-std::optional<qint64> GiornoGiuliano(QByteArrayView valore);
-// A whole number (an optional sign, then decimal digits) from trimmed bytes.
-std::optional<int> Intero(QByteArrayView valore);
+// Dates, whole numbers and amounts of a card: archive/valori.h.
 
 // Control characters made visible, so that a value prints as one line and
 // nothing reaches a terminal as a command: line feed, carriage return and tab

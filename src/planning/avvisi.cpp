@@ -1,4 +1,5 @@
 #include "planning/avvisi.h"
+#include "archive/valori.h"
 
 #include "archive/cp1252.h"
 #include "archive/scansione.h"
@@ -32,20 +33,21 @@ Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
 {
     Raccolta rc;
     rc.nonLetti = pianificazione::ScandisciAnni(cartella, [&](const QString &anno, const RecordGrezzo &r) {
-        // A settled card is never due, whatever its dates.
-        if (r.Valore(::Campo::Saldato) != QByteArrayView("No"))
+        // The same cards as the due list, left out for the same reasons.
+        switch (scadenze::InElenco(r, oggi)) {
+        case scadenze::Posto::Dentro:
+            break;
+        case scadenze::Posto::Fuori:
             return true;
-        const std::optional<bool> dentro = scadenze::InElenco(r, oggi);
-        if (!dentro) {
+        case scadenze::Posto::DataIlleggibile:
+        case scadenze::Posto::SaldoIlleggibile:
             ++rc.illeggibili;
             return true;
         }
-        if (!*dentro)
-            return true;
         Avviso a;
         a.anno = anno;
         a.numero = r.numero;
-        a.scadenza = *elenco::Data(r.Valore(::Campo::DataSca));
+        a.scadenza = *valori::Data(r.Valore(::Campo::DataSca));
         a.scaduta = a.scadenza < oggi;
         a.importo = Campo(r, ::Campo::ImportoSegnato);
         a.causale = Campo(r, ::Campo::Causale);

@@ -31,7 +31,8 @@ struct Avviso {
 
 struct Raccolta {
     std::vector<Avviso> avvisi;
-    int illeggibili = 0;      // unsettled cards whose due date or notice days cannot be read
+    int illeggibili = 0;      // cards left out as the due list leaves them out: an unsettled card whose due date
+                              // or notice days cannot be read, a card due whose Saldato is neither "Sì" nor "No"
     QStringList nonLetti;     // years whose archive could not be read
 };
 

@@ -1,4 +1,5 @@
 #include "planning/budget.h"
+#include "archive/valori.h"
 
 #include "archive/cp1252.h"
 #include "archive/scansione.h"
@@ -148,7 +149,7 @@ Tabella Calcola(const QString &percorso, const std::vector<Voce> &voci)
         [&](const RecordGrezzo &r) {
             if (r.Valore(::Campo::Uscita) != QByteArrayView("S\xEC"))
                 return true;
-            const std::optional<qint64> segnato = andamento::Centesimi(r.Intero(::Campo::ImportoSegnato));
+            const std::optional<qint64> segnato = valori::CentesimiSegnati(r.Intero(::Campo::ImportoSegnato));
             if (!segnato) {
                 ++t.escluse;
                 return true;

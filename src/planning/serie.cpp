@@ -1,4 +1,5 @@
 #include "planning/serie.h"
+#include "archive/valori.h"
 
 #include "archive/cp1252.h"
 #include "archive/scansione.h"
@@ -159,7 +160,7 @@ std::vector<Membro> Trova(const CartellaProgramma &cartella, const QString &marc
     pianificazione::ScandisciAnni(cartella, [&](const QString &anno, const RecordGrezzo &r) {
         if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
             return true;
-        const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+        const std::optional<QDate> data = valori::Data(r.Valore(::Campo::Data));
         if (data && (!dal.isValid() || *data >= dal))
             trovati.push_back({anno, r.numero, *data});
         return true;
@@ -193,7 +194,7 @@ EsitoAggiornamento CambiaDal(const CartellaProgramma &cartella, const QString &m
                 if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata)
                     || r.Valore(::Campo::Saldato) != QByteArrayView("No"))
                     return true;
-                const std::optional<QDate> data = elenco::Data(r.Valore(::Campo::Data));
+                const std::optional<QDate> data = valori::Data(r.Valore(::Campo::Data));
                 if (!data || *data < dal)
                     return true;
                 c.sostituzioni.push_back({r.numero, QByteArray(r.dati, TSchedaMovimento::kDimensione), cambia(r.Scheda())});
@@ -288,7 +289,7 @@ Elenco Elenca(const CartellaProgramma &cartella, const QString &marca)
         v.importo = testo(::Campo::ImportoSegnato);
         v.saldata = r.Valore(::Campo::Saldato) == QByteArrayView("S\xEC");
         v.annullata = Annullata(testo(::Campo::Causale));
-        trovate.emplace_back(elenco::Data(r.Valore(::Campo::Data)).value_or(QDate()), std::move(v));
+        trovate.emplace_back(valori::Data(r.Valore(::Campo::Data)).value_or(QDate()), std::move(v));
         return true;
     });
     std::stable_sort(trovate.begin(), trovate.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -42,6 +42,7 @@ EsitoNavigazione Naviga(const QString &percorso, Comando comando, const QString 
         e.tipo = EsitoNavigazione::ErroreArchivio;
         return e;
     }
+    e.avviso = a.Avviso();
     const qint64 conta = a.Conta();
     const qint64 n = pos.toLongLong(); // an empty label counts as 0
     bool ok = true;

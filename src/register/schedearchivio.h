@@ -28,6 +28,9 @@ struct EsitoNavigazione {
     TSchedaMovimento scheda;
     QByteArray letta; // the card's bytes as read, for the check of a later save
     bool svuotaPosizione = false; // the card number label becomes empty
+    // What opening the year told (a journal set aside, a year read only):
+    // the screen says it once.
+    QString avviso;
 };
 EsitoNavigazione Naviga(const QString &percorso, Comando comando, const QString &posizione);
 

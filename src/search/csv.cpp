@@ -1,4 +1,5 @@
 #include "search/csv.h"
+#include "archive/valori.h"
 
 #include "archive/cp1252.h"
 #include "lists/elenco.h"
@@ -48,7 +49,7 @@ QByteArray Riga(const QStringList &campi)
 QString Data(QByteArrayView valore)
 {
     const QByteArrayView v = scansione::Rifila(valore);
-    if (const std::optional<QDate> d = elenco::Data(v))
+    if (const std::optional<QDate> d = valori::Data(v))
         return d->toString(QStringLiteral("dd/MM/yyyy"));
     return Testo(v);
 }
@@ -57,7 +58,7 @@ QString Centesimi(qint64 c) { return andamento::TestoCentesimi(c); }
 
 QString Importo(QByteArrayView segnato)
 {
-    if (const std::optional<qint64> c = andamento::Centesimi(segnato))
+    if (const std::optional<qint64> c = valori::CentesimiSegnati(segnato))
         return Centesimi(*c);
     return Testo(scansione::Rifila(segnato));
 }

@@ -1,4 +1,5 @@
 #include "search/xlsx.h"
+#include "archive/valori.h"
 
 #include "archive/cp1252.h"
 #include "base/salvataggio.h"
@@ -107,18 +108,18 @@ bool ScriviXlsx(const Griglia &g, const Modifiche &modifiche, const QString &fil
                 if (v.isEmpty())
                     continue;
                 if (k == kColonnaNumero || k == kColonnaPreavviso) {
-                    if (const std::optional<int> n = elenco::Intero(v)) {
+                    if (const std::optional<int> n = valori::Intero(v)) {
                         worksheet_write_number(foglio, riga, col, *n, nullptr);
                         continue;
                     }
                 } else if (k == kColonnaData || k == kColonnaScadenza) {
-                    if (const std::optional<QDate> d = elenco::Data(v)) {
+                    if (const std::optional<QDate> d = valori::Data(v)) {
                         lxw_datetime t{d->year(), d->month(), d->day(), 0, 0, 0};
                         worksheet_write_datetime(foglio, riga, col, &t, data);
                         continue;
                     }
                 } else if (k == kColonnaImporto) {
-                    if (const std::optional<qint64> c = andamento::Centesimi(v)) {
+                    if (const std::optional<qint64> c = valori::CentesimiSegnati(v)) {
                         worksheet_write_number(foglio, riga, col, double(*c) / 100.0, euro);
                         continue;
                     }

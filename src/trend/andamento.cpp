@@ -1,4 +1,5 @@
 #include "trend/andamento.h"
+#include "archive/valori.h"
 
 #include "archive/cp1252.h"
 #include "archive/scansione.h"
@@ -15,25 +16,7 @@ namespace andamento {
 
 namespace {
 
-constexpr qint64 kPotenze[19] = {1LL,
-                                 10LL,
-                                 100LL,
-                                 1000LL,
-                                 10000LL,
-                                 100000LL,
-                                 1000000LL,
-                                 10000000LL,
-                                 100000000LL,
-                                 1000000000LL,
-                                 10000000000LL,
-                                 100000000000LL,
-                                 1000000000000LL,
-                                 10000000000000LL,
-                                 100000000000000LL,
-                                 1000000000000000LL,
-                                 10000000000000000LL,
-                                 100000000000000000LL,
-                                 1000000000000000000LL};
+
 
 struct HashVista {
     using is_transparent = void;
@@ -79,69 +62,6 @@ QString ConMigliaia(qint64 assoluto)
 
 } // namespace
 
-std::optional<qint64> Centesimi(QByteArrayView testo)
-{
-    const QByteArrayView t = scansione::Rifila(testo);
-    if (t.isEmpty() || (t[0] != '+' && t[0] != '-'))
-        return std::nullopt;
-    const bool negativo = t[0] == '-';
-    qsizetype i = 1;
-    // The digits without leading zeros, and how many of them follow the comma.
-    std::string cifre;
-    int decimali = 0;
-    int lette = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++lette)
-        if (!cifre.empty() || t[i] != '0')
-            cifre += t[i];
-    if (i < t.size() && t[i] == ',') {
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++lette, ++decimali)
-            if (!cifre.empty() || t[i] != '0')
-                cifre += t[i];
-    }
-    if (lette == 0)
-        return std::nullopt;
-    int esponente = 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        bool espNegativo = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            espNegativo = t[i++] == '-';
-        int n = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++n)
-            esponente = std::min(esponente * 10 + (t[i] - '0'), 100000);
-        if (n == 0)
-            return std::nullopt;
-        if (espNegativo)
-            esponente = -esponente;
-    }
-    if (i != t.size())
-        return std::nullopt;
-    if (cifre.empty())
-        return 0;
-    // value = cifre * 10^(esponente - decimali); in cents one power of ten more twice over.
-    const int scala = esponente - decimali + 2;
-    const int n = int(cifre.size());
-    qint64 c = 0;
-    if (scala >= 0) {
-        if (n + scala > 18)
-            return std::nullopt;
-        for (char x : cifre)
-            c = c * 10 + (x - '0');
-        c *= kPotenze[scala];
-    } else {
-        const int tolte = -scala; // digits after the cent
-        if (tolte > n)
-            return 0; // below half a cent
-        const int tenute = n - tolte;
-        if (tenute > 18)
-            return std::nullopt;
-        for (int k = 0; k < tenute; ++k)
-            c = c * 10 + (cifre[size_t(k)] - '0');
-        if (cifre[size_t(tenute)] >= '5')
-            ++c;
-    }
-    return negativo ? -c : c;
-}
 
 Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const QString &causaleDigitata,
                bool creaSeManca)
@@ -172,7 +92,7 @@ Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const
         [&](const RecordGrezzo &r) {
             if (!filtro.Passa(r))
                 return true;
-            const std::optional<QDate> data = elenco::Data(r.Valore(Campo::Data));
+            const std::optional<QDate> data = valori::Data(r.Valore(Campo::Data));
             if (!data) {
                 ++f.escluse;
                 return true;
@@ -180,7 +100,7 @@ Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const
             const qint64 giorno = data->toJulianDay();
             if (giorno < primo || giorno > ultimo)
                 return true;
-            const std::optional<qint64> importo = Centesimi(r.Intero(Campo::ImportoSegnato));
+            const std::optional<qint64> importo = valori::CentesimiSegnati(r.Intero(Campo::ImportoSegnato));
             if (!importo) {
                 ++f.escluse;
                 return true;
@@ -235,10 +155,10 @@ Elencate Elenca(const QString &percorso, const Selezione &s)
         [&](const RecordGrezzo &r) {
             if (!filtro.Passa(r))
                 return true;
-            const std::optional<QDate> data = elenco::Data(r.Valore(Campo::Data));
+            const std::optional<QDate> data = valori::Data(r.Valore(Campo::Data));
             if (!data || data->toJulianDay() < primo || data->toJulianDay() > ultimo)
                 return true;
-            const std::optional<qint64> importo = Centesimi(r.Intero(Campo::ImportoSegnato));
+            const std::optional<qint64> importo = valori::CentesimiSegnati(r.Intero(Campo::ImportoSegnato));
             if (!importo)
                 return true;
             const bool entrata = scansione::Rifila(r.Intero(Campo::ImportoSegnato))[0] == '+';

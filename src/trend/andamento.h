@@ -48,11 +48,7 @@ struct Figure {
 Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const QString &causaleDigitata,
                bool creaSeManca = false);
 
-// A signed amount in cents: the form the primanota reads (blanks around, a
-// sign, digits with an optional "," and decimals, an optional exponent), which
-// must begin with "+" or "-"; rounded half away from zero to the cent.
-// nullopt when it is not such an amount or does not fit.
-std::optional<qint64> Centesimi(QByteArrayView segnato);
+// A signed amount in cents: valori::CentesimiSegnati (archive/valori.h).
 
 // Which cards a bar of the charts stands for: those that Calcola counts for
 // the same interval and causale, on one side or both, in some categories.

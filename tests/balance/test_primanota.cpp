@@ -88,8 +88,8 @@ private slots:
         QTest::newRow("expenses only") << QList<QByteArray>{"-10,00", "-5,50"} << "0,00" + e << "-15,50" + e
                                        << "-15,50" + e;
         QTest::newRow("no card") << QList<QByteArray>{} << "0,00" + e << "0,00" + e << "0,00" + e;
-        QTest::newRow("neither sign counts in the balance alone") << QList<QByteArray>{"+1,00", "7,00"}
-                                                                  << "1,00" + e << "0,00" + e << "8,00" + e;
+        QTest::newRow("a card of neither sign is in no total, nor in the balance")
+            << QList<QByteArray>{"+1,00", "7,00"} << "1,00" + e << "0,00" + e << "1,00" + e;
         QTest::newRow("an exponent") << QList<QByteArray>{"+1e3", "-2,5E1"} << "1000,00" + e << "-25,00" + e
                                      << "975,00" + e;
         QTest::newRow("income and expense cancel") << QList<QByteArray>{"+3,00", "-3,00"} << "3,00" + e
@@ -148,40 +148,6 @@ private slots:
         QCOMPARE(primanota::Completa(generale), atteso);
         QCOMPARE(modello::CompletaTotale(generale), atteso);
     }
-    void amounts_data()
-    {
-        QTest::addColumn<QByteArray>("testo");
-        QTest::addColumn<bool>("valido");
-        QTest::newRow("signed") << QByteArray("-500,00") << true;
-        QTest::newRow("blanks around") << QByteArray("  +1,5 ") << true;
-        QTest::newRow("no sign") << QByteArray("12") << true;
-        QTest::newRow("exponent") << QByteArray("1,5e-3") << true;
-        QTest::newRow("point is not the separator") << QByteArray("1.50") << false;
-        QTest::newRow("thousands") << QByteArray("1.000,00") << false;
-        QTest::newRow("sign alone") << QByteArray("+") << false;
-        QTest::newRow("comma alone") << QByteArray(",") << false;
-        QTest::newRow("letters") << QByteArray("abc") << false;
-        QTest::newRow("empty") << QByteArray("") << false;
-        QTest::newRow("exponent without digits") << QByteArray("1e") << false;
-        QTest::newRow("two signs") << QByteArray("+-1") << false;
-        QTest::newRow("overflow") << QByteArray("1e99999") << false;
-        QTest::newRow("blank inside") << QByteArray("1 000") << false;
-    }
-    void amounts()
-    {
-        QFETCH(QByteArray, testo);
-        QFETCH(bool, valido);
-        QCOMPARE(primanota::Importo(testo).has_value(), valido);
-    }
-    void amountsConvertExactly()
-    {
-        QVERIFY(*primanota::Importo("+0,10") == 0.1L);
-        QVERIFY(*primanota::Importo("-123456789012,34") == -123456789012.34L);
-        QVERIFY(*primanota::Importo(" 7 ") == 7.0L);
-        // Added in extended precision and stored back: unlike a sum of two doubles.
-        QCOMPARE(primanota::Somma(0.1, 0.2L), static_cast<double>(static_cast<long double>(0.1) + 0.2L));
-        QVERIFY(primanota::Somma(0.1, 0.2L) != 0.1 + 0.2);
-    }
     void causaleFilter_data()
     {
         QTest::addColumn<QString>("filtro");
@@ -238,34 +204,39 @@ private slots:
         QCOMPARE(r.righe.size(), size_t(1));
         QCOMPARE(r.righe[0].scheda, qint64(7));
     }
-    void buildingStopsAtAFailure_data()
+    // A card whose date or signed amount cannot be read is left out (no
+    // line, in no total) and counted; the list goes on, and its incomes and
+    // expenses add up to its balance.
+    void oddCardsAreLeftOutAndCounted_data()
     {
         QTest::addColumn<QByteArray>("guasta");
-        QTest::addColumn<int>("righe"); // lines kept
-        QTest::newRow("bad date of a passing card") << Carta("Affitto", "31/02/2014", "+1,00") << 1;
-        QTest::newRow("empty date") << Carta("Affitto", "", "+1,00") << 1;
-        QTest::newRow("amount not a number, its line stays") << Carta("Affitto", "10/03/2014", "+1.00") << 2;
-        QTest::newRow("neither sign nor number") << Carta("Affitto", "10/03/2014", "abc") << 2;
+        QTest::addColumn<QString>("perche");
+        QTest::newRow("bad date of a passing card") << Carta("Affitto", "31/02/2014", "+1,00") << "con una data illeggibile";
+        QTest::newRow("empty date") << Carta("Affitto", "", "+1,00") << "con una data illeggibile";
+        QTest::newRow("amount not a number") << Carta("Affitto", "10/03/2014", "+1.00") << "con un importo illeggibile";
+        QTest::newRow("no sign") << Carta("Affitto", "10/03/2014", "1250,00") << "con l'importo senza segno";
+        QTest::newRow("neither sign nor number") << Carta("Affitto", "10/03/2014", "abc") << "con l'importo senza segno";
     }
-    void buildingStopsAtAFailure()
+    void oddCardsAreLeftOutAndCounted()
     {
         QFETCH(QByteArray, guasta);
-        QFETCH(int, righe);
+        QFETCH(QString, perche);
         QTemporaryDir d;
         const QString p = d.filePath("2014.eur");
-        const QByteArray tutto = Carta("Affitto", "05/03/2014", "+10,00") + guasta + Carta("Affitto", "06/03/2014", "+1,00");
+        const QByteArray tutto = Carta("Affitto", "05/03/2014", "+10,00") + guasta + Carta("Affitto", "06/03/2014", "-1,00");
         QVERIFY(ScriviFile(p, tutto));
         const primanota::Risultato r = primanota::Costruisci("affitto", p, kDal, kAl);
-        QVERIFY(!r.completo);
-        QVERIFY(r.letto);
-        QCOMPARE(int(r.righe.size()), righe);
-        QCOMPARE(r.totEntrate, QString("0,00"));
-        QCOMPARE(r.totUscite, QString("0,00"));
-        QCOMPARE(r.bilancio, QString("0,00"));
-        QCOMPARE(r.intervallo, QString("Dal gg/mm/aaaa al gg/mm/aaaa"));
+        QVERIFY(r.completo && r.letto);
+        QCOMPARE(int(r.righe.size()), 2);
+        QCOMPARE(r.righe[1].scheda, qint64(3));
+        QCOMPARE(r.totEntrate, QString::fromUtf8("10,00 €"));
+        QCOMPARE(r.totUscite, QString::fromUtf8("-1,00 €"));
+        QCOMPARE(r.bilancio, QString::fromUtf8("9,00 €"));
+        QCOMPARE(r.esclusi.Totale(), qint64(1));
+        QCOMPARE(r.esclusi.Testo(), "1 scheda lasciata fuori: 1 " + perche);
         const auto m = modello::CalcolaPrimanota(modello::DaArchivio(tutto), "affitto", kDal, kAl);
         QCOMPARE(Decodificate(r.righe), m.righe);
-        QVERIFY(!m.completo);
+        QCOMPARE(r.bilancio, m.bilancio);
     }
     void badCardsOutsideTheTestsDoNotStop()
     {

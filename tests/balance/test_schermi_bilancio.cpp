@@ -265,7 +265,9 @@ private slots:
         });
         QVERIFY(QFile::exists(Archivio())); // a year without an archive gets an empty one
     }
-    void aBadCardStopsTheBuildingAndZeroesTheTotals()
+    // A card that cannot be read is left out and named; the cards after it
+    // are listed, and the totals are those of the cards listed.
+    void aBadCardIsLeftOutAndNamed()
     {
         QVERIFY(archivi::ScriviFile(Archivio(), Movimento("Uno", "05/03/2014", "+1,00")
                                                     + Movimento("Due", "06/03/2014", "+abc")
@@ -273,9 +275,11 @@ private slots:
         Intervallo("01", "Marzo", "31", "Marzo");
         Visualizza([&](TfrmBilancio *frm) {
             QCOMPARE(frm->lstRecords->Modello()->rowCount(), 2);
-            QCOMPARE(frm->lblTotEntrate->text(), QString("0,00"));
-            QCOMPARE(frm->lblBilancio->text(), QString("0,00"));
-            QCOMPARE(frm->lblIntervallo->text(), QString("Dal gg/mm/aaaa al gg/mm/aaaa"));
+            QCOMPARE(frm->lblTotEntrate->text(), QString::fromUtf8("4,00 €"));
+            QCOMPARE(frm->lblBilancio->text(), QString::fromUtf8("4,00 €"));
+            QCOMPARE(frm->lblIntervallo->text(), QString("Dal   01/03/2014   al   31/03/2014"));
+            QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+            QVERIFY(b->dialoghi.Ultimo().testo.contains("1 scheda lasciata fuori: 1 con un importo illeggibile"));
         });
     }
     void theSearchKeyOutlivesTheList()

@@ -177,7 +177,11 @@ private slots:
         QTemporaryDir d;
         QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), tutto));
         const Esito e = Esegui({"--cartella", d.path(), "scadenze", "2024", "--oggi", "15/06/2024"});
-        QCOMPARE(e.stato, 0);
+        // Cards that cannot be judged are left out, named, and the command warns.
+        const int escluse = modello::ScadenzeEscluse(modello::DaArchivio(tutto), kOggi);
+        QCOMPARE(e.stato, escluse > 0 ? 1 : 0);
+        if (escluse > 0)
+            QVERIFY2(e.err.contains(QString::number(escluse) + " schede lasciate fuori"), qPrintable(e.err));
         const QStringList atteso = modello::Scadenze(modello::DaArchivio(tutto), kOggi);
         QVERIFY2(atteso.size() > 30, qPrintable(QString("seme %1").arg(seme)));
         QVERIFY2(e.out == Righe(atteso), qPrintable(QString("seme %1").arg(seme)));
@@ -734,18 +738,25 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("impossibile scrivere"));
     }
-    // A card that cannot be read stops the primanota: its lines so far are
-    // printed and the command fails.
-    void primanotaStoppedByAnUnreadableCard()
+    // A card that cannot be read is left out of the primanota and named:
+    // the cards after it are listed, the totals add up, the command warns.
+    void primanotaLeavesOutAnUnreadableCard()
     {
         QTemporaryDir d;
         QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
                                     archivi::Record({{"Causale", "buona"}, {"Data", "02/01/2024"}, {"ImportoSegnato", "+1,00"}})
-                                        + archivi::Record({{"Causale", "rotta"}, {"Data", "99/99/2024"}, {"ImportoSegnato", "+1,00"}})));
+                                        + archivi::Record({{"Causale", "rotta"}, {"Data", "99/99/2024"}, {"ImportoSegnato", "+1,00"}})
+                                        + archivi::Record({{"Causale", "senza segno"}, {"Data", "03/01/2024"}, {"ImportoSegnato", "1250,00"}})
+                                        + archivi::Record({{"Causale", "dopo"}, {"Data", "04/01/2024"}, {"ImportoSegnato", "-0,30"}})));
         const Esito e = Esegui({"--cartella", d.path(), "primanota", "2024", "--dal", "01/01/2024", "--al", "31/12/2024"});
         QCOMPARE(e.stato, 1);
-        QVERIFY(e.err.contains("non leggibile"));
+        QVERIFY2(e.err.contains("2 schede lasciate fuori: 1 con l'importo senza segno, 1 con una data illeggibile"),
+                 qPrintable(e.err));
         QVERIFY(e.out.startsWith("ENTRATA  buona"));
+        QVERIFY(e.out.contains("USCITA   dopo"));
+        QVERIFY(!e.out.contains("senza segno"));
+        QVERIFY(e.out.contains(QString::fromUtf8("TOTALE ENTRATE :              1,00 €")));
+        QVERIFY(e.out.contains(QString::fromUtf8("BILANCIO ENTRATE E USCITE :   0,70 €")));
     }
     // The export names its own output when that cannot be written, and writes
     // no document at all when the archive cannot be read.

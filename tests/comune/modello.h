@@ -140,13 +140,41 @@ inline std::optional<QDate> Data(const QString &t)
 }
 
 // The due-payments summary of an archive, in list order.
+// Cards left out of the due list: not settled with a due date or notice days
+// that cannot be read, or due with a settled flag that is neither "Sì" nor "No".
+inline int ScadenzeEscluse(const QList<Scheda> &schede, const QDate &oggi)
+{
+    int fuori = 0;
+    for (const Scheda &s : schede) {
+        const QString saldato = V(s, "Saldato");
+        if (saldato == QStringLiteral("S\u00EC"))
+            continue;
+        const auto scad = Data(V(s, "DataSca"));
+        bool ok = scad.has_value();
+        const QString p = V(s, "Preavviso");
+        QString cifre = p;
+        if (cifre.startsWith('+') || cifre.startsWith('-'))
+            cifre.remove(0, 1);
+        ok = ok && !cifre.isEmpty();
+        for (QChar c : cifre)
+            ok = ok && c.isDigit() && c.unicode() < 128;
+        if (!ok)
+            ++fuori;
+        else if (scad->addDays(-p.toInt()) <= oggi && saldato != QStringLiteral("No"))
+            ++fuori;
+    }
+    return fuori;
+}
+
 inline QStringList Scadenze(const QList<Scheda> &schede, const QDate &oggi)
 {
     QStringList righe;
     for (const Scheda &s : schede) {
+        if (V(s, "Saldato") == QStringLiteral("S\u00EC"))
+            continue; // a settled card is never due, whatever its dates
         const auto scad = Data(V(s, "DataSca"));
         if (!scad)
-            break;
+            continue;
         const QString p = V(s, "Preavviso");
         QString cifre = p;
         if (cifre.startsWith('+') || cifre.startsWith('-'))
@@ -155,7 +183,7 @@ inline QStringList Scadenze(const QList<Scheda> &schede, const QDate &oggi)
         for (QChar c : cifre)
             ok = ok && c.isDigit() && c.unicode() < 128;
         if (!ok)
-            break;
+            continue;
         if (scad->addDays(-p.toInt()) > oggi)
             continue;
         if (V(s, "Saldato") != QStringLiteral("No"))
@@ -299,19 +327,16 @@ inline Primanota CalcolaPrimanota(const QList<Scheda> &schede, const QString &ca
     for (const Scheda &s : schede) {
         if (filtro && !Minuscole(s.value("Causale")).contains(Minuscole(causale)))
             continue;
+        // A card whose date or signed amount cannot be read is left out.
         const auto d = Data(V(s, "Data"));
-        if (!d) {
-            p.completo = false;
-            break;
-        }
+        if (!d)
+            continue;
         if (*d < dal || *d > al)
             continue;
         const QString segnato = V(s, "ImportoSegnato");
         const QString tipo = segnato.startsWith('+') ? "ENTRATA  " : segnato.startsWith('-') ? "USCITA   " : "";
-        p.righe << (tipo.isEmpty() ? QString()
-                                   : tipo + Colonna(V(s, "Causale"), 40) + "  Data: " + Colonna(V(s, "Data"), 10)
-                           + "  Da: " + Colonna(V(s, "Pagatore"), 28) + "  A: " + Colonna(V(s, "Beneficiario"), 28)
-                           + "  Importo: " + segnato);
+        if (tipo.isEmpty())
+            continue;
         // The amount: sign, digits, comma and decimals; exactly to long double.
         QString numero = segnato;
         bool forma = !numero.isEmpty() && !numero.contains('.');
@@ -324,10 +349,11 @@ inline Primanota CalcolaPrimanota(const QList<Scheda> &schede, const QString &ca
             else if (!((c == '+' || c == '-') && i == 0) && c != '.')
                 forma = false;
         }
-        if (!forma || cifre == 0 || numero.count('.') > 1) {
-            p.completo = false;
-            break;
-        }
+        if (!forma || cifre == 0 || numero.count('.') > 1)
+            continue;
+        p.righe << tipo + Colonna(V(s, "Causale"), 40) + "  Data: " + Colonna(V(s, "Data"), 10) + "  Da: "
+                       + Colonna(V(s, "Pagatore"), 28) + "  A: " + Colonna(V(s, "Beneficiario"), 28)
+                       + "  Importo: " + segnato;
         const long long v = std::llroundl(std::strtold(numero.toLatin1().constData(), nullptr) * 100.0L);
         if (tipo.startsWith('E'))
             entrate += v;

@@ -1,4 +1,5 @@
 #include "lists/elenco.h"
+#include "archive/valori.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -273,16 +274,16 @@ private slots:
         for (QDate d(1, 1, 1); d.year() < 2401; d = d.addDays(d.year() < 1590 ? 97 : 1)) {
             for (const QString &formato : {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy")}) {
                 const QByteArray t = d.toString(formato).toLatin1();
-                const auto g = elenco::GiornoGiuliano(t);
+                const auto g = valori::GiornoGiuliano(t);
                 QVERIFY2(g && *g == d.toJulianDay(), t.constData());
             }
         }
         for (const char *t : {"29/02/2023", "31/04/2024", "00/01/2024", "01/13/2024", "01/01/0000", "1a/01/2024",
                               "01-01-2024", "", "01/01/20245", "32/01/2024", "29/02/1900", " 1/01/2024"}) {
-            QCOMPARE(elenco::GiornoGiuliano(t).has_value(), elenco::Data(t).has_value());
-            QVERIFY2(!elenco::GiornoGiuliano(t), t);
+            QCOMPARE(valori::GiornoGiuliano(t).has_value(), valori::Data(t).has_value());
+            QVERIFY2(!valori::GiornoGiuliano(t), t);
         }
-        QCOMPARE(*elenco::GiornoGiuliano("29/02/2000"), QDate(2000, 2, 29).toJulianDay());
+        QCOMPARE(*valori::GiornoGiuliano("29/02/2000"), QDate(2000, 2, 29).toJulianDay());
     }
     void visible_data()
     {

@@ -443,7 +443,7 @@ private slots:
                 + Carta("20/01/2026", "5", "No", "Affitto gennaio")        // 2 due: notice reached exactly
                 + Carta("21/01/2026", "5", "No", "Non ancora")             // 3 not yet
                 + Carta("10/01/2026", "0", "S\xEC", "Saldata")             // 4 settled
-                + Carta("10/01/2026", "0", "no", "Flag minuscolo")         // 5 not exactly No: not listed
+                + Carta("10/01/2026", "0", "no", "Flag minuscolo")         // 5 not exactly No: not listed, counted
                 + Carta("32/01/2026", "0", "No", "Data sbagliata")         // 6 unreadable
                 + Carta("10/01/2026", "x", "No", "Preavviso sbagliato")    // 7 unreadable
                 + Carta("32/01/2026", "0", "S\xEC", "Saldata illeggibile") // 8 settled: not counted
@@ -461,7 +461,7 @@ private slots:
                               "2025/9\t15/01/2026\t+850,00\tOggi\tMario Rossi\tin scadenza",
                               "2025/2\t20/01/2026\t-850,00\tAffitto gennaio\tImmobiliare Po\tin scadenza",
                               "2026/2\t25/01/2026\t-850,00\tRata\tImmobiliare Po\tin scadenza"}).join('\n'));
-        QCOMPARE(r.illeggibili, 2);
+        QCOMPARE(r.illeggibili, 3);
         QVERIFY(r.nonLetti.isEmpty());
         QVERIFY(!QFile::exists(d.filePath("2027.eur")));
     }
@@ -475,6 +475,7 @@ private slots:
         QTemporaryDir d;
         const QDate oggi = D("15/06/2024");
         QStringList attese;
+        int escluse = 0; // due, with a settled flag neither "Sì" nor "No"
         for (const char *anno : {"2022", "2023", "2024"}) {
             QByteArray tutto;
             for (int n = 1; n <= 400; ++n) {
@@ -485,8 +486,11 @@ private slots:
                 };
                 const QDate scadenza = QDate::fromString(campo("DataSca"), QStringLiteral("dd/MM/yyyy"));
                 QVERIFY(scadenza.isValid());
-                if (campo("Saldato") == QLatin1String("No") && scadenza.addDays(-campo("Preavviso").toInt()) <= oggi)
+                const bool dovuta = scadenza.addDays(-campo("Preavviso").toInt()) <= oggi;
+                if (campo("Saldato") == QLatin1String("No") && dovuta)
                     attese << QStringLiteral("%1 %2/%3").arg(scadenza.toString(Qt::ISODate), anno).arg(n, 4, 10, QLatin1Char('0'));
+                else if (dovuta && campo("Saldato") != QLatin1String("No") && archivi::CampoGrezzo(r, 1, "Saldato").trimmed() != "S\xEC")
+                    ++escluse;
             }
             QVERIFY(archivi::ScriviFile(d.filePath(QString::fromLatin1(anno) + ".eur"), tutto));
         }
@@ -498,7 +502,7 @@ private slots:
             QCOMPARE(a.scaduta, a.scadenza < oggi);
         }
         QCOMPARE(trovate, attese);
-        QCOMPARE(r.illeggibili, 0);
+        QCOMPARE(r.illeggibili, escluse);
         QVERIFY(attese.size() > 50);
     }
 

@@ -49,15 +49,17 @@ private slots:
                                         + Carta("10/12/2025", "99/01/2026", "0", "No", "Rotta")));
         QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"), Carta("02/01/2026", "12/01/2026", "0", "No", "Incasso", "",
                                                                   "+120,50")));
+        // The card with an unreadable due date is left out and named: a warning, exit 1.
         Esito e = Esegui({"--cartella", d.path(), "avvisi", "--oggi", "12/01/2026"});
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.stato, 1);
         QCOMPARE(e.out, QString::fromUtf8("2025/1\t10/01/2026\t-850,00\tFattura è dicembre\tImmobiliare Po\tscaduta\n"
                                           "2026/1\t12/01/2026\t+120,50\tIncasso\tCliente Spa\tin scadenza\n"
                                           "2025/2\t31/01/2026\t-850,00\tAffitto\\tgennaio\tImmobiliare Po\tin scadenza\n"));
         QVERIFY2(e.err.contains(QStringLiteral("1 scheda con la data di scadenza")), qPrintable(e.err));
 
+        // Nothing due that day; the unreadable card is named again.
         e = Esegui({"--cartella", d.path(), "avvisi", "--oggi", "01/01/2026"});
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.stato, 1);
         QCOMPARE(e.out, QString());
 
         QCOMPARE(Esegui({"--cartella", d.path(), "avvisi", "--oggi", "31/02/2026"}).stato, 2);

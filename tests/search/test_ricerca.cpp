@@ -89,28 +89,42 @@ private slots:
         QCOMPARE(r.size(), size_t(elencata ? 1 : 0));
         QCOMPARE(Decodificate(r), modello::Scadenze(modello::DaArchivio(record), kOggi));
     }
-    void dueBuildingStopsAtABadValue_data()
+    // A card that cannot be judged is left out and counted: the cards after
+    // it are listed all the same.
+    void dueListLeavesOutABadValue_data()
     {
         QTest::addColumn<QByteArray>("guasta");
-        QTest::newRow("day that does not exist") << Scad("b", "31/02/2024", "0", "No");
-        QTest::newRow("empty due date") << Scad("b", "", "0", "No");
-        QTest::newRow("two-digit year") << Scad("b", "01/03/24", "0", "No");
-        QTest::newRow("notice not a number") << Scad("b", Giorno(-1), "x", "No");
-        QTest::newRow("empty notice") << Scad("b", Giorno(-1), "", "No");
-        QTest::newRow("settled card with a bad date stops too") << Scad("b", "00/00/0000", "0", "S\xEC");
+        QTest::addColumn<int>("date");
+        QTest::addColumn<int>("saldi");
+        QTest::newRow("day that does not exist") << Scad("b", "31/02/2024", "0", "No") << 1 << 0;
+        QTest::newRow("empty due date") << Scad("b", "", "0", "No") << 1 << 0;
+        QTest::newRow("two-digit year") << Scad("b", "01/03/24", "0", "No") << 1 << 0;
+        QTest::newRow("notice not a number") << Scad("b", Giorno(-1), "x", "No") << 1 << 0;
+        QTest::newRow("empty notice") << Scad("b", Giorno(-1), "", "No") << 1 << 0;
+        QTest::newRow("settled card with a bad date: not counted") << Scad("b", "00/00/0000", "0", "S\xEC") << 0 << 0;
+        QTest::newRow("due, settled flag neither S\u00EC nor No") << Scad("b", Giorno(-1), "0", "no") << 0 << 1;
+        QTest::newRow("not yet due, odd flag: not counted") << Scad("b", Giorno(30), "0", "") << 0 << 0;
     }
-    void dueBuildingStopsAtABadValue()
+    void dueListLeavesOutABadValue()
     {
         QFETCH(QByteArray, guasta);
+        QFETCH(int, date);
+        QFETCH(int, saldi);
         QTemporaryDir d;
         const QString p = d.filePath("2024.eur");
         const QByteArray tutto = Scad("z prima", Giorno(-1), "0", "No") + Scad("a seconda", Giorno(-2), "0", "No")
             + guasta + Scad("a dopo", Giorno(-1), "0", "No");
         QVERIFY(ScriviFile(p, tutto));
         elenco::Righe r;
-        QVERIFY(scadenze::Elenco(p, kOggi, r));
-        QCOMPARE(Numeri(r), (QList<qint64>{2, 1})); // sorted, and nothing after the bad card
+        valori::Esclusi esclusi;
+        QVERIFY(scadenze::Elenco(p, kOggi, r, true, &esclusi));
+        QList<qint64> numeri = Numeri(r);
+        std::sort(numeri.begin(), numeri.end());
+        QCOMPARE(numeri, (QList<qint64>{1, 2, 4})); // the card after the bad one too
+        QCOMPARE(esclusi.data, qint64(date));
+        QCOMPARE(esclusi.saldo, qint64(saldi));
         QCOMPARE(Decodificate(r), modello::Scadenze(modello::DaArchivio(tutto), kOggi));
+        QCOMPARE(int(esclusi.Totale()), modello::ScadenzeEscluse(modello::DaArchivio(tutto), kOggi));
     }
     void dueListSortedWithTies()
     {

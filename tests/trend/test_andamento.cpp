@@ -1,5 +1,6 @@
 // The figures of the trend: months, categories, filters and the cards left out.
 #include "trend/andamento.h"
+#include "archive/valori.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ private slots:
         QFETCH(QByteArray, testo);
         QFETCH(bool, valido);
         QFETCH(qint64, centesimi);
-        const std::optional<qint64> c = Centesimi(testo);
+        const std::optional<qint64> c = valori::CentesimiSegnati(testo);
         QCOMPARE(c.has_value(), valido);
         if (valido)
             QCOMPARE(*c, centesimi);

@@ -127,6 +127,10 @@ void TfrmBilancio::FormShow()
         lblIntervallo->setText(r.intervallo);
         txtTrova->setFocus(Qt::OtherFocusReason);
     }
+    // Cards left out are named: the totals are of the cards listed.
+    if (r.esclusi.Totale() > 0)
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: ") + r.esclusi.Testo()
+                                             + QStringLiteral(". I totali sono quelli delle schede elencate."));
 }
 
 void TfrmBilancio::btnStampaClick()

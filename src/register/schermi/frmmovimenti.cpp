@@ -500,6 +500,10 @@ void TfrmMovimenti::Naviga(schedalogica::Comando comando)
 {
     using E = schedalogica::EsitoNavigazione;
     const E esito = schedalogica::Naviga(Archivio(), comando, lblPosizione->text());
+    if (!esito.avviso.isEmpty() && esito.avviso != m_avvisoMostrato) {
+        m_avvisoMostrato = esito.avviso;
+        m_servizi.dialoghi->Avviso(this, esito.avviso);
+    }
     switch (esito.tipo) {
     case E::Mostra:
         MostraScheda(esito.scheda);

@@ -84,6 +84,7 @@ private:
     // The shown card's bytes as read from the archive: a save over it checks
     // that no other program changed it meanwhile.
     QByteArray m_letta;
+    QString m_avvisoMostrato; // what opening the year told, said once
     void SchedaVuota();
     void Naviga(schedalogica::Comando comando);
     void ImpostaEtichettaImporto(bool entrata);

@@ -36,10 +36,15 @@ void TfrmSospesiMov::FormShow()
     txtTrova->clear();
     elenco::Righe righe;
     // A failure ends the building silently; the lines so far stay.
-    scadenze::Elenco(Archivio(), m_servizi.orologio->Oggi(), righe);
+    valori::Esclusi esclusi;
+    scadenze::Elenco(Archivio(), m_servizi.orologio->Oggi(), righe, true, &esclusi);
     lstRecords->Modello()->Imposta(std::move(righe));
     lstRecords->SelezionaPrima();
     txtTrova->setFocus(Qt::OtherFocusReason);
+    // Cards that could not be judged are named, never silently missing.
+    if (esclusi.Totale() > 0)
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: ") + esclusi.Testo()
+                                             + QStringLiteral(". Correggerle dalla scheda per vederle nel riepilogo."));
 }
 
 QString TfrmSospesiMov::TitoloStampa() const { return scadenze::kTitolo; }
