@@ -45,6 +45,14 @@ std::optional<qint64> GiornoGiuliano(QByteArrayView valore);
 // A whole number (an optional sign, then decimal digits) from trimmed bytes.
 std::optional<int> Intero(QByteArrayView valore);
 
+// An income: its signed amount begins with "+" (trimmed).
+inline bool Entrata(const RecordGrezzo &r) { return scansione::Rifila(r.Intero(Campo::ImportoSegnato)).startsWith('+'); }
+// The counterparty: the payer of an income, the payee of anything else.
+inline QByteArrayView Controparte(const RecordGrezzo &r)
+{
+    return r.Valore(Entrata(r) ? Campo::Pagatore : Campo::Beneficiario);
+}
+
 // Why a card is left out of a list of money (empty: it is not), and the
 // counts a list tells: how many cards it left out, and why.
 struct Esclusi {

@@ -1,5 +1,7 @@
 #include "bank/riconciliazione.h"
 
+#include "archive/valori.h"
+
 #include "base/xml.h"
 
 #include "archive/cp1252.h"
@@ -723,8 +725,8 @@ size_t Impronta(const RecordGrezzo &r)
 {
     XXH64_hash_t h = 0;
     for (const ::Campo c : {::Campo::Entrata, ::Campo::Uscita, ::Campo::Causale, ::Campo::DataSca, ::Campo::Importo,
-                            ::Campo::Pagatore, ::Campo::Pagamento, ::Campo::Beneficiario, ::Campo::Note,
-                            ::Campo::Saldato}) {
+                            ::Campo::ImportoSegnato, ::Campo::Pagatore, ::Campo::Pagamento, ::Campo::Beneficiario,
+                            ::Campo::Note, ::Campo::Saldato}) {
         const QByteArrayView v = r.Intero(c);
         // The length too: a text moved from one field to the next is a change.
         const unsigned char n = static_cast<unsigned char>(v.size());
@@ -732,49 +734,6 @@ size_t Impronta(const RecordGrezzo &r)
         h = XXH3_64bits_withSeed(v.data(), size_t(v.size()), h);
     }
     return size_t(h);
-}
-
-// "1234,56" as the card writes an amount, straight from its bytes; nullopt for anything else.
-std::optional<qint64> ImportoGrezzo(QByteArrayView t)
-{
-    qint64 c = 0;
-    int cifre = 0, decimali = -1;
-    for (const char ch : t) {
-        if (ch >= '0' && ch <= '9') {
-            if (decimali >= 0) {
-                if (++decimali > 2)
-                    return std::nullopt;
-            } else if (++cifre > 13) {
-                return std::nullopt;
-            }
-            c = c * 10 + (ch - '0');
-        } else if (ch == ',' && decimali < 0) {
-            decimali = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (cifre == 0)
-        return std::nullopt;
-    if (decimali < 0)
-        decimali = 0;
-    for (; decimali < 2; ++decimali)
-        c *= 10;
-    return c;
-}
-
-// "dd/mm/yyyy" straight from its bytes.
-QDate DataGrezza(QByteArrayView t)
-{
-    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
-        return {};
-    int v[8], k = 0;
-    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-        if (t[i] < '0' || t[i] > '9')
-            return {};
-        v[k++] = t[i] - '0';
-    }
-    return QDate(v[4] * 1000 + v[5] * 100 + v[6] * 10 + v[7], v[2] * 10 + v[3], v[0] * 10 + v[1]);
 }
 
 // Where the text may hold an IBAN as the card's search for one reads it
@@ -821,8 +780,6 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     if (!percorso)
         return;
     static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}(?: ?[A-Z0-9]){11,30}\\b"));
-    // "Sì" as the card holds it, compared in place.
-    const auto si = [](QByteArrayView v) { return v.size() == 2 && v[0] == 'S' && v[1] == '\xEC'; };
     // Each counterparty's last card with a category, by a hash of the name's
     // bytes: a hash and a number per card while scanning; the few cards
     // found are read again after the scan, their names folded once each.
@@ -846,24 +803,22 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
             if (!chiave.isEmpty())
                 chiaviAnno.insert(chiave.toByteArray());
         }
-        const bool entrata = si(r.Valore(::Campo::Entrata));
-        const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
+        const QByteArrayView nome = valori::Controparte(r);
         if (!nome.isEmpty() && !r.Valore(::Campo::Categoria).isEmpty())
             ultime[XXH3_64bits(nome.data(), size_t(nome.size()))] = r.numero;
-        if (!aperte || si(r.Valore(::Campo::Saldato)))
+        // Open as the due list takes it (archive/valori.h): Saldato "No";
+        // an income or an expense by the sign of its signed amount.
+        if (!aperte || !valori::Aperta(r))
             return true;
-        const bool uscita = si(r.Valore(::Campo::Uscita));
-        if (entrata == uscita)
-            return true;
-        const auto c = ImportoGrezzo(r.Valore(::Campo::Importo));
-        if (!c || *c <= 0)
+        const auto segnato = valori::CentesimiSegnati(r.Intero(::Campo::ImportoSegnato));
+        if (!segnato || *segnato == 0)
             return true;
         SchedaAperta s;
         s.anno = anno;
         s.numero = r.numero;
-        s.entrata = entrata;
-        s.centesimi = *c;
-        s.scadenza = DataGrezza(r.Valore(::Campo::DataSca));
+        s.entrata = *segnato > 0;
+        s.centesimi = *segnato > 0 ? *segnato : -*segnato;
+        s.scadenza = valori::Data(r.Valore(::Campo::DataSca)).value_or(QDate());
         s.nome = cp1252::Decodifica(nome.data(), nome.size());
         const QByteArrayView causale = r.Valore(::Campo::Causale);
         if (NominaFattura(causale))
@@ -893,8 +848,7 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         const int annoNum = anno.toInt();
         // A proposal only: a card changed since the scan proposes what it holds now.
         LeggiRecordGrezzi(*percorso, numeri, [&](const RecordGrezzo &r) {
-            const bool entrata = si(r.Valore(::Campo::Entrata));
-            const QByteArrayView nome = r.Valore(entrata ? ::Campo::Pagatore : ::Campo::Beneficiario);
+            const QByteArrayView nome = valori::Controparte(r);
             const QByteArrayView categoria = r.Valore(::Campo::Categoria);
             if (nome.isEmpty() || categoria.isEmpty())
                 return true;

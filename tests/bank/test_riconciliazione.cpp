@@ -622,6 +622,8 @@ private slots:
         m.*membro->membro = campo == QLatin1String("Importo") ? QStringLiteral("801,00")
                             : campo == QLatin1String("Saldato") ? kSi
                                                                 : QStringLiteral("cambiata");
+        if (campo == QLatin1String("Importo"))
+            m.ImportoSegnato = QStringLiteral("-801,00"); // as the card screen saves a new amount
         QCOMPARE(archivio::SovrascriviScheda(p, 1, letta, m), archivio::Esito::Riuscito);
         const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
         if (!ferma) {
