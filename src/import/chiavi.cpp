@@ -48,15 +48,43 @@ QString NotaConChiave(const QString &nota, const QString &aggiunta, int capacita
         coda = m.captured(0);
         testo = testo.left(m.capturedStart()).trimmed();
     }
-    QString fine = aggiunta.trimmed();
+    // The words of the addition apart from its key.
+    QString parole = aggiunta.trimmed();
+    QString chiave;
+    if (const QRegularExpressionMatch k = parole.endsWith(u']') ? kChiaveFinale.match(parole) : QRegularExpressionMatch();
+        k.hasMatch()) {
+        chiave = k.captured(0);
+        parole = parole.left(k.capturedStart()).trimmed();
+    }
+    QString chiavi = chiave;
     if (!coda.isEmpty())
-        fine += QLatin1Char(' ') + coda;
-    const qsizetype spazio = capacita - fine.size() - (testo.isEmpty() ? 0 : 1);
-    if (spazio < 0)
-        return fine.right(capacita);
-    if (testo.size() > spazio)
-        testo = testo.left(spazio).trimmed();
-    return testo.isEmpty() ? fine : testo + QLatin1Char(' ') + fine;
+        chiavi += (chiavi.isEmpty() ? QString() : QStringLiteral(" ")) + coda;
+    const auto unisci = [](const QStringList &pezzi) {
+        QStringList pieni;
+        for (const QString &p : pezzi)
+            if (!p.isEmpty())
+                pieni << p;
+        return pieni.join(QLatin1Char(' '));
+    };
+    // The room the addition's words have, after the note's text and the keys.
+    const qsizetype fisso = unisci({testo, chiavi}).size();
+    const qsizetype spazio = capacita - fisso - (fisso > 0 ? 1 : 0);
+    if (parole.size() > spazio) {
+        parole = spazio > 0 ? parole.left(spazio) : QString();
+        // Cut at a word's end, not inside one.
+        if (!parole.isEmpty() && aggiunta.trimmed().size() > parole.size()
+            && !aggiunta.trimmed().at(parole.size()).isSpace())
+            parole = parole.left(std::max<qsizetype>(0, parole.lastIndexOf(u' ')));
+        parole = parole.trimmed();
+    }
+    const QString risultato = unisci({testo, parole, chiavi});
+    if (risultato.size() <= capacita)
+        return risultato;
+    // No room even for the keys beside the note's text: the text gives way.
+    const qsizetype resta = capacita - chiavi.size() - 1;
+    if (resta <= 0)
+        return chiavi.right(capacita);
+    return unisci({testo.left(resta).trimmed(), chiavi});
 }
 
 } // namespace importazione

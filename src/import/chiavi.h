@@ -15,9 +15,12 @@ void ChiaviNellaNota(QByteArrayView nota, QByteArrayView prefisso, const std::fu
 // The first key with that prefix, or empty.
 QByteArrayView PrimaChiave(QByteArrayView nota, QByteArrayView prefisso);
 
-// The note with `aggiunta` (a text ending with its key) put in: before the
-// key that ends the note, if one does, else at the end; the note's own text
-// is cut to make room, keys are kept whole. `capacita`: the field's size.
+// The note with `aggiunta` (words ending with a key) put in: before the key
+// that ends the note, if one does, else at the end. Keys are kept whole, and
+// the note's own text (what the user wrote) is never cut while the keys fit:
+// the words of `aggiunta` shorten first, down to its key alone. Only a note
+// that leaves no room even for the keys is cut, at its end. `capacita`: the
+// field's size.
 QString NotaConChiave(const QString &nota, const QString &aggiunta, int capacita = 250);
 
 } // namespace importazione

@@ -404,7 +404,15 @@ private slots:
         QTest::newRow("testo") << "nota" << "nota Saldata [EC 1]";
         QTest::newRow("prima della chiave della fattura") << "Fattura elettronica a.xml [FE IT1|17|2026-01-05|1]"
                                                           << "Fattura elettronica a.xml Saldata [EC 1] [FE IT1|17|2026-01-05|1]";
-        QTest::newRow("nota piena") << QString(250, u'x') << QString(235, u'x') + QStringLiteral(" Saldata [EC 1]");
+        // The user's words are never cut while the key fits: the settlement's words give way.
+        QTest::newRow("nota quasi piena") << QString(240, u'x') << QString(240, u'x') + QStringLiteral(" [EC 1]");
+        QTest::newRow("spazio per una parola") << QString(235, u'x') << QString(235, u'x') + QStringLiteral(" Saldata [EC 1]");
+        QTest::newRow("nota con referente")
+            << QStringLiteral("Contratto annuale, referente sig.ra Bianchi tel. 333 1234567, ") + QString(180, u'y')
+            << QStringLiteral("Contratto annuale, referente sig.ra Bianchi tel. 333 1234567, ") + QString(180, u'y')
+                   + QStringLiteral(" [EC 1]");
+        // Only a note that leaves no room even for the key gives way, at its end.
+        QTest::newRow("nota piena") << QString(250, u'x') << QString(243, u'x') + QStringLiteral(" [EC 1]");
     }
     void notaConChiave()
     {
