@@ -80,20 +80,28 @@ QString Maiuscolo(const QString &t)
 
 namespace {
 
+// The legal forms of a firm's name (folded: "S.r.l." -> "SRL").
+const QSet<QString> &FormeGiuridiche()
+{
+    static const QSet<QString> f = {
+        QStringLiteral("SRL"),  QStringLiteral("SRLS"),  QStringLiteral("SPA"),  QStringLiteral("SNC"),
+        QStringLiteral("SAS"),  QStringLiteral("SS"),    QStringLiteral("SCARL"), QStringLiteral("SCRL"),
+        QStringLiteral("SAPA"), QStringLiteral("ONLUS"), QStringLiteral("LTD"),  QStringLiteral("GMBH"),
+        QStringLiteral("SA"),   QStringLiteral("AG"),    QStringLiteral("COOP")};
+    return f;
+}
+
 // The words of a name already in upper case (Maiuscolo), legal forms and
 // joining words left out, sorted, once each.
 QStringList ParoleDa(const QString &maiuscolo)
 {
     static const QSet<QString> kVuote = {
-        QStringLiteral("SRL"), QStringLiteral("SRLS"), QStringLiteral("SPA"), QStringLiteral("SNC"),
-        QStringLiteral("SAS"), QStringLiteral("SS"), QStringLiteral("SCARL"), QStringLiteral("SCRL"),
-        QStringLiteral("SOC"), QStringLiteral("COOP"), QStringLiteral("ONLUS"), QStringLiteral("DI"),
-        QStringLiteral("E"), QStringLiteral("DEL"), QStringLiteral("DELLA"), QStringLiteral("DEI"),
-        QStringLiteral("LTD"), QStringLiteral("GMBH"), QStringLiteral("SA"), QStringLiteral("AG"),
-        QStringLiteral("SIG"), QStringLiteral("SIGRA"), QStringLiteral("DOTT"), QStringLiteral("DR")};
+        QStringLiteral("SOC"), QStringLiteral("DI"), QStringLiteral("E"), QStringLiteral("DEL"),
+        QStringLiteral("DELLA"), QStringLiteral("DEI"), QStringLiteral("SIG"), QStringLiteral("SIGRA"),
+        QStringLiteral("DOTT"), QStringLiteral("DR")};
     QStringList r;
     for (const QString &p : maiuscolo.split(u' ', Qt::SkipEmptyParts))
-        if (!kVuote.contains(p))
+        if (!kVuote.contains(p) && !FormeGiuridiche().contains(p))
             r << p;
     r.sort();
     r.removeDuplicates();
@@ -104,40 +112,69 @@ QStringList ParoleDa(const QString &maiuscolo)
 struct NomePiegato {
     QString maiuscolo;
     QStringList parole;
+    QSet<QString> forme;     // legal forms it names ("SRL", "SPA")
+    QSet<QString> abbreviate; // words written short with a point ("COSTRUZ." -> "COSTRUZ")
 };
 NomePiegato Piega(const QString &nome)
 {
     NomePiegato n;
     n.maiuscolo = Maiuscolo(nome);
     n.parole = ParoleDa(n.maiuscolo);
+    for (const QString &p : n.maiuscolo.split(u' ', Qt::SkipEmptyParts))
+        if (FormeGiuridiche().contains(p))
+            n.forme.insert(p);
+    // A word followed by a point, with no point inside it.
+    static const QRegularExpression abbreviata(QStringLiteral("(?<![\\w.])(\\w{4,})\\.(?![\\w])"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    if (nome.contains(u'.'))
+        for (auto it = abbreviata.globalMatch(nome); it.hasNext();)
+            n.abbreviate.insert(Maiuscolo(it.next().captured(1)));
     return n;
 }
 
+// Two names alike: the same words (a word the bank wrote short with a
+// point, four letters at least, standing for the word it begins), no more and
+// no fewer ("Ferri Lucia" is not "FERRI LUCIANO", "Rossi Mario" not "ROSSI
+// MARIO LUIGI"); the legal forms, where both name one, the same ("Colombo
+// Spa" is not "COLOMBO SRL"); or one cut short by the bank in the middle of a
+// word, twelve characters at least.
 bool Simili(const NomePiegato &a, const NomePiegato &b)
 {
     const QStringList &pa = a.parole, &pb = b.parole;
     if (pa.isEmpty() || pb.isEmpty())
         return false;
+    if (!a.forme.isEmpty() && !b.forme.isEmpty() && !a.forme.intersects(b.forme))
+        return false;
     if (pa == pb)
         return true;
-    const QStringList &corta = pa.size() <= pb.size() ? pa : pb;
-    const QStringList &lunga = pa.size() <= pb.size() ? pb : pa;
-    // A word matches the same word or one it abbreviates ("COSTRUZ." for
-    // "Costruzioni"), four letters at least.
-    const auto stessa = [](const QString &x, const QString &y) {
-        return x == y || (std::min(x.size(), y.size()) >= 4 && (x.startsWith(y) || y.startsWith(x)));
-    };
-    const auto inLunga = [&](const QString &p) {
-        return std::any_of(lunga.begin(), lunga.end(), [&](const QString &q) { return stessa(p, q); });
-    };
-    if (corta.size() >= 2 && std::all_of(corta.begin(), corta.end(), inLunga))
-        return true;
-    if (corta.size() == 1 && lunga.size() == 1 && corta[0].size() >= 5 && lunga[0].size() >= 5 && stessa(corta[0], lunga[0]))
-        return true;
-    // A name cut short by the bank: one the beginning of the other.
+    // Every word of the shorter name in the longer one: the same number of
+    // words for persons; a firm (a legal form named) may be named in full by
+    // one and in part by the other, two words at least.
+    const bool ditta = !a.forme.isEmpty() || !b.forme.isEmpty();
+    const bool aCorta = pa.size() <= pb.size();
+    const NomePiegato &corta = aCorta ? a : b, &lunga = aCorta ? b : a;
+    if (pa.size() == pb.size() || (ditta && corta.parole.size() >= 2)) {
+        const auto stessa = [&](const QString &x, const QString &y) {
+            return x == y || (corta.abbreviate.contains(x) && y.startsWith(x))
+                   || (lunga.abbreviate.contains(y) && x.startsWith(y));
+        };
+        std::vector<char> presa(size_t(lunga.parole.size()), 0);
+        bool tutte = true;
+        for (const QString &x : corta.parole) {
+            bool trovata = false;
+            for (qsizetype j = 0; j < lunga.parole.size() && !trovata; ++j)
+                if (!presa[size_t(j)] && stessa(x, lunga.parole[j]))
+                    presa[size_t(j)] = trovata = true;
+            tutte = tutte && trovata;
+        }
+        if (tutte)
+            return true;
+    }
+    // A name cut short by the bank: one the beginning of the other, cut
+    // inside a word (a cut between words may leave out a given name).
     const QString &sa = a.maiuscolo.size() <= b.maiuscolo.size() ? a.maiuscolo : b.maiuscolo;
     const QString &sb = a.maiuscolo.size() <= b.maiuscolo.size() ? b.maiuscolo : a.maiuscolo;
-    return sa.size() >= 12 && sb.startsWith(sa);
+    return sa.size() >= 12 && sa.size() < sb.size() && sb.startsWith(sa) && sb.at(sa.size()) != u' ';
 }
 
 } // namespace
@@ -468,7 +505,32 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         ordine[k] = k;
     std::stable_sort(ordine.begin(), ordine.end(),
                      [&](size_t x, size_t y) { return righe[x]->contabile < righe[y]->contabile; });
+    // The line's counterparty against a card's: alike, contradicting, or
+    // nothing to compare (the line names no one, or no IBAN both know).
+    const auto contraddetta = [&](const Riga &r, int c) {
+        const SchedaAperta &s = aperte[size_t(c)];
+        const QString ibanRiga = Iban(r.ibanControparte);
+        std::optional<bool> nome, iban;
+        if (!r.controparte.trimmed().isEmpty())
+            nome = Simili(piegato(r.controparte), nomeDi(c));
+        if (!ibanRiga.isEmpty() && !s.iban.isEmpty())
+            iban = s.iban.contains(ibanRiga);
+        if (nome.value_or(false) || iban.value_or(false))
+            return false;
+        return nome.has_value() || iban.has_value();
+    };
+    // Best first, over the whole statement: every line that names a card by
+    // its invoice number takes it before any line that only fits its amount
+    // and name.
+    std::vector<char> daAbbinare(righe.size(), 1);
+    // Cards a line names by number whose counterparty contradicts the line's:
+    // never settled by it, only offered when nothing better fits.
+    std::vector<std::vector<int>> contraddette(righe.size());
+    std::vector<QStringList> numeriContraddetti(righe.size());
+    for (int passata = 0; passata < 2; ++passata)
     for (const size_t k : ordine) {
+        if (!daAbbinare[k])
+            continue;
         const Riga &r = *righe[k];
         Abbinamento &a = esiti[k];
         const bool entrata = r.centesimi > 0;
@@ -501,9 +563,18 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                 if (SoloCifre(t) && !g[i].dopoParola)
                     continue;
                 bool presa = false;
+                // A card of another counterparty with the same number is not this one's.
+                for (int c : it->second)
+                    if (passata == 0 && aperta(c, entrata) && aperte[size_t(c)].numeri.contains(t)
+                        && std::find(contraddette[k].begin(), contraddette[k].end(), c) == contraddette[k].end()
+                        && contraddetta(r, c)) {
+                        contraddette[k].push_back(c);
+                        if (!numeriContraddetti[k].contains(t))
+                            numeriContraddetti[k] << t.toString();
+                    }
                 for (int c : it->second)
                     if (aperta(c, entrata) && aperte[size_t(c)].numeri.contains(t)
-                        && std::find(nominate.begin(), nominate.end(), c) == nominate.end()) {
+                        && std::find(nominate.begin(), nominate.end(), c) == nominate.end() && !contraddetta(r, c)) {
                         nominate.push_back(c);
                         presa = true;
                     }
@@ -562,8 +633,12 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                 a.motivo = fatture + QStringLiteral(": importo diverso (pagamento parziale?)");
             }
             segna(a);
+            daAbbinare[k] = 0;
             continue;
         }
+        if (passata == 0)
+            continue; // the amount and the name, once every reference has taken its card
+        daAbbinare[k] = 0;
 
         // 2. The same amount, the due date near, the counterparty alike.
         const qint64 cercato = entrata ? importo : -importo;
@@ -618,6 +693,15 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
             a.stato = Stato::DaConfermare;
             a.candidati = adatte;
             a.motivo = QStringLiteral("%1 schede con stesso importo, scadenza vicina e stesso nome").arg(adatte.size());
+            continue;
+        }
+        // A card named by its number, of another counterparty: asked.
+        std::erase_if(contraddette[k], [&](int c) { return !aperta(c, entrata); });
+        if (!contraddette[k].empty()) {
+            a.stato = Stato::DaConfermare;
+            a.candidati = contraddette[k];
+            a.motivo = (numeriContraddetti[k].size() > 1 ? QStringLiteral("fatture n. ") : QStringLiteral("fattura n. "))
+                       + Elenco(numeriContraddetti[k]) + QStringLiteral(" di un'altra controparte");
             continue;
         }
         // 3. The amount alone.

@@ -114,6 +114,12 @@ private slots:
         QTest::newRow("altri nomi") << "Rossi Mario" << "Rossi Maria" << false;
         QTest::newRow("solo forma societaria") << "S.r.l." << "SRL" << false;
         QTest::newRow("vuoto") << "" << "ROSSI" << false;
+        // Names alike are the same words, not words that begin alike.
+        QTest::newRow("Lucia non è Luciano") << "Ferri Lucia" << "FERRI LUCIANO" << false;
+        QTest::newRow("SPA non è SRL") << "Colombo Srl" << "COLOMBO SPA" << false;
+        QTest::newRow("un nome in più") << "Rossi Mario" << "ROSSI MARIO LUIGI" << false;
+        QTest::newRow("tagliato tra due parole") << "Bianchi Giovanni" << "BIANCHI GIOVANNI MARIA" << false;
+        QTest::newRow("la forma societaria solo da una parte") << "Colombo" << "COLOMBO SRL" << true;
     }
     void nomi()
     {
@@ -161,8 +167,22 @@ private slots:
                                         QStringLiteral("Fattura n. 17/A del 05/01/2026"));
         const SchedaAperta f18 = Aperta(true, 50000, d.addDays(-5), QStringLiteral("Rossi Srl"),
                                         QStringLiteral("Fattura n. 18/A del 06/01/2026"));
-        QTest::newRow("riferimento") << Aperte{f17} << Righe{Linea(122000, d, "ALTRO NOME", "SALDO FT 17/A")}
+        QTest::newRow("riferimento") << Aperte{f17} << Righe{Linea(122000, d, "ROSSI SRL", "SALDO FT 17/A")}
                                      << QStringList{"saldata"} << QList<Indici>{{0}};
+        // The same number of another party's invoice: asked, never settled.
+        QTest::newRow("riferimento di un'altra controparte")
+            << Aperte{f17} << Righe{Linea(122000, d, "BETA LOGISTICA SRL", "PAGAMENTO FATTURA 17/A")}
+            << QStringList{"da confermare"} << QList<Indici>{{0}};
+        QTest::newRow("riferimento, IBAN diverso e nessun nome")
+            << Aperte{Aperta(true, 122000, d.addDays(-5), QStringLiteral("Rossi Srl"),
+                             QStringLiteral("Fattura n. 17/A del 05/01/2026"), QStringLiteral("IT60X0542811101000000123456"))}
+            << Righe{Linea(122000, d, "", "SALDO FT 17/A", "IT02A0301503200000003517230")}
+            << QStringList{"da confermare"} << QList<Indici>{{0}};
+        // Best first: a later line naming the card by number takes it from an
+        // earlier one that only fits its amount and name.
+        QTest::newRow("il riferimento prima dell'importo")
+            << Aperte{f17} << Righe{Linea(122000, d.addDays(-2), "ROSSI SRL", "BONIFICO"), Linea(122000, d, "ROSSI SRL", "SALDO FT 17/A")}
+            << QStringList{"nuova", "saldata"} << QList<Indici>{{}, {0}};
         QTest::newRow("riferimento attaccato") << Aperte{f17} << Righe{Linea(122000, d, "", "PAG.FATT.N.17/A")}
                                                << QStringList{"saldata"} << QList<Indici>{{0}};
         QTest::newRow("numero attaccato con segno") << Aperte{f17} << Righe{Linea(122000, d, "", "BONIFICO NR\u00B017/A")}
