@@ -1222,6 +1222,12 @@ bool Conferma(Anteprima &a, size_t voce, int candidato)
     v.stato = Stato::Saldata;
     v.schede = {candidato};
     v.motivo = QStringLiteral("confermata");
+    const qint64 pagato = v.riga.centesimi < 0 ? -v.riga.centesimi : v.riga.centesimi;
+    const qint64 dovuto = a.aperte[size_t(candidato)].centesimi;
+    if (pagato < dovuto)
+        v.motivo = QStringLiteral("confermata come pagamento parziale: %1 saldati, il resto di %2 resta aperto in una "
+                                  "nuova scheda")
+                       .arg(TestoImporto(pagato), TestoImporto(dovuto - pagato));
     return true;
 }
 
@@ -1269,6 +1275,22 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
         else if (v.stato == Stato::Nuova)
             nuove[v.annoNuova].push_back(i);
     }
+    // A line that pays part of one card (an advance accepted on the review)
+    // splits it: the card becomes the part paid, settled; what is still owed
+    // becomes a card of its own, open, with the same due date, reference and
+    // other fields, appended in the same change. Never a whole card settled
+    // on part of its amount.
+    std::map<QString, std::map<qint64, qint64>> parziali; // anno -> numero -> cents paid
+    for (const Voce &v : a.voci) {
+        if (v.stato != Stato::Saldata || v.schede.size() != 1)
+            continue;
+        const SchedaAperta &s = a.aperte[size_t(v.schede[0])];
+        const qint64 pagato = v.riga.centesimi < 0 ? -v.riga.centesimi : v.riga.centesimi;
+        if (pagato > 0 && pagato < s.centesimi)
+            parziali[s.anno][s.numero] = pagato;
+    }
+    // The cards split, as the writer found them, for the cards of their rest.
+    std::map<QString, std::map<qint64, QByteArray>> originali;
     std::set<QString> anni;
     for (const auto &[y, _] : saldare)
         anni.insert(y);
@@ -1289,7 +1311,9 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             c.ritocchi.numeri.reserve(perNumero.size());
             for (const auto &[n, _] : perNumero)
                 c.ritocchi.numeri.push_back(n);
-            c.ritocchi.ritocca = [&a, &perNumero](qint64 numero, char *dati) {
+            const std::map<qint64, qint64> &parzialiAnno = parziali[anno];
+            std::map<qint64, QByteArray> &originaliAnno = originali[anno];
+            c.ritocchi.ritocca = [&a, &perNumero, &parzialiAnno, &originaliAnno](qint64 numero, char *dati) {
                 const auto it = perNumero.find(numero);
                 RecordGrezzo r;
                 r.numero = numero;
@@ -1297,6 +1321,13 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 if (it == perNumero.end() || Impronta(r) != a.aperte[size_t(it->second.first)].impronta)
                     return false;
                 const Voce &v = a.voci[it->second.second];
+                if (const auto p = parzialiAnno.find(numero); p != parzialiAnno.end()) {
+                    originaliAnno[numero] = QByteArray(dati, TSchedaMovimento::kDimensione);
+                    const bool entrata = a.aperte[size_t(it->second.first)].entrata;
+                    ScriviCampo(dati, ::Campo::Importo, TestoImporto(p->second));
+                    ScriviCampo(dati, ::Campo::ImportoSegnato,
+                                (entrata ? QStringLiteral("+") : QStringLiteral("-")) + TestoImporto(p->second));
+                }
                 const QByteArrayView nota = r.Intero(::Campo::Note);
                 const QString nuovaNota = importazione::NotaConChiave(
                     cp1252::Decodifica(nota.data(), nota.size()),
@@ -1319,6 +1350,9 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             for (size_t i : quali)
                 c.chiavi.push_back(a.voci[i].chiave);
         }
+        // The rests of the cards split, after the new cards: no key of their own.
+        c.nuove.resize(quali.size() + parziali[anno].size());
+        c.chiavi.resize(c.nuove.size());
         cambi.push_back(std::move(c));
         vociNuove.push_back(std::move(quali));
     }
@@ -1329,13 +1363,30 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     for (const FileLetto &f : a.file)
         nomiFile.push_back(f.origine.section(u'/', -1));
     for (size_t k = 0; k < cambi.size(); ++k) {
-        const auto fai = [&a, &nomiFile, &c = cambi[k], &quali = vociNuove[k]] {
+        const auto fai = [&a, &nomiFile, &c = cambi[k], &quali = vociNuove[k], &parzialiAnno = parziali[cambi[k].anno],
+                          &originaliAnno = originali[cambi[k].anno]] {
             InDueMeta(quali.size(), [&](size_t da, size_t fino) {
                 for (size_t j = da; j < fino; ++j) {
                     const Voce &v = a.voci[quali[j]];
                     c.nuove[j] = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, a.ditta, v.categoriaNuova);
                 }
             });
+            size_t j = quali.size();
+            for (const auto &[numero, pagato] : parzialiAnno) {
+                const auto o = originaliAnno.find(numero);
+                if (o == originaliAnno.end())
+                    continue; // not written: the change is refused whole
+                RecordGrezzo r;
+                r.numero = numero;
+                r.dati = o->second.constData();
+                const qint64 intero = valori::CentesimiSegnati(r.Intero(::Campo::ImportoSegnato)).value_or(0);
+                const qint64 resto = (intero < 0 ? -intero : intero) - pagato;
+                TSchedaMovimento s = TSchedaMovimento::Decodifica(o->second.constData());
+                s.Importo = TestoImporto(resto);
+                s.ImportoSegnato = (intero < 0 ? QStringLiteral("-") : QStringLiteral("+")) + s.Importo;
+                s.Saldato = kNo;
+                c.nuove[j++] = std::move(s);
+            }
         };
         if (cambi[k].ritocchi.numeri.empty())
             fai();
@@ -1371,6 +1422,17 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             }
             v.numeroNuova = numero++;
             ++e.nuove;
+        }
+        // The rest of each card split, told on the line that paid part of it.
+        for (const auto &[n, pagato] : parziali[cambi[k].anno]) {
+            const qint64 resto = numero++;
+            for (Voce &v : a.voci)
+                if (v.stato == Stato::Saldata && v.schede.size() == 1 && a.aperte[size_t(v.schede[0])].anno == cambi[k].anno
+                    && a.aperte[size_t(v.schede[0])].numero == n)
+                    v.motivo = QStringLiteral("pagamento parziale: la scheda %1/%2 \u00E8 saldata per %3, il resto \u00E8 "
+                                              "aperto nella scheda %1/%4")
+                                   .arg(cambi[k].anno).arg(n).arg(TestoImporto(pagato)).arg(resto);
+            ++e.parziali;
         }
     }
     return e;

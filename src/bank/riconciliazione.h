@@ -151,6 +151,7 @@ struct EsitoRegistrazione {
     QStringList errori;
     QStringList avvisi;
     int saldate = 0, nuove = 0;
+    int parziali = 0; // cards split: the part paid settled, the rest a card of its own, open
 };
 // Writes the settled cards and the new ones, one change per year through the
 // writer, after the day's automatic copy of each year. The lines to confirm

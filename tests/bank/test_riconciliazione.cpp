@@ -5,6 +5,7 @@
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "bank/riconciliazione.h"
+#include "search/scadenze.h"
 #include "base/cartella.h"
 #include "import/chiavi.h"
 
@@ -443,6 +444,58 @@ private slots:
         QVERIFY(n.size() <= 250);
         const QByteArray b = n.toLatin1();
         QCOMPARE(importazione::PrimaChiave(b, "EC"), QByteArrayView("[EC 1]"));
+    }
+
+    // An advance accepted on an invoice splits its card: the part paid
+    // settled, the rest open with the same due date and reference, in one
+    // change; the due list then shows the rest. The whole card is never
+    // settled on part of its amount.
+    void unAccontoAccettatoDivideLaScheda()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        const QString p = *c.Archivio(QStringLiteral("2026"));
+        QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{
+                                          Scheda(true, QStringLiteral("1220,00"), QStringLiteral("05/01/2026"),
+                                                 QStringLiteral("04/02/2026"), QStringLiteral("Rossi Srl"),
+                                                 QStringLiteral("Fattura n. 21 del 05/01/2026"),
+                                                 QStringLiteral("referente Anna [FE IT01|21|2026-01-05|1]"))})
+                    .Riuscito());
+        prova::Camt x;
+        prova::Voce v;
+        v.importo = QStringLiteral("500.00");
+        v.segno = QStringLiteral("CRDT");
+        v.controparte = QStringLiteral("ROSSI SRL");
+        v.testo = QStringLiteral("ACCONTO FATTURA 21");
+        x.voci = {v};
+        Anteprima a = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(a), QStringList{"da confermare -"});
+        QVERIFY(Conferma(a, 0, a.voci[0].candidati.at(0)));
+        const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        QVERIFY2(e.riuscito, qPrintable(e.errori.join(u'|')));
+        QCOMPARE(e.parziali, 1);
+        QVERIFY2(a.voci[0].motivo.contains("2026/1") && a.voci[0].motivo.contains("2026/2"), qPrintable(a.voci[0].motivo));
+        const std::vector<TSchedaMovimento> dopo = Leggi(p);
+        QCOMPARE(dopo.size(), size_t(2));
+        QCOMPARE(dopo[0].Importo, QStringLiteral("500,00"));
+        QCOMPARE(dopo[0].ImportoSegnato, QStringLiteral("+500,00"));
+        QCOMPARE(dopo[0].Saldato, kSi);
+        QCOMPARE(dopo[1].Importo, QStringLiteral("720,00"));
+        QCOMPARE(dopo[1].ImportoSegnato, QStringLiteral("+720,00"));
+        QCOMPARE(dopo[1].Saldato, kNo);
+        QCOMPARE(dopo[1].DataSca, QStringLiteral("04/02/2026"));
+        QCOMPARE(dopo[1].Causale, dopo[0].Causale);
+        QCOMPARE(dopo[1].Pagatore, QStringLiteral("Rossi Srl"));
+        QVERIFY(dopo[1].Note.contains("[FE IT01|21|2026-01-05|1]"));
+        QVERIFY(dopo[0].Note.startsWith("referente Anna"));
+        // The due list shows the rest alone.
+        elenco::Righe righe;
+        QVERIFY(scadenze::Elenco(p, QDate(2026, 2, 10), righe, false));
+        QCOMPARE(righe.size(), size_t(1));
+        QCOMPARE(righe[0].scheda, qint64(2));
+        // The same statement again: the line is already imported, nothing changes.
+        Anteprima b = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(b), QStringList{"già importata 2026/1"});
     }
 
     // A seeded year reconciled from one statement, then the same statement
