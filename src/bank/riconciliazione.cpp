@@ -45,6 +45,7 @@ QString TestoStato(Stato s)
     case Stato::GiaImportata: return QStringLiteral("gi\u00E0 importata");
     case Stato::InAttesa: return QStringLiteral("in attesa");
     case Stato::Esclusa: return QStringLiteral("esclusa");
+    case Stato::GiaSaldata: return QStringLiteral("gi\u00E0 saldata");
     case Stato::Rifiutata: break;
     }
     return QStringLiteral("rifiutata");
@@ -438,7 +439,8 @@ QString Elenco(const QStringList &l) { return l.join(QStringLiteral(", ")); }
 
 } // namespace
 
-std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte)
+std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte,
+                                const std::vector<SchedaAperta> &saldate)
 {
     std::vector<Abbinamento> esiti(righe.size());
     // The words of each line's text read first, on two threads: the
@@ -475,6 +477,20 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         perImporto.emplace_back(s.entrata ? s.centesimi : -s.centesimi, i);
     }
     std::sort(perImporto.begin(), perImporto.end());
+    // The settled cards the same way: by invoice number, by amount.
+    std::unordered_map<quint64, std::vector<int>> saldatePerNumero;
+    std::vector<std::pair<qint64, int>> saldatePerImporto;
+    saldatePerImporto.reserve(saldate.size());
+    for (int i = 0; i < int(saldate.size()); ++i) {
+        const SchedaAperta &s = saldate[size_t(i)];
+        for (const QString &n : s.numeri) {
+            saldatePerNumero[HashTesto(n)].push_back(i);
+            inizi[n.front().unicode()] = true;
+            fini[n.back().unicode()] = true;
+        }
+        saldatePerImporto.emplace_back(s.entrata ? s.centesimi : -s.centesimi, i);
+    }
+    std::sort(saldatePerImporto.begin(), saldatePerImporto.end());
     const auto aperta = [&](int i, bool entrata) { return !usata[size_t(i)] && aperte[size_t(i)].entrata == entrata; };
     QString unito;
     // Each name folded the first time a line compares with it: a firm's
@@ -492,6 +508,33 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         if (!n)
             n = &piegato(aperte[size_t(i)].nome);
         return *n;
+    };
+    std::vector<const NomePiegato *> nomiSaldate(saldate.size(), nullptr);
+    const auto nomeSaldata = [&](int i) -> const NomePiegato & {
+        const NomePiegato *&n = nomiSaldate[size_t(i)];
+        if (!n)
+            n = &piegato(saldate[size_t(i)].nome);
+        return *n;
+    };
+    // The line names the settled card `c` by its counterparty too (or names
+    // no one): the same test as for an open card.
+    const auto saldataContraddetta = [&](const Riga &r, int c) {
+        const SchedaAperta &s = saldate[size_t(c)];
+        const QString ibanRiga = Iban(r.ibanControparte);
+        std::optional<bool> nome, iban;
+        if (!r.controparte.trimmed().isEmpty())
+            nome = Simili(piegato(r.controparte), nomeSaldata(c));
+        if (!ibanRiga.isEmpty() && !s.iban.isEmpty())
+            iban = s.iban.contains(ibanRiga);
+        if (nome.value_or(false) || iban.value_or(false))
+            return false;
+        return nome.has_value() || iban.has_value();
+    };
+    const auto giaSaldata = [&](Abbinamento &a, int c, const QString &perche) {
+        const SchedaAperta &s = saldate[size_t(c)];
+        a.stato = Stato::GiaSaldata;
+        a.giaSaldata = c;
+        a.motivo = QStringLiteral("%1: la scheda %2/%3 \u00E8 gi\u00E0 saldata").arg(perche, s.anno).arg(s.numero);
     };
     const auto segna = [&](Abbinamento &a) {
         for (int i : a.schede)
@@ -636,6 +679,33 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
             daAbbinare[k] = 0;
             continue;
         }
+        // A settled card named by its number, of the same amount and not of
+        // another counterparty: the line pays it again, or paid it already.
+        if (passata == 0 && !saldatePerNumero.empty()) {
+            int trovata = -1;
+            QString numero;
+            for (size_t i = 0; i < g.size() && trovata < 0; ++i) {
+                if (!inizi[g[i].testo.front().unicode()] || !fini[g[i].testo.back().unicode()])
+                    continue;
+                const auto it = saldatePerNumero.find(HashTesto(g[i].testo));
+                if (it == saldatePerNumero.end() || (SoloCifre(g[i].testo) && !g[i].dopoParola))
+                    continue;
+                for (int c : it->second) {
+                    const SchedaAperta &s = saldate[size_t(c)];
+                    if (s.entrata == entrata && s.centesimi == importo && s.numeri.contains(g[i].testo)
+                        && !saldataContraddetta(r, c)) {
+                        trovata = c;
+                        numero = g[i].testo.toString();
+                        break;
+                    }
+                }
+            }
+            if (trovata >= 0) {
+                giaSaldata(a, trovata, QStringLiteral("fattura n. ") + numero);
+                daAbbinare[k] = 0;
+                continue;
+            }
+        }
         if (passata == 0)
             continue; // the amount and the name, once every reference has taken its card
         daAbbinare[k] = 0;
@@ -695,6 +765,31 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
             a.motivo = QStringLiteral("%1 schede con stesso importo, scadenza vicina e stesso nome").arg(adatte.size());
             continue;
         }
+        // A settled card of the same amount, its due date near, the same
+        // counterparty: paid already.
+        {
+            const qint64 cercato = entrata ? importo : -importo;
+            const auto [primo, oltre] = std::equal_range(saldatePerImporto.begin(), saldatePerImporto.end(),
+                                                         std::pair<qint64, int>(cercato, 0),
+                                                         [](const auto &x, const auto &y) { return x.first < y.first; });
+            int trovata = -1;
+            for (auto it = primo; it != oltre && trovata < 0; ++it) {
+                const SchedaAperta &s = saldate[size_t(it->second)];
+                // Nearer than for an open card: a month's rent is not the month before's.
+                const qint64 giorni = r.contabile.daysTo(s.scadenza);
+                if (!s.scadenza.isValid() || giorni < -kGiorniSaldata || giorni > kGiorniSaldata)
+                    continue;
+                const QString ibanRiga = Iban(r.ibanControparte);
+                const bool ibanUguale = !ibanRiga.isEmpty() && s.iban.contains(ibanRiga);
+                const bool nome = !r.controparte.trimmed().isEmpty() && Simili(piegato(r.controparte), nomeSaldata(it->second));
+                if (nome || ibanUguale)
+                    trovata = it->second;
+            }
+            if (trovata >= 0) {
+                giaSaldata(a, trovata, QStringLiteral("stesso importo, scadenza vicina, stesso nome"));
+                continue;
+            }
+        }
         // A card named by its number, of another counterparty: asked.
         std::erase_if(contraddette[k], [&](int c) { return !aperta(c, entrata); });
         if (!contraddette[k].empty()) {
@@ -747,7 +842,7 @@ QString Anteprima::Schede(const Voce &v) const
             aggiungi(aperte[size_t(i)].anno, aperte[size_t(i)].numero);
     if (v.stato == Stato::Nuova && v.numeroNuova > 0)
         aggiungi(v.annoNuova, v.numeroNuova);
-    if (v.stato == Stato::GiaImportata && !v.giaIn.isEmpty())
+    if ((v.stato == Stato::GiaImportata || v.stato == Stato::GiaSaldata) && !v.giaIn.isEmpty())
         r = v.giaIn;
     return r.isEmpty() ? QStringLiteral("-") : r;
 }
@@ -785,6 +880,7 @@ QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Ch
 
 struct Letti {
     std::vector<SchedaAperta> aperte;
+    std::vector<SchedaAperta> saldate;
     QHash<QByteArray, QString> chiavi; // bank key -> "AAAA/N"
     std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> perAnno;
     // Counterparty folded -> the category of its last card, and that card.
@@ -891,12 +987,30 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         if (!nome.isEmpty() && !r.Valore(::Campo::Categoria).isEmpty())
             ultime[XXH3_64bits(nome.data(), size_t(nome.size()))] = r.numero;
         // Open as the due list takes it (archive/valori.h): Saldato "No";
-        // an income or an expense by the sign of its signed amount.
-        if (!aperte || !valori::Aperta(r))
+        // an income or an expense by the sign of its signed amount. A settled
+        // card is kept in brief: a line may pay it again.
+        if (!aperte)
+            return true;
+        const valori::Saldo saldo = valori::SaldoDi(r);
+        if (saldo == valori::Saldo::Illeggibile)
             return true;
         const auto segnato = valori::CentesimiSegnati(r.Intero(::Campo::ImportoSegnato));
         if (!segnato || *segnato == 0)
             return true;
+        if (saldo == valori::Saldo::Saldata) {
+            SchedaAperta s;
+            s.anno = anno;
+            s.numero = r.numero;
+            s.entrata = *segnato > 0;
+            s.centesimi = *segnato > 0 ? *segnato : -*segnato;
+            s.scadenza = valori::Data(r.Valore(::Campo::DataSca)).value_or(QDate());
+            s.nome = cp1252::Decodifica(nome.data(), nome.size());
+            const QByteArrayView causale = r.Valore(::Campo::Causale);
+            if (NominaFattura(causale))
+                NumeriFattura(cp1252::Decodifica(causale.data(), causale.size()), s.numeri, s.dateFattura);
+            l.saldate.push_back(std::move(s));
+            return true;
+        }
         SchedaAperta s;
         s.anno = anno;
         s.numero = r.numero;
@@ -1118,6 +1232,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     a.motivoArchivio = l.motivo;
     a.archivioOccupato = l.occupato;
     a.aperte = std::move(l.aperte);
+    a.saldate = std::move(l.saldate);
     a.ditta = impostazioni::LeggiDitta(cartella).denominazione;
     // Lines in order, with their keys; the ones to match apart.
     std::vector<const Riga *> daAbbinare;
@@ -1162,10 +1277,13 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     letti.clear();
     for (size_t q : quali)
         daAbbinare.push_back(&a.voci[q].riga);
-    std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte);
+    std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte, a.saldate);
     for (size_t j = 0; j < quali.size(); ++j) {
         Voce &v = a.voci[quali[j]];
         v.stato = esiti[j].stato;
+        if (esiti[j].giaSaldata >= 0)
+            v.giaIn = QStringLiteral("%1/%2").arg(a.saldate[size_t(esiti[j].giaSaldata)].anno)
+                          .arg(a.saldate[size_t(esiti[j].giaSaldata)].numero);
         v.schede = std::move(esiti[j].schede);
         v.candidati = std::move(esiti[j].candidati);
         if (v.stato == Stato::Saldata)
@@ -1236,7 +1354,8 @@ void RendiNuova(Anteprima &a, size_t voce, const QString &ditta)
     if (voce >= a.voci.size())
         return;
     Voce &v = a.voci[voce];
-    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa)
+    if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa
+        && v.stato != Stato::GiaSaldata)
         return;
     if (!v.riga.contabile.isValid() || v.riga.inAttesa || !v.riga.errore.isEmpty())
         return;

@@ -12,7 +12,17 @@
 //      booking date, and the counterparty's name alike or the same IBAN:
 //      settled when one card fits, asked when several do;
 //   3. the amount alone fits open cards: asked, never settled, never a new card;
-//   4. nothing fits: a new card, settled. Pending lines write nothing.
+//   4. a card already settled fits (its invoice number named, or its amount
+//      and name as in 2 with its due date within 15 days of the booking
+//      date): "già saldata", nothing written, never a
+//      new card that would count the money twice; a line that names a
+//      settled card by its number is so before any open card is tried by
+//      amount and name;
+//   5. nothing fits: a new card, settled. Pending lines write nothing.
+// A reference never settles a card whose counterparty the line contradicts
+// (its name not alike, or another IBAN): such a card is only asked. Every
+// line that names a card by its number takes it before any line that only
+// fits its amount and name.
 // Nothing is written until Registra, one change per year through the writer.
 #include "archive/scheda.h"
 #include "archive/scrittore.h"
@@ -31,13 +41,17 @@
 
 namespace banca {
 
-enum class Stato { Saldata, DaConfermare, Nuova, GiaImportata, InAttesa, Rifiutata, Esclusa };
+enum class Stato { Saldata, DaConfermare, Nuova, GiaImportata, InAttesa, Rifiutata, Esclusa, GiaSaldata };
 // "saldata", "da confermare", "nuova", "già importata", "in attesa", "rifiutata",
-// "esclusa" (left out on the review screen).
+// "esclusa" (left out on the review screen), "già saldata" (the line pays a
+// card already settled, by hand or by another statement: nothing is written).
 QString TestoStato(Stato s);
 
 inline constexpr int kGiorniPrima = 60; // a due date up to this many days before the booking date
 inline constexpr int kGiorniDopo = 20;  // and up to this many after it
+// A settled card's due date within this many days of the booking date, for
+// a line that fits it by amount and name to be "già saldata".
+inline constexpr int kGiorniSaldata = 15;
 
 // The key a line leaves on the card it settles or makes: "[EC <16 hex>]", from
 // the account and the bank's reference where it gives one, else the booking
@@ -78,13 +92,16 @@ struct Abbinamento {
     Stato stato = Stato::Nuova;
     std::vector<int> schede;    // settled (indices in the open cards)
     std::vector<int> candidati; // to confirm among
+    int giaSaldata = -1;        // già saldata: the card (index in the settled cards)
     QString motivo;
 };
 
 // The matching alone, over lines to match (booked, readable, not already
 // imported), in order: a card settled by one line is no longer open to the
 // next ones.
-std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte);
+// `saldate`: the cards already settled, as the open ones are described.
+std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const std::vector<SchedaAperta> &aperte,
+                                const std::vector<SchedaAperta> &saldate = {});
 
 // One line of the review and of the command line.
 struct Voce {
@@ -99,7 +116,7 @@ struct Voce {
     QString annoNuova;          // a new card: its year, and once written its number
     qint64 numeroNuova = 0;
     QString categoriaNuova;     // and its category (the counterparty's last card's)
-    QString giaIn;              // già importata: "AAAA/N" of the card holding the key
+    QString giaIn;              // già importata, già saldata: "AAAA/N" of the card
 };
 
 struct FileLetto {
@@ -113,6 +130,7 @@ struct Anteprima {
     std::vector<FileLetto> file;
     std::vector<Voce> voci;
     std::vector<SchedaAperta> aperte;
+    std::vector<SchedaAperta> saldate; // the cards already settled, for "già saldata"
     // For each year scanned: its bank keys, and its identity when they were
     // read (lunghezza -1: it changed while read, the writer reads it again).
     std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> chiaviAnni;

@@ -9,6 +9,7 @@
 #include "base/cartella.h"
 #include "import/chiavi.h"
 
+#include "archivi.h"
 #include "estrattidiprova.h"
 
 #include <QTemporaryDir>
@@ -444,6 +445,57 @@ private slots:
         QVERIFY(n.size() <= 250);
         const QByteArray b = n.toLatin1();
         QCOMPARE(importazione::PrimaChiave(b, "EC"), QByteArrayView("[EC 1]"));
+    }
+
+    // A line that pays a card already settled (by hand, or by another
+    // statement) is "già saldata": nothing written, never a new card that
+    // would count the income twice. A month's rent after is a new payment.
+    void unaRigaDiUnaSchedaGiaSaldata()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        const QString p = *c.Archivio(QStringLiteral("2026"));
+        TSchedaMovimento fattura = Scheda(true, QStringLiteral("732,00"), QStringLiteral("05/01/2026"),
+                                          QStringLiteral("20/01/2026"), QStringLiteral("Alfa Forniture Srl"),
+                                          QStringLiteral("Fattura n. 40 del 05/01/2026"));
+        fattura.Saldato = kSi; // settled by hand
+        TSchedaMovimento affitto = Scheda(false, QStringLiteral("800,00"), QStringLiteral("01/01/2026"),
+                                          QStringLiteral("10/01/2026"), QStringLiteral("Immobiliare Sole"),
+                                          QStringLiteral("Affitto gennaio"));
+        affitto.Saldato = kSi;
+        // An open card of the same party and amount: the line names invoice 40, not this one.
+        const TSchedaMovimento altra = Scheda(true, QStringLiteral("732,00"), QStringLiteral("06/01/2026"),
+                                              QStringLiteral("21/01/2026"), QStringLiteral("Alfa Forniture Srl"),
+                                              QStringLiteral("Fattura n. 41 del 06/01/2026"));
+        QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{fattura, affitto, altra}).Riuscito());
+        const QByteArray prima = archivi::LeggiFile(p);
+        prova::Camt x;
+        const auto voce = [](const char *importo, const char *segno, const char *data, const char *nome, const char *testo) {
+            prova::Voce v;
+            v.importo = QString::fromLatin1(importo);
+            v.segno = QString::fromLatin1(segno);
+            v.contabile = v.valuta = QString::fromLatin1(data);
+            v.controparte = QString::fromUtf8(nome);
+            v.testo = QString::fromUtf8(testo);
+            return v;
+        };
+        x.voci = {voce("732.00", "CRDT", "2026-01-22", "ALFA FORNITURE SRL", "SALDO FATTURA 40"),
+                  voce("800.00", "DBIT", "2026-01-12", "IMMOBILIARE SOLE", "CANONE"),
+                  voce("800.00", "DBIT", "2026-02-10", "IMMOBILIARE SOLE", "CANONE FEBBRAIO")};
+        Anteprima a = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(a), (QStringList{"già saldata 2026/1", "già saldata 2026/2", "nuova -"}));
+        QVERIFY(a.voci[0].motivo.contains("fattura n. 40"));
+        const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 2, 11), QTime(9, 0)));
+        QVERIFY2(e.riuscito, qPrintable(e.errori.join(u'|')));
+        QCOMPARE(e.saldate, 0);
+        QCOMPARE(e.nuove, 1);
+        const QByteArray dopo = archivi::LeggiFile(p);
+        QCOMPARE(dopo.left(prima.size()), prima); // the settled cards and the open one untouched
+        QCOMPARE(dopo.size(), prima.size() + TSchedaMovimento::kDimensione);
+        // The user may still say a line is a new payment.
+        Anteprima b = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        RendiNuova(b, 1);
+        QCOMPARE(TestoStato(b.voci[1].stato), QStringLiteral("nuova"));
     }
 
     // An advance accepted on an invoice splits its card: the part paid

@@ -174,6 +174,7 @@ void TfrmEstrattoConto::Riepilogo()
                                         {QStringLiteral("da confermare"), a.Conta(Stato::DaConfermare)},
                                         {QStringLiteral("nuove"), a.Conta(Stato::Nuova)},
                                         {QStringLiteral("già importate"), a.Conta(Stato::GiaImportata)},
+                                        {QStringLiteral("già saldate"), a.Conta(Stato::GiaSaldata)},
                                         {QStringLiteral("in attesa"), a.Conta(Stato::InAttesa)},
                                         {QStringLiteral("escluse"), a.Conta(Stato::Esclusa)},
                                         {QStringLiteral("rifiutate"), a.Conta(Stato::Rifiutata)}}));

@@ -42,6 +42,7 @@ QColor ModelloEstratto::Colore(int riga) const
     case banca::Stato::DaConfermare: return QColor(0xC0, 0x5A, 0x00);
     case banca::Stato::Nuova: return QColor(0x1F, 0x4E, 0x8C);
     case banca::Stato::GiaImportata: return QColor(0x70, 0x70, 0x70);
+    case banca::Stato::GiaSaldata: return QColor(0x5A, 0x6A, 0x5A);
     case banca::Stato::InAttesa: return QColor(0x7A, 0x4E, 0x9C);
     case banca::Stato::Esclusa: return QColor(0x90, 0x90, 0x90);
     case banca::Stato::Rifiutata: break;
@@ -52,7 +53,7 @@ QColor ModelloEstratto::Colore(int riga) const
 bool ModelloEstratto::RigaInColore(int riga) const
 {
     const banca::Stato s = m_anteprima.voci[size_t(riga)].stato;
-    return s == banca::Stato::GiaImportata || s == banca::Stato::Esclusa;
+    return s == banca::Stato::GiaImportata || s == banca::Stato::GiaSaldata || s == banca::Stato::Esclusa;
 }
 
 QString ModelloEstratto::Spiegazione(int riga) const
