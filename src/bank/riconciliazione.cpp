@@ -880,7 +880,16 @@ QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Ch
 
 struct Letti {
     std::vector<SchedaAperta> aperte;
-    std::vector<SchedaAperta> saldate;
+    // The settled cards, in brief (a year holds tens of thousands): their
+    // names and the causali that name invoices back to back in one buffer;
+    // described in full only when a line has their amount.
+    struct Saldata {
+        qint64 numero = 0, segnati = 0, scadenza = 0; // scadenza: Julian day, 0 none
+        qint32 nomeDa = 0, nomeLung = 0, causaleDa = 0, causaleLung = 0;
+        int anno = 0;
+    };
+    std::vector<Saldata> saldate;
+    QByteArray testiSaldate;
     QHash<QByteArray, QString> chiavi; // bank key -> "AAAA/N"
     std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> perAnno;
     // Counterparty folded -> the category of its last card, and that card.
@@ -960,6 +969,7 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     if (!percorso)
         return;
     static const QRegularExpression kIban(QStringLiteral("\\b[A-Z]{2}\\d{2}(?: ?[A-Z0-9]){11,30}\\b"));
+    const int annoScansione = anno.toInt();
     // Each counterparty's last card with a category, by a hash of the name's
     // bytes: a hash and a number per card while scanning; the few cards
     // found are read again after the scan, their names folded once each.
@@ -998,17 +1008,21 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         if (!segnato || *segnato == 0)
             return true;
         if (saldo == valori::Saldo::Saldata) {
-            SchedaAperta s;
-            s.anno = anno;
+            Letti::Saldata s;
+            s.anno = annoScansione;
             s.numero = r.numero;
-            s.entrata = *segnato > 0;
-            s.centesimi = *segnato > 0 ? *segnato : -*segnato;
-            s.scadenza = valori::Data(r.Valore(::Campo::DataSca)).value_or(QDate());
-            s.nome = cp1252::Decodifica(nome.data(), nome.size());
+            s.segnati = *segnato;
+            s.scadenza = valori::GiornoGiuliano(r.Valore(::Campo::DataSca)).value_or(0);
+            s.nomeDa = qint32(l.testiSaldate.size());
+            s.nomeLung = qint32(nome.size());
+            l.testiSaldate.append(nome.data(), nome.size());
             const QByteArrayView causale = r.Valore(::Campo::Causale);
-            if (NominaFattura(causale))
-                NumeriFattura(cp1252::Decodifica(causale.data(), causale.size()), s.numeri, s.dateFattura);
-            l.saldate.push_back(std::move(s));
+            if (NominaFattura(causale)) {
+                s.causaleDa = qint32(l.testiSaldate.size());
+                s.causaleLung = qint32(causale.size());
+                l.testiSaldate.append(causale.data(), causale.size());
+            }
+            l.saldate.push_back(s);
             return true;
         }
         SchedaAperta s;
@@ -1232,7 +1246,6 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     a.motivoArchivio = l.motivo;
     a.archivioOccupato = l.occupato;
     a.aperte = std::move(l.aperte);
-    a.saldate = std::move(l.saldate);
     a.ditta = impostazioni::LeggiDitta(cartella).denominazione;
     // Lines in order, with their keys; the ones to match apart.
     std::vector<const Riga *> daAbbinare;
@@ -1277,6 +1290,29 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     letti.clear();
     for (size_t q : quali)
         daAbbinare.push_back(&a.voci[q].riga);
+    // The settled cards described in full: those of an amount some line has.
+    {
+        QSet<qint64> importi;
+        importi.reserve(qsizetype(daAbbinare.size()));
+        for (const Riga *r : daAbbinare)
+            importi.insert(r->centesimi);
+        for (const Letti::Saldata &x : l.saldate) {
+            if (!importi.contains(x.segnati))
+                continue;
+            SchedaAperta s;
+            s.anno = QString::number(x.anno);
+            s.numero = x.numero;
+            s.entrata = x.segnati > 0;
+            s.centesimi = x.segnati > 0 ? x.segnati : -x.segnati;
+            if (x.scadenza > 0)
+                s.scadenza = QDate::fromJulianDay(x.scadenza);
+            s.nome = cp1252::Decodifica(l.testiSaldate.constData() + x.nomeDa, x.nomeLung);
+            if (x.causaleLung > 0)
+                NumeriFattura(cp1252::Decodifica(l.testiSaldate.constData() + x.causaleDa, x.causaleLung), s.numeri,
+                              s.dateFattura);
+            a.saldate.push_back(std::move(s));
+        }
+    }
     std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte, a.saldate);
     for (size_t j = 0; j < quali.size(); ++j) {
         Voce &v = a.voci[quali[j]];
