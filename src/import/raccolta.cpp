@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QFileInfo>
 
+#include <functional>
+#include <unistd.h>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -51,6 +54,18 @@ Archivio NuovoArchivio()
     archive_read_support_format_zip(a.get());
     return a;
 }
+
+// A reader that finds each member through the bundle's central directory:
+// one member's damaged data does not hide the members after it.
+Archivio ArchivioConIndice()
+{
+    Archivio a(archive_read_new());
+    archive_read_support_format_zip_seekable(a.get());
+    return a;
+}
+
+// Opens the same bundle again with ArchivioConIndice, or nothing.
+using Riapri = std::function<Archivio()>;
 
 // What the bundles of one gathering may still take out into memory, and the
 // format they are read for.
@@ -99,7 +114,8 @@ Estrazione Estrai(archive *a, archive_entry *voce, const Scorta &scorta, QByteAr
     }
 }
 
-void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRaccolto> &r, int livello);
+void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRaccolto> &r, int livello,
+                   const Riapri &riapri);
 
 // A bundle inside a bundle, read from memory.
 void LeggiRaccoltaInMemoria(const QByteArray &zip, const QString &origine, Scorta &scorta,
@@ -110,19 +126,33 @@ void LeggiRaccoltaInMemoria(const QByteArray &zip, const QString &origine, Scort
         r.push_back(Errore(origine, QStringLiteral("la raccolta zip non si pu\u00F2 aprire")));
         return;
     }
-    LeggiRaccolta(a.get(), origine, scorta, r, livello);
+    LeggiRaccolta(a.get(), origine, scorta, r, livello, [&zip]() -> Archivio {
+        Archivio b = ArchivioConIndice();
+        if (archive_read_open_memory(b.get(), zip.constData(), static_cast<size_t>(zip.size())) != ARCHIVE_OK)
+            return {};
+        return b;
+    });
 }
 
 // The members of the format in an open bundle, appended to `r`; what they
 // hold is taken from `scorta`. Bundles inside it are opened in turn, down to
 // kLivelliRaccolte levels.
-void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRaccolto> &r, int livello)
+void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vector<FileRaccolto> &r, int livello,
+                   const Riapri &riapri)
 {
     std::vector<FileRaccolto> dentro;
     const Scorta prima = scorta;
     archive_entry *voce = nullptr;
     int esito = ARCHIVE_OK;
+    Archivio riaperto;   // the bundle opened again by its index, after a damaged member
+    qint64 letti = 0;    // the members met so far, each counted once
+    qint64 daSaltare = 0; // in the bundle opened again: the members already met
     while ((esito = archive_read_next_header(a, &voce)) == ARCHIVE_OK) {
+        if (daSaltare > 0) {
+            --daSaltare;
+            continue;
+        }
+        ++letti;
         if (archive_entry_filetype(voce) != AE_IFREG)
             continue;
         const char *grezzo = archive_entry_pathname_utf8(voce);
@@ -194,7 +224,20 @@ void LeggiRaccolta(archive *a, const QString &origine, Scorta &scorta, std::vect
             f.errore = QStringLiteral("il file non si pu\u00F2 estrarre dalla raccolta: dati compressi danneggiati "
                                       "o metodo di compressione non supportato");
             dentro.push_back(std::move(f));
+            // The members after it are read through the bundle's index: a
+            // damaged member is named, every other one still read.
+            if (!riaperto && riapri) {
+                riaperto = riapri();
+                if (riaperto) {
+                    a = riaperto.get();
+                    daSaltare = letti;
+                    continue;
+                }
+            }
             std::move(dentro.begin(), dentro.end(), std::back_inserter(r));
+            if (letti > 0)
+                r.push_back(Errore(origine, QStringLiteral("la raccolta zip \u00E8 danneggiata: i file che seguono %1 "
+                                                           "non si possono leggere").arg(nome)));
             return;
         }
         dentro.push_back(std::move(f));
@@ -219,7 +262,13 @@ void AggiungiRaccolta(const QString &percorso, Scorta &scorta, std::vector<FileR
         r.push_back(Errore(percorso, QStringLiteral("la raccolta zip non si pu\u00F2 aprire")));
         return;
     }
-    LeggiRaccolta(a.get(), percorso, scorta, r, 1);
+    const int fd = d.fd();
+    LeggiRaccolta(a.get(), percorso, scorta, r, 1, [fd]() -> Archivio {
+        Archivio b = ArchivioConIndice();
+        if (::lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(b.get(), fd, 65536) != ARCHIVE_OK)
+            return {};
+        return b;
+    });
 }
 
 void AggiungiFile(const QString &percorso, Scorta &scorta, std::vector<FileRaccolto> &r)
@@ -260,7 +309,12 @@ std::vector<FileRaccolto> DaZip(const QByteArray &zip, const QString &origine, c
         return r;
     }
     Scorta scorta{formato, formato.estrattiMassimi};
-    LeggiRaccolta(a.get(), origine, scorta, r, 1);
+    LeggiRaccolta(a.get(), origine, scorta, r, 1, [&zip]() -> Archivio {
+        Archivio b = ArchivioConIndice();
+        if (archive_read_open_memory(b.get(), zip.constData(), static_cast<size_t>(zip.size())) != ARCHIVE_OK)
+            return {};
+        return b;
+    });
     return r;
 }
 

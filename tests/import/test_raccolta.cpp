@@ -164,6 +164,39 @@ private slots:
         QCOMPARE(m[1].errore, r[1].errore);
     }
 
+    // A member whose compressed data is damaged is named with its reason;
+    // every member after it is still read (through the bundle's index), from
+    // the file and from memory alike.
+    void unMembroDanneggiatoNonNascondeIlResto()
+    {
+        QTemporaryDir d;
+        const QByteArray a = Fattura("1"), c = Fattura("3");
+        const QByteArray b = TestoVario(200000, 7);
+        const QString zip = d.filePath("pacco.zip");
+        QVERIFY(ScriviZip(zip, {{"a.xml", a}, {"b.xml", b}, {"c.xml", c}}));
+        QFile f(zip);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray byte = f.readAll();
+        f.close();
+        // The local header of b.xml, then its data: bytes in the middle made garbage.
+        const qsizetype intestazione = byte.indexOf(QByteArray("PK\x03\x04"), byte.indexOf("a.xml") + 5);
+        QVERIFY(intestazione > 0);
+        const int lunghezzaNome = quint8(byte[intestazione + 26]) | quint8(byte[intestazione + 27]) << 8;
+        const int lunghezzaExtra = quint8(byte[intestazione + 28]) | quint8(byte[intestazione + 29]) << 8;
+        const qsizetype dati = intestazione + 30 + lunghezzaNome + lunghezzaExtra;
+        for (qsizetype i = dati + 200; i < dati + 600; ++i)
+            byte[i] = char(byte[i] ^ 0x5A);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(byte);
+        f.close();
+        for (const auto &r : {importazione::Raccogli({zip}, Fatture()), importazione::DaZip(byte, zip, Fatture())}) {
+            QCOMPARE(Nomi(r), QStringList({"a.xml", "b.xml!", "c.xml"}));
+            QCOMPARE(r[0].dati, a);
+            QVERIFY(r[1].errore.contains("danneggiati"));
+            QCOMPARE(r[2].dati, c);
+        }
+    }
+
     // The files taken out of bundles hold at most the bound in all, across
     // bundles: from the first member beyond it every invoice member left is
     // refused by its name; files that are not in a bundle are not counted.
