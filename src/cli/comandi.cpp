@@ -67,7 +67,7 @@ constexpr std::array kComandi = {
     ComandoCli{"ditta", "[ID [DENOMINAZIONE]]",
                "i dati della ditta, o li imposta (ID: partita IVA o codice fiscale, 1-28 lettere e cifre)", true,
                false, 0, 2, Ditta},
-    ComandoCli{"importa", "PERCORSO... [--anno ANNO] [--anteprima]",
+    ComandoCli{"importa", "PERCORSO... [--anno ANNO] [--anteprima] [--anche-importo-diverso]",
                "importa fatture elettroniche (.xml, .p7m, .zip, cartelle), ognuna nell'anno della sua data "
                "(con --anno solo quelle di ANNO)", true, false, 1, -1, Importa},
     ComandoCli{"fattura", "FILE [--pdf FILE]",

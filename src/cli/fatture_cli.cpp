@@ -70,11 +70,13 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     // importa PERCORSO... [--anno ANNO] [--anteprima], or as before: importa ANNO PERCORSO...
     QStringList a;
     QString anno;
-    bool anteprima = false;
+    bool anteprima = false, ancheImportoDiverso = false;
     for (qsizetype i = 0; i < argomenti.size(); ++i) {
         const QString &x = argomenti[i];
         if (x == QLatin1String("--anteprima")) {
             anteprima = true;
+        } else if (x == QLatin1String("--anche-importo-diverso")) {
+            ancheImportoDiverso = true;
         } else if (x == QLatin1String("--anno") || x.startsWith(QLatin1String("--anno="))) {
             const QString valore = x.startsWith(QLatin1String("--anno=")) ? x.mid(7) : argomenti.value(++i);
             if (!anno.isEmpty() || !anno::Valido(valore)) {
@@ -104,6 +106,10 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
         err << "finorda-cli: nessuna fattura elettronica nei percorsi indicati\n";
     // The lines are told once the writer has decided: a card another import
     // put into the year meanwhile is "già importata", not "nuova".
+    // An invoice already imported with another amount only when asked for.
+    if (ancheImportoDiverso)
+        p.ImportaAncheImportiDiversi();
+    const int diverse = p.Conta(fatture::Stato::ImportoDiverso);
     fatture::EsitoImportazione e;
     if (!anteprima)
         e = fatture::Importa(p, c);
@@ -119,6 +125,9 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
             break;
         case fatture::Stato::Doppione:
             out << "doppione nella selezione: " << riga;
+            break;
+        case fatture::Stato::ImportoDiverso:
+            out << "gi\u00E0 importata con importo diverso: " << riga;
             break;
         case fatture::Stato::AltroAnno:
             out << "altro anno: " << riga;
@@ -147,7 +156,12 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
             out << "Schede nuove: " << e.aggiunte << ", gi\u00E0 importate: " << p.Conta(fatture::Stato::GiaImportata)
                 << ", file rifiutati: " << p.Conta(fatture::Stato::Errore) << "\n";
     }
-    return p.Rifiuti() || (!anteprima && !e.riuscito) ? 1 : 0;
+    if (diverse > 0)
+        err << "finorda-cli: attenzione: " << diverse
+            << (diverse == 1 ? " fattura gi\u00E0 importata con un importo diverso, non importata"
+                             : " fatture gi\u00E0 importate con un importo diverso, non importate")
+            << " (--anche-importo-diverso per importarle)\n";
+    return p.Rifiuti() || (!anteprima && !e.riuscito) || diverse > 0 ? 1 : 0;
 }
 
 int Fattura(const QStringList &argomenti, QTextStream &out, QTextStream &err)

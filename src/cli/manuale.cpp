@@ -66,6 +66,11 @@ const QMap<QString, Testo> &SignificatoOpzioni()
         {QStringLiteral("--anteprima"),
          {"Mostra che cosa verrebbe importato senza scrivere nulla.",
           "Shows what would be imported without writing anything."}},
+        {QStringLiteral("--anche-importo-diverso"),
+         {"Importa anche le fatture gi\u00E0 importate con lo stesso cedente, numero e data ma un importo diverso "
+          "(senza l'opzione sono soltanto elencate, e lo stato di uscita \u00E8 1).",
+          "Also imports the invoices already imported with the same seller, number and date but another amount "
+          "(without it they are only listed, and the exit status is 1)."}},
         {QStringLiteral("--anno"),
          {"L'anno in cui importare (quattro cifre).", "The year to import into (four digits)."}},
         {QStringLiteral("--verifica"),

@@ -195,6 +195,30 @@ QByteArray ChiaveSenzaImporto(QByteArrayView chiave)
     return chiave.first(ultima).toByteArray() + ']';
 }
 
+namespace {
+
+// "[FE seller|number|date|" of a key "[FE seller|number|date|rata|cents]"
+// (or of an older one without the amount): the invoice, whatever its amount.
+QByteArray ChiaveDellaFattura(QByteArrayView chiave)
+{
+    qsizetype fine = chiave.lastIndexOf('|');
+    if (fine > 0 && chiave.count('|') >= 4)
+        fine = chiave.first(fine).lastIndexOf('|');
+    return fine > 0 ? chiave.first(fine + 1).toByteArray() : QByteArray();
+}
+
+// The invoices of a year, whatever their amounts: made from its keys once.
+const QSet<QByteArray> &FattureDellAnno(AnnoLetto &a)
+{
+    if (a.fatture.isEmpty())
+        for (const QByteArray &k : std::as_const(a.chiavi))
+            if (const QByteArray f = ChiaveDellaFattura(k); !f.isEmpty())
+                a.fatture.insert(f);
+    return a.fatture;
+}
+
+} // namespace
+
 SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &ditta, const Scelta &scelta,
                         const QString &nomeFile, const QString &allegato)
 {
@@ -745,6 +769,9 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
             } else if ((anno->second.chiavi.contains(v.chiave)
                            || anno->second.chiavi.contains(ChiaveSenzaImporto(v.chiave)))) {
                 v.stato = Stato::GiaImportata;
+            } else if (FattureDellAnno(anno->second).contains(ChiaveDellaFattura(v.chiave))) {
+                v.stato = Stato::ImportoDiverso;
+                v.motivo = QStringLiteral("fattura gi\u00E0 importata con importo diverso");
             } else if (inQuesta.contains(v.chiave)) {
                 v.stato = Stato::Doppione;
             } else {
@@ -905,9 +932,23 @@ bool ScegliCategoria(Voce &v, const QString &categoria)
     return true;
 }
 
+int Anteprima::ImportaAncheImportiDiversi()
+{
+    int n = 0;
+    for (Voce &v : voci)
+        if (v.stato == Stato::ImportoDiverso) {
+            v.stato = Stato::Nuova;
+            v.motivo = QStringLiteral("importata per scelta: gi\u00E0 importata con importo diverso");
+            ++n;
+        }
+    return n;
+}
+
 QString TestoStato(const Voce &v)
 {
     switch (v.stato) {
+    case Stato::ImportoDiverso:
+        return QStringLiteral("fattura gi\u00E0 importata con importo diverso");
     case Stato::Nuova:
         return QStringLiteral("nuova");
     case Stato::GiaImportata:

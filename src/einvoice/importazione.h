@@ -60,7 +60,10 @@ QByteArrayView ChiaveNellaNota(QByteArrayView nota);
 // A key made now without its amount: "[FE id|n|data|rata]", as older cards hold it.
 QByteArray ChiaveSenzaImporto(QByteArrayView chiave);
 
-enum class Stato { Nuova, GiaImportata, Errore, Nessuna, Doppione, AltroAnno };
+// ImportoDiverso: an invoice with the seller, number and date of one already
+// imported, but another amount (sent again, corrected): imported only when
+// the user chooses it (ImportaAncheImportiDiversi), never silently twice.
+enum class Stato { Nuova, GiaImportata, Errore, Nessuna, Doppione, AltroAnno, ImportoDiverso };
 
 // One line of the preview: a card to be made or already there, a copy of a
 // card made by another file of the same choice, a card of another year than
@@ -88,6 +91,8 @@ struct AnnoLetto {
     // reads the year again only when it changed since.
     QSet<QByteArray> chiavi;
     archivio::ChiaviLette identita;
+    // The same keys without their installment and amount: seller, number, date.
+    QSet<QByteArray> fatture;
     // The cards with a category, in order: the hash of their partita IVA or
     // codice fiscale (as the card holds it, in capitals) and their number.
     // The last card of each counterparty asked for is read afterwards.
@@ -102,6 +107,9 @@ struct Anteprima {
     std::map<QString, AnnoLetto> anni; // the years the cards fall in, each scanned once
     int Conta(Stato s) const;
     bool Rifiuti() const { return Conta(Stato::Errore) > 0; }
+    // The invoices already imported with another amount, chosen by the user
+    // to be imported all the same: new cards. Returns how many.
+    int ImportaAncheImportiDiversi();
     // The years that could not be read (busy or unreadable), in order.
     QStringList AnniNonLetti() const;
 };

@@ -101,6 +101,35 @@ private slots:
         QCOMPARE(Esegui({"--cartella", d.path(), "importa", d.filePath("in"), "--anno", "24"}).stato, 2);
     }
 
+    // The same invoice (seller, number, date) sent again with another amount
+    // is listed, not imported, and the command warns; imported only when asked.
+    void fatturaGiaImportataConImportoDiverso()
+    {
+        QTemporaryDir d;
+        QVERIFY(Esegui({"--cartella", d.path(), "ditta", prova::kDitta, "Rossi"}).stato == 0);
+        prova::Fattura prima;
+        QVERIFY(prova::Scrivi(d.filePath("a/fattura.xml"), prova::Utf8(prima)));
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", d.filePath("a/fattura.xml")}).stato, 0);
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("1\n"));
+        prova::Fattura corretta;
+        corretta.corpi[0].rate[0].importo = QStringLiteral("132.00");
+        QVERIFY(prova::Scrivi(d.filePath("b/fattura.xml"), prova::Utf8(corretta)));
+        Esito e = Esegui({"--cartella", d.path(), "importa", d.filePath("b/fattura.xml")});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.out.startsWith(QString::fromUtf8("già importata con importo diverso: ")), qPrintable(e.out));
+        QVERIFY2(e.err.contains("--anche-importo-diverso"), qPrintable(e.err));
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("1\n"));
+        // The very same file again is only "già importata".
+        e = Esegui({"--cartella", d.path(), "importa", d.filePath("a/fattura.xml")});
+        QCOMPARE(e.stato, 0);
+        QVERIFY(e.out.startsWith(QString::fromUtf8("già importata: ")));
+        // Asked for: imported.
+        e = Esegui({"--cartella", d.path(), "importa", d.filePath("b/fattura.xml"), "--anche-importo-diverso"});
+        QCOMPARE(e.stato, 0);
+        QVERIFY2(e.out.startsWith("nuova: "), qPrintable(e.out));
+        QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("2\n"));
+    }
+
     // Good files beside hostile ones: each hostile one is refused with its
     // reason, the good ones are imported, and a second import adds nothing.
     void buoniECattivi()

@@ -261,6 +261,15 @@ void TfrmImportaFatture::cmdImportaClick()
         txtPreavviso->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // An invoice already imported with another amount is imported only when the user says so.
+    if (const int diverse = m_modello->Anteprima().Conta(fatture::Stato::ImportoDiverso); diverse > 0) {
+        const QString domanda =
+            (diverse == 1 ? QStringLiteral("Una fattura risulta gi\u00E0 importata con un importo diverso")
+                          : QStringLiteral("%1 fatture risultano gi\u00E0 importate con un importo diverso").arg(diverse))
+            + QStringLiteral(" (lo stesso cedente, numero e data).\r\n\r\nImportarle comunque come nuove schede?");
+        if (m_servizi.dialoghi->ConfermaNo(this, domanda))
+            m_modello->Anteprima().ImportaAncheImportiDiversi();
+    }
     impostazioni::ScriviScelta(m_servizi.cartella, {scelta.categoria.trimmed(), txtPreavviso->text().trimmed().isEmpty()
                                                                                   ? QStringLiteral("0")
                                                                                   : txtPreavviso->text().trimmed()});

@@ -36,6 +36,8 @@ QColor ModelloAnteprima::Colore(int riga) const
     switch (m_anteprima.voci[size_t(riga)].stato) {
     case fatture::Stato::Errore:
         return QColor(0xC0, 0x00, 0x00);
+    case fatture::Stato::ImportoDiverso:
+        return QColor(0xC0, 0x5A, 0x00);
     case fatture::Stato::GiaImportata:
     case fatture::Stato::Nessuna:
     case fatture::Stato::Doppione:
