@@ -160,6 +160,41 @@ private slots:
         QVERIFY(s().frmMovimenti->windowTitle().endsWith(QStringLiteral("anno 2024")));
     }
 
+    // "Segna saldata" asks first (No by default: a No answers a Return);
+    // pressed twice, it settles the card chosen and nothing else: the row
+    // that takes its place is not chosen for the user.
+    void settlingActsOnceOnTheChosenCard()
+    {
+        DueAnni(*b);
+        const QByteArray prima2024 = archivi::LeggiFile(b->File("2024.eur"));
+        const QByteArray prima2025 = archivi::LeggiFile(b->File("2025.eur"));
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *frm = qobject_cast<TfrmAvvisi *>(d);
+            QVERIFY(frm);
+            QCOMPARE(frm->lstAvvisi->model()->rowCount(), 2);
+            // Answered No: nothing written.
+            frm->lstAvvisi->selectRow(0);
+            b->dialoghi.risposte = {false};
+            frm->btnSaldata->click();
+            QVERIFY(b->dialoghi.Ultimo().testo.startsWith(QStringLiteral("Segnare come saldata la scheda 2024/1")));
+            QCOMPARE(archivi::LeggiFile(b->File("2024.eur")), prima2024);
+            QCOMPARE(frm->lstAvvisi->model()->rowCount(), 2);
+            // Sì, then a second press at once: the second acts on nothing.
+            b->dialoghi.risposte = {true, true};
+            frm->btnSaldata->click();
+            frm->btnSaldata->click();
+            QCOMPARE(frm->lstAvvisi->model()->rowCount(), 1);
+            QCOMPARE(b->dialoghi.risposte.size(), 1); // the second press asked nothing
+            // "Ricorda tra" on nothing chosen does nothing either.
+            frm->btnRicorda->click();
+            QCOMPARE(frm->lstAvvisi->model()->rowCount(), 1);
+            frm->btnChiudi->click();
+        };
+        Entra();
+        QCOMPARE(archivi::CampoGrezzo(archivi::LeggiFile(b->File("2024.eur")), 1, "Saldato"), QByteArray("S\xEC"));
+        QCOMPARE(archivi::LeggiFile(b->File("2025.eur")), prima2025);
+    }
+
     void settledPutOffAndTurnedOff()
     {
         DueAnni(*b);

@@ -110,7 +110,7 @@ int TfrmAvvisi::Selezionata() const
     return righe.isEmpty() ? -1 : righe.first().row();
 }
 
-void TfrmAvvisi::Aggiorna()
+void TfrmAvvisi::Aggiorna(bool selezionaPrima)
 {
     const auto &l = m_modello->Avvisi();
     const auto scadute = std::count_if(l.begin(), l.end(), [](const avvisi::Avviso &a) { return a.scaduta; });
@@ -121,7 +121,7 @@ void TfrmAvvisi::Aggiorna()
     const bool vuoto = l.empty();
     for (QWidget *w : std::initializer_list<QWidget *>{btnApri, btnSaldata, btnRicorda, spnGiorni})
         w->setEnabled(!vuoto);
-    if (!vuoto && Selezionata() < 0)
+    if (selezionaPrima && !vuoto && Selezionata() < 0)
         lstAvvisi->selectRow(0);
 }
 
@@ -148,13 +148,20 @@ void TfrmAvvisi::btnSaldataClick()
     if (i < 0)
         return;
     const avvisi::Avviso a = m_modello->Avvisi()[size_t(i)];
+    // Asked, No by default: a second press or a Return meant for something
+    // else settles nothing.
+    if (!m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Segnare come saldata la scheda %1/%2 (%3, %4 \u20AC)?")
+                                                  .arg(a.anno)
+                                                  .arg(a.numero)
+                                                  .arg(a.causale, a.importo)))
+        return;
     const archivio::Risultato r = avvisi::SegnaSaldata(m_servizi.cartella, a);
     if (!r.avviso.isEmpty())
         m_servizi.dialoghi->Avviso(this, r.avviso);
     switch (r.esito) {
     case archivio::Esito::Riuscito:
         m_modello->Togli(i);
-        Aggiorna();
+        NessunaScelta();
         return;
     case archivio::Esito::Cambiata:
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: la scheda %1/%2 è stata modificata da un altro "
@@ -184,7 +191,19 @@ void TfrmAvvisi::btnRicordaClick()
         return;
     }
     m_modello->Togli(i);
-    Aggiorna();
+    NessunaScelta();
+}
+
+void TfrmAvvisi::NessunaScelta()
+{
+    // The row that took the place of the one just handled is not chosen for
+    // the user: the next press acts on nothing until a row is chosen.
+    lstAvvisi->clearSelection();
+    lstAvvisi->setCurrentIndex(QModelIndex());
+    const bool vuoto = m_modello->Avvisi().empty();
+    Aggiorna(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnApri, btnSaldata, btnRicorda, spnGiorni})
+        w->setEnabled(!vuoto);
 }
 
 void TfrmAvvisi::chkNonMostrareClick()

@@ -49,7 +49,8 @@ public slots:
 
 private:
     int Selezionata() const;
-    void Aggiorna();
+    void Aggiorna(bool selezionaPrima = true);
+    void NessunaScelta();
     void Rileggi();
     Servizi &m_servizi;
     ApriSchedaDi m_apri;
