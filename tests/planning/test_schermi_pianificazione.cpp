@@ -267,6 +267,42 @@ private slots:
         QCOMPARE(archivi::CampoGrezzo(archivi::LeggiFile(b->File("2024.eur")), 1, "Note"), QByteArray("x"));
     }
 
+    // Changes still only on the screen: Ripeti asks to save them first (No
+    // by default); No repeats nothing and leaves them on the screen, Sì
+    // saves them and the copies are made of the card as saved.
+    void repeatWithUnsavedChanges()
+    {
+        QVERIFY(archivi::ScriviFile(b->File("2025.eur"), Carta("31/10/2025", "31/10/2025", "S\xEC", "Affitto")));
+        const QByteArray prima = archivi::LeggiFile(b->File("2025.eur"));
+        TfrmMovimenti *card = s().frmMovimenti;
+        card->lblFile->setText(b->File("2025.eur"));
+        card->Mostra();
+        card->cmdPrimoClick();
+        card->txtImporto->setText(QStringLiteral("1100"));
+        b->dialoghi.risposte = {false};
+        card->cmdRipeti->click();
+        QVERIFY(b->dialoghi.Ultimo().testo.startsWith(QStringLiteral("La scheda ha modifiche non ancora salvate.")));
+        QVERIFY(b->dialoghi.modali.isEmpty());
+        QCOMPARE(archivi::LeggiFile(b->File("2025.eur")), prima);
+        QCOMPARE(card->txtImporto->text(), QStringLiteral("1100,00"));
+        // Sì: saved, then the repeat of the card as saved.
+        QString importoDellaCopia;
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *frm = qobject_cast<TfrmRipeti *>(d);
+            QVERIFY(frm);
+            frm->optVolte->setChecked(true);
+            frm->spnVolte->setValue(1);
+            frm->btnCrea->click();
+        };
+        b->dialoghi.risposte = {true};
+        card->cmdRipeti->click();
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmRipeti"});
+        const QByteArray dopo = archivi::LeggiFile(b->File("2025.eur"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 1, "Importo"), QByteArray("1100,00"));
+        QCOMPARE(archivi::CampoGrezzo(dopo, 2, "Importo"), QByteArray("1100,00"));
+        b->dialoghi.suModale = {};
+    }
+
     void repeatFromTheCard()
     {
         QVERIFY(archivi::ScriviFile(b->File("2025.eur"), Carta("31/10/2025", "31/10/2025", "S\xEC", "Affitto")));

@@ -137,6 +137,14 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     setTabOrder(spnVolte, txtFino);
     setTabOrder(txtFino, chkLavorativo);
     AnteprimaChange();
+    // Return never presses an action over the series: the focus starts on
+    // the choice of the months, and only "Crea le copie" takes Return.
+    for (QPushButton *p : {btnAggiorna, btnElimina, btnAnnulla}) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
+    btnCrea->setDefault(true);
+    cmbOgni->setFocus(Qt::OtherFocusReason);
     accessibilita::Nomina(chkLavorativo, QStringLiteral("Primo giorno lavorativo"), chkLavorativo->text());
     accessibilita::Prepara(this);
 }
@@ -202,7 +210,8 @@ void TfrmRipeti::btnAggiornaClick()
     const std::optional<QDate> data = formato::LeggiData(testo::Trimmed(m_scheda.Data));
     if (marca.isEmpty() || !data)
         return;
-    if (!m_servizi.dialoghi->Conferma(this, QStringLiteral("Applicare tipo, causale, promemoria, preavviso, importo, "
+    // "No" is the default: a Return meant for something else rewrites nothing.
+    if (!m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Applicare tipo, causale, promemoria, preavviso, importo, "
                                                            "persone, categoria, pagamento e tariffa di questa scheda "
                                                            "alle schede della serie %1 successive al %2 e non saldate?")
                                                 .arg(marca, formato::TestoData(*data))))

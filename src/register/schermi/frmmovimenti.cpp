@@ -721,10 +721,23 @@ void TfrmMovimenti::cmdRipetiClick()
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: salvare la scheda prima di ripeterla."));
         return;
     }
-    const auto scheda = schedalogica::LeggiScheda(Archivio(), n);
+    auto scheda = schedalogica::LeggiScheda(Archivio(), n);
     if (!scheda) {
         m_servizi.dialoghi->Errore(this, schedalogica::kMessaggioAccesso);
         return;
+    }
+    // The series is made of, and changed after, the card as saved: changes
+    // still only on the screen are saved first, or nothing is done.
+    btnCents->click();
+    if (schedalogica::PerLoSchermo(RecordDalloSchermo()) != *scheda) {
+        if (!m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("La scheda ha modifiche non ancora salvate.\r\n\r\n"
+                                                                "Salvarle prima di ripeterla? Rispondendo No non si "
+                                                                "ripete nulla e le modifiche restano sullo schermo.")))
+            return;
+        cmdSalvaClick();
+        scheda = schedalogica::LeggiScheda(Archivio(), n);
+        if (!scheda || schedalogica::PerLoSchermo(RecordDalloSchermo()) != *scheda)
+            return; // not saved: told by the save
     }
     if (!m_schermi.ripeti || !m_schermi.ripeti(this, QFileInfo(Archivio()).completeBaseName(), n, *scheda))
         return;
