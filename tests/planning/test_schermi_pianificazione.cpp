@@ -300,6 +300,13 @@ private slots:
         const QByteArray dopo = archivi::LeggiFile(b->File("2025.eur"));
         QCOMPARE(archivi::CampoGrezzo(dopo, 1, "Importo"), QByteArray("1100,00"));
         QCOMPARE(archivi::CampoGrezzo(dopo, 2, "Importo"), QByteArray("1100,00"));
+        // Ripeti again on the same card: its copies are there, so "Crea le
+        // copie" asks (No by default) and No makes nothing twice.
+        b->dialoghi.risposte = {false};
+        card->cmdRipeti->click();
+        QVERIFY2(b->dialoghi.Ultimo().testo.startsWith(QString::fromUtf8("Questa scheda ha già 1 copia")),
+                 qPrintable(b->dialoghi.Ultimo().testo));
+        QCOMPARE(archivi::LeggiFile(b->File("2025.eur")), dopo);
         b->dialoghi.suModale = {};
     }
 
