@@ -172,6 +172,11 @@ Tabella Calcola(const QString &percorso, const std::vector<Voce> &voci)
     for (auto it = senza.constBegin(); it != senza.constEnd(); ++it)
         t.categorieSenzaBudget << cp1252::Decodifica(it.key());
     t.categorieSenzaBudget.sort();
+    t.totaleSpeso = t.senzaBudget;
+    for (const Riga &r : t.righe) {
+        t.totalePrevisto += r.previsto;
+        t.totaleSpeso += r.consuntivo;
+    }
     return t;
 }
 

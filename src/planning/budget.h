@@ -51,6 +51,9 @@ struct Tabella {
     QStringList categorieSenzaBudget;  // those categories, as the cards hold them (empty: none given)
     int escluse = 0;           // Uscita cards whose signed amount cannot be read
     bool letto = true;         // false when the archive could not be read
+    // The totals: every budget's amount for the year, and everything spent
+    // (with the categories without a budget).
+    qint64 totalePrevisto = 0, totaleSpeso = 0;
 };
 
 // The table of the year archive at `percorso` (a missing one is empty).

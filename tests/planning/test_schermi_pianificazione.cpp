@@ -457,6 +457,21 @@ private slots:
         frm.lstBudgetDblClick();
         QCOMPARE(aperte, QStringList{"Bollette"});
 
+        // The arrows move the fields with the row; Return on a row opens
+        // its cards and never sets another row's budget.
+        frm.show();
+        frm.lstBudget->setFocus();
+        frm.lstBudget->selectRow(1);
+        frm.lstBudget->setCurrentIndex(m->index(1, 0));
+        QTest::keyClick(frm.lstBudget, Qt::Key_Up);
+        QCOMPARE(frm.txtCategoria->text(), QStringLiteral("Casa"));
+        QCOMPARE(frm.txtImporto->text(), QStringLiteral("1500,00"));
+        QVERIFY(frm.optAnno->isChecked());
+        QTest::keyClick(frm.lstBudget, Qt::Key_Return);
+        QCOMPARE(aperte, (QStringList{"Bollette", "Casa"}));
+        QCOMPARE(Colonna(m, ModelloBudget::Previsto), (QStringList{"1.500,00 €", "120,00 €", "-"}));
+        frm.hide();
+
         b->dialoghi.risposte = {true};
         frm.txtCategoria->setText(QStringLiteral("Casa"));
         frm.btnTogliClick();

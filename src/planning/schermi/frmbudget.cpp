@@ -92,6 +92,17 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
     connect(btnTogli, &QPushButton::clicked, this, &TfrmBudget::btnTogliClick);
     connect(lstBudget, &QTableView::clicked, this, &TfrmBudget::lstBudgetClick);
     connect(lstBudget, &QTableView::doubleClicked, this, &TfrmBudget::lstBudgetDblClick);
+    // Return on a row opens it as a double click does; the fields follow the
+    // row chosen with the arrows too. Return in a field sets its budget; no
+    // button takes a Return meant for the list.
+    connect(lstBudget, &QTableView::activated, this, &TfrmBudget::lstBudgetDblClick);
+    connect(lstBudget->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmBudget::lstBudgetClick);
+    connect(txtCategoria, &QLineEdit::returnPressed, this, &TfrmBudget::btnImpostaClick);
+    connect(txtImporto, &QLineEdit::returnPressed, this, &TfrmBudget::btnImpostaClick);
+    for (QPushButton *p : {btnImposta, btnTogli, btnChiudi}) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBudget::imgGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
     Aggiorna();
@@ -108,13 +119,8 @@ void TfrmBudget::Aggiorna()
     budget::Tabella t = budget::Calcola(archivio.value_or(QString()), budget::Leggi(m_servizi.cartella, m_anno));
     if (!archivio)
         t.letto = false;
-    qint64 previsto = 0, speso = t.senzaBudget;
-    for (const budget::Riga &r : t.righe) {
-        previsto += r.previsto;
-        speso += r.consuntivo;
-    }
     lblTotali->setText(QStringLiteral("Totale previsto: %1    Totale speso: %2")
-                           .arg(andamento::TestoEuro(previsto), andamento::TestoEuro(speso)));
+                           .arg(andamento::TestoEuro(t.totalePrevisto), andamento::TestoEuro(t.totaleSpeso)));
     m_modello->Imposta(std::move(t));
 }
 
@@ -145,7 +151,7 @@ void TfrmBudget::btnTogliClick()
     const QString categoria = testo::Trimmed(txtCategoria->text());
     if (categoria.isEmpty())
         return;
-    if (!m_servizi.dialoghi->Conferma(this, QStringLiteral("Togliere il budget della categoria \"%1\"?").arg(categoria)))
+    if (!m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Togliere il budget della categoria \"%1\"?").arg(categoria)))
         return;
     if (!budget::Togli(m_servizi.cartella, m_anno, categoria)) {
         m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile scrivere le impostazioni del programma."));
