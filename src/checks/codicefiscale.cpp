@@ -1,4 +1,5 @@
 #include "checks/codicefiscale.h"
+#include "checks/partitaiva.h"
 
 #include "base/testo.h"
 
@@ -61,6 +62,22 @@ Messaggio Verdetto(const QString &testoCampo)
     if (Valido(codice))
         return {TipoMessaggio::Informazione, QStringLiteral("Il codice fiscale digitato \u00E8 VALIDO.")};
     return {TipoMessaggio::Avviso, QStringLiteral("Attenzione: il codice fiscale digitato \u00E8 ERRATO.")};
+}
+
+Messaggio VerdettoDelCampo(const QString &testoCampo, bool *valido)
+{
+    const QString codice = testoCampo.trimmed();
+    if (SoloCifre(codice)) {
+        bool v = false;
+        const Messaggio m = partitaiva::Verdetto(codice, &v);
+        if (valido)
+            *valido = v;
+        return m;
+    }
+    const Messaggio m = Verdetto(testoCampo);
+    if (valido)
+        *valido = m.tipo == TipoMessaggio::Informazione;
+    return m;
 }
 
 bool SoloCifre(const QString &codice)

@@ -26,4 +26,10 @@ QString FormaDigitata(const QString &testoCampo);
 // The card's codice fiscale holds only digits: the partita IVA check applies.
 bool SoloCifre(const QString &codice);
 
+// The verdict for the text of a codice fiscale field, as the card and the
+// command line give it: only digits (a firm's codice fiscale is its partita
+// IVA) by the partita IVA's check, else by the codice fiscale's. `valido`
+// tells whether the code is right.
+Messaggio VerdettoDelCampo(const QString &testoCampo, bool *valido = nullptr);
+
 } // namespace codicefiscale

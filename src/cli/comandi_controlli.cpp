@@ -107,9 +107,11 @@ int Importo(Contesto &c, const QStringList &a)
 
 int CodiceFiscale(Contesto &c, const QStringList &a)
 {
-    const Messaggio m = codicefiscale::Verdetto(a[0]);
+    // Eleven digits are a firm's codice fiscale: checked as its partita IVA, as on the card.
+    bool valido = false;
+    const Messaggio m = codicefiscale::VerdettoDelCampo(a[0], &valido);
     c.out << RigheSemplici(m.testo) << "\n";
-    return m.tipo == TipoMessaggio::Informazione ? 0 : 1;
+    return valido ? 0 : 1;
 }
 
 int PartitaIva(Contesto &c, const QStringList &a)

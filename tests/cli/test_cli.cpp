@@ -167,6 +167,11 @@ private slots:
         QCOMPARE(e.stato, 1);
         QVERIFY(!e.out.contains('\r'));
         QCOMPARE(Esegui({"piva", "123"}).stato, 1);
+        // A firm's codice fiscale is its partita IVA: eleven digits checked as one, as on the card.
+        e = Esegui({"cf", "01234560587"});
+        QCOMPARE(e.stato, 0);
+        QVERIFY(e.out.startsWith("Il numero di partita IVA digitato risulta VALIDO."));
+        QCOMPARE(Esegui({"cf", "01234560588"}).stato, 1);
     }
 
     // ---- lists ----
