@@ -101,7 +101,10 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
         err << "finorda-cli: i dati della ditta non sono impostati (finorda-cli ditta ID [DENOMINAZIONE])\n";
         return 1;
     }
-    fatture::Anteprima p = fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{}, c, anno);
+    // The category and the days of notice remembered by the import screen, as it uses them.
+    const impostazioni::SceltaImportazione ricordata = impostazioni::LeggiScelta(c);
+    fatture::Anteprima p =
+        fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{ricordata.categoria, ricordata.preavviso}, c, anno);
     if (p.file.empty())
         err << "finorda-cli: nessuna fattura elettronica nei percorsi indicati\n";
     // The lines are told once the writer has decided: a card another import

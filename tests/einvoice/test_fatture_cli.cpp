@@ -1,3 +1,5 @@
+#include "base/cartella.h"
+#include "settings/impostazioni.h"
 #include "fatturediprova.h"
 
 #include <QDir>
@@ -99,6 +101,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(d.filePath("2024.eur")));
         QCOMPARE(Esegui({"--cartella", d.path(), "importa", "2024"}).stato, 2);
         QCOMPARE(Esegui({"--cartella", d.path(), "importa", d.filePath("in"), "--anno", "24"}).stato, 2);
+    }
+
+    // The category and the days of notice remembered by the import screen
+    // are the command's too.
+    void laSceltaRicordataValeAncheQui()
+    {
+        QTemporaryDir d;
+        QVERIFY(Esegui({"--cartella", d.path(), "ditta", prova::kDitta, "Rossi"}).stato == 0);
+        QVERIFY(impostazioni::ScriviScelta(CartellaProgramma(d.path()), {QStringLiteral("Consulenze"), QStringLiteral("7")}));
+        QVERIFY(prova::Scrivi(d.filePath("a/fattura.xml"), prova::Utf8(prova::Fattura{})));
+        QCOMPARE(Esegui({"--cartella", d.path(), "importa", d.filePath("a/fattura.xml")}).stato, 0);
+        const Esito e = Esegui({"--cartella", d.path(), "scheda", "2024", "1"});
+        QVERIFY2(e.out.contains("Categoria: Consulenze") || e.out.contains("Categoria\tConsulenze"), qPrintable(e.out));
+        QVERIFY2(e.out.contains("Preavviso: 7") || e.out.contains("Preavviso\t7"), qPrintable(e.out));
     }
 
     // The same invoice (seller, number, date) sent again with another amount
