@@ -87,6 +87,11 @@ constexpr std::array kComandi = {
     ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima]",
                "riconcilia estratti conto (CBI, camt, CSV, XLSX, XLS, OFX) con le schede: una riga per movimento", true,
                false, 1, -1, Estratto},
+    ComandoCli{"profilo",
+               "NOME [--data N] [--valuta N] [--importo N] [--addebiti N] [--accrediti N] [--descrizione N] "
+               "[--controparte N] [--stato N]",
+               "il profilo di colonne NOME per i CSV, XLSX e XLS di una banca (colonne da 1), o lo imposta", true,
+               false, 1, 1, ProfiloColonne},
 };
 
 // Folds a synopsis into lines of at most `larghezza` characters, breaking

@@ -236,4 +236,58 @@ int Estratto(Contesto &c, const QStringList &a)
     return esito == 2 ? Uso(c) : esito;
 }
 
+namespace {
+
+struct ColonnaCli {
+    const char *opzione;
+    int banca::Profilo::*colonna;
+};
+constexpr ColonnaCli kColonneCli[] = {
+    {"--data", &banca::Profilo::data},           {"--valuta", &banca::Profilo::valuta},
+    {"--importo", &banca::Profilo::importo},     {"--addebiti", &banca::Profilo::addebiti},
+    {"--accrediti", &banca::Profilo::accrediti}, {"--descrizione", &banca::Profilo::descrizione},
+    {"--controparte", &banca::Profilo::controparte}, {"--stato", &banca::Profilo::stato}};
+
+} // namespace
+
+int ProfiloColonne(Contesto &c, const QStringList &a)
+{
+    const QString nome = a.value(0).trimmed();
+    if (nome.isEmpty() || nome.contains(QLatin1Char(']')) || nome.contains(QLatin1Char('\n')))
+        return Uso(c, QStringLiteral("nome di profilo non valido: %1").arg(a.value(0)));
+    const CartellaProgramma cartella(c.cartella);
+    bool scrivi = false;
+    banca::Profilo p;
+    p.nome = nome;
+    for (const ColonnaCli &k : kColonneCli) {
+        const QString opzione = QString::fromLatin1(k.opzione);
+        if (!c.opzioni.contains(opzione))
+            continue;
+        bool ok = false;
+        const int n = c.opzioni.value(opzione).toInt(&ok);
+        if (!ok || n < 1 || n > 1000)
+            return Uso(c, QStringLiteral("colonna non valida per %1: %2 (un numero da 1)").arg(opzione, c.opzioni.value(opzione)));
+        p.*k.colonna = n;
+        scrivi = true;
+    }
+    if (!scrivi) {
+        const std::optional<banca::Profilo> letto = banca::LeggiProfilo(cartella, nome);
+        if (!letto) {
+            c.err << "finorda-cli: nessun profilo di colonne " << nome << " in " << cartella.FileImpostazioni() << "\n";
+            return 1;
+        }
+        for (const ColonnaCli &k : kColonneCli)
+            if ((*letto).*k.colonna > 0)
+                c.out << QString::fromLatin1(k.opzione).mid(2) << '\t' << (*letto).*k.colonna << '\n';
+        return 0;
+    }
+    if (!p.Valido())
+        return Uso(c, QStringLiteral("un profilo vuole --data e --importo, oppure --data con --addebiti e --accrediti"));
+    if (!banca::ScriviProfilo(cartella, p)) {
+        c.err << "finorda-cli: impossibile scrivere il profilo in " << cartella.FileImpostazioni() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace cli

@@ -14,4 +14,9 @@ int Estratto(const QString &cartella, const QStringList &a, QTextStream &out, QT
 namespace cli {
 struct Contesto;
 int Estratto(Contesto &c, const QStringList &a);
+// profilo NOME [--data N] [--valuta N] [--importo N] [--addebiti N] [--accrediti N]
+//              [--descrizione N] [--controparte N] [--stato N]
+// Without columns, prints the profile NOME ("colonna<TAB>N" lines); with
+// them, writes it, as the review screen's "Profilo di colonne" does.
+int ProfiloColonne(Contesto &c, const QStringList &a);
 } // namespace cli

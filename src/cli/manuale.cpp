@@ -73,6 +73,25 @@ const QMap<QString, Testo> &SignificatoOpzioni()
           "(without it they are only listed, and the exit status is 1)."}},
         {QStringLiteral("--anno"),
          {"L'anno in cui importare (quattro cifre).", "The year to import into (four digits)."}},
+        {QStringLiteral("--data"),
+         {"In profilo: la colonna della data contabile (da 1).", "In profilo: the column of the booking date (from 1)."}},
+        {QStringLiteral("--valuta"),
+         {"In profilo: la colonna della data valuta.", "In profilo: the column of the value date."}},
+        {QStringLiteral("--importo"),
+         {"In profilo: la colonna dell'importo con il segno.", "In profilo: the column of the signed amount."}},
+        {QStringLiteral("--addebiti"),
+         {"In profilo: la colonna degli addebiti (al posto dell'importo).",
+          "In profilo: the column of the debits (instead of the amount)."}},
+        {QStringLiteral("--accrediti"),
+         {"In profilo: la colonna degli accrediti (al posto dell'importo).",
+          "In profilo: the column of the credits (instead of the amount)."}},
+        {QStringLiteral("--descrizione"),
+         {"In profilo: la colonna della descrizione.", "In profilo: the column of the description."}},
+        {QStringLiteral("--controparte"),
+         {"In profilo: la colonna della controparte.", "In profilo: the column of the counterparty."}},
+        {QStringLiteral("--stato"),
+         {"In profilo: la colonna dello stato (contabilizzato o no).",
+          "In profilo: the column of the state (booked or not)."}},
         {QStringLiteral("--verifica"),
          {"Controlla anche il contenuto di ogni copia.", "Checks each copy's content too."}},
     };
@@ -100,6 +119,7 @@ const QMap<QString, const char *> &ComandiInglese()
         {QStringLiteral("piva"), "checks a partita IVA"},
         {QStringLiteral("ditta"), "the firm's data, or sets them (ID: partita IVA or codice fiscale)"},
         {QStringLiteral("importa"), "imports electronic invoices (.xml, .p7m, .zip, folders) as cards"},
+        {QStringLiteral("profilo"), "a bank's column profile NAME for its CSV, XLSX and XLS files (columns from 1), or sets it"},
     };
     return m;
 }

@@ -274,6 +274,16 @@ private slots:
         e = Cli({"--cartella", d.path(), "estratto", file, "--profilo", "Banca del paese", "--anteprima"});
         QCOMPARE(e.stato, 0);
         QCOMPARE(e.out, QStringLiteral("nuova\t15/01/2026\t-7,00\t-\t-\tnessuna scheda aperta corrisponde\n"));
+        // The same profile made from the command line, and read back.
+        e = Cli({"--cartella", d.path(), "profilo", "Paese", "--data", "1", "--descrizione", "2", "--importo", "3"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Paese"}).out, QStringLiteral("data\t1\nimporto\t3\ndescrizione\t2\n"));
+        e = Cli({"--cartella", d.path(), "estratto", file, "--profilo", "Paese", "--anteprima"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, QStringLiteral("nuova\t15/01/2026\t-7,00\t-\t-\tnessuna scheda aperta corrisponde\n"));
+        // A profile without an amount column is refused, a missing one told.
+        QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Vuoto", "--data", "1"}).stato, 2);
+        QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Nessuno"}).stato, 1);
     }
 
     void codiciDUscita_data()
