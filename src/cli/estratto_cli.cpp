@@ -3,6 +3,7 @@
 #include "bank/riconciliazione.h"
 #include "base/cartella.h"
 #include "base/formato.h"
+#include "base/paralleli.h"
 #include "cli/cli.h"
 #include "lists/elenco.h"
 
@@ -36,18 +37,6 @@ QString Campo(const QString &t)
     s.replace(u'\t', u' ');
     s = s.simplified();
     return s.isEmpty() ? QStringLiteral("-") : s;
-}
-
-// The lines and cards of the last run, left for the end of the process to
-// take back whole: freeing ten thousand lines and their cards one string at
-// a time costs as much as printing them. A later run in the same process
-// (the tests) lets the earlier one go first.
-banca::Anteprima &Tenuta()
-{
-    static banca::Anteprima *tenuta = nullptr;
-    delete tenuta;
-    tenuta = new banca::Anteprima;
-    return *tenuta;
 }
 
 QString Una(QString t) { return t.replace(QStringLiteral("\n\r"), QStringLiteral(" ")).simplified(); }
@@ -136,7 +125,7 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
             return 2;
         }
     }
-    banca::Anteprima &a = Tenuta();
+    banca::Anteprima a;
     banca::EsitoRegistrazione e;
     // A card changed by someone else between the reading and the writing:
     // everything is read and matched again, a few times at most.
@@ -151,9 +140,9 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
             fissi = Fissi(a.voci);
             break;
         }
-        std::thread scrittura([&] { fissi = Fissi(a.voci); });
+        paralleli::Accanto scrittura([&] { fissi = Fissi(a.voci); });
         e = banca::Registra(a, cp, QDateTime::currentDateTime());
-        scrittura.join();
+        scrittura.Attendi();
         if (!e.cambiata)
             break;
     }
@@ -170,6 +159,14 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         err << "finorda-cli: nessun estratto conto nei percorsi indicati\n";
         tuttiLetti = false;
     }
+    // The cards of the matching are given back beside the printing, which
+    // needs of them only the year and number of those it names.
+    std::vector<std::pair<QString, qint64>> numeri;
+    numeri.reserve(a.aperte.size());
+    for (const banca::SchedaAperta &s : a.aperte)
+        numeri.emplace_back(s.anno, s.numero);
+    paralleli::Accanto liberaAperte = paralleli::LiberaAccanto(std::move(a.aperte));
+    paralleli::Accanto liberaSaldate = paralleli::LiberaAccanto(std::move(a.saldate));
     // The lines gathered and written at once, each field written in place:
     // ten thousand lines of small strings made and joined one by one cost
     // more than all the rest of the printing.
@@ -198,7 +195,7 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         bool prima = true;
         if (v.stato == banca::Stato::Saldata)
             for (int i : v.schede)
-                scheda(a.aperte[size_t(i)].anno, a.aperte[size_t(i)].numero, prima);
+                scheda(numeri[size_t(i)].first, numeri[size_t(i)].second, prima);
         else if (v.stato == banca::Stato::Nuova && v.numeroNuova > 0)
             scheda(v.annoNuova, v.numeroNuova, prima);
         if (prima)
@@ -207,13 +204,15 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         if (v.stato == banca::Stato::DaConfermare && !v.candidati.empty()) {
             QStringList c;
             for (int i : v.candidati)
-                c << a.aperte[size_t(i)].anno + QLatin1Char('/') + QString::number(a.aperte[size_t(i)].numero);
+                c << numeri[size_t(i)].first + QLatin1Char('/') + QString::number(numeri[size_t(i)].second);
             Testo(righe, Campo(v.motivo + QStringLiteral(" (candidate: ") + c.join(QStringLiteral(", ")) + QLatin1Char(')')));
         } else {
             Testo(righe, Campo(v.motivo));
         }
         righe += u'\n';
     }
+    // The lines given back while their text goes out.
+    paralleli::Accanto liberaVoci = paralleli::LiberaAccanto(std::move(a.voci));
     out << QStringView(righe.data(), qsizetype(righe.size()));
     out.flush();
     for (const QString &avv : e.avvisi)
