@@ -185,8 +185,13 @@ int Budget(Contesto &c, const QStringList &a)
     }
     for (const QString &riga : budget::RigheCli(t))
         c.out << riga << '\n';
-    if (t.escluse > 0)
-        c.err << "finorda-cli: " << t.escluse << " schede di uscita con l'importo non leggibile\n";
+    // Left out: told, and a warning's exit.
+    if (t.escluse > 0) {
+        c.err << "finorda-cli: attenzione: " << t.escluse
+              << (t.escluse == 1 ? " scheda lasciata fuori: l'importo con segno non \u00E8 leggibile\n"
+                                 : " schede lasciate fuori: l'importo con segno non \u00E8 leggibile\n");
+        return 1;
+    }
     return 0;
 }
 

@@ -147,13 +147,17 @@ Tabella Calcola(const QString &percorso, const std::vector<Voce> &voci)
     t.letto = ScandisciArchivio(
         percorso,
         [&](const RecordGrezzo &r) {
-            if (r.Valore(::Campo::Uscita) != QByteArrayView("S\xEC"))
-                return true;
-            const std::optional<qint64> segnato = valori::CentesimiSegnati(r.Intero(::Campo::ImportoSegnato));
+            // An expense by the sign of its signed amount, as every list of
+            // money takes it (archive/valori.h); one without a readable
+            // signed amount is counted and left out.
+            valori::Esclusi esclusi;
+            const std::optional<qint64> segnato = valori::Movimento(r, esclusi);
             if (!segnato) {
                 ++t.escluse;
                 return true;
             }
+            if (valori::Entrata(r))
+                return true;
             // What an expense costs: its signed amount, negative, taken as spent.
             const qint64 speso = *segnato < 0 ? -*segnato : *segnato;
             const QByteArray categoria = r.Valore(::Campo::Categoria).toByteArray();

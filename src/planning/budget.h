@@ -49,7 +49,7 @@ struct Tabella {
     qint64 senzaBudget = 0;    // spent in categories without a budget
     int schedeSenzaBudget = 0;
     QStringList categorieSenzaBudget;  // those categories, as the cards hold them (empty: none given)
-    int escluse = 0;           // Uscita cards whose signed amount cannot be read
+    int escluse = 0;           // cards whose signed amount has no sign or cannot be read
     bool letto = true;         // false when the archive could not be read
     // The totals: every budget's amount for the year, and everything spent
     // (with the categories without a budget).
