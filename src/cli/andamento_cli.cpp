@@ -48,10 +48,16 @@ int EseguiAndamento(cli::Contesto &c, const QStringList &a)
               << " (data o importo non leggibili)\n";
     }
     c.err.flush();
-    if (opzioni.contains(QStringLiteral("--png")))
-        return DisegnaAndamento(f, causale, opzioni.value(QStringLiteral("--png")), true);
-    if (opzioni.contains(QStringLiteral("--pdf")))
-        return DisegnaAndamento(f, causale, opzioni.value(QStringLiteral("--pdf")), false);
+    // A card left out is a warning: exit 1, as the help says, once the figures are out.
+    const int avviso = f.escluse > 0 ? 1 : 0;
+    if (opzioni.contains(QStringLiteral("--png"))) {
+        const int r = DisegnaAndamento(f, causale, opzioni.value(QStringLiteral("--png")), true);
+        return r != 0 ? r : avviso;
+    }
+    if (opzioni.contains(QStringLiteral("--pdf"))) {
+        const int r = DisegnaAndamento(f, causale, opzioni.value(QStringLiteral("--pdf")), false);
+        return r != 0 ? r : avviso;
+    }
     if (opzioni.contains(QStringLiteral("--csv"))) {
         QByteArray testo = csv::Riga({QStringLiteral("Mese"), QStringLiteral("Entrate"), QStringLiteral("Uscite"),
                                       QStringLiteral("Saldo"), QStringLiteral("Progressivo"), QStringLiteral("Schede")});
@@ -60,9 +66,9 @@ int EseguiAndamento(cli::Contesto &c, const QStringList &a)
                                 csv::Centesimi(m.entrate), csv::Centesimi(m.uscite), csv::Centesimi(m.Saldo()),
                                 csv::Centesimi(m.progressivo), QString::number(m.schede)});
         c.out << QString::fromUtf8(testo);
-        return 0;
+        return avviso;
     }
     for (const QString &riga : andamento::Righe(f))
         c.out << riga << "\n";
-    return 0;
+    return avviso;
 }

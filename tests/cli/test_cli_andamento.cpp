@@ -43,6 +43,19 @@ QString Cartella(const QTemporaryDir &d)
     return d.path();
 }
 
+// The same year without its odd cards: no card left out, no warning.
+QString CartellaPulita(const QTemporaryDir &d)
+{
+    archivi::ScriviFile(d.filePath("2025.eur"),
+                        Carta("02/01/2025", "+1500,00", "Stipendio gennaio", "Lavoro")
+                            + Carta("31/01/2025", "-700,00", "Affitto", "Casa")
+                            + Carta("01/02/2025", "-45,30", "Luce", "Bollette")
+                            + Carta("14/03/2025", "-1234,56", "AFFITTO garage", "")
+                            + Carta("15/03/2025", "+0,99", "Rimborso affitto", "")
+                            + Carta("31/12/2025", "+2,01", "Interessi", "Banca"));
+    return d.path();
+}
+
 } // namespace
 
 class TestCliAndamento : public QObject
@@ -90,7 +103,8 @@ private slots:
         QFETCH(int, escluse);
         QTemporaryDir d;
         const Esito e = Esegui(QStringList{"--cartella", Cartella(d), "andamento", "2025"} + opzioni);
-        QCOMPARE(e.stato, 0);
+        // A card left out is a warning: its exit is 1, the figures printed all the same.
+        QCOMPARE(e.stato, escluse > 0 ? 1 : 0);
         QCOMPARE(e.out, uscita);
         // Cards left out are told with their number; none, nothing at all.
         const QString avviso = escluse == 0   ? QString()
@@ -151,7 +165,7 @@ private slots:
     {
         QTemporaryDir d;
         const QString png = d.filePath("andamento.png");
-        const Esito e = Esegui({"--cartella", Cartella(d), "andamento", "2025", "--png", png});
+        const Esito e = Esegui({"--cartella", CartellaPulita(d), "andamento", "2025", "--png", png});
         QCOMPARE(e.stato, 0);
         QImage img;
         QVERIFY(img.load(png));
@@ -177,7 +191,7 @@ private slots:
     {
         QTemporaryDir d;
         const QString pdf = d.filePath("andamento.pdf");
-        const Esito e = Esegui({"--cartella", Cartella(d), "andamento", "2025", "--causale", "affitto", "--pdf", pdf});
+        const Esito e = Esegui({"--cartella", CartellaPulita(d), "andamento", "2025", "--causale", "affitto", "--pdf", pdf});
         QCOMPARE(e.stato, 0);
         const QByteArray dati = archivi::LeggiFile(pdf);
         QVERIFY(dati.startsWith("%PDF"));
@@ -210,7 +224,7 @@ private slots:
         QFETCH(qint64, spazio);
         QTemporaryDir d;
         const QString file = d.filePath("andamento");
-        const QStringList args = {"--cartella", Cartella(d), "andamento", "2025", opzione, file};
+        const QStringList args = {"--cartella", CartellaPulita(d), "andamento", "2025", opzione, file};
         QCOMPARE(Esegui(args).stato, 0);
         const qint64 intero = archivi::LeggiFile(file).size();
         QVERIFY(intero > 32 * 1024);
@@ -226,7 +240,7 @@ private slots:
             QCOMPARE(archivi::LeggiFile(file).size(), intero);
         } else {
             QCOMPARE(e.stato, 1);
-            QVERIFY2(e.err.endsWith("\nfinorda-cli: impossibile scrivere " + file + ": spazio su disco esaurito\n"),
+            QVERIFY2(e.err == "finorda-cli: impossibile scrivere " + file + ": spazio su disco esaurito\n",
                      qPrintable(e.err));
             QVERIFY(archivi::LeggiFile(file) == vecchio);
         }
