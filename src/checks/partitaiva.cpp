@@ -78,12 +78,30 @@ Messaggio Verdetto(const QString &testoCampo, bool *valido)
                 QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!\r\n\r\n"
                                "Non \u00E8 quindi possibile fornire informazioni relative all'Ufficio IVA "
                                "che lo ha rilasciato.")};
+    // The check digit alone is not enough: the seven digits of the holder
+    // are not all zero, and the office code is one that exists (the table,
+    // or 888 and 999 of the revenue agency's own attributions).
+    const QString ufficio = numero.mid(7, 3);
+    const bool agenzia = ufficio == QLatin1String("888") || ufficio == QLatin1String("999");
+    if (numero.left(7) == QLatin1String("0000000") || (Ufficio(ufficio).isEmpty() && !agenzia))
+        return {TipoMessaggio::Avviso,
+                QStringLiteral("Attenzione: il numero di partita IVA digitato risulta ERRATO!\r\n\r\n")
+                    + (numero.left(7) == QLatin1String("0000000")
+                           ? QStringLiteral("Le prime sette cifre, che identificano il contribuente, non possono "
+                                            "essere tutte zero.")
+                           : QStringLiteral("Il codice dell'Ufficio IVA (%1) non corrisponde a nessun ufficio.")
+                                 .arg(ufficio))};
     if (valido)
         *valido = true;
+    if (agenzia)
+        return {TipoMessaggio::Informazione,
+                QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.\r\n\r\n"
+                               "E' stato attribuito direttamente dall'Agenzia delle Entrate (codice ufficio %1).")
+                    .arg(ufficio)};
     return {TipoMessaggio::Informazione,
             QStringLiteral("Il numero di partita IVA digitato risulta VALIDO.\r\n\r\n"
                            "E' stato rilasciato dall'Ufficio IVA del Comune di ")
-                + Ufficio(numero.mid(7, 3)) + QLatin1Char('.')};
+                + Ufficio(ufficio) + QLatin1Char('.')};
 }
 
 } // namespace partitaiva

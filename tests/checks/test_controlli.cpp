@@ -108,8 +108,20 @@ private slots:
         QTest::newRow("Roma 1") << "01234560587" << true << ok + "Roma 1.";
         QTest::newRow("wrong digit") << "01234560588" << false << errato;
         QTest::newRow("Bologna 2 by 120") << "11111111206" << true << ok + "Bologna 2.";
-        QTest::newRow("no office") << "12345679992" << true << ok + ".";
-        QTest::newRow("all zeros") << "00000000000" << true << ok + ".";
+        // The check digit alone is not enough: an office that does not exist,
+        // or a holder of seven zeros, is no partita IVA (python-stdnum's rule).
+        const QString erratoUfficio = QString::fromUtf8("Attenzione: il numero di partita IVA digitato risulta ERRATO!\r\n\r\n"
+                                                        "Il codice dell'Ufficio IVA (%1) non corrisponde a nessun ufficio.");
+        QTest::newRow("no office") << "12345671502" << false << erratoUfficio.arg("150");
+        QTest::newRow("office 000") << "12345670009" << false << erratoUfficio.arg("000");
+        QTest::newRow("all zeros") << "00000000000" << false
+                                   << QString::fromUtf8("Attenzione: il numero di partita IVA digitato risulta ERRATO!\r\n\r\n"
+                                                        "Le prime sette cifre, che identificano il contribuente, non possono "
+                                                        "essere tutte zero.");
+        QTest::newRow("the revenue agency's own") << "12345679992" << true
+                                                  << QString("Il numero di partita IVA digitato risulta VALIDO.\r\n\r\n"
+                                                             "E' stato attribuito direttamente dall'Agenzia delle Entrate "
+                                                             "(codice ufficio 999).");
         QTest::newRow("ten digits") << "0123456058" << false << lunghezza;
         QTest::newRow("letter") << "0123456058A" << false << errato;
         QTest::newRow("blank counts in length") << " 0123456058" << false << errato;

@@ -67,7 +67,8 @@ private slots:
         QTest::newRow("Roma 1") << "01234560587" << "01234560587" << "informazione" << "del Comune di Roma 1." << true;
         QTest::newRow("letters cannot be typed") << "0123a456b0587" << "01234560587" << "informazione" << "Roma 1." << true;
         QTest::newRow("wrong") << "01234560588" << "01234560588" << "avviso" << "che lo ha rilasciato." << true;
-        QTest::newRow("no office") << "12345679992" << "12345679992" << "informazione" << "del Comune di ." << true;
+        QTest::newRow("the revenue agency's own office") << "12345679992" << "12345679992" << "informazione" << "(codice ufficio 999)." << true;
+        QTest::newRow("no such office") << "12345671502" << "12345671502" << "avviso" << "non corrisponde a nessun ufficio." << true;
         QTest::newRow("ten digits") << "0123456058" << "0123456058" << "avviso" << "11 caratteri numerici." << false;
     }
     void partitaIvaScreen()
