@@ -685,11 +685,19 @@ Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo 
            const Contenuto &contenuto, const Avanzamento &avanzamento)
 {
     Esito esito;
+    const QList<FileDaCopiare> elenco = Raccogli(cartella, contenuto);
+    // A full copy of a folder that holds no year archive would be a copy of
+    // nothing that a restore could bring back: refused, nothing written.
+    if (tipo == Tipo::Completa && std::none_of(elenco.begin(), elenco.end(), [](const FileDaCopiare &f) { return f.anno; })) {
+        esito.errore = QStringLiteral("Nella cartella %1 non ci sono archivi da copiare: nessuna copia \u00E8 stata "
+                                      "scritta.")
+                           .arg(cartella.Radice());
+        return esito;
+    }
     if (!CreaCartella(cartella, destinazione)) {
         esito.errore = QStringLiteral("Impossibile creare la cartella %1: %2.").arg(destinazione, fileregolare::Motivo());
         return esito;
     }
-    const QList<FileDaCopiare> elenco = Raccogli(cartella, contenuto);
     qint64 totale = 0;
     for (const FileDaCopiare &f : elenco)
         totale += f.byte;

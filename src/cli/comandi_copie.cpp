@@ -5,13 +5,27 @@
 #include "base/cartella.h"
 #include "search/csv.h"
 
+#include <QFileInfo>
+
 namespace cli {
 
 int CopieCsv(Contesto &c)
 {
+    // The same copies as the lines give: of --in CARTELLA when named, each
+    // checked anew with --verifica (a damaged one then a warning's exit).
+    const bool altrove = c.opzioni.contains(QStringLiteral("--in"));
+    const QString cartella = altrove ? c.opzioni.value(QStringLiteral("--in")) : CartellaProgramma(c.cartella).Copie();
+    const bool verifica = c.opzioni.contains(QStringLiteral("--verifica"));
+    if (altrove && !QFileInfo(cartella).isDir()) {
+        c.err << "finorda-cli: la cartella " << cartella << " non esiste\n";
+        return 1;
+    }
     QByteArray testo = csv::Riga({QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Anni"),
                                   QStringLiteral("Dimensione"), QStringLiteral("Stato"), QStringLiteral("Difetto")});
-    for (const copie::InfoCopia &i : copie::Elenco(CartellaProgramma(c.cartella).Copie())) {
+    int danneggiate = 0;
+    for (const copie::InfoCopia &i :
+         copie::Elenco(cartella, {}, verifica ? copie::Controllo::Tutte : copie::Controllo::Nuove)) {
+        danneggiate += i.integra ? 0 : 1;
         QStringList anni;
         for (const copie::AnnoInCopia &x : i.anni)
             anni << QStringLiteral("%1:%2").arg(x.anno).arg(x.Schede());
@@ -20,6 +34,11 @@ int CopieCsv(Contesto &c)
                             i.integra ? QStringLiteral("integra") : QStringLiteral("danneggiata"), i.difetto});
     }
     c.out << QString::fromUtf8(testo);
+    if (verifica && danneggiate > 0) {
+        c.out.flush();
+        c.err << "finorda-cli: copie danneggiate: " << danneggiate << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -38,6 +38,12 @@ int Copia(const QString &cartella, const QStringList &a, QTextStream &out, QText
         return 2;
     if (!CartellaLeggibile(cartella, err))
         return 1;
+    // A folder named by the user is written into, never made: a mistyped
+    // path is told, not created.
+    if (!a.isEmpty() && !QFileInfo(destinazione).isDir()) {
+        err << "finorda-cli: la cartella " << destinazione << " non esiste\n";
+        return 1;
+    }
     const copie::Esito e = copie::CreaCompleta(c, destinazione, QDateTime::currentDateTime());
     if (!e.riuscito) {
         err << "finorda-cli: " << Riga(e.errore) << "\n";

@@ -61,8 +61,10 @@ const QMap<QString, Testo> &SignificatoOpzioni()
          {"Solo le schede la cui causale contiene il testo (in trova: uno dei filtri).",
           "Only the cards whose causale holds the text (in trova: one of the filters)."}},
         {QStringLiteral("--in"),
-         {"La cartella in cui scrivere la copia, invece di Copie/.",
-          "The folder to write the copy into, instead of Copie/."}},
+         {"La cartella in cui scrivere la copia, o di cui elencare le copie, invece di Copie/; deve esistere: non "
+          "viene creata.",
+          "The folder to write the copy into, or whose copies to list, instead of Copie/; it must exist: it is "
+          "not created."}},
         {QStringLiteral("--anteprima"),
          {"Mostra che cosa verrebbe importato senza scrivere nulla.",
           "Shows what would be imported without writing anything."}},

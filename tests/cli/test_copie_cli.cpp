@@ -109,6 +109,12 @@ private slots:
     {
         QTemporaryDir chiavetta;
         const QString dentro = chiavetta.filePath("Finorda copie");
+        // A folder that is not there is told, never made.
+        const Esito manca = Esegui({"--cartella", m_dir.path(), "copia", "--in", dentro + "/sotto"});
+        QCOMPARE(manca.stato, 1);
+        QVERIFY(manca.err.contains("non esiste"));
+        QVERIFY(!QFileInfo::exists(dentro));
+        QVERIFY(QDir().mkpath(dentro));
         const Esito e = Esegui({"--cartella", m_dir.path(), "copia", "--in", dentro});
         QCOMPARE(e.stato, 0);
         QCOMPARE(Copie(dentro).size(), 1);
@@ -119,6 +125,17 @@ private slots:
         QCOMPARE(l.stato, 0);
         QVERIFY(l.out.startsWith(Copie(dentro).first() + "\tcompleta\t2025:500 2026:30\t"));
         QVERIFY(l.out.endsWith("\tintegra\n"));
+        // The CSV lists the same folder.
+        const Esito csv = Esegui({"--cartella", m_dir.path(), "copie", "--in", dentro, "--csv"});
+        QCOMPARE(csv.stato, 0);
+        QVERIFY2(csv.out.contains(Copie(dentro).first() + ",completa,"), qPrintable(csv.out));
+        // A folder without archives has nothing to copy: refused, no copy written.
+        QTemporaryDir vuota;
+        QVERIFY(archivi::ScriviFile(vuota.filePath("unins000.dll"), "[Accesso]\r\n"));
+        const Esito niente = Esegui({"--cartella", vuota.path(), "copia", "--in", dentro});
+        QCOMPARE(niente.stato, 1);
+        QVERIFY2(niente.err.contains("non ci sono archivi da copiare"), qPrintable(niente.err));
+        QCOMPARE(Copie(dentro).size(), 1);
     }
 
     // A copy damaged in place after its check: the list tells it from the
@@ -150,6 +167,11 @@ private slots:
         v = Esegui({"--cartella", m_dir.path(), "copie", "--verifica"});
         QCOMPARE(v.stato, 1);
         QCOMPARE(v.out.count('\n'), 2);
+        QCOMPARE(v.err, QString("finorda-cli: copie danneggiate: 1\n"));
+        // The same in CSV.
+        v = Esegui({"--cartella", m_dir.path(), "copie", "--verifica", "--csv"});
+        QCOMPARE(v.stato, 1);
+        QCOMPARE(v.out.count(",danneggiata,"), 1);
         QCOMPARE(v.err, QString("finorda-cli: copie danneggiate: 1\n"));
     }
 
