@@ -162,6 +162,39 @@ private slots:
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.contains("DISPLAY") && err.contains("xvfb-run"), qPrintable(err));
     }
+    // --help and --version print and end, with or without a display; an
+    // unknown option is told in one line with the usage's exit.
+    void helpVersionAndUnknownOptionsOnTheTerminal_data()
+    {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Uso: finorda [--cartella CARTELLA]";
+        QTest::newRow("-h after the folder") << QStringList{"--cartella", "/tmp", "-h"} << 0 << "Uso: finorda";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "finorda 1.";
+        QTest::newRow("-V") << QStringList{"-V"} << 0 << "finorda 1.";
+        QTest::newRow("unknown option") << QStringList{"--colore"} << 2 << "finorda: opzione sconosciuta: --colore";
+        QTest::newRow("a stray argument") << QStringList{"2025"} << 2 << "finorda: argomento non previsto: 2025";
+        QTest::newRow("folder without value") << QStringList{"--cartella"} << 2 << "--cartella vuole un valore";
+    }
+    void helpVersionAndUnknownOptionsOnTheTerminal()
+    {
+        QFETCH(QStringList, argomenti);
+        QFETCH(int, stato);
+        QFETCH(QString, testo);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(v);
+        p.setProcessEnvironment(env);
+        p.start(FINORDA_PROGRAMMA, argomenti);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), stato);
+        const QString uscita = QString::fromUtf8(stato == 0 ? p.readAllStandardOutput() : p.readAllStandardError());
+        QVERIFY2(uscita.contains(testo), qPrintable(uscita));
+        if (stato != 0)
+            QCOMPARE(uscita.count('\n'), 1);
+    }
     void onlyChiudiClosesTheHelpScreens()
     {
         TfrmGuida g(b->app->servizi(), nullptr);

@@ -6,6 +6,7 @@
 #include "backup/automatica.h"
 #include "register/schedalogica.h"
 #include "base/cartella.h"
+#include "base/produttore.h"
 #include "app/schermi/applicazione.h"
 #include "backup/schermi/lavoroaccanto.h"
 #include "planning/schermi/notifiche.h"
@@ -18,8 +19,59 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// The usage, the version, or a wrong option: told on the terminal and the
+// program ends, before it looks for a screen. -1: go on.
+int OpzioniDaTerminale(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
+            std::printf("Uso: finorda [--cartella CARTELLA]\n"
+                        "  Finorda: contabilit\u00E0 di piccole ditte, associazioni e famiglie (il programma con le "
+                        "finestre; per la riga di comando: finorda-cli --help).\n"
+                        "Opzioni: --cartella CARTELLA (la cartella dei dati), -h/--help, -V/--version\n");
+            return 0;
+        }
+        if (std::strcmp(a, "-V") == 0 || std::strcmp(a, "--version") == 0) {
+            std::printf("finorda %s\n%s\n%s\n%s\n", FINORDA_VERSIONE, produttore::kCopyright.toUtf8().constData(),
+                        produttore::kLicenza.toUtf8().constData(), produttore::kGaranzia.toUtf8().constData());
+            return 0;
+        }
+        if (std::strcmp(a, "--cartella") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "finorda: l'opzione --cartella vuole un valore (CARTELLA)\n");
+                return 2;
+            }
+            ++i;
+            continue;
+        }
+        if (std::strncmp(a, "--cartella=", 11) == 0)
+            continue;
+        // Qt's own options (-platform, -style, ...) are single-dashed, and its.
+        static const char *const kQt[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-style",
+                                          "-stylesheet", "-session", "-display", "-geometry", "-qwindowgeometry",
+                                          "-qwindowtitle", "-qwindowicon", "-name", "-title", "-reverse"};
+        bool qt = false;
+        for (const char *o : kQt)
+            if (std::strcmp(a, o) == 0) {
+                qt = true;
+                if (std::strcmp(o, "-reverse") != 0)
+                    ++i; // its value
+            }
+        if (qt)
+            continue;
+        if (a[0] == '-')
+            std::fprintf(stderr, "finorda: opzione sconosciuta: %s (finorda --help)\n", a);
+        else
+            std::fprintf(stderr, "finorda: argomento non previsto: %s (finorda --help)\n", a);
+        return 2;
+    }
+    return -1;
+}
 
 bool DisplayDisponibile()
 {
@@ -32,6 +84,8 @@ bool DisplayDisponibile()
 int main(int argc, char *argv[])
 {
     memoria::Prepara();
+    if (const int uscita = OpzioniDaTerminale(argc, argv); uscita >= 0)
+        return uscita;
     if (!DisplayDisponibile()) {
         std::fprintf(stderr,
                      "Finorda: nessuno schermo grafico disponibile (DISPLAY non impostato).\n"
@@ -55,8 +109,12 @@ int main(int argc, char *argv[])
     // folder when it holds the password file, or the user's data folder.
     const QStringList argomenti = QApplication::arguments();
     const qsizetype iCartella = argomenti.indexOf(QStringLiteral("--cartella"));
-    const sceltacartella::Scelta cartella = sceltacartella::DecidiPerQuestoProcesso(
-        iCartella > 0 ? argomenti.value(iCartella + 1) : QString(), QApplication::applicationDirPath());
+    QString cartellaScelta = iCartella > 0 ? argomenti.value(iCartella + 1) : QString();
+    for (const QString &a : argomenti)
+        if (a.startsWith(QLatin1String("--cartella=")))
+            cartellaScelta = a.mid(11);
+    const sceltacartella::Scelta cartella =
+        sceltacartella::DecidiPerQuestoProcesso(cartellaScelta, QApplication::applicationDirPath());
     QString errore;
     if (!sceltacartella::Prepara(cartella, &errore)) {
         dialoghi.Errore(nullptr, errore);
