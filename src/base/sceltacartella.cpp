@@ -1,5 +1,9 @@
 #include "base/sceltacartella.h"
 
+#include <QStringDecoder>
+
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,8 +39,18 @@ Scelta Decidi(const Elementi &e)
 
 Scelta DecidiPerQuestoProcesso(const QString &opzione, const QString &cartellaEseguibile)
 {
-    return Decidi({opzione, qEnvironmentVariable("FINORDA_CARTELLA"), cartellaEseguibile,
-                   qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("HOME")});
+    // FINORDA_CARTELLA taken as the bytes of a name, as --cartella is: a name
+    // that is not UTF-8 is entered and used as the working folder.
+    QString ambiente = qEnvironmentVariable("FINORDA_CARTELLA");
+    if (opzione.isEmpty()) {
+        const QByteArray grezzo = qgetenv("FINORDA_CARTELLA");
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString testo = utf8.decode(grezzo);
+        if (!grezzo.isEmpty() && utf8.hasError() && ::chdir(grezzo.constData()) == 0)
+            ambiente = QStringLiteral(".");
+    }
+    return Decidi({opzione, ambiente, cartellaEseguibile, qEnvironmentVariable("XDG_DATA_HOME"),
+                   qEnvironmentVariable("HOME")});
 }
 
 bool Prepara(const Scelta &s, QString *errore)

@@ -20,6 +20,8 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +103,42 @@ private slots:
         QCOMPARE(righe[3], QString::fromUtf8("Causale: Caffè à é ì ò ù €"));
         QCOMPARE(righe[27], QString("Desc03: v27"));
     }
+    // FINORDA_CARTELLA is taken as the bytes of a name, as --cartella is: a
+    // folder whose name is not UTF-8 is found either way.
+    void aFolderNameNotInUtf8FromTheEnvironment()
+    {
+        QTemporaryDir d;
+        const QByteArray cartella = QFile::encodeName(d.path()) + "/fin\xE8";
+        QCOMPARE(::mkdir(cartella.constData(), 0700), 0);
+        {
+            const QByteArray tre = archivi::Record({{"Causale", "a"}}) + archivi::Record({{"Causale", "b"}})
+                                   + archivi::Record({{"Causale", "c"}});
+            // Written through the raw name: the decoded one may not reach it.
+            FILE *file = std::fopen((cartella + "/2024.eur").constData(), "wb");
+            QVERIFY(file);
+            QCOMPARE(std::fwrite(tre.constData(), 1, size_t(tre.size()), file), size_t(tre.size()));
+            std::fclose(file);
+        }
+        int tubo[2];
+        QCOMPARE(::pipe(tubo), 0);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            ::dup2(tubo[1], 1);
+            ::setenv("FINORDA_CARTELLA", cartella.constData(), 1);
+            ::execl(FINORDA_CLI, FINORDA_CLI, "conta", "2024", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(tubo[1]);
+        char buf[64] = {};
+        const ssize_t n = ::read(tubo[0], buf, sizeof buf - 1);
+        ::close(tubo[0]);
+        int stato = 0;
+        ::waitpid(figlio, &stato, 0);
+        QVERIFY(WIFEXITED(stato));
+        QCOMPARE(WEXITSTATUS(stato), 0);
+        QCOMPARE(QByteArray(buf, int(std::max<ssize_t>(n, 0))), QByteArray("3\n"));
+    }
+
     void missingArchiveCountsEmptyAndIsNotCreated()
     {
         QTemporaryDir d;
