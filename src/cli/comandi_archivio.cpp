@@ -108,6 +108,21 @@ int Esporta(Contesto &c, const QStringList &a)
         c.err << "finorda-cli: " << a[1] << " \u00E8 un archivio o un altro file del programma: esportazione rifiutata\n";
         return 1;
     }
+    if (esporta::NomeCsv(a[1])) {
+        esporta::Griglia g;
+        if (!esporta::Carica(percorso, g, false)) {
+            NonLeggibile(c, percorso);
+            return 1;
+        }
+        const QByteArray testo = esporta::Csv(g);
+        Salvataggio f(a[1]);
+        if (!f.Apri() || f.write(testo) != testo.size() || !f.Concludi()) {
+            f.Annulla();
+            c.err << "finorda-cli: impossibile scrivere " << a[1] << ": " << f.Motivo() << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (esporta::NomeXlsx(a[1])) {
         esporta::Griglia g;
         if (!esporta::Carica(percorso, g, false)) {

@@ -1,4 +1,5 @@
 #include "search/esporta.h"
+#include "search/csv.h"
 
 #include "archive/cp1252.h"
 #include "base/salvataggio.h"
@@ -463,6 +464,27 @@ EsitoEsportazione Documento(const QString &percorso, QIODevice &out, bool creaSe
 {
     return Esporta(percorso, out, creaSeManca, true);
 }
+
+QByteArray Csv(const Griglia &g)
+{
+    QStringList titoli;
+    for (const Colonna &c : kColonne)
+        titoli << c.intestazione;
+    QByteArray testo = csv::Riga(titoli);
+    for (qsizetype r = 0; r < g.Righe(); ++r) {
+        QStringList celle;
+        bool vuota = true;
+        for (int c = 0; c < kNumeroColonne; ++c) {
+            celle << g.Cella(r, c);
+            vuota = vuota && celle.back().isEmpty();
+        }
+        if (!vuota)
+            testo += csv::Riga(celle);
+    }
+    return testo;
+}
+
+bool NomeCsv(const QString &file) { return file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive); }
 
 Messaggio MessaggioDestinazioneVietata(const QString &destinazione)
 {

@@ -72,6 +72,12 @@ QByteArrayView Tipo(const RecordGrezzo &r);
 // False on either failure.
 bool Carica(const QString &percorso, Griglia &g, bool creaSeManca = true);
 
+// The grid as RFC 4180 CSV in UTF-8: the headers of the columns from the
+// type on (the card's number first), then a line per card; empty rows left out.
+QByteArray Csv(const Griglia &g);
+// A target that asks for CSV by its name (".csv").
+bool NomeCsv(const QString &file);
+
 // Cells the user has changed (Note and Saldato), by (row, column).
 using Modifiche = QHash<QPair<qsizetype, int>, QString>;
 

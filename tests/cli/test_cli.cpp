@@ -801,6 +801,26 @@ private slots:
         QVERIFY(e.out.contains(QString::fromUtf8("TOTALE ENTRATE :              1,00 €")));
         QVERIFY(e.out.contains(QString::fromUtf8("BILANCIO ENTRATE E USCITE :   0,70 €")));
     }
+    // A target named .csv gets CSV (UTF-8, RFC 4180): the headers, a line per card.
+    void exportToCsvByName()
+    {
+        QTemporaryDir d;
+        const QByteArray tutto = archivi::Record({{"Entrata", "S\xEC"}, {"Uscita", "No"}, {"Data", "02/01/2024"},
+                                                  {"Causale", "Caff\xE8, \"buono\""}, {"ImportoSegnato", "+1,50"}})
+                                 + archivi::Record({{"Entrata", "No"}, {"Uscita", "S\xEC"}, {"Causale", "Luce"},
+                                                    {"ImportoSegnato", "-60,00"}});
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"), tutto));
+        const QString fuori = d.filePath("movimenti.csv");
+        const Esito e = Esegui({"--cartella", d.path(), "esporta", "2024", fuori});
+        QCOMPARE(e.stato, 0);
+        const QString csv = QString::fromUtf8(archivi::LeggiFile(fuori));
+        const QStringList righe = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(righe.size(), 3);
+        QVERIFY(righe[0].startsWith(QStringLiteral("N.,Tipo movimento,Data operazione,Causale,")));
+        QVERIFY2(righe[1].startsWith(QString::fromUtf8("1,Entrata,02/01/2024,\"Caffè, \"\"buono\"\"\"")), qPrintable(righe[1]));
+        QVERIFY(righe[2].startsWith(QStringLiteral("2,Uscita,")));
+    }
+
     // The export names its own output when that cannot be written, and writes
     // no document at all when the archive cannot be read.
     void exportFailuresSayWhich()
