@@ -34,6 +34,40 @@ namespace copie {
 
 namespace {
 
+std::mutex &MutexOrologio()
+{
+    static std::mutex m;
+    return m;
+}
+std::function<QDateTime()> &OrologioControlli()
+{
+    static std::function<QDateTime()> o;
+    return o;
+}
+
+// Now, to the second, by the checks' clock.
+QDateTime OraDelControllo()
+{
+    std::function<QDateTime()> o;
+    {
+        std::lock_guard<std::mutex> l(MutexOrologio());
+        o = OrologioControlli();
+    }
+    return o ? o() : QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+}
+
+} // namespace
+
+std::function<QDateTime()> ImpostaOrologioControlli(std::function<QDateTime()> orologio)
+{
+    std::lock_guard<std::mutex> l(MutexOrologio());
+    std::swap(orologio, OrologioControlli());
+    return orologio;
+}
+
+
+namespace {
+
 using namespace file;
 
 constexpr qint64 kBlocco = 1 << 20;
@@ -641,7 +675,7 @@ InfoCopia Esamina(const QString &percorso, const Avanzamento &avanzamento, Estra
     fileregolare::Descrittore fd(fileregolare::Apri(percorso, O_RDONLY));
     if (!fd.Valido()) {
         info.difetto = QStringLiteral("impossibile leggere la copia: %1").arg(Sistema());
-        info.controllata = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+        info.controllata = OraDelControllo();
         return info;
     }
     struct stat st;
@@ -663,7 +697,7 @@ InfoCopia Esamina(const QString &percorso, const Avanzamento &avanzamento, Estra
     if (fermato)
         info.difetto = QStringLiteral("controllo interrotto");
     else
-        info.controllata = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+        info.controllata = OraDelControllo();
     return info;
 }
 
@@ -751,7 +785,7 @@ Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo 
             controllo.percorso = finale;
             controllo.nome = QFileInfo(finale).fileName();
             controllo.dati = *LeggiNome(controllo.nome);
-            controllo.controllata = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+            controllo.controllata = OraDelControllo();
             Registra(controllo);
             return esito;
         }

@@ -95,4 +95,9 @@ QString AnnoDelPrimoMembro(const QString &percorso);
 // nothing. `estrazione`, when given, sees every member's bytes.
 InfoCopia Esamina(const QString &percorso, const Avanzamento &avanzamento = {}, Estrazione *estrazione = nullptr);
 
+// The clock of the checks' times ("Controllata il"): the computer's by
+// default; a fixed one makes the guide's pictures the same at every build.
+// Returns the one set before.
+std::function<QDateTime()> ImpostaOrologioControlli(std::function<QDateTime()> orologio);
+
 } // namespace copie

@@ -5,7 +5,7 @@
 namespace importazione {
 
 std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vector<CambioAnno> &cambi,
-                               archivio::ChiaveDellaScheda chiaveDi, const QDateTime &adesso, int attesaMs)
+                               archivio::ChiaveDellaScheda chiaveDi, [[maybe_unused]] const QDateTime &adesso, int attesaMs)
 {
     std::vector<EsitoAnno> esiti;
     for (const CambioAnno &c : cambi) {

@@ -470,6 +470,12 @@ private slots:
         QTest::keyClick(frm.lstBudget, Qt::Key_Return);
         QCOMPARE(aperte, (QStringList{"Bollette", "Casa"}));
         QCOMPARE(Colonna(m, ModelloBudget::Previsto), (QStringList{"1.500,00 €", "120,00 €", "-"}));
+        // The row without a budget empties the fields: Togli then acts on nothing.
+        QTest::keyClick(frm.lstBudget, Qt::Key_Down);
+        QTest::keyClick(frm.lstBudget, Qt::Key_Down);
+        QVERIFY(frm.txtCategoria->text().isEmpty());
+        frm.btnTogliClick();
+        QCOMPARE(budget::Leggi(CartellaProgramma(b->cartella.path()), "2025").size(), size_t(2));
         frm.hide();
 
         b->dialoghi.risposte = {true};

@@ -56,6 +56,10 @@
 #include <QTranslator>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QDirIterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -217,7 +221,19 @@ int main(int argc, char *argv[])
     if (!QDir().mkpath(uscita.path()))
         return 1;
     convenzioni::RegistraSostituti();
-    QTemporaryDir cartella;
+    // A folder of a fixed name, and below the fixed clock: the pictures are
+    // the same at every build (the copies screen shows both).
+    struct CartellaFissa {
+        QString percorso = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/Finorda"));
+        CartellaFissa()
+        {
+            QDir(percorso).removeRecursively();
+            QDir().mkpath(percorso);
+        }
+        ~CartellaFissa() { QDir(percorso).removeRecursively(); }
+        QString path() const { return percorso; }
+        QString filePath(const QString &nome) const { return percorso + QLatin1Char('/') + nome; }
+    } cartella;
     const CartellaProgramma c(cartella.path());
     {
         QFile password(c.FilePassword());
@@ -239,6 +255,7 @@ int main(int argc, char *argv[])
     DialoghiMuti dialoghi;
     ShellMuta shell;
     OrologioFisso orologio;
+    copie::ImpostaOrologioControlli([&orologio] { return orologio.Adesso(); });
     StampaInFile stampante;
     Applicazione finorda(Servizi{&dialoghi, &shell, &orologio, cartella.path(), [] {}, &stampante});
     finorda.Avvia();
@@ -286,7 +303,15 @@ int main(int argc, char *argv[])
         vista.show();
         fatto = Salva(&vista, uscita.filePath(QStringLiteral("fattura.png"))) && fatto;
     }
-    // The copies screen, with the copy of the day.
+    // The copies screen, with the copy of the day. Its files carry the fixed
+    // clock's time, which the copy keeps: the same copy, to the byte, at
+    // every build.
+    {
+        const struct timespec t[2] = {{orologio.Adesso().toSecsSinceEpoch(), 0}, {orologio.Adesso().toSecsSinceEpoch(), 0}};
+        QDirIterator it(cartella.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            ::utimensat(AT_FDCWD, QFile::encodeName(it.next()).constData(), t, AT_SYMLINK_NOFOLLOW);
+    }
     if (!copie::CreaCompleta(c, c.Copie(), orologio.Adesso()).riuscito)
         return 1;
     {

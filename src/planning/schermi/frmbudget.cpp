@@ -163,8 +163,15 @@ void TfrmBudget::btnTogliClick()
 void TfrmBudget::lstBudgetClick()
 {
     const QModelIndexList righe = lstBudget->selectionModel()->selectedRows();
-    if (righe.isEmpty() || m_modello->RigaSenzaBudget(righe.first().row()))
+    if (righe.isEmpty())
         return;
+    // The row without a budget has none to show: the fields are emptied, so
+    // that Togli never acts on the category of the row chosen before.
+    if (m_modello->RigaSenzaBudget(righe.first().row())) {
+        txtCategoria->clear();
+        txtImporto->clear();
+        return;
+    }
     const budget::Riga &r = m_modello->Tabella().righe[size_t(righe.first().row())];
     txtCategoria->setText(r.categoria);
     const budget::Voce *voce = nullptr;
