@@ -187,11 +187,11 @@ void TfrmRipeti::btnCreaClick()
     // more only when the user says so, No by default.
     const QString marca = serie::Marca(m_anno, m_numero);
     if (const std::vector<serie::Membro> gia = serie::Trova(m_servizi.cartella, marca); !gia.empty()
-        && !m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Questa scheda ha gi\u00E0 %1 %2 (serie %3, fino al %4). "
-                                                                "Crearne altre %5?")
+        && !m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Questa scheda ha gi\u00E0 %1 %2, fino al %3: le nuove "
+                                                                "ripartirebbero dalle stesse date. Crearne altre %4?")
                                                      .arg(gia.size())
                                                      .arg(gia.size() == 1 ? QStringLiteral("copia") : QStringLiteral("copie"))
-                                                     .arg(marca, formato::TestoData(gia.back().data))
+                                                     .arg(formato::TestoData(gia.back().data))
                                                      .arg(m_piano.copie.size())))
         return;
     const serie::Esito e = serie::Scrivi(m_servizi.cartella, m_piano.copie);
