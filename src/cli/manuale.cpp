@@ -319,7 +319,7 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
           "The year as a workbook with real amounts and dates."}},
         {"finorda-cli --cartella /media/chiavetta/Finorda copia",
          {"Una copia completa dei dati di una chiavetta.", "A full copy of the data on a USB stick."}},
-        {"echo '1.234,5' | finorda-cli importo", {"Un importo normalizzato.", "An amount normalised."}},
+        {"echo '1234,5' | finorda-cli importo", {"Un importo normalizzato: 1234,50.", "An amount normalised: 1234,50."}},
     };
     for (const auto &[comando, spiega] : esempi) {
         riga(QStringLiteral(".PP"));

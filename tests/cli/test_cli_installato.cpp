@@ -104,17 +104,21 @@ private slots:
         QCOMPARE(e.stato, 0);
         QTemporaryDir t;
         QVERIFY(archivi::ScriviFile(t.filePath("c.bash"), e.out.toUtf8()));
+        QVERIFY(QDir(t.path()).mkdir("cartella.dati"));
         // What bash offers after "finorda-cli tr" and after "finorda-cli trova 2024 --ca".
         const QString prova = QStringLiteral(
             "source %1/c.bash\n"
             "COMP_WORDS=(finorda-cli tr); COMP_CWORD=1; _finorda_cli; echo \"${COMPREPLY[*]}\"\n"
-            "COMP_WORDS=(finorda-cli trova 2024 --ca); COMP_CWORD=3; _finorda_cli; echo \"${COMPREPLY[*]}\"\n")
+            "COMP_WORDS=(finorda-cli trova 2024 --ca); COMP_CWORD=3; _finorda_cli; echo \"${COMPREPLY[*]}\"\n"
+            // After --cartella=DIR (bash splits at the "="): the commands still, and the folder's names.
+            "COMP_WORDS=(finorda-cli --cartella = %1 tr); COMP_CWORD=4; _finorda_cli; echo \"${COMPREPLY[*]}\"\n"
+            "cd %1; COMP_WORDS=(finorda-cli --cartella = cart); COMP_CWORD=3; _finorda_cli; echo \"${COMPREPLY[*]}\"\n")
                                   .arg(t.path());
         QProcess p;
         p.start(bash, {"-c", prova});
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
-        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString("trova\n--cartella --causale --categoria\n"));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString("trova\n--cartella --causale --categoria\ntrova\ncartella.dati\n"));
     }
 
     // Every command of the table is in the usage and in the manual page, with
