@@ -185,6 +185,7 @@ private slots:
             frm->btnSaldata->click();
             QCOMPARE(frm->lstAvvisi->model()->rowCount(), 1);
             QCOMPARE(b->dialoghi.risposte.size(), 1); // the second press asked nothing
+            QVERIFY(!frm->btnSaldata->isEnabled() && !frm->btnApri->isEnabled());
             // "Ricorda tra" on nothing chosen does nothing either.
             frm->btnRicorda->click();
             QCOMPARE(frm->lstAvvisi->model()->rowCount(), 1);

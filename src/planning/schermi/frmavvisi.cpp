@@ -94,6 +94,11 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAvvisi::imgGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmAvvisi::btnChiudiClick);
     connect(lstAvvisi, &QTableView::doubleClicked, this, &TfrmAvvisi::btnApriClick);
+    connect(lstAvvisi->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const bool scelta = Selezionata() >= 0;
+        for (QWidget *w : std::initializer_list<QWidget *>{btnApri, btnSaldata, btnRicorda})
+            w->setEnabled(scelta);
+    });
 
     m_modello->Imposta(std::move(elenco));
     Aggiorna();
@@ -200,10 +205,10 @@ void TfrmAvvisi::NessunaScelta()
     // the user: the next press acts on nothing until a row is chosen.
     lstAvvisi->clearSelection();
     lstAvvisi->setCurrentIndex(QModelIndex());
-    const bool vuoto = m_modello->Avvisi().empty();
     Aggiorna(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{btnApri, btnSaldata, btnRicorda, spnGiorni})
-        w->setEnabled(!vuoto);
+    // Nothing chosen, nothing to act on: the buttons wait for a row.
+    for (QWidget *w : std::initializer_list<QWidget *>{btnApri, btnSaldata, btnRicorda})
+        w->setEnabled(false);
 }
 
 void TfrmAvvisi::chkNonMostrareClick()
