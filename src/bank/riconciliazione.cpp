@@ -516,20 +516,6 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
             n = &piegato(saldate[size_t(i)].nome);
         return *n;
     };
-    // The line names the settled card `c` by its counterparty too (or names
-    // no one): the same test as for an open card.
-    const auto saldataContraddetta = [&](const Riga &r, int c) {
-        const SchedaAperta &s = saldate[size_t(c)];
-        const QString ibanRiga = Iban(r.ibanControparte);
-        std::optional<bool> nome, iban;
-        if (!r.controparte.trimmed().isEmpty())
-            nome = Simili(piegato(r.controparte), nomeSaldata(c));
-        if (!ibanRiga.isEmpty() && !s.iban.isEmpty())
-            iban = s.iban.contains(ibanRiga);
-        if (nome.value_or(false) || iban.value_or(false))
-            return false;
-        return nome.has_value() || iban.has_value();
-    };
     const auto giaSaldata = [&](Abbinamento &a, int c, const QString &perche) {
         const SchedaAperta &s = saldate[size_t(c)];
         a.stato = Stato::GiaSaldata;
@@ -548,19 +534,23 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
         ordine[k] = k;
     std::stable_sort(ordine.begin(), ordine.end(),
                      [&](size_t x, size_t y) { return righe[x]->contabile < righe[y]->contabile; });
-    // The line's counterparty against a card's: alike, contradicting, or
-    // nothing to compare (the line names no one, or no IBAN both know).
-    const auto contraddetta = [&](const Riga &r, int c) {
-        const SchedaAperta &s = aperte[size_t(c)];
+    // The line's counterparty against a card's (its name folded, its
+    // IBANs): alike, contradicting, or nothing to compare (the line names no
+    // one, or no IBAN both know). Only a contradiction counts.
+    const auto contraddice = [&](const Riga &r, const NomePiegato &nome, const QStringList &ibanScheda) {
         const QString ibanRiga = Iban(r.ibanControparte);
-        std::optional<bool> nome, iban;
+        std::optional<bool> stessoNome, stessoIban;
         if (!r.controparte.trimmed().isEmpty())
-            nome = Simili(piegato(r.controparte), nomeDi(c));
-        if (!ibanRiga.isEmpty() && !s.iban.isEmpty())
-            iban = s.iban.contains(ibanRiga);
-        if (nome.value_or(false) || iban.value_or(false))
+            stessoNome = Simili(piegato(r.controparte), nome);
+        if (!ibanRiga.isEmpty() && !ibanScheda.isEmpty())
+            stessoIban = ibanScheda.contains(ibanRiga);
+        if (stessoNome.value_or(false) || stessoIban.value_or(false))
             return false;
-        return nome.has_value() || iban.has_value();
+        return stessoNome.has_value() || stessoIban.has_value();
+    };
+    const auto contraddetta = [&](const Riga &r, int c) { return contraddice(r, nomeDi(c), aperte[size_t(c)].iban); };
+    const auto saldataContraddetta = [&](const Riga &r, int c) {
+        return contraddice(r, nomeSaldata(c), saldate[size_t(c)].iban);
     };
     // Best first, over the whole statement: every line that names a card by
     // its invoice number takes it before any line that only fits its amount

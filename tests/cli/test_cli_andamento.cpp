@@ -29,32 +29,25 @@ QByteArray Carta(const QByteArray &data, const QByteArray &segnato, const QByteA
 }
 
 // Two years' worth of cases in 2025.eur, and the folder that holds it.
-QString Cartella(const QTemporaryDir &d)
+// The year of the tests; with `strane`, two odd cards among them (a day that
+// does not exist, a signed amount without its sign), which the trend leaves out.
+QString Cartella(const QTemporaryDir &d, bool strane = true)
 {
-    archivi::ScriviFile(d.filePath("2025.eur"),
-                        Carta("02/01/2025", "+1500,00", "Stipendio gennaio", "Lavoro")
-                            + Carta("31/01/2025", "-700,00", "Affitto", "Casa")
-                            + Carta("01/02/2025", "-45,30", "Luce", "Bollette")
-                            + Carta("14/03/2025", "-1234,56", "AFFITTO garage", "")
-                            + Carta("15/03/2025", "+0,99", "Rimborso affitto", "")
-                            + Carta("30/02/2025", "+5,00", "Affitto", "Casa")      // no such day
-                            + Carta("20/03/2025", "10", "Affitto", "Casa")         // no sign
-                            + Carta("31/12/2025", "+2,01", "Interessi", "Banca"));
+    QByteArray schede = Carta("02/01/2025", "+1500,00", "Stipendio gennaio", "Lavoro")
+                        + Carta("31/01/2025", "-700,00", "Affitto", "Casa")
+                        + Carta("01/02/2025", "-45,30", "Luce", "Bollette")
+                        + Carta("14/03/2025", "-1234,56", "AFFITTO garage", "")
+                        + Carta("15/03/2025", "+0,99", "Rimborso affitto", "");
+    if (strane)
+        schede += Carta("30/02/2025", "+5,00", "Affitto", "Casa")  // no such day
+                  + Carta("20/03/2025", "10", "Affitto", "Casa");    // no sign
+    schede += Carta("31/12/2025", "+2,01", "Interessi", "Banca");
+    archivi::ScriviFile(d.filePath("2025.eur"), schede);
     return d.path();
 }
 
 // The same year without its odd cards: no card left out, no warning.
-QString CartellaPulita(const QTemporaryDir &d)
-{
-    archivi::ScriviFile(d.filePath("2025.eur"),
-                        Carta("02/01/2025", "+1500,00", "Stipendio gennaio", "Lavoro")
-                            + Carta("31/01/2025", "-700,00", "Affitto", "Casa")
-                            + Carta("01/02/2025", "-45,30", "Luce", "Bollette")
-                            + Carta("14/03/2025", "-1234,56", "AFFITTO garage", "")
-                            + Carta("15/03/2025", "+0,99", "Rimborso affitto", "")
-                            + Carta("31/12/2025", "+2,01", "Interessi", "Banca"));
-    return d.path();
-}
+QString CartellaPulita(const QTemporaryDir &d) { return Cartella(d, false); }
 
 } // namespace
 
