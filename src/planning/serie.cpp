@@ -12,6 +12,8 @@
 #include "planning/anni.h"
 #include "planning/calendario.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -27,16 +29,15 @@ const QByteArrayView kInizioMarca = "[Serie ";
 // kept whole at the end as the import keeps its key.
 QString NotaDellaCopia(const QString &nota, const QString &marca)
 {
-    QString base = testo::Trimmed(nota);
-    for (;;) {
-        const QByteArray b = cp1252::Codifica(base);
-        QByteArrayView chiave = fatture::ChiaveNellaNota(b);
-        if (chiave.isEmpty())
-            chiave = MarcaNellaNota(QByteArrayView(b));
-        if (chiave.isEmpty())
-            break;
-        base = testo::Trimmed(base.left(base.size() - chiave.size()));
-    }
+    // A copy starts clean: no key of the invoice or the bank line that paid
+    // the card, no mark of another series, no words of a settlement; the
+    // user's words stay, then the series' mark.
+    static const QRegularExpression chiavi(QStringLiteral("\\[(?:[A-Z]{2,4}|Serie) [^\\[\\]]*\\]"));
+    static const QRegularExpression saldata(QStringLiteral("Saldata con l'estratto conto del \\d{2}/\\d{2}/\\d{4}"));
+    QString base = nota;
+    base.remove(chiavi);
+    base.remove(saldata);
+    base = base.simplified();
     const int capacita = 250;
     if (base.isEmpty())
         return marca;
@@ -52,19 +53,22 @@ QString Marca(const QString &anno, qint64 numero)
 
 QByteArrayView MarcaNellaNota(QByteArrayView nota)
 {
-    if (!nota.endsWith(']'))
-        return {};
-    const qsizetype inizio = nota.lastIndexOf(kInizioMarca);
-    if (inizio < 0)
-        return {};
-    // "AAAA/N" inside: four digits, a slash, one digit or more.
-    const QByteArrayView dentro = nota.sliced(inizio + kInizioMarca.size(), nota.size() - inizio - kInizioMarca.size() - 1);
-    if (dentro.size() < 6 || dentro[4] != '/')
-        return {};
-    for (qsizetype i = 0; i < dentro.size(); ++i)
-        if (i != 4 && (dentro[i] < '0' || dentro[i] > '9'))
-            return {};
-    return nota.sliced(inizio);
+    // Wherever the note holds it (a settlement may have written after it):
+    // the last mark "[Serie AAAA/N]" that is whole.
+    for (qsizetype inizio = nota.lastIndexOf(kInizioMarca); inizio >= 0;
+         inizio = inizio > 0 ? nota.lastIndexOf(kInizioMarca, inizio - 1) : -1) {
+        const qsizetype fine = nota.indexOf(']', inizio);
+        if (fine < 0)
+            continue;
+        // "AAAA/N" inside: four digits, a slash, one digit or more.
+        const QByteArrayView dentro = nota.sliced(inizio + kInizioMarca.size(), fine - inizio - kInizioMarca.size());
+        bool valida = dentro.size() >= 6 && dentro[4] == '/';
+        for (qsizetype i = 0; valida && i < dentro.size(); ++i)
+            valida = i == 4 || (dentro[i] >= '0' && dentro[i] <= '9');
+        if (valida)
+            return nota.sliced(inizio, fine - inizio + 1);
+    }
+    return {};
 }
 
 QString MarcaNellaNota(const QString &nota)
@@ -117,10 +121,19 @@ Piano Prepara(const TSchedaMovimento &scheda, const QString &anno, qint64 numero
             p.errore = QStringLiteral("le date delle copie andrebbero oltre l'anno 9999");
             return p;
         }
+        // Unpaid and clean, as the card screen's Duplica makes a card: no
+        // receipt, no attachments, nothing of the payment of the card copied.
         TSchedaMovimento c = scheda;
         c.Data = formato::TestoData(d.data);
         c.DataSca = formato::TestoData(d.scadenza);
         c.Saldato = kNo;
+        c.Ricevuta.clear();
+        c.File01.clear();
+        c.File02.clear();
+        c.File03.clear();
+        c.Desc01.clear();
+        c.Desc02.clear();
+        c.Desc03.clear();
         c.Note = NotaDellaCopia(scheda.Note, marca);
         p.copie.push_back(c);
     }

@@ -292,7 +292,32 @@ private slots:
         QCOMPARE(p.copie[0].Note, attesa);
         QVERIFY(p.copie[0].Note.size() <= 250);
         QCOMPARE(serie::MarcaNellaNota(p.copie[0].Note), QStringLiteral("[Serie 2025/7]"));
-        QCOMPARE(serie::MarcaNellaNota(nota + " [Serie 12/3]"), QString());
+        // A malformed mark is none: the note's own, if any, is still found.
+        QCOMPARE(serie::MarcaNellaNota(nota + " [Serie 12/3]"), serie::MarcaNellaNota(nota));
+    }
+
+    // The mark is found wherever the note holds it: a series card settled by
+    // a statement (the settlement written after the mark) stays in its
+    // series. Its copies start unpaid and clean: no receipt, no
+    // attachments, no settlement words, no keys of what paid it.
+    void aSettledCardKeepsItsSeriesAndItsCopiesStartClean()
+    {
+        const QString nota = QStringLiteral("canone [Serie 2025/1] Saldata con l'estratto conto del 12/01/2026 "
+                                            "[EC 0123456789abcdef]");
+        QCOMPARE(serie::MarcaNellaNota(nota), QStringLiteral("[Serie 2025/1]"));
+        TSchedaMovimento s = SchedaDiProva("10/01/2026", "10/01/2026", nota);
+        s.Saldato = kSi;
+        s.Ricevuta = QStringLiteral("CRO 4711");
+        s.File01 = QStringLiteral("bonifico.pdf");
+        s.Desc01 = QStringLiteral("Ricevuta del bonifico");
+        const serie::Piano p = serie::Prepara(s, "2026", 3, {1, 1, {}, false});
+        QCOMPARE(p.copie.size(), size_t(1));
+        const TSchedaMovimento &c = p.copie[0];
+        QCOMPARE(c.Saldato, kNo);
+        QVERIFY(c.Ricevuta.isEmpty() && c.File01.isEmpty() && c.Desc01.isEmpty());
+        QCOMPARE(c.Note, QStringLiteral("canone [Serie 2026/3]"));
+        QCOMPARE(c.Importo, s.Importo);
+        QCOMPARE(c.Causale, s.Causale);
     }
 
     void copiesAreWrittenYearByYearAndFoundAgain()
