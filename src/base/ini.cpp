@@ -207,6 +207,37 @@ std::optional<QString> Leggi(const QString &percorso, const QString &sezione, co
     return Valore(Testo(righe[static_cast<size_t>(p.chiave)].testo, formato.codifica));
 }
 
+QHash<QString, QString> LeggiSezione(const QString &percorso, const QString &sezione, Formato formato)
+{
+    QHash<QString, QString> valori;
+    const QString file = DaLeggere(percorso, formato.collegamento);
+    QByteArray dati;
+    if (file.isEmpty() || fileregolare::LeggiTutto(file, kDimensioneMassima, dati) != fileregolare::Lettura::Letta)
+        return valori;
+    TogliBom(dati);
+    bool dentro = false;
+    for (const auto &r : Righe(dati)) {
+        if (r.testo.isEmpty())
+            continue;
+        const QString t = Testo(r.testo, formato.codifica);
+        if (t.isEmpty())
+            continue;
+        QString nome;
+        if (NomeSezione(t, &nome)) {
+            if (dentro)
+                break; // only the first section of that name counts, as Leggi reads it
+            dentro = nome.compare(sezione, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!dentro || !t.contains(QLatin1Char('=')))
+            continue;
+        const QString chiave = NomeChiave(t).toLower();
+        if (!valori.contains(chiave))
+            valori.insert(chiave, Valore(t));
+    }
+    return valori;
+}
+
 bool Scrivi(const QString &percorso, const QString &sezione, const QList<QPair<QString, QString>> &valori,
             Formato formato)
 {

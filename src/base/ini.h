@@ -27,6 +27,7 @@
 // was given.
 #include <QList>
 #include <QPair>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -68,6 +69,11 @@ inline constexpr Formato kFileImpostazioni{Codifica::Utf8, Collegamento::SoloNel
 // nullopt when the file is longer than kDimensioneMassima (a damaged file).
 std::optional<QString> Leggi(const QString &percorso, const QString &sezione, const QString &chiave,
                              Formato formato = kFilePassword);
+
+// Every key of `sezione` with its value (keys folded to small letters, the
+// first of a key repeated kept), read in one pass of the file: for a caller
+// that asks many keys of one section. Empty as Leggi is.
+QHash<QString, QString> LeggiSezione(const QString &percorso, const QString &sezione, Formato formato = kFilePassword);
 
 // Sets every key of `valori` in `sezione` in one rewrite of the file,
 // creating the file, the section or the keys when missing. False when it

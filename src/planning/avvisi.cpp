@@ -1,4 +1,6 @@
 #include "planning/avvisi.h"
+
+#include "base/ini.h"
 #include "archive/valori.h"
 
 #include "archive/cp1252.h"
@@ -109,9 +111,12 @@ bool Rinvia(const CartellaProgramma &cartella, const Avviso &a, const QDate &ogg
 
 std::vector<Avviso> DaMostrare(const CartellaProgramma &cartella, const Raccolta &r, const QDate &oggi)
 {
+    // The settings read once, however many reminders there are.
+    const QHash<QString, QString> rinvii =
+        ini::LeggiSezione(cartella.FileImpostazioni(), kSezioneRinvii, ini::kFileImpostazioni);
     std::vector<Avviso> v;
     for (const Avviso &a : r.avvisi) {
-        const QDate fino = RinviataFino(cartella, a.anno, a.numero);
+        const QDate fino = formato::LeggiData(rinvii.value(Chiave(a.anno, a.numero).toLower())).value_or(QDate());
         if (!fino.isValid() || fino <= oggi)
             v.push_back(a);
     }

@@ -205,6 +205,20 @@ private slots:
 
     // The password file still follows a link in its place, as it always has:
     // the file it leads to is read and rewritten, the link stays.
+    // A whole section read at once gives what each key read alone gives.
+    void unaSezioneIntera()
+    {
+        QTemporaryDir d;
+        const QString f = d.filePath("finorda.ini");
+        Metti(f, "[Altro]\r\nA=fuori\r\n[Rinvii]\r\n2025/1=10/01/2026\r\n; commento\r\n2025/2 = \"15/01/2026\"\r\n"
+                 "2025/1=ripetuta\r\nNoMe=Valore\r\n[rinvii]\r\n2025/3=seconda sezione\r\n");
+        const QHash<QString, QString> s = ini::LeggiSezione(f, "RINVII", ini::kFileImpostazioni);
+        QCOMPARE(s.size(), 3);
+        for (const QString &k : {QString("2025/1"), QString("2025/2"), QString("NoMe"), QString("2025/3"), QString("A")})
+            QCOMPARE(s.value(k.toLower()), ini::Leggi(f, "Rinvii", k, ini::kFileImpostazioni).value_or(QString()));
+        QVERIFY(ini::LeggiSezione(d.filePath("manca.ini"), "Rinvii", ini::kFileImpostazioni).isEmpty());
+    }
+
     void fileDellaPasswordDietroUnCollegamento()
     {
         QTemporaryDir d;
