@@ -156,6 +156,22 @@ private slots:
         frm.grdEstratto->selectRow(3);
         QVERIFY(!frm.cmdNuova->isEnabled() && !frm.cmdEscludi->isEnabled() && !frm.cmdAccetta->isEnabled());
 
+        // The focus passing through the profile, and Return there, keep the
+        // choices: no reading again, no button pressed.
+        frm.txtProfilo->setFocus();
+        QTest::keyClick(frm.txtProfilo, Qt::Key_Return);
+        frm.grdEstratto->setFocus();
+        QCOMPARE(Cella(m, 1, ModelloEstratto::Schede), QStringLiteral("2026/3"));
+        QCOMPARE(Cella(m, 2, ModelloEstratto::Stato), QStringLiteral("esclusa"));
+        // Another profile asks first (No by default): No keeps the choices and the profile.
+        b->dialoghi.risposte = {false};
+        frm.txtProfilo->setText(QStringLiteral("Altra banca"));
+        frm.txtProfilo->setFocus();
+        QTest::keyClick(frm.txtProfilo, Qt::Key_Return);
+        QVERIFY(b->dialoghi.Ultimo().testo.startsWith(QStringLiteral("Rileggendo gli estratti le scelte fatte")));
+        QCOMPARE(frm.txtProfilo->text(), QString());
+        QCOMPARE(Cella(m, 2, ModelloEstratto::Stato), QStringLiteral("esclusa"));
+
         // Nothing written yet.
         QCOMPARE(Leggi(b->File("2026.eur"))[0].Saldato, kNo);
         QTest::mouseClick(frm.cmdRegistra, Qt::LeftButton);

@@ -122,10 +122,24 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     connect(cmdNuova, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdNuovaClick);
     connect(cmdEscludi, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdEscludiClick);
     connect(cmdColonne, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdColonneClick);
+    // A profile changed reads the files again; the focus passing through
+    // the field does not, and choices made on the lines are not lost
+    // without a question.
     connect(txtProfilo, &QLineEdit::editingFinished, this, [this] {
-        if (!m_percorsi.isEmpty())
-            Rileggi();
+        if (m_percorsi.isEmpty() || txtProfilo->text().trimmed() == m_profiloLetto)
+            return;
+        if (!RileggereComunque()) {
+            txtProfilo->setText(m_profiloLetto);
+            return;
+        }
+        Rileggi();
     });
+    // Return goes to the field or the list it is pressed in, never to a
+    // button far from it.
+    for (QPushButton *p : findChildren<QPushButton *>()) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
     connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
     Completa({{cmdGuida, QStringLiteral("Guida")}});
@@ -133,8 +147,18 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
 
 void TfrmEstrattoConto::cmdGuidaClick() { MostraGuidaEstratto(m_servizi, this); }
 
+bool TfrmEstrattoConto::RileggereComunque()
+{
+    return !m_scelte
+           || m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Rileggendo gli estratti le scelte fatte sulle righe "
+                                                                  "(accettate, nuove, escluse) vanno perse.\r\n\r\n"
+                                                                  "Rileggere comunque?"));
+}
+
 void TfrmEstrattoConto::Rileggi()
 {
+    m_profiloLetto = txtProfilo->text().trimmed();
+    m_scelte = false;
     QStringList problemi;
     std::optional<banca::Profilo> profilo;
     if (!txtProfilo->text().trimmed().isEmpty()) {
@@ -220,6 +244,7 @@ void TfrmEstrattoConto::cmdAccettaClick()
                                                         "dell'elenco."));
         return;
     }
+    m_scelte = true;
     m_modello->RigaCambiata(r);
     Riepilogo();
     grdEstrattoSelectionChanged();
@@ -231,6 +256,7 @@ void TfrmEstrattoConto::cmdNuovaClick()
     if (r < 0)
         return;
     banca::RendiNuova(m_modello->Anteprima(), size_t(r), impostazioni::LeggiDitta(m_servizi.cartella).denominazione);
+    m_scelte = true;
     m_modello->RigaCambiata(r);
     Riepilogo();
     grdEstrattoSelectionChanged();
@@ -242,6 +268,7 @@ void TfrmEstrattoConto::cmdEscludiClick()
     if (r < 0)
         return;
     banca::Escludi(m_modello->Anteprima(), size_t(r));
+    m_scelte = true;
     m_modello->RigaCambiata(r);
     Riepilogo();
     grdEstrattoSelectionChanged();

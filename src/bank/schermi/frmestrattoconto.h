@@ -51,5 +51,10 @@ private:
     void Rileggi() override;
     void Riepilogo();
     int RigaScelta() const;
+    // The user's choices on the lines would be lost by a new reading: asked
+    // (No by default) when there are some; true to read again.
+    bool RileggereComunque();
     ModelloEstratto *m_modello;
+    QString m_profiloLetto;   // the profile of the last reading
+    bool m_scelte = false;    // the user accepted, made new or left out a line since
 };
