@@ -87,6 +87,10 @@ constexpr std::array kComandi = {
     ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima]",
                "riconcilia estratti conto (CBI, camt, CSV, XLSX, XLS, OFX) con le schede: una riga per movimento", true,
                false, 1, -1, Estratto},
+    ComandoCli{"verifica", "",
+               "controlla i dati della cartella: archivi, diari, schede e regole della scheda, allegati, copie (una "
+               "riga per problema; stato 1 se ce n'\u00E8 uno)",
+               true, false, 0, 0, Verifica},
     ComandoCli{"profilo",
                "NOME [--data N] [--valuta N] [--importo N] [--addebiti N] [--accrediti N] [--descrizione N] "
                "[--controparte N] [--stato N]",

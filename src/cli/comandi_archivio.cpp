@@ -6,6 +6,7 @@
 #include "base/testo.h"
 #include "cli/stampapdf.h"
 #include "lists/elenco.h"
+#include "planning/verifica.h"
 #include "register/schedalogica.h"
 #include "search/esporta.h"
 #include "search/xlsx.h"
@@ -154,6 +155,24 @@ int Esporta(Contesto &c, const QStringList &a)
     if (e != esporta::EsitoEsportazione::Scritto || !f.Concludi())
         return nonScritto();
     return 0;
+}
+
+int Verifica(Contesto &c, const QStringList &)
+{
+    if (!CartellaUsabile(c))
+        return 1;
+    const verifica::Esito e = verifica::Verifica(CartellaProgramma(c.cartella));
+    for (const verifica::Problema &p : e.problemi)
+        c.out << elenco::Visibile(p.dove) << '\t' << elenco::Visibile(p.cosa) << '\n';
+    if (e.problemi.empty()) {
+        c.out << "Nessun problema: " << e.anni << (e.anni == 1 ? " anno, " : " anni, ") << e.schede
+              << (e.schede == 1 ? " scheda, " : " schede, ") << e.copie << (e.copie == 1 ? " copia" : " copie")
+              << " controllati.\n";
+        return 0;
+    }
+    c.out.flush();
+    c.err << "finorda-cli: problemi trovati: " << e.problemi.size() << "\n";
+    return 1;
 }
 
 } // namespace cli

@@ -8,6 +8,7 @@ namespace cli {
 int Conta(Contesto &c, const QStringList &a);
 int Scheda(Contesto &c, const QStringList &a);
 int Esporta(Contesto &c, const QStringList &a);
+int Verifica(Contesto &c, const QStringList &a);
 
 // comandi_elenchi.cpp: the lists
 int Scadenze(Contesto &c, const QStringList &a);

@@ -122,6 +122,8 @@ const QMap<QString, const char *> &ComandiInglese()
         {QStringLiteral("ditta"), "the firm's data, or sets them (ID: partita IVA or codice fiscale)"},
         {QStringLiteral("importa"), "imports electronic invoices (.xml, .p7m, .zip, folders) as cards"},
         {QStringLiteral("profilo"), "a bank's column profile NAME for its CSV, XLSX and XLS files (columns from 1), or sets it"},
+        {QStringLiteral("verifica"), "checks the folder's data: archives, journals, cards and the card's rules, "
+                                     "attachments, copies (a line per problem; exit status 1 if there is one)"},
     };
     return m;
 }

@@ -1,6 +1,7 @@
 // finorda-cli avvisi, ripeti and budget: their output contracts, run as the
 // program a cron job or a script would run.
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 #include "archivi.h"
@@ -39,6 +40,43 @@ class TestPianificazioneCli : public QObject
 {
     Q_OBJECT
 private slots:
+    // verifica: every problem of the folder on a line of its own, exit 1;
+    // a folder without problems says so, exit 0.
+    void verificaNamesEveryProblem()
+    {
+        QTemporaryDir d;
+        const QByteArray buona = Carta("10/01/2026", "10/01/2026", "0", "No", "Buona");
+        QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"), buona));
+        Esito e = Esegui({"--cartella", d.path(), "verifica"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, QStringLiteral("Nessun problema: 1 anno, 1 scheda, 0 copie controllati.\n"));
+
+        QByteArray senzaBeneficiario = Carta("11/01/2026", "11/01/2026", "0", "No", "Senza beneficiario");
+        senzaBeneficiario.replace("Immobiliare Po", QByteArray(14, '\0'));
+        senzaBeneficiario[archivi::Offset("Beneficiario")] = 0;
+        QByteArray allegato = Carta("12/01/2026", "12/01/2026", "0", "no", "Con allegato");
+        QByteArray nome = "fattura.pdf";
+        allegato.replace(archivi::Offset("File01"), 1 + nome.size(), char(nome.size()) + nome);
+        QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"), buona + senzaBeneficiario + allegato + "coda"));
+        QVERIFY(QDir(d.path()).mkpath("Copie"));
+        QVERIFY(archivi::ScriviFile(d.filePath("Copie/Finorda-20260101-100000-completa.tar.zst"), "non una copia"));
+        QVERIFY(archivi::ScriviFile(d.filePath("2026.eur.diario.scartato-20260101-100000"), "x"));
+        e = Esegui({"--cartella", d.path(), "verifica"});
+        QCOMPARE(e.stato, 1);
+        const QStringList righe = e.out.split('\n', Qt::SkipEmptyParts);
+        const auto riga = [&](const QString &inizio) {
+            return std::any_of(righe.begin(), righe.end(), [&](const QString &r) { return r.startsWith(inizio); });
+        };
+        QVERIFY2(riga("2026.eur.diario.scartato-20260101-100000\t"), qPrintable(e.out));
+        QVERIFY2(riga("2026.eur\tfinisce con una scheda incompleta (4 byte dopo 3 schede intere)"), qPrintable(e.out));
+        QVERIFY2(riga("2026/2\tper salvare la scheda \u00E8 necessario indicare il nome del beneficiario."), qPrintable(e.out));
+        QVERIFY2(riga("2026/3\tSaldato non \u00E8 n\u00E9 \u00ABS\u00EC\u00BB n\u00E9 \u00ABNo\u00BB"), qPrintable(e.out));
+        QVERIFY2(riga("2026/3\tl'allegato fattura.pdf manca"), qPrintable(e.out));
+        QVERIFY2(riga("Copie/Finorda-20260101-100000-completa.tar.zst\tcopia danneggiata"), qPrintable(e.out));
+        QVERIFY(!riga("2026/1\t"));
+        QCOMPARE(e.err, QStringLiteral("finorda-cli: problemi trovati: %1\n").arg(righe.size()));
+    }
+
     void avvisiPrintsEveryYearsDueCards()
     {
         QTemporaryDir d;
