@@ -166,6 +166,16 @@ private slots:
                      m->Copie()[r].controllata.toString("dd/MM/yyyy HH:mm"));
         QVERIFY(m->Copie()[0].controllata.secsTo(QDateTime::currentDateTime()) < 60);
         QCOMPARE(frm.Selezionata(), 0);
+        // The damaged copy counted above the list.
+        QVERIFY2(frm.lblCartella->text().endsWith(QString::fromUtf8(" \u2014 1 copia danneggiata")),
+                 qPrintable(frm.lblCartella->text()));
+        // Return in the list opens no folder chooser.
+        b->scegliFile.chiesti.clear();
+        frm.show();
+        frm.lstCopie->setFocus();
+        QTest::keyClick(frm.lstCopie, Qt::Key_Return);
+        QVERIFY(b->scegliFile.chiesti.isEmpty());
+        frm.hide();
         // A damaged copy is not restored.
         QTest::mouseClick(frm.cmdRipristina, Qt::LeftButton);
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("errore"));

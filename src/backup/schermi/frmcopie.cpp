@@ -82,6 +82,12 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
                                    QRect(695, 480, 40, 40));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 480, 130, 40));
+    // No button takes a Return meant for the list: "Altra cartella..." above
+    // all, which opened the folder chooser.
+    for (QPushButton *p : findChildren<QPushButton *>()) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
     btnChiudi->setFont(testo);
 
     connect(cmdCopia, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaClick);
@@ -123,9 +129,22 @@ void TfrmCopie::Aggiorna(bool tutte)
                    [&](const copie::Avanzamento &a) {
                        elenco = copie::Elenco(m_cartella, a, tutte ? copie::Controllo::Tutte : copie::Controllo::Nuove);
                    });
+    const auto danneggiate = std::count_if(elenco.begin(), elenco.end(), [](const copie::InfoCopia &c) { return !c.integra; });
+    const bool vuota = elenco.isEmpty();
     m_modello->Imposta(std::move(elenco));
     if (m_modello->rowCount() > 0)
         lstCopie->selectRow(0);
+    // Above the list: an empty folder said in words, damaged copies counted
+    // (one among many is not left to be found by scrolling).
+    const QString dove = lblCartella->toolTip().isEmpty() ? QDir::toNativeSeparators(m_cartella) : lblCartella->toolTip();
+    const bool programma = QDir::cleanPath(m_cartella) == QDir::cleanPath(m_servizi.cartella.Copie());
+    QString testo = (programma ? QStringLiteral("Cartella delle copie: ") : QStringLiteral("Copie nella cartella: ")) + dove;
+    if (vuota)
+        testo += QStringLiteral(" \u2014 nessuna copia in questa cartella");
+    else if (danneggiate > 0)
+        testo += danneggiate == 1 ? QStringLiteral(" \u2014 1 copia danneggiata")
+                                  : QStringLiteral(" \u2014 %1 copie danneggiate").arg(danneggiate);
+    lblCartella->setText(testo);
 }
 
 int TfrmCopie::Selezionata() const
