@@ -11,6 +11,7 @@
 #include "lists/elenco.h"
 #include "planning/anni.h"
 #include "planning/calendario.h"
+#include "register/schedalogica.h"
 
 #include <QRegularExpression>
 
@@ -121,19 +122,13 @@ Piano Prepara(const TSchedaMovimento &scheda, const QString &anno, qint64 numero
             p.errore = QStringLiteral("le date delle copie andrebbero oltre l'anno 9999");
             return p;
         }
-        // Unpaid and clean, as the card screen's Duplica makes a card: no
-        // receipt, no attachments, nothing of the payment of the card copied.
+        // Unpaid and clean, made by the card screen's own Duplica (not
+        // settled, no attachments), and no receipt or settlement of the
+        // card copied either.
         TSchedaMovimento c = scheda;
-        c.Data = formato::TestoData(d.data);
+        schedalogica::Duplica(c, d.data);
         c.DataSca = formato::TestoData(d.scadenza);
-        c.Saldato = kNo;
         c.Ricevuta.clear();
-        c.File01.clear();
-        c.File02.clear();
-        c.File03.clear();
-        c.Desc01.clear();
-        c.Desc02.clear();
-        c.Desc03.clear();
         c.Note = NotaDellaCopia(scheda.Note, marca);
         p.copie.push_back(c);
     }

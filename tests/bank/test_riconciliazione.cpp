@@ -85,6 +85,18 @@ std::vector<TSchedaMovimento> Leggi(const QString &percorso)
     return r;
 }
 
+// A camt entry of the statements of these tests.
+prova::Voce Movimento(const char *importo, const char *segno, const char *data, const char *nome, const char *testo)
+{
+    prova::Voce v;
+    v.importo = QString::fromLatin1(importo);
+    v.segno = QString::fromLatin1(segno);
+    v.contabile = v.valuta = QString::fromLatin1(data);
+    v.controparte = QString::fromUtf8(nome);
+    v.testo = QString::fromUtf8(testo);
+    return v;
+}
+
 QStringList Stati(const Anteprima &a)
 {
     QStringList r;
@@ -470,15 +482,7 @@ private slots:
         QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{fattura, affitto, altra}).Riuscito());
         const QByteArray prima = archivi::LeggiFile(p);
         prova::Camt x;
-        const auto voce = [](const char *importo, const char *segno, const char *data, const char *nome, const char *testo) {
-            prova::Voce v;
-            v.importo = QString::fromLatin1(importo);
-            v.segno = QString::fromLatin1(segno);
-            v.contabile = v.valuta = QString::fromLatin1(data);
-            v.controparte = QString::fromUtf8(nome);
-            v.testo = QString::fromUtf8(testo);
-            return v;
-        };
+        const auto voce = Movimento;
         x.voci = {voce("732.00", "CRDT", "2026-01-22", "ALFA FORNITURE SRL", "SALDO FATTURA 40"),
                   voce("800.00", "DBIT", "2026-01-12", "IMMOBILIARE SOLE", "CANONE"),
                   voce("800.00", "DBIT", "2026-02-10", "IMMOBILIARE SOLE", "CANONE FEBBRAIO")};
@@ -584,13 +588,8 @@ private slots:
         x.partiConPty = true;
         const auto voce = [](const char *importo, const char *segno, const char *data, const char *rif, const char *nome,
                              const char *testo, const char *stato = "BOOK") {
-            prova::Voce v;
-            v.importo = QString::fromLatin1(importo);
-            v.segno = QString::fromLatin1(segno);
-            v.contabile = v.valuta = QString::fromLatin1(data);
+            prova::Voce v = Movimento(importo, segno, data, nome, testo);
             v.riferimento = QString::fromLatin1(rif);
-            v.controparte = QString::fromUtf8(nome);
-            v.testo = QString::fromUtf8(testo);
             v.stato = QString::fromLatin1(stato);
             v.iban = QStringLiteral("IT11A0000000000000000000001");
             return v;

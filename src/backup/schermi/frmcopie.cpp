@@ -114,8 +114,6 @@ void TfrmCopie::Elenca(const QString &cartella)
 {
     m_cartella = cartella;
     const bool programma = QDir::cleanPath(cartella) == QDir::cleanPath(m_servizi.cartella.Copie());
-    lblCartella->setText((programma ? QStringLiteral("Cartella delle copie: ") : QStringLiteral("Copie nella cartella: "))
-                         + QDir::toNativeSeparators(cartella));
     lblCartella->setToolTip(QDir::toNativeSeparators(cartella));
     btnCartellaCopie->setEnabled(!programma);
     Aggiorna();
@@ -136,9 +134,9 @@ void TfrmCopie::Aggiorna(bool tutte)
         lstCopie->selectRow(0);
     // Above the list: an empty folder said in words, damaged copies counted
     // (one among many is not left to be found by scrolling).
-    const QString dove = lblCartella->toolTip().isEmpty() ? QDir::toNativeSeparators(m_cartella) : lblCartella->toolTip();
     const bool programma = QDir::cleanPath(m_cartella) == QDir::cleanPath(m_servizi.cartella.Copie());
-    QString testo = (programma ? QStringLiteral("Cartella delle copie: ") : QStringLiteral("Copie nella cartella: ")) + dove;
+    QString testo = (programma ? QStringLiteral("Cartella delle copie: ") : QStringLiteral("Copie nella cartella: "))
+                    + QDir::toNativeSeparators(m_cartella);
     if (vuota)
         testo += QStringLiteral(" \u2014 nessuna copia in questa cartella");
     else if (danneggiate > 0)
