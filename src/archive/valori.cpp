@@ -193,6 +193,21 @@ std::optional<int> Intero(QByteArrayView v)
     return negativo ? -n : n;
 }
 
+QString TestoCentesimi(qint64 c, bool migliaia, bool euro)
+{
+    // Cents of the most negative number still have their digits.
+    const quint64 a = c < 0 ? quint64(0) - quint64(c) : quint64(c);
+    QString interi = QString::number(a / 100);
+    if (migliaia)
+        for (qsizetype i = interi.size() - 3; i > 0; i -= 3)
+            interi.insert(i, QLatin1Char('.'));
+    QString s = (c < 0 ? QStringLiteral("-") : QString()) + interi + QLatin1Char(',')
+                + QLatin1Char(char('0' + a % 100 / 10)) + QLatin1Char(char('0' + a % 10));
+    if (euro)
+        s += QStringLiteral(" \u20AC");
+    return s;
+}
+
 QString Esclusi::Testo() const
 {
     if (Totale() == 0)

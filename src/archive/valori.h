@@ -53,6 +53,11 @@ inline QByteArrayView Controparte(const RecordGrezzo &r)
     return r.Valore(Entrata(r) ? Campo::Pagatore : Campo::Beneficiario);
 }
 
+// Cents as text: "-1234,56", with `migliaia` "-1.234,56"; with `euro` the
+// sign " €" after. The one writer of an amount in cents for every list,
+// report and file of the program.
+QString TestoCentesimi(qint64 centesimi, bool migliaia = false, bool euro = false);
+
 // Why a card is left out of a list of money (empty: it is not), and the
 // counts a list tells: how many cards it left out, and why.
 struct Esclusi {

@@ -6,6 +6,7 @@
 #include "cli/copie_cli.h"
 #include "cli/manuale.h"
 #include "cli/fatture_cli.h"
+#include "cli/iva_cli.h"
 #include "cli/pianificazione_cli.h"
 #include "cli/opzioni.h"
 #include "base/produttore.h"
@@ -64,9 +65,13 @@ constexpr std::array kComandi = {
                false, false, 0, -1, Importo},
     ComandoCli{"cf", "CODICE", "controllo del codice fiscale", false, false, 1, 1, CodiceFiscale},
     ComandoCli{"piva", "NUMERO", "controllo della partita IVA", false, false, 1, 1, PartitaIva},
-    ComandoCli{"ditta", "[ID [DENOMINAZIONE]]",
-               "i dati della ditta, o li imposta (ID: partita IVA o codice fiscale, 1-28 lettere e cifre)", true,
-               false, 0, 2, Ditta},
+    ComandoCli{"ditta",
+               "[ID [DENOMINAZIONE]] [--codice-fiscale CF] [--liquidazione mensile|trimestrale] [--dichiarante CF] "
+               "[--carica N]",
+               "i dati della ditta, o li imposta (ID: partita IVA o codice fiscale, 1-28 lettere e cifre; "
+               "--codice-fiscale quello della ditta se diverso; la liquidazione IVA; chi firma la comunicazione "
+               "IVA e il suo codice carica)",
+               true, false, 0, 2, Ditta},
     ComandoCli{"importa", "PERCORSO... [--anno ANNO] [--anteprima] [--anche-importo-diverso]",
                "importa fatture elettroniche (.xml, .p7m, .zip, cartelle), ognuna nell'anno della sua data "
                "(con --anno solo quelle di ANNO)", true, false, 1, -1, Importa},
@@ -87,6 +92,14 @@ constexpr std::array kComandi = {
     ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima]",
                "riconcilia estratti conto (CBI, camt, CSV, XLSX, XLS, OFX) con le schede: una riga per movimento", true,
                false, 1, -1, Estratto},
+    ComandoCli{"iva", "ANNO (--mese M | --trimestre T) [--csv]",
+               "i registri IVA delle vendite e degli acquisti del periodo e la sua liquidazione (stato 1 se una "
+               "fattura o un anno non si leggono)",
+               true, true, 3, 4, Iva},
+    ComandoCli{"lipe", "ANNO --trimestre T FILE",
+               "la comunicazione delle liquidazioni periodiche IVA del trimestre in FILE (una cartella: il nome "
+               "IT<codice fiscale>_LI_<progressivo>.xml)",
+               true, true, 4, 4, Lipe},
     ComandoCli{"verifica", "",
                "controlla i dati della cartella: archivi, diari, schede e regole della scheda, allegati, copie (una "
                "riga per problema; stato 1 se ce n'\u00E8 uno)",

@@ -10,6 +10,8 @@
 #include "cli/stampapdf.h"
 #include "lists/elenco.h"
 #include "settings/impostazioni.h"
+#include "vat/lipe.h"
+#include "vat/liquidazione.h"
 
 #include <QFileInfo>
 
@@ -221,10 +223,85 @@ int Fattura(const QStringList &argomenti, QTextStream &out, QTextStream &err)
 
 namespace cli {
 
-int Ditta(Contesto &c, const QStringList &a)
+int Ditta(Contesto &c, const QStringList &argomenti)
 {
-    const int esito = fatturecli::Ditta(c.cartella, a, c.out, c.err);
-    return esito == 2 ? Uso(c) : esito;
+    QStringList a;
+    for (const QString &x : argomenti) {
+        if (x.startsWith(QLatin1String("--")))
+            break;
+        a << x;
+    }
+    const QString cf = c.opzioni.value(QStringLiteral("--codice-fiscale")).trimmed().toUpper();
+    const bool conCf = c.opzioni.contains(QStringLiteral("--codice-fiscale"));
+    const bool conLiquidazione = c.opzioni.contains(QStringLiteral("--liquidazione"));
+    const bool conDichiarante = c.opzioni.contains(QStringLiteral("--dichiarante"))
+                                || c.opzioni.contains(QStringLiteral("--carica"));
+    std::optional<iva::Cadenza> cadenza;
+    if (conLiquidazione) {
+        cadenza = iva::CadenzaDaTesto(c.opzioni.value(QStringLiteral("--liquidazione")));
+        if (!cadenza)
+            return Uso(c, QStringLiteral("--liquidazione vuole mensile o trimestrale"));
+    }
+    if (conCf && a.isEmpty())
+        return Uso(c, QStringLiteral("--codice-fiscale va con la partita IVA (ditta PARTITA_IVA ... --codice-fiscale CF)"));
+    const CartellaProgramma cartella(c.cartella);
+    lipe::Dichiarante dichiarante = lipe::LeggiDichiarante(cartella);
+    if (conDichiarante) {
+        if (c.opzioni.contains(QStringLiteral("--dichiarante")))
+            dichiarante.codiceFiscale = c.opzioni.value(QStringLiteral("--dichiarante")).trimmed().toUpper();
+        if (c.opzioni.contains(QStringLiteral("--carica"))) {
+            bool ok = false;
+            dichiarante.carica = c.opzioni.value(QStringLiteral("--carica")).toInt(&ok);
+            if (!ok)
+                return Uso(c, QStringLiteral("--carica vuole il numero del codice carica (1: rappresentante legale)"));
+        }
+    }
+    if (!a.isEmpty() || (!conLiquidazione && !conDichiarante)) {
+        if (conCf && !impostazioni::IdentificativoAmmesso(cf)) {
+            c.err << "finorda-cli: il codice fiscale deve essere composto da 1 a 28 lettere e cifre: " << cf << "\n";
+            return 1;
+        }
+        const int esito = fatturecli::Ditta(c.cartella, a, c.out, c.err);
+        if (esito != 0)
+            return esito == 2 ? Uso(c) : esito;
+        if (conCf) {
+            impostazioni::Ditta d = impostazioni::LeggiDitta(cartella);
+            d.partitaIva = a[0].trimmed().toUpper();
+            d.codiceFiscale = cf;
+            for (const QString &avviso : impostazioni::Avvisi(d))
+                if (avviso.contains(cf))
+                    c.err << "finorda-cli: attenzione: " << avviso << "\n";
+            if (!impostazioni::ScriviDitta(cartella, d)) {
+                c.err << "finorda-cli: impossibile scrivere " << cartella.FileImpostazioni() << "\n";
+                return 1;
+            }
+        }
+        if (a.isEmpty()) {
+            const iva::Regole r = iva::LeggiRegole(cartella);
+            c.out << "Liquidazione IVA: " << iva::TestoCadenza(r.cadenza) << "\n";
+            if (!dichiarante.codiceFiscale.isEmpty())
+                c.out << "Dichiarante: " << dichiarante.codiceFiscale << " (codice carica " << dichiarante.carica << ")\n";
+            return 0;
+        }
+    }
+    if (cadenza && !iva::ScriviCadenza(cartella, *cadenza)) {
+        c.err << "finorda-cli: impossibile scrivere " << cartella.FileImpostazioni() << "\n";
+        return 1;
+    }
+    if (conDichiarante) {
+        if (const QStringList e = lipe::Errori(impostazioni::Ditta{{}, QStringLiteral("00000000000"), {}}, dichiarante)
+                                      .filter(QStringLiteral("dichiarante"));
+            !e.isEmpty()) {
+            for (const QString &x : e)
+                c.err << "finorda-cli: " << x << "\n";
+            return 1;
+        }
+        if (!lipe::ScriviDichiarante(cartella, dichiarante)) {
+            c.err << "finorda-cli: impossibile scrivere " << cartella.FileImpostazioni() << "\n";
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int Fattura(Contesto &c, const QStringList &a)

@@ -97,13 +97,18 @@ bool SenzaPagamento(const QString &tipo)
     return kTipi.contains(tipo.trimmed().toUpper());
 }
 
-namespace {
+bool DocumentoIva(const QString &tipo)
+{
+    const QString t = tipo.trimmed().toUpper();
+    return t == QLatin1String("TD16") || t == QLatin1String("TD17") || t == QLatin1String("TD18")
+           || t == QLatin1String("TD19");
+}
+
 bool NotaDiCredito(const QString &tipo)
 {
     const QString t = tipo.trimmed().toUpper();
     return t == QLatin1String("TD04") || t == QLatin1String("TD08");
 }
-} // namespace
 
 std::optional<qint64> Centesimi(const QString &testo)
 {
@@ -189,6 +194,25 @@ QByteArrayView ChiaveNellaNota(QByteArrayView nota)
     return inizio < 0 ? QByteArrayView() : nota.sliced(inizio);
 }
 
+std::optional<FatturaDellaChiave> LeggiChiave(QByteArrayView chiave)
+{
+    if (!chiave.startsWith("[FE ") || !chiave.endsWith(']'))
+        return std::nullopt;
+    const QByteArrayView dentro = chiave.sliced(4).chopped(1);
+    const QStringList p = cp1252::Decodifica(dentro.data(), dentro.size()).split(QLatin1Char('|'));
+    const auto data = [&](qsizetype i) {
+        return i >= 2 && QDate::fromString(p[i], Qt::ISODate).isValid() && p[i].size() == 10;
+    };
+    // "[FE seller|number|date|installment|cents]", or before the amount was kept "[FE seller|number|date|installment]";
+    // a number may itself hold "|".
+    qsizetype i = p.size() - 3;
+    if (!(p.size() >= 5 && data(i)))
+        i = p.size() - 2;
+    if (!data(i))
+        return std::nullopt;
+    return FatturaDellaChiave{p[0], p.mid(1, i - 1).join(QLatin1Char('|')), p[i]};
+}
+
 QByteArray ChiaveSenzaImporto(QByteArrayView chiave)
 {
     const qsizetype ultima = chiave.lastIndexOf('|');
@@ -252,6 +276,34 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
             return r;
         }
         const QString titolo = QStringLiteral("%1 n. %2 del %3").arg(tipo, d.numero, formato::TestoData(*data));
+        if (DocumentoIva(d.tipo) && cessionario) {
+            // Nothing to pay: a card of 0,00, settled, that keeps the file where the VAT registers find it.
+            TSchedaMovimento s;
+            s.Data = s.DataSca = formato::TestoData(*data);
+            s.Preavviso = QStringLiteral("0");
+            s.Importo = TestoImporto(0);
+            s.Causale = Campo(QStringLiteral("Integrazione IVA (%1) n. %2 del %3: nulla da pagare")
+                                  .arg(d.tipo.trimmed().toUpper(), d.numero, formato::TestoData(*data)), 250);
+            s.Promemoria = Campo(d.causali.isEmpty() ? d.primaDescrizione : d.causali.join(QLatin1Char(' ')), 250);
+            const QString n = f.cedente.Nominativo().isEmpty() ? f.cedente.Identificativo() : f.cedente.Nominativo();
+            s.Pagatore = Campo(f.cessionario.Nominativo().isEmpty() ? f.cessionario.Identificativo()
+                                                                     : f.cessionario.Nominativo(), 50);
+            s.RecapitoPag = Campo(f.cessionario.Recapito(), 50);
+            s.Beneficiario = Campo(n, 50);
+            s.RecapitoBen = Campo(f.cedente.Recapito(), 50);
+            if (f.cedente.idPaese == QLatin1String("IT"))
+                s.PartitaIva = Campo(f.cedente.idCodice, 11);
+            s.CodFisc = Campo(f.cedente.codiceFiscale, 16);
+            s.Categoria = Campo(scelta.categoria, 50);
+            const QByteArray chiave = Chiave(f, d, 1, 0);
+            const QString testoChiave = cp1252::Decodifica(chiave);
+            s.Note = Campo(note, 250 - 1 - static_cast<int>(testoChiave.size())) + QLatin1Char(' ') + testoChiave;
+            s.File01 = allegato;
+            s.Desc01 = QStringLiteral("Fattura elettronica");
+            r.schede.push_back(schedalogica::PerLArchivio(s, false, true, true));
+            r.chiavi.push_back(chiave);
+            continue;
+        }
         if (SenzaPagamento(d.tipo)) {
             r.note << titolo + QStringLiteral(" (") + d.tipo
                           + QStringLiteral("): nessuna scheda, il pagamento \u00E8 sulla fattura del fornitore");
@@ -288,6 +340,12 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
                 r.errore = QStringLiteral("l'importo del documento %1 non \u00E8 un numero").arg(d.numero);
                 return r;
             }
+            // Split payment: the buyer pays the seller the taxable amount, the tax goes to the state.
+            if (!d.importoTotale.isEmpty())
+                for (const fatturapa::RiepilogoIva &ri : d.iva)
+                    if (ri.esigibilita.trimmed().toUpper() == QLatin1String("S"))
+                        if (const auto imposta = Centesimi(ri.imposta))
+                            *totale -= *totale < 0 ? -*imposta : *imposta;
             pagamenti.push_back({*totale, *data, {}});
         } else {
             for (const fatturapa::Rata &rata : d.rate) {

@@ -30,6 +30,12 @@ QString NomeModalita(const QString &codice);
 QString NomeDocumento(const QString &tipo);
 // Documents that record no payment of their own (integrations, self-invoices).
 bool SenzaPagamento(const QString &tipo);
+// The integrations of the firm's own purchases (reverse charge, purchases from
+// abroad: TD16-TD19): nothing to pay, but VAT both due and deductible. Each
+// gives one card of 0,00, settled, that keeps the file for the VAT registers.
+bool DocumentoIva(const QString &tipo);
+// A credit note (TD04, TD08): its amounts subtract.
+bool NotaDiCredito(const QString &tipo);
 // The amount of an invoice ("  -36.08 ") in cents, rounded half up; nullopt
 // when it is not a decimal number or too long to be one.
 std::optional<qint64> Centesimi(const QString &testo);
@@ -57,6 +63,13 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
 // in cents; cards imported before the amount was part of it hold the first
 // four, and such a key stands for every amount.
 QByteArrayView ChiaveNellaNota(QByteArrayView nota);
+// The invoice a key names: seller, number (as the key holds it) and date "AAAA-MM-GG".
+struct FatturaDellaChiave {
+    QString cedente, numero, data;
+    // The three together: the same for every installment and amount.
+    QString Identita() const { return cedente + QLatin1Char('|') + numero + QLatin1Char('|') + data; }
+};
+std::optional<FatturaDellaChiave> LeggiChiave(QByteArrayView chiave);
 // A key made now without its amount: "[FE id|n|data|rata]", as older cards hold it.
 QByteArray ChiaveSenzaImporto(QByteArrayView chiave);
 

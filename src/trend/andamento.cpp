@@ -194,19 +194,9 @@ QStringList CategorieAltre(const std::vector<Voce> &voci, int quante)
     return l;
 }
 
-QString TestoCentesimi(qint64 c)
-{
-    const qint64 a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char(',')
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
+QString TestoCentesimi(qint64 c) { return valori::TestoCentesimi(c); }
 
-QString TestoEuro(qint64 c)
-{
-    const qint64 a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + ConMigliaia(a / 100) + QLatin1Char(',')
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0')) + QStringLiteral(" \u20AC");
-}
+QString TestoEuro(qint64 c) { return valori::TestoCentesimi(c, true, true); }
 
 QString TestoEuroIntero(qint64 c)
 {

@@ -1,0 +1,145 @@
+#include "cli/iva_cli.h"
+
+#include "base/cartella.h"
+#include "base/salvataggio.h"
+#include "cli/cli.h"
+#include "lists/elenco.h"
+#include "search/csv.h"
+#include "settings/impostazioni.h"
+#include "vat/lipe.h"
+#include "vat/liquidazione.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cli {
+
+namespace {
+
+std::optional<int> Numero(const QString &t, int da, int a)
+{
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= da && n <= a && !t.startsWith(u'+') ? std::optional<int>(n) : std::nullopt;
+}
+
+// The firm's identity, told when missing.
+std::optional<impostazioni::Ditta> Ditta(Contesto &c)
+{
+    const impostazioni::Ditta d = impostazioni::LeggiDitta(CartellaProgramma(c.cartella));
+    if (!d.Impostata()) {
+        c.err << "finorda-cli: i dati della ditta non sono impostati (finorda-cli ditta PARTITA_IVA [DENOMINAZIONE] "
+                 "[--codice-fiscale CF] [--liquidazione mensile|trimestrale])\n";
+        return std::nullopt;
+    }
+    return d;
+}
+
+} // namespace
+
+int Iva(Contesto &c, const QStringList &argomenti)
+{
+    const QString anno = argomenti.value(0);
+    iva::Periodo p;
+    p.anno = anno.toInt();
+    const bool mese = c.opzioni.contains(QStringLiteral("--mese"));
+    const std::optional<int> n = mese ? Numero(c.opzioni.value(QStringLiteral("--mese")), 1, 12)
+                                      : Numero(c.opzioni.value(QStringLiteral("--trimestre")), 1, 4);
+    if (!n)
+        return Uso(c, mese ? QStringLiteral("--mese vuole un numero da 1 a 12")
+                           : QStringLiteral("--trimestre vuole un numero da 1 a 4"));
+    (mese ? p.mese : p.trimestre) = *n;
+    if (!CartellaUsabile(c))
+        return 1;
+    const std::optional<impostazioni::Ditta> ditta = Ditta(c);
+    if (!ditta)
+        return 1;
+    const CartellaProgramma cartella(c.cartella);
+    const iva::Regole regole = iva::LeggiRegole(cartella);
+    const bool ultimo = mese ? *n == 12 : *n == 4;
+    const iva::Anno a = iva::Liquida(cartella, *ditta, p.anno, ultimo);
+    const bool csv = c.opzioni.contains(QStringLiteral("--csv"));
+    QByteArray testo;
+    if (csv)
+        testo += csv::Riga({QStringLiteral("REGISTRO"), QStringLiteral("DATA"), QStringLiteral("NUMERO"),
+                            QStringLiteral("CONTROPARTE"), QStringLiteral("IDENTIFICATIVO"), QStringLiteral("ALIQUOTA"),
+                            QStringLiteral("IMPONIBILE"), QStringLiteral("IMPOSTA")});
+    for (const iva::RigaIva &r : iva::DelPeriodo(a.registri, p)) {
+        if (csv)
+            testo += csv::Riga(iva::Riga(r).split(QLatin1Char('\t')));
+        else
+            {
+            QStringList campi = iva::Riga(r).split(QLatin1Char('\t'));
+            for (QString &x : campi)
+                x = elenco::Visibile(x);
+            testo += campi.join(QLatin1Char('\t')).toUtf8() + '\n';
+        }
+    }
+    // The period of the cadence that holds the one asked for: a month of a quarterly filer is told as its quarter.
+    iva::Periodo liquidato = p;
+    if (regole.cadenza == iva::Cadenza::Trimestrale && mese)
+        liquidato = iva::Periodo{p.anno, 0, (p.mese + 2) / 3};
+    const iva::Liquidazione *l = regole.cadenza == iva::Cadenza::Mensile && !mese ? nullptr : iva::Trova(a, liquidato);
+    if (l) {
+        for (const QString &riga : iva::RigheLiquidazione(*l, regole.cadenza))
+            testo += csv ? csv::Riga(riga.split(QLatin1Char('\t'))) : riga.toUtf8() + '\n';
+    } else {
+        // A quarter of a monthly filer: its three months, each settled.
+        for (const iva::Liquidazione &m : a.periodi) {
+            if ((m.periodo.mese + 2) / 3 != p.trimestre)
+                continue;
+            const QString titolo = QStringLiteral("Liquidazione\t") + m.periodo.Nome();
+            testo += csv ? csv::Riga(titolo.split(QLatin1Char('\t'))) : titolo.toUtf8() + '\n';
+            for (const QString &riga : iva::RigheLiquidazione(m, regole.cadenza))
+                testo += csv ? csv::Riga(riga.split(QLatin1Char('\t'))) : riga.toUtf8() + '\n';
+        }
+    }
+    c.out << QString::fromUtf8(testo);
+    for (const QString &e : a.registri.errori)
+        c.err << "finorda-cli: " << elenco::Visibile(e) << "\n";
+    for (const QString &e : a.registri.avvisi)
+        c.err << "finorda-cli: attenzione: " << elenco::Visibile(e) << "\n";
+    return a.registri.errori.isEmpty() ? 0 : 1;
+}
+
+int Lipe(Contesto &c, const QStringList &argomenti)
+{
+    const std::optional<int> t = Numero(c.opzioni.value(QStringLiteral("--trimestre")), 1, 4);
+    if (!t)
+        return Uso(c, QStringLiteral("--trimestre vuole un numero da 1 a 4"));
+    if (!CartellaUsabile(c))
+        return 1;
+    const std::optional<impostazioni::Ditta> ditta = Ditta(c);
+    if (!ditta)
+        return 1;
+    const CartellaProgramma cartella(c.cartella);
+    const lipe::Dichiarante dichiarante = lipe::LeggiDichiarante(cartella);
+    const QStringList errori = lipe::Errori(*ditta, dichiarante);
+    if (!errori.isEmpty()) {
+        for (const QString &e : errori)
+            c.err << "finorda-cli: " << e << "\n";
+        return 1;
+    }
+    const int anno = argomenti.value(0).toInt();
+    const iva::Anno a = iva::Liquida(cartella, *ditta, anno, *t == 4);
+    for (const QString &e : a.registri.errori)
+        c.err << "finorda-cli: " << elenco::Visibile(e) << "\n";
+    QString destinazione = argomenti.value(1);
+    const bool nellaCartella = QFileInfo(destinazione).isDir();
+    const QString progressivo = lipe::ProssimoProgressivo(cartella);
+    if (nellaCartella)
+        destinazione = QDir(destinazione).filePath(lipe::NomeFile(lipe::CodiceFiscaleDitta(*ditta), progressivo));
+    const QByteArray xml =
+        lipe::Xml(a, *t, *ditta, dichiarante, progressivo, QStringLiteral("FINORDA " FINORDA_VERSIONE));
+    Salvataggio f(destinazione);
+    if (!f.Apri() || f.write(xml) != xml.size() || !f.Concludi()) {
+        f.Annulla();
+        c.err << "finorda-cli: impossibile scrivere " << destinazione << ": " << f.Motivo() << "\n";
+        return 1;
+    }
+    c.out << destinazione << "\n";
+    c.err << "finorda-cli: " << lipe::kAvvertenza << "\n";
+    return a.registri.errori.isEmpty() ? 0 : 1;
+}
+
+} // namespace cli
