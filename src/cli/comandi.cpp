@@ -66,11 +66,11 @@ constexpr std::array kComandi = {
     ComandoCli{"cf", "CODICE", "controllo del codice fiscale", false, false, 1, 1, CodiceFiscale},
     ComandoCli{"piva", "NUMERO", "controllo della partita IVA", false, false, 1, 1, PartitaIva},
     ComandoCli{"ditta",
-               "[ID [DENOMINAZIONE]] [--codice-fiscale CF] [--liquidazione mensile|trimestrale] [--dichiarante CF] "
+               "[ID [DENOMINAZIONE]] [--codice-fiscale CF] [--liquidazione CADENZA] [--dichiarante CF] "
                "[--carica N]",
                "i dati della ditta, o li imposta (ID: partita IVA o codice fiscale, 1-28 lettere e cifre; "
-               "--codice-fiscale quello della ditta se diverso; la liquidazione IVA; chi firma la comunicazione "
-               "IVA e il suo codice carica)",
+               "--codice-fiscale quello della ditta se diverso; CADENZA della liquidazione IVA: mensile o "
+               "trimestrale; chi firma la comunicazione IVA e il suo codice carica)",
                true, false, 0, 2, Ditta},
     ComandoCli{"importa", "PERCORSO... [--anno ANNO] [--anteprima] [--anche-importo-diverso]",
                "importa fatture elettroniche (.xml, .p7m, .zip, cartelle), ognuna nell'anno della sua data "

@@ -122,8 +122,13 @@ int Lipe(Contesto &c, const QStringList &argomenti)
     }
     const int anno = argomenti.value(0).toInt();
     const iva::Anno a = iva::Liquida(cartella, *ditta, anno, *t == 4);
-    for (const QString &e : a.registri.errori)
-        c.err << "finorda-cli: " << elenco::Visibile(e) << "\n";
+    if (!a.registri.errori.isEmpty()) {
+        // A communication that leaves an invoice out would tell the agency wrong figures: none is written.
+        for (const QString &e : a.registri.errori)
+            c.err << "finorda-cli: " << elenco::Visibile(e) << "\n";
+        c.err << "finorda-cli: nessun file scritto: ogni fattura del periodo deve potersi leggere\n";
+        return 1;
+    }
     QString destinazione = argomenti.value(1);
     const bool nellaCartella = QFileInfo(destinazione).isDir();
     const QString progressivo = lipe::ProssimoProgressivo(cartella);
@@ -139,7 +144,7 @@ int Lipe(Contesto &c, const QStringList &argomenti)
     }
     c.out << destinazione << "\n";
     c.err << "finorda-cli: " << lipe::kAvvertenza << "\n";
-    return a.registri.errori.isEmpty() ? 0 : 1;
+    return 0;
 }
 
 } // namespace cli

@@ -187,7 +187,8 @@ Anno LiquidaRighe(const Registri &r, int anno, const Regole &regole, qint64 prec
                     l.riportata = true;
                     debito = l.risultato;
                 } else {
-                    l.scadenza = std::min(propria, limite);
+                    // Not carried past the limit date: paid by then at the latest.
+                    l.scadenza = std::max(propria, limite);
                 }
             } else {
                 l.scadenza = propria;

@@ -373,7 +373,12 @@ private slots:
                            "U 18/03/2024 18/03/2024 1234567,50 Parcella n. 124 del 18/03/2024"} << "" << 0;
         Fattura integrazione = Ricevuta();
         integrazione.corpi[0].tipo = QStringLiteral("TD17");
-        QTest::newRow("integrazione: nessuna scheda") << prova::Utf8(integrazione) << QStringList{} << "" << 1;
+        QTest::newRow("integrazione: una scheda di 0,00 per i registri IVA") << prova::Utf8(integrazione)
+            << QStringList{"U 18/03/2024 18/03/2024 0,00 Integrazione IVA (TD17) n. 123 del 18/03/2024: nulla da pagare"}
+            << "" << 0;
+        Fattura autofattura = Ricevuta();
+        autofattura.corpi[0].tipo = QStringLiteral("TD20");
+        QTest::newRow("autofattura: nessuna scheda") << prova::Utf8(autofattura) << QStringList{} << "" << 1;
         Fattura zero = Ricevuta();
         zero.corpi[0].rate = {prova::Rata{"MP05", "0.00"}, prova::Rata{"MP05", "122.00"}};
         QTest::newRow("rata di zero") << prova::Utf8(zero)
