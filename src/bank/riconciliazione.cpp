@@ -1,4 +1,5 @@
 #include "bank/riconciliazione.h"
+#include "vat/liquidazione.h"
 
 #include "archive/valori.h"
 
@@ -1580,6 +1581,13 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             ++e.parziali;
         }
     }
+    // A debit paying a VAT payment due by F24: the payment is marked paid (its line is a card as any other).
+    std::vector<iva::Addebito> addebiti;
+    for (const Voce &v : a.voci)
+        if (v.riga.centesimi < 0 && (v.stato == Stato::Nuova || v.stato == Stato::Saldata) && v.numeroNuova > 0)
+            addebiti.push_back({v.riga.contabile, -v.riga.centesimi, v.riga.testo + QLatin1Char(' ') + v.riga.controparte});
+    for (const iva::Versamento &p : iva::SegnaPagatiDallaBanca(cartella, addebiti))
+        e.avvisi << QStringLiteral("%1: segnata versata dall'addebito F24").arg(p.descrizione);
     return e;
 }
 

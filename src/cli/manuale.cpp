@@ -96,6 +96,46 @@ const QMap<QString, Testo> &SignificatoOpzioni()
           "In profilo: the column of the state (booked or not)."}},
         {QStringLiteral("--verifica"),
          {"Controlla anche il contenuto di ogni copia.", "Checks each copy's content too."}},
+        {QStringLiteral("--profilo"),
+         {"Il profilo di colonne da usare per i file CSV, XLSX e XLS della banca (vedere il comando profilo).",
+          "The column profile to read the bank's CSV, XLSX and XLS files with (see the profilo command)."}},
+        {QStringLiteral("--ogni"),
+         {"Ogni quanti mesi ripetere la scheda: 1, 2, 3, 6 o 12.",
+          "Every how many months the card is repeated: 1, 2, 3, 6 or 12."}},
+        {QStringLiteral("--volte"),
+         {"Quante copie fare (al posto di --fino).", "How many copies to make (instead of --fino)."}},
+        {QStringLiteral("--fino"),
+         {"Fino a quale data fare le copie, GG/MM/AAAA (al posto di --volte).",
+          "Up to which date to make the copies, DD/MM/YYYY (instead of --volte)."}},
+        {QStringLiteral("--lavorativo"),
+         {"Sposta ogni scadenza che cade di sabato, di domenica o in una festa nazionale al primo giorno "
+          "lavorativo dopo.",
+          "Moves every due date that falls on a Saturday, a Sunday or a national holiday to the next working "
+          "day."}},
+        {QStringLiteral("--elimina-dal"),
+         {"Elimina, annullandole, le schede non saldate della serie dal giorno indicato (GG/MM/AAAA) in poi.",
+          "Removes, by cancelling them, the series' cards not settled from the given day (DD/MM/YYYY) on."}},
+        {QStringLiteral("--imposta"),
+         {"Imposta il budget annuo della CATEGORIA all'IMPORTO (0 lo toglie).",
+          "Sets the CATEGORIA's yearly budget to IMPORTO (0 removes it)."}},
+        {QStringLiteral("--mese"),
+         {"Il mese, da 1 a 12.", "The month, 1 to 12."}},
+        {QStringLiteral("--trimestre"),
+         {"Il trimestre, da 1 a 4.", "The quarter, 1 to 4."}},
+        {QStringLiteral("--codice-fiscale"),
+         {"Il codice fiscale della ditta quando non \u00E8 la sua partita IVA (una ditta individuale).",
+          "The firm's codice fiscale when it is not its partita IVA (a sole trader)."}},
+        {QStringLiteral("--liquidazione"),
+         {"La cadenza della liquidazione IVA: mensile o trimestrale (se non indicata: mensile).",
+          "How often VAT is settled: mensile (monthly) or trimestrale (quarterly); monthly unless set."}},
+        {QStringLiteral("--dichiarante"),
+         {"Il codice fiscale di chi firma la comunicazione delle liquidazioni IVA, quando non \u00E8 il "
+          "titolare (il rappresentante legale di una societ\u00E0).",
+          "The codice fiscale of who signs the VAT settlements' communication when it is not the holder (a "
+          "company's legal representative)."}},
+        {QStringLiteral("--carica"),
+         {"Il codice carica del dichiarante nella tabella dell'Agenzia delle Entrate (1: rappresentante legale).",
+          "The declarant's office code in the revenue agency's table (1: legal representative)."}},
     };
     return m;
 }
@@ -122,6 +162,19 @@ const QMap<QString, const char *> &ComandiInglese()
         {QStringLiteral("ditta"), "the firm's data, or sets them (ID: partita IVA or codice fiscale)"},
         {QStringLiteral("importa"), "imports electronic invoices (.xml, .p7m, .zip, folders) as cards"},
         {QStringLiteral("profilo"), "a bank's column profile NAME for its CSV, XLSX and XLS files (columns from 1), or sets it"},
+        {QStringLiteral("fattura"), "the electronic invoice as it reads: parties, lines, VAT, total, payments, "
+                                    "attachments (or printed into the PDF FILE)"},
+        {QStringLiteral("avvisi"), "unsettled cards of every year whose notice has come, by due date, and the VAT "
+                                   "payments due"},
+        {QStringLiteral("ripeti"), "copies of card N every 1, 2, 3, 6 or 12 months; one line per card made"},
+        {QStringLiteral("serie"), "the cards of card N's series (or, cancelled, those not settled from the given day)"},
+        {QStringLiteral("budget"), "planned, actual and difference by category (or sets a category's yearly budget)"},
+        {QStringLiteral("estratto"), "reconciles bank statements (CBI, camt, CSV, XLSX, XLS, OFX) with the cards: one "
+                                     "line per bank line"},
+        {QStringLiteral("iva"), "the VAT sales and purchase registers of the period and its settlement (exit status 1 "
+                                "when an invoice or a year cannot be read)"},
+        {QStringLiteral("lipe"), "the quarter's communication of the periodic VAT settlements into FILE (a folder: "
+                                 "the name IT<codice fiscale>_LI_<progressive>.xml)"},
         {QStringLiteral("verifica"), "checks the folder's data: archives, journals, cards and the card's rules, "
                                      "attachments, copies (a line per problem; exit status 1 if there is one)"},
     };

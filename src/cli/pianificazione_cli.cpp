@@ -4,6 +4,7 @@
 #include "archive/archivio.h"
 #include "base/formato.h"
 #include "cli/cli.h"
+#include "lists/elenco.h"
 #include "planning/avvisi.h"
 #include "planning/budget.h"
 #include "planning/serie.h"
@@ -72,7 +73,9 @@ int Avvisi(Contesto &c, const QStringList &a)
                       : " schede con la data di scadenza, i giorni di preavviso o Saldato non leggibili\n");
     for (const QString &anno : r.nonLetti)
         NonLeggibile(c, *CartellaProgramma(c.cartella).Archivio(anno));
-    return r.nonLetti.isEmpty() && r.illeggibili == 0 ? 0 : 1;
+    for (const QString &e : r.erroriIva)
+        c.err << "finorda-cli: IVA: " << elenco::Visibile(e) << "\n";
+    return r.nonLetti.isEmpty() && r.illeggibili == 0 && r.erroriIva.isEmpty() ? 0 : 1;
 }
 
 int Ripeti(Contesto &c, const QStringList &argomenti)

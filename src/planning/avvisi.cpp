@@ -12,6 +12,7 @@
 #include "planning/anni.h"
 #include "search/scadenze.h"
 #include "settings/impostazioni.h"
+#include "vat/liquidazione.h"
 
 #include <algorithm>
 
@@ -30,6 +31,11 @@ QString Campo(const RecordGrezzo &r, ::Campo c)
 }
 
 } // namespace
+
+QString Avviso::Riferimento() const
+{
+    return versamento.isEmpty() ? Chiave(anno, numero) : QStringLiteral("IVA ") + versamento;
+}
 
 Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
 {
@@ -62,9 +68,21 @@ Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
         rc.avvisi.push_back(std::move(a));
         return true;
     });
+    for (const iva::Versamento &v : iva::VersamentiInSospeso(cartella, oggi, &rc.erroriIva)) {
+        Avviso a;
+        a.versamento = v.chiave;
+        a.scadenza = v.scadenza;
+        a.scaduta = v.scadenza < oggi;
+        a.importo = QLatin1Char('-') + iva::Centesimi(v.importo);
+        a.causale = v.Testo();
+        a.controparte = QStringLiteral("Erario (F24)");
+        rc.avvisi.push_back(std::move(a));
+    }
     std::stable_sort(rc.avvisi.begin(), rc.avvisi.end(), [](const Avviso &a, const Avviso &b) {
         if (a.scadenza != b.scadenza)
             return a.scadenza < b.scadenza;
+        if (a.versamento != b.versamento)
+            return a.versamento < b.versamento;
         if (a.anno != b.anno)
             return a.anno < b.anno;
         return a.numero < b.numero;
@@ -74,7 +92,7 @@ Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
 
 QString Riga(const Avviso &a)
 {
-    return QStringList{Chiave(a.anno, a.numero),
+    return QStringList{a.Riferimento(),
                        formato::TestoData(a.scadenza),
                        elenco::Visibile(a.importo),
                        elenco::Visibile(a.causale),
@@ -106,7 +124,7 @@ bool Rinvia(const CartellaProgramma &cartella, const Avviso &a, const QDate &ogg
     if (giorni < 1)
         return false;
     return impostazioni::Scrivi(cartella.FileImpostazioni(), kSezioneRinvii,
-                                {{Chiave(a.anno, a.numero), formato::TestoData(oggi.addDays(giorni))}});
+                                {{a.Riferimento(), formato::TestoData(oggi.addDays(giorni))}});
 }
 
 std::vector<Avviso> DaMostrare(const CartellaProgramma &cartella, const Raccolta &r, const QDate &oggi)
@@ -116,7 +134,7 @@ std::vector<Avviso> DaMostrare(const CartellaProgramma &cartella, const Raccolta
         ini::LeggiSezione(cartella.FileImpostazioni(), kSezioneRinvii, ini::kFileImpostazioni);
     std::vector<Avviso> v;
     for (const Avviso &a : r.avvisi) {
-        const QDate fino = formato::LeggiData(rinvii.value(Chiave(a.anno, a.numero).toLower())).value_or(QDate());
+        const QDate fino = formato::LeggiData(rinvii.value(a.Riferimento().toLower())).value_or(QDate());
         if (!fino.isValid() || fino <= oggi)
             v.push_back(a);
     }
@@ -126,6 +144,13 @@ std::vector<Avviso> DaMostrare(const CartellaProgramma &cartella, const Raccolta
 archivio::Risultato SegnaSaldata(const CartellaProgramma &cartella, const Avviso &a)
 {
     archivio::Risultato r;
+    if (!a.versamento.isEmpty()) {
+        if (iva::SegnaVersato(cartella, a.versamento, QDate::currentDate()))
+            r.esito = archivio::Esito::Riuscito;
+        else
+            r.motivo = QStringLiteral("impossibile scrivere le impostazioni del programma");
+        return r;
+    }
     const std::optional<QString> percorso = cartella.Archivio(a.anno);
     if (!percorso || a.numero < 1) {
         r.motivo = QStringLiteral("scheda non valida");

@@ -27,6 +27,11 @@ struct Avviso {
     QString causale;
     QString controparte;    // who pays an income, who is paid an expense
     quint64 impronta = 0;   // a hash of the card's bytes as read: settling it finds it still so
+    // A VAT payment due rather than a card: its key ("2026-T2", vat/liquidazione.h),
+    // marked paid in the settings instead of settling a card.
+    QString versamento;
+    // "2025/14", or "IVA 2026-T2": how the lists name it and the settings keep it put off.
+    QString Riferimento() const;
 };
 
 struct Raccolta {
@@ -34,9 +39,12 @@ struct Raccolta {
     int illeggibili = 0;      // cards left out as the due list leaves them out: an unsettled card whose due date
                               // or notice days cannot be read, a card due whose Saldato is neither "Sì" nor "No"
     QStringList nonLetti;     // years whose archive could not be read
+    QStringList erroriIva;    // invoices that could not be read for the VAT payments due
 };
 
-// Every due card of every year of the folder on `oggi`. Nothing is created.
+// Every due card of every year of the folder on `oggi`, and the VAT payments
+// due (those whose due date comes within 15 days, not marked paid: once the
+// firm's identity is set). Nothing is created.
 Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi);
 
 // "2025/14<TAB>31/01/2026<TAB>-850,00<TAB>causale<TAB>controparte<TAB>scaduta" (or "in scadenza"),
@@ -55,7 +63,7 @@ bool Rinvia(const CartellaProgramma &cartella, const Avviso &a, const QDate &ogg
 std::vector<Avviso> DaMostrare(const CartellaProgramma &cartella, const Raccolta &r, const QDate &oggi);
 
 // Marks the card settled through the year's writer, over the bytes read; the
-// card is otherwise as it was.
+// card is otherwise as it was. A VAT payment is marked paid in the settings.
 archivio::Risultato SegnaSaldata(const CartellaProgramma &cartella, const Avviso &a);
 
 // What a notification of the desktop says: a title and one line.

@@ -283,6 +283,32 @@ bool SegnaVersato(const CartellaProgramma &cartella, const QString &chiave, cons
                        {{chiave, giorno.toString(QStringLiteral("dd/MM/yyyy"))}}, ini::kFileImpostazioni);
 }
 
+std::vector<Versamento> SegnaPagatiDallaBanca(const CartellaProgramma &cartella, const std::vector<Addebito> &addebiti)
+{
+    std::vector<Versamento> pagati;
+    std::vector<const Addebito *> f24;
+    QDate ultimo;
+    for (const Addebito &a : addebiti)
+        if (a.centesimi > 0 && (a.testo.contains(QLatin1String("F24"), Qt::CaseInsensitive)
+                                || a.testo.contains(QLatin1String("DELEGA"), Qt::CaseInsensitive))) {
+            f24.push_back(&a);
+            ultimo = std::max(ultimo, a.giorno);
+        }
+    if (f24.empty())
+        return pagati;
+    std::vector<Versamento> dovuti = VersamentiInSospeso(cartella, ultimo.addDays(30));
+    std::vector<char> usato(dovuti.size(), 0);
+    for (const Addebito *a : f24)
+        for (size_t i = 0; i < dovuti.size(); ++i)
+            if (!usato[i] && dovuti[i].importo == a->centesimi && a->giorno >= dovuti[i].scadenza.addDays(-30)
+                && SegnaVersato(cartella, dovuti[i].chiave, a->giorno)) {
+                usato[i] = 1;
+                pagati.push_back(dovuti[i]);
+                break;
+            }
+    return pagati;
+}
+
 std::vector<Versamento> VersamentiInSospeso(const CartellaProgramma &cartella, const QDate &oggi, QStringList *errori)
 {
     std::vector<Versamento> r;

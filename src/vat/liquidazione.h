@@ -128,6 +128,16 @@ std::vector<Versamento> DaVersare(const Anno &a);
 std::vector<Versamento> VersamentiInSospeso(const CartellaProgramma &cartella, const QDate &oggi,
                                             QStringList *errori = nullptr);
 bool Versato(const CartellaProgramma &cartella, const QString &chiave);
+// A bank debit that pays a VAT payment due: its text names "F24" or "DELEGA"
+// and its amount is exactly the payment's, booked from 30 days before the
+// due date on. Each line pays one payment, each payment is paid once; the
+// payments so paid are marked paid, and returned.
+struct Addebito {
+    QDate giorno;
+    qint64 centesimi = 0;   // the amount paid, above 0
+    QString testo;
+};
+std::vector<Versamento> SegnaPagatiDallaBanca(const CartellaProgramma &cartella, const std::vector<Addebito> &addebiti);
 bool SegnaVersato(const CartellaProgramma &cartella, const QString &chiave, const QDate &giorno);
 
 } // namespace iva

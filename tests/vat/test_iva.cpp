@@ -643,6 +643,31 @@ private slots:
         QVERIFY(!QFile::exists(d.filePath("y.xml")));
     }
 
+    void promemoriaEPagamentoF24()
+    {
+        QTemporaryDir d;
+        Importa(d.path(), Trimestre());
+        QVERIFY(iva::ScriviCadenza(d.path(), iva::Cadenza::Trimestrale));
+        const auto cli = [&](QStringList a) { return processo::Esegui(FINORDA_CLI, QStringList{"--cartella", d.path()} + a); };
+        // Not yet within its notice on 1 May; on 10 May among the reminders, in due-date order.
+        QVERIFY(!cli({"avvisi", "--oggi", "01/05/2026"}).out.contains("IVA"));
+        processo::Esito e = cli({"avvisi", "--oggi", "10/05/2026"});
+        QCOMPARE(e.stato, 0);
+        QVERIFY2(e.out.contains("IVA 2026-T1\t18/05/2026\t-153,52\tIVA 1\u00B0 trimestre 2026: 153,52 \u20AC entro il "
+                                "18/05/2026, codice tributo 6031\tErario (F24)\tin scadenza\n"),
+                 qPrintable(e.out));
+        // A debit of another amount, or without F24 in its text, pays nothing; the right one pays it once.
+        QVERIFY(iva::SegnaPagatiDallaBanca(d.path(), {{QDate(2026, 5, 15), 15300, "F24 delega"},
+                                                      {QDate(2026, 5, 15), 15352, "bonifico"}})
+                    .empty());
+        const auto pagati = iva::SegnaPagatiDallaBanca(
+            d.path(), {{QDate(2026, 5, 15), 15352, "ADDEBITO DELEGA F24"}, {QDate(2026, 5, 15), 15352, "F24"}});
+        QCOMPARE(pagati.size(), size_t(1));
+        QCOMPARE(pagati[0].chiave, QStringLiteral("2026-T1"));
+        QVERIFY(iva::Versato(d.path(), "2026-T1"));
+        QVERIFY(!cli({"avvisi", "--oggi", "10/05/2026"}).out.contains("IVA"));
+    }
+
     void dittaConCodiceFiscale()
     {
         QTemporaryDir d;

@@ -143,6 +143,13 @@ void TfrmAvvisi::btnApriClick()
     if (i < 0 || !m_apri)
         return;
     const avvisi::Avviso a = m_modello->Avvisi()[size_t(i)];
+    // A VAT payment has no card to open: it is paid by F24 and marked paid here.
+    if (!a.versamento.isEmpty()) {
+        m_servizi.dialoghi->Informazione(this, a.causale + QStringLiteral(".\nSi paga con il modello F24; "
+                                                                         "poi \u00ABSegna saldata\u00BB lo toglie "
+                                                                         "dall'elenco."));
+        return;
+    }
     accept();
     m_apri(a.anno, a.numero);
 }
@@ -155,10 +162,13 @@ void TfrmAvvisi::btnSaldataClick()
     const avvisi::Avviso a = m_modello->Avvisi()[size_t(i)];
     // Asked, No by default: a second press or a Return meant for something
     // else settles nothing.
-    if (!m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Segnare come saldata la scheda %1/%2 (%3, %4 \u20AC)?")
-                                                  .arg(a.anno)
-                                                  .arg(a.numero)
-                                                  .arg(a.causale, a.importo)))
+    const QString domanda = a.versamento.isEmpty()
+                                ? QStringLiteral("Segnare come saldata la scheda %1/%2 (%3, %4 \u20AC)?")
+                                      .arg(a.anno)
+                                      .arg(a.numero)
+                                      .arg(a.causale, a.importo)
+                                : QStringLiteral("Segnare come versata l'IVA dovuta (%1)?").arg(a.causale);
+    if (!m_servizi.dialoghi->ConfermaNo(this, domanda))
         return;
     const archivio::Risultato r = avvisi::SegnaSaldata(m_servizi.cartella, a);
     if (!r.avviso.isEmpty())
@@ -178,10 +188,13 @@ void TfrmAvvisi::btnSaldataClick()
         return;
     case archivio::Esito::Occupato:
     case archivio::Esito::Errore:
-        m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile segnare saldata la scheda %1/%2: %3")
-                                             .arg(a.anno)
-                                             .arg(a.numero)
-                                             .arg(r.motivo));
+        m_servizi.dialoghi->Errore(this, a.versamento.isEmpty()
+                                             ? QStringLiteral("Impossibile segnare saldata la scheda %1/%2: %3")
+                                                   .arg(a.anno)
+                                                   .arg(a.numero)
+                                                   .arg(r.motivo)
+                                             : QStringLiteral("Impossibile segnare versata l'IVA %1: %2")
+                                                   .arg(a.versamento, r.motivo));
         return;
     }
 }

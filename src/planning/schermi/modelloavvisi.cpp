@@ -38,7 +38,7 @@ QVariant ModelloAvvisi::data(const QModelIndex &indice, int ruolo) const
         return {};
     switch (indice.column()) {
     case Scheda:
-        return QStringLiteral("%1/%2").arg(a.anno).arg(a.numero);
+        return a.Riferimento();
     case Scadenza:
         return formato::TestoData(a.scadenza);
     case Importo:
