@@ -300,10 +300,17 @@ private slots:
         QTest::addColumn<QList<bool>>("risposte");
         QTest::addColumn<QString>("detto");     // kind of the last message, empty for none
         QTest::addColumn<bool>("salvato");
-        QTest::newRow("giusti") << prova::kDitta << "RSSMRA85T10A562S" << QList<bool>{} << "" << true;
-        QTest::newRow("cifra sbagliata, confermata") << "12345678900" << "" << QList<bool>{true} << "conferma" << true;
-        QTest::newRow("cifra sbagliata, non confermata") << "12345678900" << "" << QList<bool>{false} << "conferma" << false;
-        QTest::newRow("nessun identificativo") << "" << "" << QList<bool>{} << "avviso" << false;
+        QTest::addColumn<int>("liquidazione");     // index of the combo: 0 monthly, 1 quarterly
+        QTest::addColumn<QString>("dichiarante");
+        QTest::newRow("giusti") << prova::kDitta << "RSSMRA85T10A562S" << QList<bool>{} << "" << true << 0 << "";
+        QTest::newRow("cifra sbagliata, confermata") << "12345678900" << "" << QList<bool>{true} << "conferma" << true << 0 << "";
+        QTest::newRow("cifra sbagliata, non confermata") << "12345678900" << "" << QList<bool>{false} << "conferma" << false
+                                                         << 0 << "";
+        QTest::newRow("nessun identificativo") << "" << "" << QList<bool>{} << "avviso" << false << 0 << "";
+        QTest::newRow("trimestrale con dichiarante") << prova::kDitta << "" << QList<bool>{} << "" << true << 1
+                                                     << "BNCLGU70B02F205F";
+        QTest::newRow("dichiarante errato") << prova::kDitta << "" << QList<bool>{} << "avviso" << false << 1
+                                            << "BNCLGU70B02F205K";
     }
     void datiDellaDitta()
     {
@@ -312,12 +319,16 @@ private slots:
         QFETCH(QList<bool>, risposte);
         QFETCH(QString, detto);
         QFETCH(bool, salvato);
+        QFETCH(int, liquidazione);
+        QFETCH(QString, dichiarante);
         b->dialoghi.risposte = risposte;
         TfrmDatiDitta frm(servizi(), card());
-        QCOMPARE(cornice::AreaCliente(&frm), QSize(560, 330));
+        QCOMPARE(cornice::AreaCliente(&frm), QSize(560, 410));
         frm.txtDenominazione->setText("Rossi Caff\u00E8");
         frm.txtPartitaIva->setText(piva);
         frm.txtCodiceFiscale->setText(cf);
+        frm.cboLiquidazione->setCurrentIndex(liquidazione);
+        frm.txtDichiarante->setText(dichiarante);
         QTest::mouseClick(frm.cmdSalva, Qt::LeftButton);
         QCOMPARE(b->dialoghi.Ultimo().tipo, detto);
         QCOMPARE(frm.result(), int(salvato ? QDialog::Accepted : QDialog::Rejected));
@@ -327,6 +338,9 @@ private slots:
             QCOMPARE(d.denominazione, QString("Rossi Caff\u00E8"));
             TfrmDatiDitta ancora(servizi(), card());
             QCOMPARE(ancora.txtPartitaIva->text(), piva);
+            QCOMPARE(ancora.cboLiquidazione->currentIndex(), liquidazione);
+            QCOMPARE(ancora.txtDichiarante->text(), dichiarante);
+            QVERIFY(!ancora.Modificati());
         }
     }
 };

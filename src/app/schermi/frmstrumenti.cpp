@@ -10,6 +10,7 @@
 #include "trend/schermi/frmandamento.h"
 #include "planning/schermi/frmbudget.h"
 #include "search/schermi/frmtrovamovimenti.h"
+#include "vat/schermi/frmiva.h"
 
 #include "backup/schermi/frmcopie.h"
 #include "ui/convenzioni.h"
@@ -72,6 +73,11 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
                             QStringLiteral("Salda le schede con i movimenti dell'estratto conto della banca"),
                             lblEstratto);
     connect(imgEstratto, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEstrattoClick);
+    imgIva = Strumento(QStringLiteral("imgIva"), QStringLiteral(":/img/iva.svg"), QStringLiteral("Registri IVA"),
+                       QStringLiteral("Registri IVA, liquidazione periodica e comunicazione LIPE dalle fatture "
+                                      "elettroniche"),
+                       lblIva);
+    connect(imgIva, &QAbstractButton::clicked, this, &TfrmStrumenti::imgIvaClick);
 
     imgGuida = new ImmagineComando(m_pannello, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
                                    QRect(0, 572, 48, 48));
@@ -159,6 +165,12 @@ void TfrmStrumenti::imgEstrattoClick()
 {
     TfrmEstrattoConto frm(m_servizi, this);
     m_servizi.dialoghi->MostraModale(&frm);
+}
+
+void TfrmStrumenti::imgIvaClick()
+{
+    if (const auto anno = ChiediAnno())
+        MostraIva(m_servizi, this, anno->toInt());
 }
 
 void TfrmStrumenti::imgGuidaClick()

@@ -23,8 +23,8 @@ public:
     QLabel *lblCopie, *lblDitta, *lblFatture, *lblAndamento;
     ImmagineComando *imgBudget, *imgScadenze;
     QLabel *lblBudget, *lblScadenze;
-    ImmagineComando *imgEstratto;
-    QLabel *lblEstratto;
+    ImmagineComando *imgEstratto, *imgIva;
+    QLabel *lblEstratto, *lblIva;
     ImmagineComando *imgGuida;
     ImmagineComando *imgEsci;
 
@@ -36,6 +36,7 @@ public slots:
     void imgBudgetClick();
     void imgScadenzeClick();
     void imgEstrattoClick();
+    void imgIvaClick();
     void imgGuidaClick();
     void imgEsciClick();
 

@@ -2,6 +2,10 @@
 
 #include "ui/accessibilita.h"
 #include "settings/impostazioni.h"
+#include "vat/lipe.h"
+#include "vat/liquidazione.h"
+
+#include <QComboBox>
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
 #include "ui/testiguida.h"
@@ -24,7 +28,7 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
 {
     setObjectName(QStringLiteral("frmDatiDitta"));
     setWindowTitle(QStringLiteral(" Finorda - Dati della ditta"));
-    FinestraFissa(this, 560, 330);
+    FinestraFissa(this, 560, 410);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
 
     const Testata testata = BandaConTitolo(this, 560, QStringLiteral(":/img/titolo_ditta.svg"), 470);
@@ -57,18 +61,30 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
             return true;
         });
     }
+    Etichetta(this, QStringLiteral("lblLiquidazione"), QStringLiteral("Liquidazione IVA:"), QRect(20, 220, 170, 26),
+              didascalia);
+    cboLiquidazione = new QComboBox(this);
+    cboLiquidazione->setObjectName(QStringLiteral("cboLiquidazione"));
+    cboLiquidazione->setGeometry(196, 220, 240, 26);
+    cboLiquidazione->setFont(campo);
+    cboLiquidazione->addItems({QStringLiteral("mensile"), QStringLiteral("trimestrale")});
+    txtDichiarante = riga(QStringLiteral("Dichiarante"), QStringLiteral("Dichiarante (C.F.):"), 260, 240);
+    txtDichiarante->setMaxLength(16);
     InvioVerso(txtDenominazione, txtPartitaIva);
     InvioVerso(txtPartitaIva, txtCodiceFiscale);
 
-    cmdSalva = Pulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"), QRect(316, 236, 110, 32));
-    cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(432, 236, 110, 32));
+    cmdSalva = Pulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"), QRect(316, 316, 110, 32));
+    cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(432, 316, 110, 32));
     cmdSalva->setDefault(true);
 
-    panInfo = RigaInformazioni(this, QString(), QRect(0, 294, 560, 36));
+    panInfo = RigaInformazioni(this, QString(), QRect(0, 374, 560, 36));
     m_suggerimenti = new RigaSuggerimenti(panInfo);
     m_suggerimenti->Suggerimento(txtDenominazione, QStringLiteral("Il nome della ditta, come compare sulle fatture."));
     m_suggerimenti->Suggerimento(txtPartitaIva, QStringLiteral("La partita IVA della ditta (11 cifre; estera: lettere e cifre)."));
     m_suggerimenti->Suggerimento(txtCodiceFiscale, QStringLiteral("Il codice fiscale della ditta, se diverso dalla partita IVA."));
+    m_suggerimenti->Suggerimento(cboLiquidazione, QStringLiteral("Ogni quanto si liquida l'IVA: ogni mese o ogni trimestre."));
+    m_suggerimenti->Suggerimento(txtDichiarante, QStringLiteral("Chi firma la comunicazione IVA, se non il titolare "
+                                                                "(il rappresentante legale di una societ\u00E0)."));
     m_suggerimenti->Suggerimento(cmdSalva, QStringLiteral("Salva i dati della ditta."));
     m_suggerimenti->Suggerimento(cmdAnnulla, QStringLiteral("Chiude senza salvare."));
     m_suggerimenti->Suggerimento(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));
@@ -79,7 +95,10 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     txtDenominazione->setText(d.denominazione);
     txtPartitaIva->setText(d.partitaIva);
     txtCodiceFiscale->setText(d.codiceFiscale);
-    m_letti = {txtDenominazione->text(), txtPartitaIva->text(), txtCodiceFiscale->text()};
+    cboLiquidazione->setCurrentIndex(iva::LeggiRegole(m_servizi.cartella).cadenza == iva::Cadenza::Trimestrale ? 1 : 0);
+    m_dichiarante = lipe::LeggiDichiarante(m_servizi.cartella);
+    txtDichiarante->setText(m_dichiarante.codiceFiscale);
+    m_letti = Campi();
     // Typing starts in the first field.
     txtDenominazione->setFocus();
 
@@ -104,7 +123,19 @@ void TfrmDatiDitta::cmdSalvaClick()
                                                     + QStringLiteral("\r\n\r\nSi vogliono salvare comunque i dati indicati?")))
             return;
     }
-    if (!impostazioni::ScriviDitta(m_servizi.cartella, d)) {
+    lipe::Dichiarante dichiarante = m_dichiarante;
+    dichiarante.codiceFiscale = txtDichiarante->text().trimmed().toUpper();
+    if (const QStringList e = lipe::Errori(impostazioni::Ditta{{}, QStringLiteral("00000000000"), {}}, dichiarante)
+                                  .filter(QStringLiteral("dichiarante"));
+        !e.isEmpty()) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: ") + e.join(QLatin1Char(' ')) + QLatin1Char('.'));
+        txtDichiarante->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!impostazioni::ScriviDitta(m_servizi.cartella, d)
+        || !iva::ScriviCadenza(m_servizi.cartella, cboLiquidazione->currentIndex() == 1 ? iva::Cadenza::Trimestrale
+                                                                                       : iva::Cadenza::Mensile)
+        || !lipe::ScriviDichiarante(m_servizi.cartella, dichiarante)) {
         m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: impossibile salvare i dati della ditta nel file ")
                                              + m_servizi.cartella.FileImpostazioni() + QLatin1Char('.'));
         return;
@@ -114,10 +145,13 @@ void TfrmDatiDitta::cmdSalvaClick()
 
 void TfrmDatiDitta::cmdAnnullaClick() { QDialog::reject(); }
 
-bool TfrmDatiDitta::Modificati() const
+QStringList TfrmDatiDitta::Campi() const
 {
-    return QStringList{txtDenominazione->text(), txtPartitaIva->text(), txtCodiceFiscale->text()} != m_letti;
+    return {txtDenominazione->text(), txtPartitaIva->text(), txtCodiceFiscale->text(), cboLiquidazione->currentText(),
+            txtDichiarante->text()};
 }
+
+bool TfrmDatiDitta::Modificati() const { return Campi() != m_letti; }
 
 void TfrmDatiDitta::reject()
 {

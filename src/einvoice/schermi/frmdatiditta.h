@@ -1,12 +1,15 @@
 #pragma once
-// "Dati della ditta": the firm's name, partita IVA and codice fiscale, kept in
-// the program's settings file. A wrong check digit is a warning the user may
+// "Dati della ditta": the firm's name, partita IVA and codice fiscale, its VAT
+// settlement's cadence and who signs its VAT communication, kept in the
+// program's settings file. A wrong check digit is a warning the user may
 // accept (sample and foreign identifiers exist).
 #include "ui/servizi.h"
+#include "vat/lipe.h"
 
 #include <QDialog>
 #include <QStringList>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +29,8 @@ public:
     Immagine *imgLogo;
     ImmagineComando *cmdGuida;
     QLineEdit *txtDenominazione, *txtPartitaIva, *txtCodiceFiscale;
+    QComboBox *cboLiquidazione;      // the VAT settlement: monthly or quarterly
+    QLineEdit *txtDichiarante;       // who signs the VAT communication, when not the holder
     QPushButton *cmdSalva, *cmdAnnulla;
     QLabel *panInfo;
 
@@ -47,5 +52,7 @@ public:
 private:
     Servizi &m_servizi;
     convenzioni::RigaSuggerimenti *m_suggerimenti;
+    QStringList Campi() const;
     QStringList m_letti; // the fields as read
+    lipe::Dichiarante m_dichiarante;
 };

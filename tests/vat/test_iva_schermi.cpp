@@ -1,0 +1,107 @@
+// The screen of the VAT registers: the period chosen, the two registers and the
+// settlement shown, printed, and the LIPE file saved; the warnings of
+// invoices that cannot be read, and no file while one cannot.
+#include "banco.h"
+#include "ivadiprova.h"
+#include "vat/lipe.h"
+#include "vat/liquidazione.h"
+#include "vat/schermi/frmiva.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace ivadiprova;
+
+class TestIvaSchermi : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Banco> b;
+    Servizi &servizi() { return b->app->servizi(); }
+    static QString Cella(QTableView *t, int r, int c) { return t->model()->index(r, c).data().toString(); }
+
+private slots:
+    void initTestCase() { xmlInitParser(); }
+    void init()
+    {
+        b = std::make_unique<Banco>();
+        b->orologio.oggi = QDate(2026, 5, 10);
+    }
+
+    void registriLiquidazioneStampaELipe()
+    {
+        Importa(b->cartella.path(), Trimestre());
+        QVERIFY(iva::ScriviCadenza(servizi().cartella, iva::Cadenza::Trimestrale));
+        TfrmIva frm(servizi(), nullptr, 2026);
+        // The models checked all along, as the period changes them.
+        std::vector<std::unique_ptr<QAbstractItemModelTester>> tester;
+        for (QTableView *t : {frm.lstVendite, frm.lstAcquisti, frm.lstLiquidazione})
+            tester.push_back(std::make_unique<QAbstractItemModelTester>(
+                t->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+        // Four quarters and the year; today's quarter first shown.
+        QCOMPARE(frm.cboPeriodo->count(), 5);
+        QCOMPARE(frm.cboPeriodo->currentText(), QString("2\u00B0 trimestre 2026"));
+        QCOMPARE(frm.lstVendite->model()->rowCount(), 1); // the total alone
+        frm.cboPeriodo->setCurrentIndex(0);
+        QCOMPARE(frm.lstVendite->model()->rowCount(), 8 + 1);
+        QCOMPARE(frm.lstAcquisti->model()->rowCount(), 3 + 1);
+        QCOMPARE(Cella(frm.lstVendite, 0, 2), QString("Cliente S.p.A."));
+        QCOMPARE(Cella(frm.lstVendite, 5, 4), QString("22,00 (S)"));
+        QCOMPARE(Cella(frm.lstAcquisti, 3, 5), QString("1.700,00"));
+        QStringList liquidazione;
+        for (int r = 0; r < frm.lstLiquidazione->model()->rowCount(); ++r)
+            liquidazione << Cella(frm.lstLiquidazione, r, 0) + "=" + Cella(frm.lstLiquidazione, r, 1);
+        QVERIFY2(liquidazione.contains("IVA esigibile=458,00"), qPrintable(liquidazione.join('\n')));
+        QVERIFY(liquidazione.contains("IVA da versare=153,52"));
+        QVERIFY(liquidazione.contains("Scadenza=entro il 18/05/2026, codice tributo 6031"));
+        QVERIFY(frm.lblAvvisi->text().isEmpty());
+
+        QTest::mouseClick(frm.cmdStampa, Qt::LeftButton);
+        QCOMPARE(b->stampa.stampati.size(), 1);
+        QVERIFY(!b->stampa.pagine[0].pagine.empty());
+
+        const QString file = b->File("lipe.xml");
+        b->scegliFile.risposte = {file};
+        QTest::mouseClick(frm.cmdLipe, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(lipe::kAvvertenza));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QCOMPARE(ErroriSchema(xml), QString());
+        QVERIFY(xml.contains("<iv:ImportoDaVersare>153,52</iv:ImportoDaVersare>"));
+
+        // The whole year: no LIPE of its own.
+        frm.cboPeriodo->setCurrentIndex(4);
+        QVERIFY(!frm.cmdLipe->isEnabled());
+    }
+
+    void unaFatturaNonSiLegge()
+    {
+        Importa(b->cartella.path(), Trimestre());
+        QVERIFY(QFile::remove(b->File("Documenti_Allegati/a2.xml")));
+        TfrmIva frm(servizi(), nullptr, 2026);
+        frm.cboPeriodo->setCurrentIndex(0);
+        QVERIFY(frm.lblAvvisi->text().contains("a2.xml"));
+        b->scegliFile.risposte = {b->File("lipe.xml")};
+        QTest::mouseClick(frm.cmdLipe, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+        QVERIFY(!QFile::exists(b->File("lipe.xml")));
+    }
+
+    void senzaDatiDellaDitta()
+    {
+        int mostrati = 0;
+        b->dialoghi.suModale = [&](QDialog *) { ++mostrati; };
+        MostraIva(servizi(), nullptr, 2026);
+        QCOMPARE(mostrati, 0);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+        QVERIFY(b->dialoghi.Ultimo().testo.contains("Dati della ditta"));
+    }
+};
+
+QTEST_MAIN(TestIvaSchermi)
+#include "test_iva_schermi.moc"
