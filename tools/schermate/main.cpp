@@ -5,7 +5,7 @@
 //   fatture_ditta.png, fatture_importa.png, fattura.png, copie.png, budget.png, scadenze_accesso.png,
 //   ripristino.png, ripeti.png, trova_filtri.png, scadenze.png, stampa_scheda_foglio.png, scheda.png,
 //   allegati.png, calendario.png, trova_elenco.png, bilancio_domanda.png, andamento.png, stampa_scheda.png,
-//   primanota.png, stampa_primanota_fine.png, stampa_elenco_foglio.png, dialogo_stampa.png
+//   primanota.png, stampa_primanota_fine.png, stampa_elenco_foglio.png, dialogo_stampa.png, iva.png
 // The guide's build draws them on an offscreen desktop of 1366x768 (schermo.json).
 #include "access/schermi/frmpassword.h"
 #include "app/schermi/applicazione.h"
@@ -38,6 +38,12 @@
 #include "planning/avvisi.h"
 #include "planning/budget.h"
 #include "planning/schermi/frmavvisi.h"
+#include "einvoice/importazione.h"
+#include "einvoice/raccolta.h"
+#include "vat/liquidazione.h"
+#include "vat/schermi/frmiva.h"
+
+#include <QTabWidget>
 #include "planning/schermi/frmbudget.h"
 #include "search/schermi/frmexpmovimenti.h"
 #include "settings/impostazioni.h"
@@ -162,11 +168,11 @@ QByteArray Fattura(const char *numero, const char *data, const char *scadenze[2]
         "<DettaglioLinee><NumeroLinea>2</NumeroLinea><Descrizione>Manifesti 70x100</Descrizione><Quantita>50.00</Quantita>"
         "<UnitaMisura>PZ</UnitaMisura><PrezzoUnitario>1.25</PrezzoUnitario><PrezzoTotale>62.50</PrezzoTotale>"
         "<AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee><DettaglioLinee><NumeroLinea>3</NumeroLinea>"
-        "<Descrizione>Spese di trasporto anticipate</Descrizione><PrezzoTotale>50.00</PrezzoTotale>"
+        "<Descrizione>Spese di trasporto anticipate</Descrizione><PrezzoTotale>70.15</PrezzoTotale>"
         "<AliquotaIVA>0.00</AliquotaIVA><Natura>N1</Natura></DettaglioLinee>"
         "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>1182.50</ImponibileImporto><Imposta>260.15</Imposta>"
         "<EsigibilitaIVA>I</EsigibilitaIVA></DatiRiepilogo><DatiRiepilogo><AliquotaIVA>0.00</AliquotaIVA><Natura>N1</Natura>"
-        "<ImponibileImporto>50.00</ImponibileImporto><Imposta>0.00</Imposta>"
+        "<ImponibileImporto>70.15</ImponibileImporto><Imposta>0.00</Imposta>"
         "<RiferimentoNormativo>Escluse ex art. 15 DPR 633/72</RiferimentoNormativo></DatiRiepilogo></DatiBeniServizi>"
         "<DatiPagamento><CondizioniPagamento>TP01</CondizioniPagamento>")
                     .arg(QString::fromLatin1(data), QString::fromLatin1(numero));
@@ -327,6 +333,25 @@ int main(int argc, char *argv[])
         TfrmBudget frmBudget(finorda.servizi(), nullptr, QStringLiteral("2025"));
         frmBudget.show();
         fatto = Salva(&frmBudget, uscita.filePath(QStringLiteral("budget.png"))) && fatto;
+    }
+    // The VAT registers of the first quarter: the invoice received above, and
+    // one the association issued (the same file with the parties swapped).
+    {
+        QByteArray emessa = Fattura("12/2025", "2025-02-18", scadenzeB, "756.40");
+        emessa.replace("01234567897", "XXXXXXXXXXX").replace("12345678903", "01234567897").replace("XXXXXXXXXXX", "12345678903");
+        emessa.replace("Tipografia Verdi &amp; Figli S.r.l.", "YYY").replace("Associazione Il Faro", "Tipografia Verdi &amp; Figli S.r.l.")
+            .replace("YYY", "Associazione Il Faro");
+        const QString file = cartella.filePath(QStringLiteral("IT12345678903_0012.xml"));
+        if (!ScriviFile(file, emessa))
+            return 1;
+        fatture::Anteprima a = fatture::Prepara(raccolta::Raccogli({scelte.file[1], file}), impostazioni::LeggiDitta(c),
+                                                fatture::Scelta{QStringLiteral("Stampa"), QStringLiteral("0")}, c);
+        if (!fatture::Importa(a, c).riuscito || !iva::ScriviCadenza(c, iva::Cadenza::Trimestrale))
+            return 1;
+        TfrmIva frmIva(finorda.servizi(), nullptr, 2025);
+        frmIva.tabRegistri->setCurrentIndex(2);
+        frmIva.show();
+        fatto = Salva(&frmIva, uscita.filePath(QStringLiteral("iva.png"))) && fatto;
     }
     // The reminders at login: what is due across the years.
     {
