@@ -83,6 +83,15 @@ QString AliquotaONatura(const QString &testo)
     return Cent(*c);
 }
 
+qint64 ImpostaDaLordo(qint64 lordo, const QString &aliquota)
+{
+    const std::optional<qint64> a = aliquota.startsWith(u'N') ? std::nullopt : fatture::Centesimi(aliquota);
+    if (!a || *a <= 0)
+        return 0;
+    // In hundredths of a per cent: lordo * a / (10000 + a), half up.
+    return (2 * lordo * *a + (10000 + *a)) / (2 * (10000 + *a));
+}
+
 std::vector<IvaAMano> IvaNellaNota(QByteArrayView nota)
 {
     std::vector<IvaAMano> r;

@@ -105,6 +105,9 @@ std::optional<QDate> PagamentoNellaNota(QByteArrayView nota);
 // The note with its VAT keys replaced by `voci` (none: removed), the user's
 // text kept.
 QString NotaConIva(const QString &nota, const std::vector<IvaAMano> &voci);
+// The tax held in a gross amount at a rate ("22,00"): lordo * rate / (100 + rate),
+// rounded to the cent; 0 for a nature.
+qint64 ImpostaDaLordo(qint64 lordo, const QString &aliquota);
 // "22" "22.0" "22,00" -> "22,00"; "n2.2" -> "N2.2"; empty when neither a rate (0-100) nor a nature N1-N7.
 QString AliquotaONatura(const QString &testo);
 

@@ -6,6 +6,9 @@
 #include "vat/lipe.h"
 #include "vat/liquidazione.h"
 #include "vat/schermi/frmiva.h"
+#include "vat/schermi/frmivascheda.h"
+#include "archive/scrittore.h"
+#include "register/schedalogica.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -90,6 +93,52 @@ private slots:
         QTest::mouseClick(frm.cmdLipe, Qt::LeftButton);
         QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
         QVERIFY(!QFile::exists(b->File("lipe.xml")));
+    }
+
+    void ivaDellaSchedaAMano()
+    {
+        // Computed from the card's amount, written into the note, the user's text kept.
+        TfrmIvaScheda frm(servizi(), nullptr, "fattura di carta", "1220,00");
+        QCOMPARE(frm.cboAliquota->currentText(), QString("22,00"));
+        QCOMPARE(frm.txtImposta->text(), QString("220,00"));
+        frm.cboAliquota->setCurrentText("10");
+        QTest::mouseClick(frm.cmdCalcola, Qt::LeftButton);
+        QCOMPARE(frm.txtImposta->text(), QString("110,91"));
+        QTest::mouseClick(frm.cmdOK, Qt::LeftButton);
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
+        QCOMPARE(frm.Nota(), QString("fattura di carta [IVA 10,00|110,91]"));
+
+        // Read back from the note; a nature with a tax refused; Togli removes the key.
+        TfrmIvaScheda di(servizi(), nullptr, frm.Nota(), "1220,00");
+        QCOMPARE(di.cboAliquota->currentText(), QString("10,00"));
+        QCOMPARE(di.txtImposta->text(), QString("110,91"));
+        di.cboAliquota->setCurrentText("N2.2");
+        QTest::mouseClick(di.cmdOK, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("avviso"));
+        QVERIFY(di.result() != int(QDialog::Accepted));
+        QTest::mouseClick(di.cmdTogli, Qt::LeftButton);
+        QCOMPARE(di.Nota(), QString("fattura di carta"));
+    }
+
+    void ivaAManoNeiRegistri()
+    {
+        // A card given its VAT by hand on the card screen, saved, is in the purchase register.
+        QVERIFY(impostazioni::ScriviDitta(servizi().cartella, LaDitta()));
+        TSchedaMovimento s = schedalogica::Vuota(QDate(2026, 2, 3));
+        s.Causale = "Fattura di carta";
+        s.Data = s.DataSca = "03/02/2026";
+        s.Importo = "1220,00";
+        s.Pagatore = "Rossi";
+        s.Beneficiario = "Ferramenta Bianchi";
+        s.PartitaIva = kFornitore;
+        s.Ricevuta = "F-17";
+        s.Note = iva::NotaConIva("", {{"22,00", 22000, std::nullopt}});
+        s = schedalogica::PerLArchivio(s, false, true, false);
+        const std::vector<TSchedaMovimento> una{s};
+        QCOMPARE(archivio::AggiungiSchede(b->File("2026.eur"), una), archivio::Esito::Riuscito);
+        const iva::Registri r = iva::LeggiRegistri(servizi().cartella, LaDitta(), 2026, 2026);
+        QCOMPARE(r.righe.size(), size_t(1));
+        QCOMPARE(iva::Riga(r.righe[0]), QString("acquisti\t03/02/2026\tF-17\tFerramenta Bianchi\t01234567897\t22,00\t1000,00\t220,00"));
     }
 
     void senzaDatiDellaDitta()

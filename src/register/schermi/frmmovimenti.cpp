@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPushButton>
+
+#include "vat/schermi/frmivascheda.h"
 #include <QRadioButton>
 
 #include <algorithm>
@@ -240,6 +242,10 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     chkSaldato->setObjectName(QStringLiteral("chkSaldato"));
     chkSaldato->setGeometry(272, 80, 200, 28);
     chkSaldato->setFont(FontCampo());
+    // The VAT of a paper or foreign invoice, given by hand into the note.
+    cmdIva = Pulsante(chi, QStringLiteral("cmdIva"), QStringLiteral("IVA..."), QRect(885, 80, 100, 28));
+    cmdIva->setFont(FontCampo());
+    cmdIva->setAutoDefault(false);
 
     // 7. The hint line.
     panInfo = Etichetta(pan, QStringLiteral("panInfo"), kPronto, QRect(0, 656, 995, 36),
@@ -339,6 +345,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     connect(sndEmail, &QAbstractButton::clicked, this, &TfrmMovimenti::sndEmailClick);
     connect(chkCodFisc, &QAbstractButton::clicked, this, &TfrmMovimenti::chkCodFiscClick);
     connect(chkIva, &QAbstractButton::clicked, this, &TfrmMovimenti::chkIvaClick);
+    connect(cmdIva, &QPushButton::clicked, this, &TfrmMovimenti::cmdIvaClick);
     connect(cmdFile, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFileClick);
     connect(cmdStampa, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
     connect(cmdTrova, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdTrovaClick);
@@ -647,6 +654,16 @@ void TfrmMovimenti::chkCodFiscClick()
     const QString codice = testo::Trimmed(txtCodFisc->text());
     if (m_schermi.controllo)
         m_schermi.controllo(this, codicefiscale::SoloCifre(codice), codice);
+}
+
+void TfrmMovimenti::cmdIvaClick()
+{
+    TfrmIvaScheda frm(m_servizi, this, txtNote->text(), txtImporto->text());
+    m_servizi.dialoghi->MostraModale(&frm);
+    if (frm.result() == QDialog::Accepted && frm.Nota() != txtNote->text()) {
+        txtNote->setText(frm.Nota());
+        txtNote->setCursorPosition(0);
+    }
 }
 
 void TfrmMovimenti::chkIvaClick()

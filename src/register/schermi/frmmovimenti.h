@@ -31,6 +31,7 @@ public:
     ImmagineComando *impData, *impDataSca, *chkCodFisc, *chkIva, *sndEmail;
     QLabel *lblImporto;
     QCheckBox *chkSaldato;
+    QPushButton *cmdIva;    // the VAT of a paper or foreign invoice, given by hand
     QLabel *panInfo;
     // Hidden state.
     QLabel *lblFile, *lblFile01, *lblFile02, *lblFile03, *lblDesc01, *lblDesc02, *lblDesc03;
@@ -67,6 +68,7 @@ public slots:
     void impDataScaClick();
     void chkCodFiscClick();
     void chkIvaClick();
+    void cmdIvaClick();
     void cmdFileClick();
     void cmdStampaClick();
     void cmdTrovaClick();
