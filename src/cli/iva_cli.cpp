@@ -57,7 +57,11 @@ int Iva(Contesto &c, const QStringList &argomenti)
     const CartellaProgramma cartella(c.cartella);
     const iva::Regole regole = iva::LeggiRegole(cartella);
     const bool ultimo = mese ? *n == 12 : *n == 4;
-    const iva::Anno a = iva::Liquida(cartella, *ditta, p.anno, ultimo);
+    // The periods before it and the one asked for: what comes after is not read.
+    const QDate fine = regole.cadenza == iva::Cadenza::Trimestrale && mese
+                           ? iva::Periodo{p.anno, 0, (p.mese + 2) / 3}.Fine()
+                           : p.Fine();
+    const iva::Anno a = iva::Liquida(cartella, *ditta, p.anno, ultimo, fine);
     const bool csv = c.opzioni.contains(QStringLiteral("--csv"));
     QByteArray testo;
     if (csv)
@@ -121,7 +125,7 @@ int Lipe(Contesto &c, const QStringList &argomenti)
         return 1;
     }
     const int anno = argomenti.value(0).toInt();
-    const iva::Anno a = iva::Liquida(cartella, *ditta, anno, *t == 4);
+    const iva::Anno a = iva::Liquida(cartella, *ditta, anno, *t == 4, iva::Periodo{anno, 0, *t}.Fine());
     if (!a.registri.errori.isEmpty()) {
         // A communication that leaves an invoice out would tell the agency wrong figures: none is written.
         for (const QString &e : a.registri.errori)

@@ -199,12 +199,13 @@ Anno LiquidaRighe(const Registri &r, int anno, const Regole &regole, qint64 prec
     return a;
 }
 
-Anno Liquida(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int anno, bool conAcconto)
+Anno Liquida(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int anno, bool conAcconto,
+             const QDate &finoAl)
 {
     const Regole regole = LeggiRegole(cartella);
     // Deferred VAT of the year before may fall due in this one; the advance
     // needs the year before settled.
-    Registri r = LeggiRegistri(cartella, ditta, anno - (conAcconto ? 2 : 1), anno);
+    Registri r = LeggiRegistri(cartella, ditta, anno - (conAcconto ? 2 : 1), anno, finoAl);
     qint64 precedente = 0;
     if (conAcconto) {
         const Anno prima = LiquidaRighe(r, anno - 1, regole, 0);

@@ -100,7 +100,10 @@ QString CodiceTributo(const Periodo &p, Cadenza c);
 // Settles every period of `anno` from the registers read for it (the year
 // and, for deferred VAT paid in it, the year before); the advance from the
 // year before's last period, settled the same way, when `conAcconto`.
-Anno Liquida(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int anno, bool conAcconto = true);
+// With `finoAl`, the invoices dated after it are not read: the periods up to
+// that day are settled in full, the later ones are not to be shown.
+Anno Liquida(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int anno, bool conAcconto = true,
+             const QDate &finoAl = {});
 // The same over registers already read (for the tests and the screen):
 // `precedente`, the last period of the year before, owed before its advance.
 Anno LiquidaRighe(const Registri &r, int anno, const Regole &regole, qint64 precedente);

@@ -221,7 +221,8 @@ struct FileLetto {
 
 } // namespace
 
-Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int daAnno, int aAnno)
+Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int daAnno, int aAnno,
+                       const QDate &finoAl)
 {
     Registri reg;
     std::vector<Fattura> fatture;
@@ -244,7 +245,7 @@ Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Di
             const QString origine = QStringLiteral("%1/%2").arg(a).arg(r.numero);
             if (const QByteArrayView k = fatture::ChiaveNellaNota(nota); !k.isEmpty()) {
                 const std::optional<fatture::FatturaDellaChiave> f = fatture::LeggiChiave(k);
-                if (!f)
+                if (!f || (finoAl.isValid() && QDate::fromString(f->data, Qt::ISODate) > finoAl))
                     return true;
                 Carta c;
                 c.origine = origine;
@@ -267,6 +268,8 @@ Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Di
             if (aMano.empty())
                 return true;
             const std::optional<QDate> data = valori::Data(r.Valore(Campo::Data));
+            if (data && finoAl.isValid() && *data > finoAl)
+                return true;
             const std::optional<qint64> segnato = valori::CentesimiSegnati(r.Valore(Campo::ImportoSegnato));
             if (!data || !segnato) {
                 reg.errori << QStringLiteral("scheda %1: IVA indicata a mano, ma la data o l'importo con segno non si leggono")

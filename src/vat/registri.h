@@ -85,8 +85,11 @@ bool ImpostaPercentualeDetraibile(const CartellaProgramma &cartella, const QStri
 
 // Every register line of the invoices dated in years [daAnno, aAnno], read
 // from those years' archives (and, for deferred VAT paid later, the payments
-// found on their cards). `ditta` tells the sales from the purchases.
-Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int daAnno, int aAnno);
+// found on their cards). `ditta` tells the sales from the purchases. With
+// `finoAl`, the invoices dated after it are left unread (nothing before that
+// day depends on them).
+Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int daAnno, int aAnno,
+                       const QDate &finoAl = {});
 
 // The lines of `r` dated in the period, in register then date order.
 std::vector<RigaIva> DelPeriodo(const Registri &r, const Periodo &p);

@@ -42,7 +42,8 @@ inline QString Parte(const QString &paese, const QString &codice, const QString 
                           "<Anagrafica><Denominazione>%3</Denominazione></Anagrafica>%4</DatiAnagrafici>"
                           "<Sede><Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune>"
                           "<Nazione>%1</Nazione></Sede>")
-        .arg(paese, codice, nome, cedente ? QStringLiteral("<RegimeFiscale>RF01</RegimeFiscale>") : QString());
+        .arg(paese, codice, QString(nome).replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")),
+             cedente ? QStringLiteral("<RegimeFiscale>RF01</RegimeFiscale>") : QString());
 }
 
 inline QByteArray Xml(const Documento &d)
