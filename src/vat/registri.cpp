@@ -146,6 +146,16 @@ QString NotaConIva(const QString &nota, const std::vector<IvaAMano> &voci)
     return importazione::NotaConChiave(n, chiavi);
 }
 
+QString NotaConPagamento(const QString &nota, const QDate &giorno)
+{
+    static const QRegularExpression kChiave(QStringLiteral("\\s*\\[PAG [^\\[\\]]*\\]"));
+    QString n = nota;
+    n.remove(kChiave);
+    if (!giorno.isValid())
+        return n.trimmed();
+    return importazione::NotaConChiave(n, QStringLiteral("[PAG %1]").arg(formato::TestoData(giorno)));
+}
+
 int PercentualeDetraibile(const CartellaProgramma &cartella, const QString &categoria)
 {
     if (categoria.trimmed().isEmpty())

@@ -108,6 +108,8 @@ std::optional<QDate> PagamentoNellaNota(QByteArrayView nota);
 // The note with its VAT keys replaced by `voci` (none: removed), the user's
 // text kept.
 QString NotaConIva(const QString &nota, const std::vector<IvaAMano> &voci);
+// The note with its day paid "[PAG GG/MM/AAAA]" set (an invalid date: removed).
+QString NotaConPagamento(const QString &nota, const QDate &giorno);
 // The tax held in a gross amount at a rate ("22,00"): lordo * rate / (100 + rate),
 // rounded to the cent; 0 for a nature.
 qint64 ImpostaDaLordo(qint64 lordo, const QString &aliquota);

@@ -118,6 +118,17 @@ private slots:
         QVERIFY(di.result() != int(QDialog::Accepted));
         QTest::mouseClick(di.cmdTogli, Qt::LeftButton);
         QCOMPARE(di.Nota(), QString("fattura di carta"));
+
+        // The day paid of a deferred invoice: kept as [PAG ...], read back; a wrong date refused.
+        TfrmIvaScheda pg(servizi(), nullptr, "", "122,00");
+        pg.txtPagata->setText("31/02/2026");
+        QTest::mouseClick(pg.cmdOK, Qt::LeftButton);
+        QVERIFY(pg.result() != int(QDialog::Accepted));
+        pg.txtPagata->setText("5/4/2026");
+        QTest::mouseClick(pg.cmdOK, Qt::LeftButton);
+        QCOMPARE(pg.Nota(), QString("[PAG 05/04/2026] [IVA 22,00|22,00]"));
+        TfrmIvaScheda pg2(servizi(), nullptr, pg.Nota(), "122,00");
+        QCOMPARE(pg2.txtPagata->text(), QString("05/04/2026"));
     }
 
     void ivaAManoNeiRegistri()

@@ -1,7 +1,9 @@
 #include "vat/schermi/frmivascheda.h"
 
 #include "archive/valori.h"
+#include "base/formato.h"
 #include "einvoice/importazione.h"
+#include "import/chiavi.h"
 #include "ui/accessibilita.h"
 #include "ui/convenzioni.h"
 #include "vat/registri.h"
@@ -18,7 +20,7 @@ TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &no
 {
     setObjectName(QStringLiteral("frmIvaScheda"));
     setWindowTitle(QStringLiteral(" Finorda - IVA della scheda"));
-    FinestraFissa(this, 460, 230);
+    FinestraFissa(this, 460, 266);
     SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 12, true);
     const QFont campo = Carattere(QStringLiteral("Verdana"), 12);
@@ -52,15 +54,28 @@ TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &no
     lblImposta->setBuddy(txtImposta);
     cmdCalcola = Pulsante(this, QStringLiteral("cmdCalcola"), QStringLiteral("Dall'importo"), QRect(320, 102, 124, 28));
     cmdCalcola->setToolTip(QStringLiteral("L'imposta compresa nell'importo della scheda, all'aliquota scelta."));
-    cmdTogli = Pulsante(this, QStringLiteral("cmdTogli"), QStringLiteral("Togli"), QRect(16, 180, 100, 32));
+    auto *lblPagata = Etichetta(this, QStringLiteral("lblPagata"), QStringLiteral("Pagata il:"), QRect(16, 142, 170, 28),
+                                didascalia);
+    txtPagata = new QLineEdit(this);
+    txtPagata->setObjectName(QStringLiteral("txtPagata"));
+    txtPagata->setGeometry(190, 142, 120, 28);
+    txtPagata->setFont(campo);
+    txtPagata->setMaxLength(10);
+    txtPagata->setPlaceholderText(QStringLiteral("GG/MM/AAAA"));
+    txtPagata->setToolTip(QStringLiteral("Per l'IVA a esigibilit\u00E0 differita: il giorno del pagamento, se "
+                                         "l'estratto conto non lo dice gi\u00E0."));
+    lblPagata->setBuddy(txtPagata);
+    cmdTogli = Pulsante(this, QStringLiteral("cmdTogli"), QStringLiteral("Togli"), QRect(16, 216, 100, 32));
     cmdTogli->setToolTip(QStringLiteral("Toglie l'IVA indicata a mano dalla scheda."));
-    cmdOK = Pulsante(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(236, 180, 100, 32));
-    cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(344, 180, 100, 32));
+    cmdOK = Pulsante(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(236, 216, 100, 32));
+    cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(344, 216, 100, 32));
     cmdOK->setDefault(true);
     for (QPushButton *p : {cmdCalcola, cmdTogli, cmdOK, cmdAnnulla})
         p->setFont(campo);
 
     const QByteArray n = nota.toLatin1();
+    if (const std::optional<QDate> g = importazione::PrimaChiave(n, "PAG").isEmpty() ? std::nullopt : iva::PagamentoNellaNota(n))
+        txtPagata->setText(formato::TestoData(*g));
     if (const std::vector<iva::IvaAMano> v = iva::IvaNellaNota(n); !v.empty()) {
         cboAliquota->setCurrentText(v.front().aliquota);
         txtImposta->setText(valori::TestoCentesimi(v.front().imposta));
@@ -86,7 +101,7 @@ void TfrmIvaScheda::cmdCalcolaClick()
 
 void TfrmIvaScheda::cmdTogliClick()
 {
-    m_nota = iva::NotaConIva(m_nota, {});
+    m_nota = iva::NotaConPagamento(iva::NotaConIva(m_nota, {}), QDate());
     accept();
 }
 
@@ -109,6 +124,13 @@ void TfrmIvaScheda::cmdOKClick()
         txtImposta->setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_nota = iva::NotaConIva(m_nota, {{aliquota, *imposta, std::nullopt}});
+    const QString pagata = txtPagata->text().trimmed();
+    const std::optional<QDate> giorno = pagata.isEmpty() ? std::optional<QDate>(QDate()) : formato::LeggiData(pagata);
+    if (!giorno) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: il giorno del pagamento va scritto come GG/MM/AAAA."));
+        txtPagata->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_nota = iva::NotaConPagamento(iva::NotaConIva(m_nota, {{aliquota, *imposta, std::nullopt}}), *giorno);
     accept();
 }

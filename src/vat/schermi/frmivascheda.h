@@ -22,6 +22,7 @@ public:
 
     QComboBox *cboAliquota;
     QLineEdit *txtImposta;
+    QLineEdit *txtPagata;   // the day paid, for an invoice with deferred VAT (empty: not given)
     QPushButton *cmdCalcola, *cmdTogli, *cmdOK, *cmdAnnulla;
     QLabel *lblSpiega;
 
