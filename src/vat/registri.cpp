@@ -420,8 +420,9 @@ Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Di
             x.controparte = Visibile(altro.Nominativo().isEmpty() ? Identificativo(altro) : altro.Nominativo());
             x.identificativo = Identificativo(altro);
             x.aliquota = AliquotaDelFile(ri);
-            x.imponibile = nota ? -*imponibile : *imponibile;
-            x.imposta = nota ? -*imposta : *imposta;
+            // A credit note subtracts, whether its file writes its amounts positive (as the rules ask) or negative.
+            x.imponibile = nota ? -qAbs(*imponibile) : *imponibile;
+            x.imposta = nota ? -qAbs(*imposta) : *imposta;
             const QString e = ri.esigibilita.trimmed().toUpper();
             x.esigibilita = e == QLatin1String("D") ? u'D' : e == QLatin1String("S") ? u'S' : u'I';
             x.integrazione = integrazione;

@@ -137,6 +137,18 @@ private slots:
         QCOMPARE(r.righe.size(), size_t(8));
     }
 
+    void notaDiCreditoConImportiNegativi()
+    {
+        // Some issuers write a credit note's amounts negative: it subtracts all the same, never adds.
+        QTemporaryDir d;
+        Importa(d.path(), {Documento{"n.xml", "TD04", "2026-02-01", "N1", true, "IT", {}, "Cliente S.p.A.",
+                                     {{"22.00", {}, "-100.00", "-22.00", {}}}, {}}});
+        const iva::Registri r = iva::LeggiRegistri(d.path(), LaDitta(), 2026, 2026);
+        QCOMPARE(r.righe.size(), size_t(1));
+        QCOMPARE(r.righe[0].imponibile, -10000);
+        QCOMPARE(r.righe[0].imposta, -2200);
+    }
+
     void ilSaldoNonTorna()
     {
         QTemporaryDir d;
