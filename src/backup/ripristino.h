@@ -23,7 +23,15 @@ struct EsitoRipristino {
 // ripristino" in the program's copies folder; then each archive is replaced
 // in one step. On any error, or when the progress is stopped, nothing is
 // replaced.
+//
+// With `tutto` (a full copy moved to another folder: `anni` must be empty)
+// everything the copy holds comes back: every year archive, the attached
+// documents (one of the same name in the folder is replaced, the others stay),
+// the password file and the settings (the firm's identity, the import's
+// choices, the budgets, the VAT settings). The attachments now in the folder
+// go into the copy "prima del ripristino" too. The years are replaced first,
+// all or none; then the documents, the password and the settings, each whole.
 EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &copia, const QStringList &anni,
-                           const QDateTime &adesso, const Avanzamento &avanzamento = {});
+                           const QDateTime &adesso, const Avanzamento &avanzamento = {}, bool tutto = false);
 
 } // namespace copie

@@ -59,7 +59,9 @@ constexpr std::array kComandi = {
                "le copie di Copie/ (o di CARTELLA): nome, tipo, anni, dimensione, integra o danneggiata; --verifica le "
                "rilegge tutte",
                true, false, 0, 3, Copie},
-    ComandoCli{"ripristina", "COPIA [ANNO...]", "rimette gli archivi degli anni dalla copia (tutti se non indicati)",
+    ComandoCli{"ripristina", "COPIA [ANNO...] [--tutto]",
+               "rimette gli archivi degli anni dalla copia (tutti se non indicati); con --tutto anche i documenti "
+               "allegati, le password e le impostazioni di una copia completa (per spostare i dati)",
                true, false, 1, -1, Ripristina},
     ComandoCli{"importo", "[TESTO...]", "importi normalizzati (senza testo: da standard input, una riga ciascuno)",
                false, false, 0, -1, Importo},

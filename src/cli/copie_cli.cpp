@@ -89,9 +89,11 @@ int Copie(const QString &cartella, const QStringList &a, QTextStream &out, QText
     return 0;
 }
 
-int Ripristina(const QString &cartella, const QStringList &a, QTextStream &out, QTextStream &err)
+int Ripristina(const QString &cartella, const QStringList &argomenti, QTextStream &out, QTextStream &err)
 {
-    if (a.isEmpty())
+    QStringList a = argomenti;
+    const bool tutto = a.removeAll(QStringLiteral("--tutto")) > 0;
+    if (a.isEmpty() || (tutto && a.size() > 1))
         return 2;
     const QStringList anni = a.mid(1);
     for (const QString &x : anni)
@@ -108,8 +110,12 @@ int Ripristina(const QString &cartella, const QStringList &a, QTextStream &out, 
         err << "finorda-cli: copia non trovata: " << a[0] << "\n";
         return 1;
     }
-    const copie::EsitoRipristino r = copie::Ripristina(c, copia, anni, QDateTime::currentDateTime());
+    const copie::EsitoRipristino r = copie::Ripristina(c, copia, anni, QDateTime::currentDateTime(), {}, tutto);
     if (!r.riuscito) {
+        if (!r.copiaPrecedente.isEmpty())
+            out << "Copia dei file prima del ripristino: " << r.copiaPrecedente << "\n";
+        for (const QString &s : r.sostituiti)
+            out << "Ripristinato: " << s << "\n";
         err << "finorda-cli: " << Riga(r.errore) << "\n";
         return 1;
     }

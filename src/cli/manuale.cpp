@@ -94,6 +94,11 @@ const QMap<QString, Testo> &SignificatoOpzioni()
         {QStringLiteral("--stato"),
          {"In profilo: la colonna dello stato (contabilizzato o no).",
           "In profilo: the column of the state (booked or not)."}},
+        {QStringLiteral("--tutto"),
+         {"Rimette tutto quello che una copia completa contiene: gli archivi, i documenti allegati, il file delle "
+          "password e le impostazioni; quelli di prima vanno nella copia \"prima del ripristino\".",
+          "Puts back everything a full copy holds: the archives, the attached documents, the password file and the "
+          "settings; the ones before go into the \"prima del ripristino\" copy."}},
         {QStringLiteral("--verifica"),
          {"Controlla anche il contenuto di ogni copia.", "Checks each copy's content too."}},
         {QStringLiteral("--profilo"),
@@ -155,7 +160,9 @@ const QMap<QString, const char *> &ComandiInglese()
         {QStringLiteral("andamento"), "income, expenses and balance month by month (or the chart as PNG or PDF)"},
         {QStringLiteral("copia"), "full copy of the data (into Copie/ or CARTELLA); the last line is its path"},
         {QStringLiteral("copie"), "the copies in Copie/: name, kind, years, size, whole or damaged"},
-        {QStringLiteral("ripristina"), "puts back the years' archives from the copy (all when none is given)"},
+        {QStringLiteral("ripristina"), "puts back the years' archives from the copy (all when none is given); with "
+                                       "--tutto also the attached documents, the passwords and the settings of a full "
+                                       "copy (to move the data)"},
         {QStringLiteral("importo"), "amounts normalised (without text: from standard input, one a line)"},
         {QStringLiteral("cf"), "checks a codice fiscale"},
         {QStringLiteral("piva"), "checks a partita IVA"},
@@ -318,11 +325,16 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
             "con il primo file delle password: al primo accesso la password \u00E8 chiaveingresso, da cambiare "
             "subito con Cambia password nella schermata di accesso. finorda-cli non crea mai quella cartella. Per "
             "spostare i dati da una cartella all'altra si copiano i suoi file con il programma chiuso, oppure si "
-            "usano copia e ripristina.",
+            "usano copia e poi ripristina COPIA --tutto nell'altra cartella: --tutto rimette, oltre agli archivi, "
+            "i documenti allegati, il file delle password e le impostazioni (i dati della ditta); senza --tutto "
+            "ripristina rimette soltanto gli archivi degli anni.",
             "The Finorda program follows the same rule and creates the user's data folder at its first start, "
             "with the first password file: the first password is chiaveingresso, to be changed at once with "
             "Cambia password on the login screen. finorda-cli never creates that folder. To move the data from "
-            "one folder to another, copy its files while the program is closed, or use copia and ripristina."));
+            "one folder to another, copy its files while the program is closed, or use copia and then ripristina "
+            "COPIA --tutto in the other folder: --tutto puts back, besides the archives, the attached documents, the "
+            "password file and the settings (the firm's data); without --tutto ripristina puts back the years' "
+            "archives only."));
     sezione(L("STATO D'USCITA", "EXIT STATUS"));
     voce(QStringLiteral("0"), L("Il comando \u00E8 riuscito.", "The command succeeded."));
     voce(QStringLiteral("1"),

@@ -76,6 +76,70 @@ private slots:
         QCOMPARE(copie::Esamina(r.copiaPrecedente).TestoAnni(), QString("2026 (0 schede)"));
     }
 
+    // A full copy put back whole into another folder, empty or used: the
+    // years, the documents (in their subfolders), the passwords and the
+    // settings byte for byte; what was there goes into the copy before.
+    void ripristinoCompletoAltrove_data()
+    {
+        QTest::addColumn<bool>("usata");
+        QTest::newRow("cartella vuota") << false;
+        QTest::newRow("cartella usata") << true;
+    }
+    void ripristinoCompletoAltrove()
+    {
+        QFETCH(bool, usata);
+        Cartella c;
+        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        QVERIFY(e.riuscito);
+        QTemporaryDir altra;
+        const CartellaProgramma nuova(altra.path());
+        archivi::ScriviFile(nuova.FilePassword(), "[Accesso]\r\nChiave=prima\r\n");
+        if (usata) {
+            archivi::ScriviFile(*nuova.Archivio("2024"), c.anno2025.left(3414 * 2));
+            archivi::ScriviFile(*nuova.Archivio("2025"), c.anno2025.left(3414));
+            archivi::ScriviFile(nuova.FileImpostazioni(), "[Ditta]\nNome=Altra\n");
+            QDir().mkpath(nuova.Allegati());
+            archivi::ScriviFile(nuova.Allegati() + "/fattura 12.pdf", "altro");
+            archivi::ScriviFile(nuova.Allegati() + "/solo qui.txt", "resta");
+        }
+        const copie::EsitoRipristino r = copie::Ripristina(nuova, e.percorso, {}, kAdesso.addSecs(5), {}, true);
+        QVERIFY2(r.riuscito, qPrintable(r.errore));
+        QCOMPARE(archivi::LeggiFile(*nuova.Archivio("2025")), c.anno2025);
+        QCOMPARE(archivi::LeggiFile(*nuova.Archivio("2026")), c.anno2026);
+        QCOMPARE(archivi::LeggiFile(nuova.FilePassword()), c.password);
+        QCOMPARE(archivi::LeggiFile(nuova.FileImpostazioni()), c.impostazioni);
+        QCOMPARE(archivi::LeggiFile(nuova.Allegati() + "/fattura 12.pdf"), c.allegato);
+        QCOMPARE(archivi::LeggiFile(nuova.Allegati() + "/2025/ricevuta.bin"), c.allegatoInterno);
+        // No temporary file left among the documents.
+        QCOMPARE(FileDi(nuova.Allegati() + "/2025"), QStringList{"ricevuta.bin"});
+        if (usata) {
+            // A year the copy lacks stays; a document only here stays; what was replaced is in the copy before.
+            QCOMPARE(archivi::LeggiFile(*nuova.Archivio("2024")), c.anno2025.left(3414 * 2));
+            QCOMPARE(archivi::LeggiFile(nuova.Allegati() + "/solo qui.txt"), QByteArray("resta"));
+            QCOMPARE(FileDi(nuova.Allegati()), (QStringList{"fattura 12.pdf", "solo qui.txt"}));
+            const copie::InfoCopia prima = copie::Esamina(r.copiaPrecedente);
+            QVERIFY(prima.integra);
+            QVERIFY(prima.membri.contains("Documenti_Allegati/fattura 12.pdf"));
+            QVERIFY(prima.membri.contains("finorda.ini"));
+        }
+    }
+
+    // Years chosen and everything do not go together: refused, nothing replaced.
+    void ripristinoCompletoConAnni()
+    {
+        Cartella c;
+        const copie::Esito automatica =
+            copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, copie::Contenuto{{"2025"}, false});
+        QVERIFY(automatica.riuscito);
+        QTemporaryDir altra;
+        const CartellaProgramma nuova(altra.path());
+        archivi::ScriviFile(nuova.FilePassword(), "[Accesso]\r\nChiave=prima\r\n");
+        const copie::EsitoRipristino r = copie::Ripristina(nuova, automatica.percorso, {"2025"}, kAdesso, {}, true);
+        QVERIFY(!r.riuscito);
+        QVERIFY(!QFileInfo::exists(*nuova.Archivio("2025")));
+        QCOMPARE(archivi::LeggiFile(nuova.FilePassword()), QByteArray("[Accesso]\r\nChiave=prima\r\n"));
+    }
+
     // Restores that are refused replace nothing and make no copy.
     void ripristinoRifiutato_data()
     {

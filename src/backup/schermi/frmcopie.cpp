@@ -263,15 +263,16 @@ void TfrmCopie::cmdRipristinaClick()
     m_servizi.dialoghi->MostraModale(&scelta);
     if (scelta.result() != QDialog::Accepted)
         return;
-    const QStringList anni = scelta.AnniScelti();
-    if (anni.isEmpty()) {
+    const bool tutto = scelta.Tutto();
+    const QStringList anni = tutto ? QStringList() : scelta.AnniScelti();
+    if (!tutto && anni.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Nessun anno scelto: nulla è stato ripristinato."));
         return;
     }
     // What will be replaced, as it stands now and as it comes back.
     QStringList righe;
     for (const copie::AnnoInCopia &a : copia.anni) {
-        if (!anni.contains(a.anno))
+        if (!tutto && !anni.contains(a.anno))
             continue;
         const QFileInfo ora(*m_servizi.cartella.Archivio(a.anno));
         const QString adesso = ora.exists()
@@ -279,16 +280,20 @@ void TfrmCopie::cmdRipristinaClick()
                                    : QStringLiteral("ora non presente");
         righe << QStringLiteral("- archivio %1 (%2; nella copia %3 schede)").arg(a.anno, adesso).arg(a.Schede());
     }
+    if (tutto)
+        righe << QStringLiteral("- i documenti allegati della copia (uno con lo stesso nome viene sostituito)")
+              << QStringLiteral("- il file delle password: la password diventa quella della copia")
+              << QStringLiteral("- le impostazioni: i dati della ditta, le scelte dell'importazione, i budget, l'IVA");
     const QString domanda =
-        QStringLiteral("Dalla copia del %1 verranno rimessi questi archivi, al posto di quelli attuali:\n%2\n\n"
-                       "Prima della sostituzione, gli archivi attuali saranno salvati in una copia "
+        QStringLiteral("Dalla copia del %1 verranno rimessi questi file, al posto di quelli attuali:\n%2\n\n"
+                       "Prima della sostituzione, i file attuali saranno salvati in una copia "
                        "\"prima del ripristino\".\nProcedere con il ripristino?")
             .arg(copia.dati.quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), righe.join(QLatin1Char('\n')));
     if (!m_servizi.dialoghi->ConfermaNo(this, domanda))
         return;
     copie::EsitoRipristino esito;
     ConAvanzamento(QStringLiteral("Ripristino in corso..."), [&](const copie::Avanzamento &a) {
-        esito = copie::Ripristina(m_servizi.cartella, copia.percorso, anni, m_servizi.orologio->Adesso(), a);
+        esito = copie::Ripristina(m_servizi.cartella, copia.percorso, anni, m_servizi.orologio->Adesso(), a, tutto);
     });
     Aggiorna();
     if (!esito.riuscito) {

@@ -3,6 +3,7 @@
 #include "ui/accessibilita.h"
 #include "ui/convenzioni.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,7 +14,7 @@ TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : 
 {
     setObjectName(QStringLiteral("frmRipristino"));
     setWindowTitle(QStringLiteral(" Ripristino da una copia"));
-    FinestraFissa(this, 500, 400);
+    FinestraFissa(this, 500, 440);
     SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
     const QFont grassetto = Carattere(QStringLiteral("Verdana"), 13, true);
@@ -40,8 +41,22 @@ TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : 
         voce->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         voce->setCheckState(Qt::Checked);
     }
-    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(200, 340, 130, 40));
-    btnRipristina = Pulsante(this, QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"), QRect(350, 340, 130, 40));
+    chkTutto = new QCheckBox(QStringLiteral("Tutto: anche documenti allegati, password e impostazioni"), this);
+    chkTutto->setObjectName(QStringLiteral("chkTutto"));
+    chkTutto->setGeometry(20, 330, 460, 28);
+    chkTutto->setFont(Carattere(QStringLiteral("Verdana"), 11));
+    chkTutto->setToolTip(QStringLiteral("Per spostare i dati in un'altra cartella: rimette tutto quello che la copia "
+                                        "completa contiene."));
+    // Only a full copy holds the documents, the passwords and the settings.
+    chkTutto->setEnabled(copia.dati.tipo == copie::Tipo::Completa);
+    connect(chkTutto, &QCheckBox::toggled, this, [this](bool tutto) {
+        if (tutto)
+            for (int i = 0; i < lstAnni->count(); ++i)
+                lstAnni->item(i)->setCheckState(Qt::Checked);
+        lstAnni->setEnabled(!tutto);
+    });
+    btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(200, 380, 130, 40));
+    btnRipristina = Pulsante(this, QStringLiteral("btnRipristina"), QStringLiteral("Ripristina"), QRect(350, 380, 130, 40));
     for (QPushButton *b : {btnAnnulla, btnRipristina}) {
         b->setFont(testo);
         b->setAutoDefault(true);
@@ -59,6 +74,8 @@ QStringList TfrmRipristino::AnniScelti() const
             anni << lstAnni->item(i)->data(Qt::UserRole).toString();
     return anni;
 }
+
+bool TfrmRipristino::Tutto() const { return chkTutto->isEnabled() && chkTutto->isChecked(); }
 
 void TfrmRipristino::Scegli(const QStringList &anni)
 {

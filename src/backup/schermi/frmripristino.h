@@ -1,10 +1,12 @@
 #pragma once
 // The choice of the years to restore from a copy: every year of the copy,
-// all ticked at first.
+// all ticked at first; for a full copy, everything it holds ("Tutto": the
+// attached documents, the passwords and the settings too, to move the data).
 #include "backup/copie.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -18,10 +20,13 @@ public:
     QLabel *lblCopia;
     QLabel *lblSpiega;
     QListWidget *lstAnni;
+    QCheckBox *chkTutto;
     QPushButton *btnAnnulla;
     QPushButton *btnRipristina;
 
     // The years ticked, in the order of the list.
     QStringList AnniScelti() const;
     void Scegli(const QStringList &anni);
+    // Everything the full copy holds.
+    bool Tutto() const;
 };
