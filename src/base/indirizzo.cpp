@@ -1,5 +1,7 @@
 #include "base/indirizzo.h"
 
+#include <QFileInfo>
+
 #include "base/fileregolare.h"
 
 #include <QFile>
@@ -45,6 +47,31 @@ QString MessaggioNonAperto(const QString &sCommand, const QString &motivo)
                                                                     : QStringLiteral("l'indirizzo:\n")
                                                                           + url.toString());
     return QStringLiteral("Impossibile aprire ") + cosa + QStringLiteral("\n\n") + motivo;
+}
+
+QString ProgrammaDaInstallare(const QString &file)
+{
+    const QString e = QFileInfo(file).suffix().toLower();
+    if (e == QLatin1String("pdf"))
+        return QStringLiteral("un lettore di PDF (per esempio: sudo apt install evince)");
+    if (e == QLatin1String("xls") || e == QLatin1String("xlsx") || e == QLatin1String("csv"))
+        return QStringLiteral("un foglio di calcolo (per esempio: sudo apt install libreoffice-calc)");
+    if (e.isEmpty())
+        return QStringLiteral("un programma adatto a questo file");
+    return QStringLiteral("un programma per i file .%1").arg(e);
+}
+
+QString MotivoXdgOpen(int stato, const QString &file)
+{
+    switch (stato) {
+    case 2:
+        return QStringLiteral("Il file non esiste.");
+    case 3:
+    case 4:
+        return QStringLiteral("Nessun programma del sistema lo apre: installare %1.").arg(ProgrammaDaInstallare(file));
+    default:
+        return QStringLiteral("xdg-open non lo ha aperto (stato %1): installare %2.").arg(stato).arg(ProgrammaDaInstallare(file));
+    }
 }
 
 QString MotivoFileMancante(const QString &sCommand)

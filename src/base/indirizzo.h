@@ -23,4 +23,11 @@ QString MessaggioNonAperto(const QString &sCommand, const QString &motivo);
 // when the file is there.
 QString MotivoFileMancante(const QString &sCommand);
 
+// What to install so that the system opens a file of this name's kind:
+// "un lettore di PDF (per esempio: sudo apt install evince)".
+QString ProgrammaDaInstallare(const QString &file);
+// Why xdg-open did not open a file, from its exit status (xdg-utils: 1 wrong
+// arguments, 2 the file missing, 3 a needed tool missing, 4 the action failed).
+QString MotivoXdgOpen(int stato, const QString &file);
+
 } // namespace indirizzo

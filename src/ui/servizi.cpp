@@ -1,4 +1,8 @@
 #include "ui/servizi.h"
+#include <QApplication>
+#include <QStandardPaths>
+#include <QMimeDatabase>
+#include <QProcess>
 
 #include "base/indirizzo.h"
 
@@ -102,6 +106,46 @@ bool ShellDesktop::Apri(const QString &sCommand)
     m_motivo = indirizzo::MotivoFileMancante(sCommand);
     if (!m_motivo.isEmpty())
         return false;
+    const QUrl url = TMisc::Indirizzo(sCommand);
+    if (url.isLocalFile()) {
+        // A file: xdg-open told by its exit status, which QDesktopServices
+        // does not wait for (it answers true as soon as xdg-open starts).
+        const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (xdg.isEmpty()) {
+            m_motivo = QStringLiteral("Nessun programma del sistema lo apre: installare xdg-utils e %1.")
+                           .arg(indirizzo::ProgrammaDaInstallare(url.toLocalFile()));
+            return false;
+        }
+        // No program for the file's kind: said before xdg-open picks a web browser or nothing.
+        const QString tipo = QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (!xdgMime.isEmpty()) {
+            QProcess q;
+            q.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), tipo});
+            if (q.waitForFinished(3000) && q.exitStatus() == QProcess::NormalExit
+                && q.readAllStandardOutput().trimmed().isEmpty()) {
+                m_motivo = QStringLiteral("Nessun programma del sistema apre i file di questo tipo (%1): installare %2.")
+                               .arg(tipo, indirizzo::ProgrammaDaInstallare(url.toLocalFile()));
+                return false;
+            }
+        }
+        // xdg-open either fails at once, with its status, or hands the file to a
+        // program (and may wait for it): it is left running then, and reaped when it ends.
+        auto *p = new QProcess(qApp);
+        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        p->start(xdg, {url.toLocalFile()});
+        if (!p->waitForStarted(3000)) {
+            m_motivo = QStringLiteral("impossibile avviare xdg-open: %1").arg(p->errorString());
+            p->deleteLater();
+            return false;
+        }
+        if (p->waitForFinished(2000) && (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)) {
+            m_motivo = indirizzo::MotivoXdgOpen(p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                                                url.toLocalFile());
+            return false;
+        }
+        return true;
+    }
     if (TMisc::Open(sCommand))
         return true;
     // Qt hands the address to xdg-open: without it, or without a program
