@@ -4,6 +4,7 @@
 #include "base/formato.h"
 #include "base/testo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -143,6 +144,33 @@ Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, co
     ris.intervallo = QStringLiteral("Dal   ") + formato::TestoData(dal) + QStringLiteral("   al   ")
         + formato::TestoData(al);
     return ris;
+}
+
+bool OrdinaPerData(Risultato &r, const QString &percorso)
+{
+    std::vector<qint64> numeri;
+    numeri.reserve(r.righe.size());
+    for (const elenco::Riga &x : r.righe)
+        numeri.push_back(x.scheda);
+    std::vector<qint64> giorni(r.righe.size(), 0);
+    size_t i = 0;
+    const bool letti = LeggiRecordGrezzi(percorso, numeri, [&](const RecordGrezzo &x) {
+        // Every line is a card of the interval: its date reads.
+        giorni[i++] = valori::GiornoGiuliano(x.Valore(Campo::Data)).value_or(0);
+        return true;
+    }, false);
+    if (!letti || i != r.righe.size())
+        return false;
+    std::vector<size_t> ordine(r.righe.size());
+    for (size_t k = 0; k < ordine.size(); ++k)
+        ordine[k] = k;
+    std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return giorni[a] < giorni[b]; });
+    elenco::Righe righe;
+    righe.reserve(r.righe.size());
+    for (size_t k : ordine)
+        righe.push_back(std::move(r.righe[k]));
+    r.righe = std::move(righe);
+    return true;
 }
 
 QStringList RigheRiepilogo(const Risultato &r)

@@ -79,6 +79,11 @@ QString Completa(const QString &testoGenerale);
 QStringList RigheStampa(const Risultato &r);
 // The separator and the four summary lines alone.
 QStringList RigheRiepilogo(const Risultato &r);
+
+// The lines in the order of the cards' dates of operation (cards of one day in
+// archive order), read again from the archive by number; false when it
+// cannot be read, and the lines stay in archive order.
+bool OrdinaPerData(Risultato &r, const QString &percorso);
 // The report's title.
 QString Titolo(const Risultato &r);
 

@@ -48,8 +48,8 @@ constexpr std::array kComandi = {
     ComandoCli{"esporta", "ANNO FILE|-",
                "il documento per il foglio di calcolo: FILE.xlsx una cartella di lavoro, ogni altro nome (o \"-\", "
                "standard output) il documento .xls del programma", true, true, 2, 2, Esporta},
-    ComandoCli{"primanota", "ANNO --dal GG/MM/AAAA --al GG/MM/AAAA [--causale T] [--csv | --pdf FILE]",
-               "primanota e bilancio dell'intervallo", true, true, 1, -1, Primanota},
+    ComandoCli{"primanota", "ANNO --dal GG/MM/AAAA --al GG/MM/AAAA [--causale T] [--per-data] [--csv | --pdf FILE]",
+               "primanota e bilancio dell'intervallo (con --per-data le schede per data dell'operazione)", true, true, 1, -1, Primanota},
     ComandoCli{"andamento", "ANNO [--dal GG/MM/AAAA --al GG/MM/AAAA] [--causale T] [--csv | --png FILE | --pdf FILE]",
                "entrate, uscite e saldo mese per mese (o il grafico in un'immagine PNG o in un PDF)", true, true, 1,
                -1, Andamento},

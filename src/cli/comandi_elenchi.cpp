@@ -189,23 +189,24 @@ int Primanota(Contesto &c, const QStringList &a)
     const DataInPezzi al = Pezzi(opzioni.value(QStringLiteral("--al")));
     // The query has one year: both dates must lie in the archive's year.
     for (const auto &[nome, p] : {std::pair{"--dal", dal}, std::pair{"--al", al}}) {
-        if (!p.anno.isEmpty() && p.anno != anno) {
-            c.err << "finorda-cli: la data di " << nome << " non cade nell'anno " << anno << "\n";
-            return 1;
-        }
+        if (!p.anno.isEmpty() && p.anno != anno)
+            return Uso(c, QStringLiteral("la data di %1 non cade nell'anno %2").arg(QLatin1String(nome), anno));
     }
     const interrogazione::Esito esito =
         interrogazione::Verifica({anno, dal.giorno, dal.mese, al.giorno, al.mese, anno, anno});
     if (esito.messaggio) {
-        c.err << RigheSemplici(esito.messaggio->testo) << "\n";
-        return 1;
+        // The interval's message, in one line: a wrong usage.
+        QString m = RigheSemplici(esito.messaggio->testo);
+        m.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m.remove(QStringLiteral("Attenzione: "));
+        return Uso(c, m.simplified());
     }
     // The causale field holds at most 250 characters.
     const QString causale = opzioni.value(QStringLiteral("--causale")).left(250);
     QString percorso;
     if (ArchivioDaLeggere(c, anno, percorso) == Stato::Errore)
         return 1;
-    const primanota::Risultato r = primanota::Costruisci(causale, percorso, *formato::LeggiData(esito.dataInizio),
+    primanota::Risultato r = primanota::Costruisci(causale, percorso, *formato::LeggiData(esito.dataInizio),
                                                          *formato::LeggiData(esito.dataFine), false);
     if (!r.letto) {
         NonLeggibile(c, percorso);
@@ -215,6 +216,10 @@ int Primanota(Contesto &c, const QStringList &a)
     if (r.esclusi.Totale() > 0) {
         c.err << "finorda-cli: attenzione: " << percorso << ": " << r.esclusi.Testo() << "\n";
         stato = 1;
+    }
+    if (c.opzioni.contains(QStringLiteral("--per-data")) && !primanota::OrdinaPerData(r, percorso)) {
+        NonLeggibile(c, percorso);
+        return 1;
     }
     if (c.opzioni.contains(QStringLiteral("--csv"))) {
         const int csv = ElencoCsv(c, percorso, r.righe,

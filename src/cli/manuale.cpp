@@ -94,6 +94,11 @@ const QMap<QString, Testo> &SignificatoOpzioni()
         {QStringLiteral("--stato"),
          {"In profilo: la colonna dello stato (contabilizzato o no).",
           "In profilo: the column of the state (booked or not)."}},
+        {QStringLiteral("--per-data"),
+         {"Le schede in ordine di data dell'operazione (quelle dello stesso giorno nell'ordine dell'archivio) "
+          "invece che nell'ordine dell'archivio; i totali non cambiano.",
+          "The cards in the order of their operation dates (those of one day in archive order) instead of the "
+          "archive's order; the totals do not change."}},
         {QStringLiteral("--tutto"),
          {"Rimette tutto quello che una copia completa contiene: gli archivi, i documenti allegati, il file delle "
           "password e le impostazioni; quelli di prima vanno nella copia \"prima del ripristino\".",
@@ -156,7 +161,7 @@ const QMap<QString, const char *> &ComandiInglese()
         {QStringLiteral("trova"), "the cards found by up to ten filters, and their number"},
         {QStringLiteral("esporta"), "the year for a spreadsheet: FILE.xlsx a workbook, any other name (or \"-\", "
                                     "standard output) the program's .xls document"},
-        {QStringLiteral("primanota"), "primanota and balance of the interval"},
+        {QStringLiteral("primanota"), "primanota and balance of the interval (with --per-data the cards by operation date)"},
         {QStringLiteral("andamento"), "income, expenses and balance month by month (or the chart as PNG or PDF)"},
         {QStringLiteral("copia"), "full copy of the data (into Copie/ or CARTELLA); the last line is its path"},
         {QStringLiteral("copie"), "the copies in Copie/: name, kind, years, size, whole or damaged"},

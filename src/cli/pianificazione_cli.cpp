@@ -94,14 +94,12 @@ int Ripeti(Contesto &c, const QStringList &argomenti)
     bool ok = false;
     richiesta.ogniMesi = opzioni.value(QStringLiteral("--ogni")).toInt(&ok);
     if (!ok || std::find(serie::kIntervalli.begin(), serie::kIntervalli.end(), richiesta.ogniMesi) == serie::kIntervalli.end()) {
-        c.err << "finorda-cli: --ogni vuole 1, 2, 3, 6 o 12 mesi\n";
-        return Uso(c);
+        return Uso(c, QStringLiteral("--ogni vuole 1, 2, 3, 6 o 12 mesi"));
     }
     if (opzioni.contains(QStringLiteral("--volte"))) {
         richiesta.volte = opzioni.value(QStringLiteral("--volte")).toInt(&ok);
         if (!ok || richiesta.volte < 1 || richiesta.volte > serie::kMassimoCopie) {
-            c.err << "finorda-cli: --volte vuole un numero da 1 a " << serie::kMassimoCopie << "\n";
-            return Uso(c);
+            return Uso(c, QStringLiteral("--volte vuole un numero da 1 a %1").arg(serie::kMassimoCopie));
         }
     } else {
         richiesta.fino = DataOpzione(c, opzioni, QStringLiteral("--fino"), QDate());
@@ -168,8 +166,7 @@ int Budget(Contesto &c, const QStringList &a)
             return Uso(c);
         const std::optional<qint64> importo = budget::LeggiImporto(a[3]);
         if (!importo || a[2].trimmed().isEmpty()) {
-            c.err << "finorda-cli: categoria o importo non valido: " << a[2] << " " << a[3] << "\n";
-            return Uso(c);
+            return Uso(c, QStringLiteral("categoria o importo non valido: %1 %2").arg(a[2], a[3]));
         }
         if (!budget::Imposta(c.cartella, anno, {a[2].left(50), *importo, budget::Periodo::Anno})) {
             c.err << "finorda-cli: impossibile scrivere le impostazioni in "

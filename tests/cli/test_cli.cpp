@@ -370,27 +370,73 @@ private slots:
         QVERIFY2(e.out == Righe(modello::StampaPrimanota(m)), qPrintable(QString("seme %1").arg(seme)));
         QVERIFY(e.out.count('\n') >= 5);
     }
+    // --per-data: the same lines and totals, the cards by operation date
+    // (one day's in archive order), in text and in CSV alike.
+    void primanotaByDate()
+    {
+        QTemporaryDir d;
+        const auto scheda = [](const char *causale, const char *data, const char *importo) {
+            return archivi::Record({{"Causale", causale}, {"Data", data}, {"ImportoSegnato", importo}});
+        };
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    scheda("terza", "10/03/2024", "+3,00") + scheda("prima", "1/3/2024", "-1,00")
+                                        + scheda("seconda a", "05/03/2024", "+2,00") + scheda("fuori", "01/04/2024", "+9,00")
+                                        + scheda("seconda b", "05/03/2024", "-2,50")));
+        const QStringList base{"--cartella", d.path(), "primanota", "2024", "--dal", "01/03/2024", "--al", "31/03/2024"};
+        const Esito archivio = Esegui(base);
+        const Esito perData = Esegui(base + QStringList{"--per-data"});
+        QCOMPARE(perData.stato, 0);
+        const auto ordine = [](const QString &out) {
+            QStringList c;
+            for (const QString &r : out.split('\n'))
+                for (const char *x : {"prima", "seconda a", "seconda b", "terza"})
+                    if (r.mid(9).startsWith(QString::fromLatin1(x) + QLatin1Char(' ')))
+                        c << QString::fromLatin1(x);
+            return c;
+        };
+        QVERIFY2(ordine(archivio.out).size() == 4, qPrintable(archivio.out + archivio.err));
+        QCOMPARE(ordine(archivio.out), (QStringList{"terza", "prima", "seconda a", "seconda b"}));
+        QCOMPARE(ordine(perData.out), (QStringList{"prima", "seconda a", "seconda b", "terza"}));
+        // The totals are the same.
+        QCOMPARE(perData.out.section('\n', -6), archivio.out.section('\n', -6));
+        QVERIFY(perData.out.contains("BILANCIO ENTRATE E USCITE :   1,50"));
+        const Esito csv = Esegui(base + QStringList{"--per-data", "--csv"});
+        QCOMPARE(csv.stato, 0);
+        const QStringList righe = csv.out.split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(righe.size(), 5);
+        QVERIFY2(righe[1].contains("prima") && righe[4].contains("terza"), qPrintable(csv.out));
+    }
+
     void primanotaChecksTheQuery_data()
     {
         QTest::addColumn<QStringList>("opzioni");
         QTest::addColumn<int>("stato");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("31 April") << QStringList{"--dal", "31/04/2014", "--al", "30/05/2014"} << 1
-                                  << QString::fromUtf8("Attenzione: la data 31/04/2014 di inizio intervallo non esiste.\n\n"
-                                                       "Per poter visualizzare il riepilogo è necessario indicare una data valida.\n");
-        QTest::newRow("29 February 2014 at the end") << QStringList{"--dal", "01/02/2014", "--al", "29/02/2014"} << 1
-                                                     << QString::fromUtf8("Attenzione: la data 29/02/2014 di fine intervallo non esiste.\n\n"
-                                                                          "Per poter visualizzare il riepilogo è necessario indicare una data valida.\n");
-        QTest::newRow("end before start") << QStringList{"--dal", "10/03/2014", "--al", "09/03/2014"} << 1
-                                          << QString::fromUtf8("Attenzione: la data di fine intervallo (09/03/2014) non può essere "
-                                                               "anteriore a quella di inizio intervallo (10/03/2014).\n\n"
+        // A wrong interval is a wrong usage: its message in one line, then where the help is; exit 2.
+        const QString aiuto = QStringLiteral("\nUsare 'finorda-cli --help'.\n");
+        QTest::newRow("31 April") << QStringList{"--dal", "31/04/2014", "--al", "30/05/2014"} << 2
+                                  << QString::fromUtf8("finorda-cli: la data 31/04/2014 di inizio intervallo non esiste. "
+                                                       "Per poter visualizzare il riepilogo è necessario indicare una data "
+                                                       "valida.") + aiuto;
+        QTest::newRow("29 February 2014 at the end") << QStringList{"--dal", "01/02/2014", "--al", "29/02/2014"} << 2
+                                                     << QString::fromUtf8("finorda-cli: la data 29/02/2014 di fine intervallo non "
+                                                                          "esiste. Per poter visualizzare il riepilogo è "
+                                                                          "necessario indicare una data valida.") + aiuto;
+        QTest::newRow("end before start") << QStringList{"--dal", "10/03/2014", "--al", "09/03/2014"} << 2
+                                          << QString::fromUtf8("finorda-cli: la data di fine intervallo (09/03/2014) non può essere "
+                                                               "anteriore a quella di inizio intervallo (10/03/2014). "
                                                                "Per poter visualizzare il riepilogo è necessario indicare un "
-                                                               "intervallo di tempo valido.\n");
-        QTest::newRow("no day") << QStringList{"--dal", "x/03/2014", "--al", "09/03/2014"} << 1
-                                << "Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a cascata.\n";
-        QTest::newRow("month 13") << QStringList{"--dal", "01/03/2014", "--al", "09/13/2014"} << 1
-                                  << "Attenzione: indicare il mese di fine intervallo selezionandolo dall'elenco a cascata.\n";
-        QTest::newRow("another year") << QStringList{"--dal", "01/03/2013", "--al", "09/03/2014"} << 1 << "";
+                                                               "intervallo di tempo valido.") + aiuto;
+        QTest::newRow("end before start, given first") << QStringList{"--al", "09/03/2014", "--dal", "10/03/2014"} << 2
+                                          << QString::fromUtf8("finorda-cli: la data di fine intervallo (09/03/2014) non può essere "
+                                                               "anteriore a quella di inizio intervallo (10/03/2014). "
+                                                               "Per poter visualizzare il riepilogo è necessario indicare un "
+                                                               "intervallo di tempo valido.") + aiuto;
+        QTest::newRow("no day") << QStringList{"--dal", "x/03/2014", "--al", "09/03/2014"} << 2
+                                << "finorda-cli: indicare il giorno di inizio intervallo selezionandolo dall'elenco a cascata." + aiuto;
+        QTest::newRow("month 13") << QStringList{"--dal", "01/03/2014", "--al", "09/13/2014"} << 2
+                                  << "finorda-cli: indicare il mese di fine intervallo selezionandolo dall'elenco a cascata." + aiuto;
+        QTest::newRow("another year") << QStringList{"--dal", "01/03/2013", "--al", "09/03/2014"} << 2 << "";
         QTest::newRow("no end") << QStringList{"--dal", "01/03/2014"} << 2 << "";
         QTest::newRow("unknown option") << QStringList{"--dal", "01/03/2014", "--al", "02/03/2014", "--x", "1"} << 2
                                         << "";
