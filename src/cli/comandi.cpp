@@ -12,7 +12,10 @@
 #include "base/produttore.h"
 #include "cli/estratto_cli.h"
 
+#include "search/csv.h"
+
 #include <QFileDevice>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -33,6 +36,34 @@ int Copie(Contesto &c, const QStringList &a)
 int Ripristina(Contesto &c, const QStringList &a)
 {
     return ConUso(c, copiecli::Ripristina(c.cartella, a, c.out, c.err));
+}
+
+// Commands whose lines are columns separated by tabs, and the headings their
+// CSV takes: --csv turns each line into a CSV line (RFC 4180) after this
+// heading; --iso writes their dates as AAAA-MM-GG. The commands with a CSV of
+// their own write it through the same CSV layer.
+struct Colonne {
+    const char *comando;
+    std::array<const char *, 6> intestazione;
+};
+constexpr std::array kColonne = {
+    Colonne{"avvisi", {"Riferimento", "Scadenza", "Importo", "Causale", "Controparte", "Stato"}},
+    Colonne{"serie", {"Scheda", "Data", "Scadenza", "Importo", "Stato"}},
+    Colonne{"ripeti", {"Scheda", "Data", "Scadenza"}},
+    Colonne{"budget", {"Categoria", "Previsto", "Consuntivo", "Differenza"}},
+    Colonne{"estratto", {"Stato", "Data", "Importo", "Controparte", "Schede", "Motivo"}},
+    Colonne{"verifica", {"Dove", "Problema"}},
+    Colonne{"profilo", {"Campo", "Colonna"}},
+    Colonne{"iva", {}},
+    Colonne{"copie", {}},
+};
+
+const Colonne *ColonneDi(const QString &comando)
+{
+    for (const Colonne &c : kColonne)
+        if (comando == QLatin1String(c.comando))
+            return &c;
+    return nullptr;
 }
 
 constexpr std::array kComandi = {
@@ -80,18 +111,18 @@ constexpr std::array kComandi = {
     ComandoCli{"fattura", "FILE [--pdf FILE]",
                "la fattura elettronica come si legge: parti, righe, IVA, totale, pagamenti, allegati (o stampata nel "
                "FILE PDF)", false, false, 1, 3, Fattura},
-    ComandoCli{"avvisi", "[--oggi GG/MM/AAAA]",
+    ComandoCli{"avvisi", "[--oggi GG/MM/AAAA] [--csv]",
                "schede non saldate di tutti gli anni giunte al preavviso, per data di scadenza", true, false, 0, 2,
                Avvisi},
-    ComandoCli{"ripeti", "ANNO N --ogni MESI (--volte K | --fino GG/MM/AAAA) [--lavorativo]",
+    ComandoCli{"ripeti", "ANNO N --ogni MESI (--volte K | --fino GG/MM/AAAA) [--lavorativo] [--csv]",
                "copie della scheda N ogni 1, 2, 3, 6 o 12 mesi; una riga per scheda creata", true, true, 2, 7, Ripeti},
-    ComandoCli{"serie", "ANNO N [--elimina-dal GG/MM/AAAA]",
+    ComandoCli{"serie", "ANNO N [--elimina-dal GG/MM/AAAA] [--csv]",
                "le schede della serie della scheda N (o eliminate, annullandole, quelle non saldate dal giorno dato)",
                true, true, 2, 4, Serie},
-    ComandoCli{"budget", "ANNO [--imposta CATEGORIA IMPORTO]",
+    ComandoCli{"budget", "ANNO [--imposta CATEGORIA IMPORTO] [--csv]",
                "previsto, consuntivo e differenza per categoria (o imposta il budget annuo di una categoria)", true,
                true, 1, 4, Budget},
-    ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima]",
+    ComandoCli{"estratto", "PERCORSO... [--profilo NOME] [--anteprima] [--csv]",
                "riconcilia estratti conto (CBI, camt, CSV, XLSX, XLS, OFX) con le schede: una riga per movimento", true,
                false, 1, -1, Estratto},
     ComandoCli{"iva", "ANNO (--mese M | --trimestre T) [--csv]",
@@ -102,13 +133,13 @@ constexpr std::array kComandi = {
                "la comunicazione delle liquidazioni periodiche IVA del trimestre in FILE (una cartella: il nome "
                "IT<codice fiscale>_LI_<progressivo>.xml)",
                true, true, 4, 4, Lipe},
-    ComandoCli{"verifica", "",
+    ComandoCli{"verifica", "[--csv]",
                "controlla i dati della cartella: archivi, diari, schede e regole della scheda, allegati, copie (una "
                "riga per problema; stato 1 se ce n'\u00E8 uno)",
                true, false, 0, 0, Verifica},
     ComandoCli{"profilo",
                "NOME [--data N] [--valuta N] [--importo N] [--addebiti N] [--accrediti N] [--descrizione N] "
-               "[--controparte N] [--stato N]",
+               "[--controparte N] [--stato N] [--csv]",
                "il profilo di colonne NOME per i CSV, XLSX e XLS di una banca (colonne da 1), o lo imposta", true,
                false, 1, 1, ProfiloColonne},
 };
@@ -138,7 +169,7 @@ QString TestoUso()
 {
     QString s = QStringLiteral("Uso: finorda-cli [OPZIONI] COMANDO [ARGOMENTI]\n"
                                "Opzioni: --cartella DIR, -h/--help (anche dopo un comando: il suo uso), "
-                               "-V/--version.\n"
+                               "-V/--version, --iso (le date come AAAA-MM-GG).\n"
                                "Le opzioni vanno prima o dopo gli argomenti, come \"--opzione valore\" o "
                                "\"--opzione=valore\";\n\"--\" termina le opzioni.\n\nComandi:\n");
     for (const ComandoCli &c : kComandi) {
@@ -174,7 +205,7 @@ QString CompletamentoBash()
     for (const ComandoCli &k : kComandi) {
         nomi << QString::fromUtf8(k.nome);
         const Dichiarazione d = LeggiSintassi(QString::fromUtf8(k.argomenti));
-        QStringList opzioni{QStringLiteral("--help")};
+        QStringList opzioni{QStringLiteral("--help"), QStringLiteral("--iso")};
         if (k.cartella)
             opzioni << QStringLiteral("--cartella");
         for (const Dichiarazione::Opzione &o : d.opzioni) {
@@ -221,7 +252,7 @@ QString CompletamentoBash()
     s += QStringLiteral(
         "    esac\n"
         "    if [[ -z $comando ]]; then\n"
-        "        COMPREPLY=($(compgen -W \"%1 --cartella --help --version\" -- \"$cur\"))\n"
+        "        COMPREPLY=($(compgen -W \"%1 --cartella --help --version --iso\" -- \"$cur\"))\n"
         "        return\n"
         "    fi\n"
         "    case $comando in\n").arg(nomi.join(QLatin1Char(' ')));
@@ -262,9 +293,50 @@ int EseguiCli(const QStringList &argomenti, const QString &cartellaPredefinita, 
             err.flush();
             return 1;
         }
-        esito = comando->esegui(c, analisi.PerIlComando());
-        if (esito == 0 && c.avvisato)
-            esito = 1;
+        csv::ImpostaDateIso(analisi.iso);
+        const Colonne *colonne = ColonneDi(c.comando);
+        const bool csvDaRighe = colonne && colonne->intestazione[0] && c.opzioni.contains(QStringLiteral("--csv"));
+        // A command's own CSV writes its dates through the CSV layer itself.
+        if (colonne && (csvDaRighe || (analisi.iso && !c.opzioni.contains(QStringLiteral("--csv"))))) {
+            // The command's lines gathered, then written again column by column.
+            QString righe;
+            QTextStream raccolte(&righe);
+            Contesto k{c.cartella, raccolte, err, ingresso, false, c.comando, c.opzioni, false};
+            k.opzioni.remove(QStringLiteral("--csv"));
+            const QStringList argomentiComando = csvDaRighe ? analisi.PerIlComando().filter(
+                                                                  QRegularExpression(QStringLiteral("^(?!--csv$)")))
+                                                            : analisi.PerIlComando();
+            esito = comando->esegui(k, argomentiComando);
+            raccolte.flush();
+            if (esito == 0 && k.avvisato)
+                esito = 1;
+            QByteArray uscita;
+            if (csvDaRighe) {
+                QStringList intestazione;
+                for (const char *x : colonne->intestazione)
+                    if (x)
+                        intestazione << QString::fromUtf8(x);
+                uscita += csv::Riga(intestazione);
+            }
+            for (const QString &riga : righe.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                QStringList campi = riga.split(QLatin1Char('\t'));
+                if (csvDaRighe) {
+                    // A line that is no row of the table (a closing summary) stays out of the CSV.
+                    if (campi.size() < 2)
+                        continue;
+                    uscita += csv::Riga(campi);
+                    continue;
+                }
+                for (QString &x : campi)
+                    x = csv::CampoIso(x);
+                uscita += campi.join(QLatin1Char('\t')).toUtf8() + '\n';
+            }
+            out << QString::fromUtf8(uscita);
+        } else {
+            esito = comando->esegui(c, analisi.PerIlComando());
+            if (esito == 0 && c.avvisato)
+                esito = 1;
+        }
     }
     const QString &nome = c.comando;
     // Whatever the command printed must have reached its output: a full disk

@@ -262,6 +262,13 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
     voce(QStringLiteral("-V, --version"),
          L("Scrive la versione, il copyright e la licenza ed esce.",
            "Writes the version, the copyright and the licence and exits."));
+    voce(QStringLiteral("--iso"),
+         L("Scrive le date come AAAA-MM-GG (ISO 8601) invece che GG/MM/AAAA, in ogni campo che \u00E8 una data: nelle "
+           "righe CSV e nelle colonne separate da tabulazioni. Le righe di larghezza fissa (scadenze, trova, "
+           "primanota) restano come le stampa il programma.",
+           "Writes dates as YYYY-MM-DD (ISO 8601) instead of DD/MM/YYYY, in every field that is a date: in CSV "
+           "lines and in columns separated by tabs. The fixed-width lines (scadenze, trova, primanota) stay as the "
+           "program prints them."));
     // Every option a command declares, once, with the commands that take it.
     QMap<QString, QStringList> perOpzione;
     QMap<QString, QString> valori;
@@ -293,10 +300,10 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
            "Lists come out as the program prints their lines, in UTF-8, one a line; control characters are made "
            "visible (\\n, \\t, \\xHH), so that nothing reaches the terminal as a command."));
     voce(QStringLiteral("--csv"),
-         L("CSV secondo la RFC 4180: campi separati da virgole, tra virgolette quando contengono una virgola, "
+         L("Ogni comando che elenca qualcosa lo scrive anche in CSV. CSV secondo la RFC 4180: campi separati da virgole, tra virgolette quando contengono una virgola, "
            "delle virgolette o un a capo, righe chiuse da CR LF, in UTF-8, con una riga d'intestazione. Le date "
            "sono GG/MM/AAAA, gli importi 1234,56 (senza separatore delle migliaia, il segno meno davanti).",
-           "CSV as RFC 4180 has it: fields separated by commas, quoted when they hold a comma, a quote or a line "
+           "Every command that lists something writes it as CSV too. CSV as RFC 4180 has it: fields separated by commas, quoted when they hold a comma, a quote or a line "
            "break, lines ended by CR LF, in UTF-8, with a header line. Dates are DD/MM/YYYY, amounts 1234,56 (no "
            "thousands separator, a minus sign in front)."));
     voce(QStringLiteral("esporta ANNO FILE.xlsx"),

@@ -144,6 +144,10 @@ Analisi Analizza(const QStringList &a, std::span<const ComandoCli> comandi)
             r.versione = true;
             continue;
         }
+        if (t == QLatin1String("--iso")) {
+            r.iso = true;
+            continue;
+        }
         if (!t.startsWith(QLatin1String("--"))) {
             Errore(QStringLiteral("opzione sconosciuta: %1").arg(t));
             break;

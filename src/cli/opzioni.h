@@ -43,6 +43,7 @@ struct Analisi {
     QString errore;                     // the wrong usage in one line; empty when there is none
     bool aiuto = false;                 // -h, --help
     bool versione = false;              // -V, --version
+    bool iso = false;                   // --iso: dates as AAAA-MM-GG in the columns and the CSV
     bool conCartella = false;           // --cartella given
     QString cartella;
     const ComandoCli *comando = nullptr;

@@ -35,13 +35,28 @@ QString Testo(QByteArrayView v) { return cp1252::Decodifica(v.data(), v.size());
 
 } // namespace
 
+namespace {
+bool g_iso = false;
+} // namespace
+
+void ImpostaDateIso(bool iso) { g_iso = iso; }
+bool DateIso() { return g_iso; }
+
+QString CampoIso(const QString &campo)
+{
+    if (campo.size() < 8 || campo.size() > 10 || campo.count(QLatin1Char('/')) != 2)
+        return campo;
+    const std::optional<QDate> d = valori::Data(campo.toLatin1());
+    return d ? d->toString(Qt::ISODate) : campo;
+}
+
 QByteArray Riga(const QStringList &campi)
 {
     QByteArray r;
     for (qsizetype i = 0; i < campi.size(); ++i) {
         if (i > 0)
             r += ',';
-        AccodaCampo(r, campi[i]);
+        AccodaCampo(r, g_iso ? CampoIso(campi[i]) : campi[i]);
     }
     return r + "\r\n";
 }

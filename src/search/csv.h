@@ -11,6 +11,13 @@
 
 namespace csv {
 
+// Dates written as AAAA-MM-GG (ISO 8601) instead of GG/MM/AAAA in every line
+// that follows: a field that is a date as a whole ("5/1/2026", "05/01/2026").
+void ImpostaDateIso(bool iso);
+bool DateIso();
+// `campo` as ISO 8601 when it is a date as a whole; else as it is.
+QString CampoIso(const QString &campo);
+
 // One line of fields, with its CR LF. Control characters other than tab and
 // line breaks are made visible (\xHH), so that nothing reaches a terminal as
 // a command.

@@ -407,6 +407,49 @@ private slots:
         QVERIFY2(righe[1].contains("prima") && righe[4].contains("terza"), qPrintable(csv.out));
     }
 
+    // Every command that lists writes CSV with its heading (RFC 4180, CR LF),
+    // and --iso writes the dates of its columns as AAAA-MM-GG.
+    void csvAndIsoOnListingCommands_data()
+    {
+        QTest::addColumn<QStringList>("comando");
+        QTest::addColumn<QString>("intestazione"); // the CSV's first line
+        QTest::addColumn<QString>("riga");         // a line of the CSV with --iso
+        QTest::newRow("avvisi") << QStringList{"avvisi", "--oggi", "20/03/2024"}
+                                << "Riferimento,Scadenza,Importo,Causale,Controparte,Stato"
+                                << "2024/1,2024-03-10,\"-120,50\",Affitto marzo,Immobiliare,scaduta";
+        QTest::newRow("budget") << QStringList{"budget", "2024"} << "Categoria,Previsto,Consuntivo,Differenza"
+                                << "Senza budget,-,\"120,50\",-";
+        QTest::newRow("profilo") << QStringList{"profilo", "Banca"} << "Campo,Colonna" << "data,1";
+        QTest::newRow("scadenze") << QStringList{"scadenze", "2024", "--oggi", "20/03/2024"}
+                                  << "Scheda,Tipo,Data,Scadenza,Causale,Pagatore,Beneficiario,Categoria,Importo,Saldato"
+                                  << "1,Uscita,2024-03-01,2024-03-10,Affitto marzo,Rossi,Immobiliare,,\"-120,50\",No";
+    }
+    void csvAndIsoOnListingCommands()
+    {
+        QFETCH(QStringList, comando);
+        QFETCH(QString, intestazione);
+        QFETCH(QString, riga);
+        QTemporaryDir d;
+        QVERIFY(archivi::ScriviFile(d.filePath("2024.eur"),
+                                    archivi::Record({{"Entrata", "No"}, {"Uscita", "S\xEC"}, {"Causale", "Affitto marzo"},
+                                                     {"Data", "01/03/2024"}, {"DataSca", "10/03/2024"}, {"Preavviso", "0"},
+                                                     {"Importo", "120,50"}, {"ImportoSegnato", "-120,50"},
+                                                     {"Pagatore", "Rossi"}, {"Beneficiario", "Immobiliare"},
+                                                     {"Saldato", "No"}})));
+        QCOMPARE(Esegui({"--cartella", d.path(), "profilo", "Banca", "--data", "1", "--importo", "2"}).stato, 0);
+        const Esito csv = Esegui(QStringList{"--cartella", d.path()} + comando + QStringList{"--csv"});
+        QCOMPARE(csv.stato, 0);
+        QVERIFY2(csv.out.startsWith(intestazione + "\r\n"), qPrintable(csv.out));
+        const Esito iso = Esegui(QStringList{"--iso", "--cartella", d.path()} + comando + QStringList{"--csv"});
+        QCOMPARE(iso.stato, 0);
+        QVERIFY2(iso.out.split("\r\n").contains(riga), qPrintable(iso.out));
+        // --iso without CSV: the columns separated by tabs carry ISO dates too.
+        if (comando[0] == "avvisi") {
+            const Esito testo = Esegui(QStringList{"--cartella", d.path(), "--iso"} + comando);
+            QCOMPARE(testo.out, QString("2024/1\t2024-03-10\t-120,50\tAffitto marzo\tImmobiliare\tscaduta\n"));
+        }
+    }
+
     void primanotaChecksTheQuery_data()
     {
         QTest::addColumn<QStringList>("opzioni");
