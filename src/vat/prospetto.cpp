@@ -114,9 +114,7 @@ vistafattura::Vista Prospetto(const Anno &a, const Periodo &p, const QString &di
     }
     vistafattura::Sezione n;
     n.titolo = QStringLiteral("Note");
-    n.righe.push_back({QStringLiteral("Legenda"), QStringLiteral("(S) scissione dei pagamenti: IVA versata dall'ente "
-                                                                 "pubblico; (D) esigibilit\u00E0 differita: IVA dovuta "
-                                                                 "all'incasso; RC inversione contabile")});
+    n.righe.push_back({QStringLiteral("Legenda"), kLegenda});
     n.righe.push_back({QStringLiteral("Limiti"), kLimiti});
     v.sezioni.push_back(std::move(n));
     return v;

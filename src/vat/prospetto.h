@@ -19,6 +19,11 @@ std::vector<const Liquidazione *> LiquidazioniDi(const Anno &a, const Periodo &p
 // warnings, and what the program leaves to the user.
 vistafattura::Vista Prospetto(const Anno &a, const Periodo &p, const QString &ditta);
 
+// What the marks of the registers mean.
+inline const QString kLegenda = QStringLiteral(
+    "(S) scissione dei pagamenti: l'IVA la versa l'ente pubblico; (D) esigibilit\u00E0 differita: l'IVA \u00E8 dovuta "
+    "quando la fattura \u00E8 pagata; RC inversione contabile; N1-N7 natura dell'operazione senza imposta.");
+
 // What the program does not compute, said on the screen and in the report.
 inline const QString kLimiti = QStringLiteral(
     "Non calcolati: pro-rata di detrazione, regimi del margine, regime agricolo e speciali, ventilazione dei "

@@ -95,6 +95,27 @@ private slots:
         QVERIFY(!QFile::exists(b->File("lipe.xml")));
     }
 
+    void unaFatturaDiUnTrimestreDopo()
+    {
+        // An invoice of May that cannot be read is told, but the first quarter's file is written all the same.
+        std::vector<Documento> d = Trimestre();
+        d.push_back({"m.xml", "TD01", "2026-05-05", "M1", true, "IT", {}, "Cliente S.p.A.",
+                     {{"22.00", {}, "100.00", "22.00", {}}}, {}});
+        Importa(b->cartella.path(), d);
+        QVERIFY(iva::ScriviCadenza(servizi().cartella, iva::Cadenza::Trimestrale));
+        QVERIFY(QFile::remove(b->File("Documenti_Allegati/m.xml")));
+        TfrmIva frm(servizi(), nullptr, 2026);
+        frm.cboPeriodo->setCurrentIndex(0);
+        QVERIFY(frm.lblAvvisi->text().contains("m.xml"));
+        b->scegliFile.risposte = {b->File("lipe.xml")};
+        QTest::mouseClick(frm.cmdLipe, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.Ultimo().tipo, QString("informazione"));
+        QFile f(b->File("lipe.xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QVERIFY2(xml.contains("<iv:ImportoDaVersare>153,52</iv:ImportoDaVersare>"), xml.constData());
+    }
+
     void ivaDellaSchedaAMano()
     {
         // Computed from the card's amount, written into the note, the user's text kept.

@@ -83,8 +83,7 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     m_suggerimenti->Suggerimento(txtPartitaIva, QStringLiteral("La partita IVA della ditta (11 cifre; estera: lettere e cifre)."));
     m_suggerimenti->Suggerimento(txtCodiceFiscale, QStringLiteral("Il codice fiscale della ditta, se diverso dalla partita IVA."));
     m_suggerimenti->Suggerimento(cboLiquidazione, QStringLiteral("Ogni quanto si liquida l'IVA: ogni mese o ogni trimestre."));
-    m_suggerimenti->Suggerimento(txtDichiarante, QStringLiteral("Chi firma la comunicazione IVA, se non il titolare "
-                                                                "(il rappresentante legale di una societ\u00E0)."));
+    m_suggerimenti->Suggerimento(txtDichiarante, QStringLiteral("Chi firma la comunicazione IVA, se non il titolare."));
     m_suggerimenti->Suggerimento(cmdSalva, QStringLiteral("Salva i dati della ditta."));
     m_suggerimenti->Suggerimento(cmdAnnulla, QStringLiteral("Chiude senza salvare."));
     m_suggerimenti->Suggerimento(cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto."));

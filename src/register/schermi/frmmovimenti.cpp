@@ -24,6 +24,7 @@
 #include <QLinearGradient>
 #include <QPushButton>
 
+#include "einvoice/importazione.h"
 #include "vat/schermi/frmivascheda.h"
 #include <QRadioButton>
 
@@ -658,6 +659,12 @@ void TfrmMovimenti::chkCodFiscClick()
 
 void TfrmMovimenti::cmdIvaClick()
 {
+    // An imported invoice's VAT is read from its file; only a paper or foreign invoice is given one by hand.
+    if (!fatture::ChiaveNellaNota(txtNote->text().toLatin1()).isEmpty()) {
+        m_servizi.dialoghi->Informazione(this, QStringLiteral("La scheda viene da una fattura elettronica: i registri IVA "
+                                                              "leggono l'IVA dal file della fattura."));
+        return;
+    }
     TfrmIvaScheda frm(m_servizi, this, txtNote->text(), txtImporto->text());
     m_servizi.dialoghi->MostraModale(&frm);
     if (frm.result() == QDialog::Accepted && frm.Nota() != txtNote->text()) {

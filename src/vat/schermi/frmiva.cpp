@@ -56,6 +56,7 @@ void Riempi(QStandardItemModel *m, const vistafattura::Sezione &s)
         QList<QStandardItem *> celle;
         for (int c = 0; c < r.size(); ++c) {
             auto *i = new QStandardItem(r[c]);
+            i->setToolTip(r[c]);
             // Amounts to the right: the last two columns of a register, the second of the settlement.
             if ((!s.colonne.isEmpty() && c >= r.size() - 2) || (s.colonne.isEmpty() && c == 1))
                 i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -129,7 +130,7 @@ TfrmIva::TfrmIva(Servizi &servizi, QWidget *padre, int anno) : QDialog(padre), m
     lblAvvisi->setWordWrap(true);
     lblAvvisi->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ColoreTesto(lblAvvisi, QColor(0xC0, 0x39, 0x2B));
-    lblLimiti = Etichetta(this, QStringLiteral("lblLimiti"), iva::kLimiti + QLatin1Char(' ') + lipe::kAvvertenza,
+    lblLimiti = Etichetta(this, QStringLiteral("lblLimiti"), iva::kLegenda + QLatin1Char(' ') + iva::kLimiti + QLatin1Char(' ') + lipe::kAvvertenza,
                           QRect(20, 572, 960, 36), Carattere(QStringLiteral("Verdana"), 9), Qt::AlignLeft | Qt::AlignTop);
     lblLimiti->setWordWrap(true);
 
@@ -206,6 +207,10 @@ void TfrmIva::Mostra()
     lblAvvisi->setText(avvisi.join(QLatin1Char('\n')));
     // The LIPE goes by quarter: a month names its quarter, the year has none.
     cmdLipe->setEnabled(p.mese || p.trimestre);
+    cmdLipe->setToolTip(p.mese || p.trimestre ? QStringLiteral("Salva la comunicazione delle liquidazioni periodiche del "
+                                                               "trimestre per l'Agenzia delle Entrate.")
+                                              : QStringLiteral("La comunicazione \u00E8 di un trimestre: scegliere un mese "
+                                                               "o un trimestre."));
 }
 
 void TfrmIva::cmdStampaClick()
@@ -223,7 +228,7 @@ void TfrmIva::cmdPdfClick()
     if (!m_servizi.scegliFile)
         return;
     const iva::Periodo p = Periodo();
-    const QString proposto = QStringLiteral("IVA %1.pdf").arg(p.Nome()).replace(u'\u00B0', u'o');
+    const QString proposto = QStringLiteral("IVA %1.pdf").arg(p.Nome());
     const QString file = m_servizi.scegliFile->Salva(this, QStringLiteral("Salva i registri IVA in PDF"),
                                                      QStringLiteral("Documenti PDF (*.pdf)"), proposto);
     if (file.isEmpty())
@@ -249,14 +254,16 @@ void TfrmIva::cmdLipeClick()
                                              + e.join(QStringLiteral("; ")) + QStringLiteral(". Correggere i Dati della ditta."));
         return;
     }
-    if (!m_anno.registri.errori.isEmpty()) {
+    // The quarter's figures as the command makes them: the invoices up to its
+    // end (a later invoice that cannot be read changes nothing in it).
+    const iva::Anno anno = iva::Liquida(m_servizi.cartella, ditta, m_anno.anno, trimestre == 4,
+                                        iva::Periodo{m_anno.anno, 0, trimestre}.Fine());
+    if (!anno.registri.errori.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: il file LIPE non viene scritto finch\u00E9 una fattura "
-                                                        "non si legge:\r\n\r\n")
-                                             + m_anno.registri.errori.join(QStringLiteral("\r\n")));
+                                                        "fino alla fine del trimestre non si legge:\r\n\r\n")
+                                             + anno.registri.errori.join(QStringLiteral("\r\n")));
         return;
     }
-    // The advance of December is in the last quarter's figures: read with it.
-    const iva::Anno anno = trimestre == 4 ? iva::Liquida(m_servizi.cartella, ditta, m_anno.anno, true) : m_anno;
     const QString progressivo = lipe::ProssimoProgressivo(m_servizi.cartella);
     const QString file = m_servizi.scegliFile->Salva(
         this, QStringLiteral("Salva la comunicazione delle liquidazioni IVA"), QStringLiteral("File XML (*.xml)"),

@@ -70,8 +70,11 @@ TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &no
     cmdOK = Pulsante(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(236, 216, 100, 32));
     cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(344, 216, 100, 32));
     cmdOK->setDefault(true);
-    for (QPushButton *p : {cmdCalcola, cmdTogli, cmdOK, cmdAnnulla})
+    for (QPushButton *p : {cmdCalcola, cmdTogli, cmdOK, cmdAnnulla}) {
         p->setFont(campo);
+        // Return is OK's, whichever button was pressed last.
+        p->setAutoDefault(false);
+    }
 
     const QByteArray n = nota.toLatin1();
     if (const std::optional<QDate> g = importazione::PrimaChiave(n, "PAG").isEmpty() ? std::nullopt : iva::PagamentoNellaNota(n))
