@@ -133,6 +133,18 @@ Soggetto CessionarioSemplificato(const Albero &a, int c)
     return s;
 }
 
+// Each ScontoMaggiorazione of an element: "SC 10.00%" or "MG 5.00" (its per cent, else its amount).
+QStringList Sconti(const Albero &a, int n)
+{
+    QStringList s;
+    for (int x : a.Figli(n, u"ScontoMaggiorazione")) {
+        const QString percentuale = a.Testo(x, u"Percentuale");
+        s << a.Testo(x, u"Tipo").toUpper() + u' '
+                 + (percentuale.isEmpty() ? a.Testo(x, u"Importo") : percentuale + QLatin1Char('%'));
+    }
+    return s;
+}
+
 Documento LeggiCorpo(const Albero &a, int corpo, bool semplificata)
 {
     Documento d;
@@ -145,6 +157,18 @@ Documento LeggiCorpo(const Albero &a, int corpo, bool semplificata)
         if (const QString t = a.nodi[static_cast<size_t>(c)].testo.trimmed(); !t.isEmpty())
             d.causali << t;
     d.divisa = a.Testo(gen, u"Divisa");
+    for (int r : a.Figli(gen, u"DatiRitenuta"))
+        d.ritenute.push_back({a.Testo(r, u"TipoRitenuta"), a.Testo(r, u"ImportoRitenuta"), a.Testo(r, u"AliquotaRitenuta"),
+                              a.Testo(r, u"CausalePagamento")});
+    for (int k : a.Figli(gen, u"DatiCassaPrevidenziale"))
+        d.casse.push_back({a.Testo(k, u"TipoCassa"), a.Testo(k, u"AlCassa"), a.Testo(k, u"ImportoContributoCassa"),
+                           a.Testo(k, u"ImponibileCassa"), a.Testo(k, u"AliquotaIVA"), a.Testo(k, u"Ritenuta"),
+                           a.Testo(k, u"Natura")});
+    d.bollo = a.Testo(gen, u"DatiBollo/ImportoBollo");
+    if (d.bollo.isEmpty() && a.Figlio(gen, u"DatiBollo") >= 0)
+        d.bollo = QStringLiteral("0.00"); // BolloVirtuale without its amount
+    d.sconti = Sconti(a, gen);
+    d.arrotondamento = a.Testo(gen, u"Arrotondamento");
     for (int al : a.Figli(corpo, u"Allegati")) {
         Allegato x;
         x.nome = a.Testo(al, u"NomeAttachment");
@@ -185,6 +209,7 @@ Documento LeggiCorpo(const Albero &a, int corpo, bool semplificata)
         l.prezzoTotale = a.Testo(x, u"PrezzoTotale");
         l.aliquota = a.Testo(x, u"AliquotaIVA");
         l.natura = a.Testo(x, u"Natura");
+        l.sconti = Sconti(a, x);
         d.linee.push_back(std::move(l));
     }
     for (int r : a.Figli(beni, u"DatiRiepilogo")) {

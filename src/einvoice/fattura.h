@@ -40,6 +40,16 @@ struct Linea {
     QString prezzoTotale;        // PrezzoTotale, or Importo of a simplified invoice
     QString aliquota;            // AliquotaIVA ("22.00"); a simplified invoice's Aliquota, or its Imposta
     QString natura;              // Natura of an exempt line ("N2.2")
+    QStringList sconti;          // each ScontoMaggiorazione: "SC 10.00%", "MG 5.00"
+};
+
+// The amounts a document adds or takes besides its lines (withholding tax,
+// pension fund, stamp duty, discounts, rounding), as the file writes them.
+struct Ritenuta {
+    QString tipo, importo, aliquota, causale; // TipoRitenuta RT01..RT06, ImportoRitenuta, AliquotaRitenuta, CausalePagamento
+};
+struct Cassa {
+    QString tipo, aliquota, importo, imponibile, aliquotaIva, ritenuta, natura; // DatiCassaPrevidenziale
 };
 
 // One line of the VAT summary (DatiRiepilogo).
@@ -84,6 +94,11 @@ struct Documento {
     std::vector<Linea> linee;
     std::vector<RiepilogoIva> iva;
     std::vector<Allegato> allegati;
+    std::vector<Ritenuta> ritenute;
+    std::vector<Cassa> casse;
+    QString bollo;               // ImportoBollo (DatiBollo), empty when none
+    QStringList sconti;          // the document's ScontoMaggiorazione, as for a line
+    QString arrotondamento;      // Arrotondamento
 };
 
 struct Fattura {

@@ -109,7 +109,13 @@ Vista DaFattura(const fatturapa::Fattura &f)
                 QString quantita = Numero(x.quantita);
                 if (!x.unitaMisura.isEmpty() && !quantita.isEmpty())
                     quantita += u' ' + x.unitaMisura;
-                l.righe.push_back({x.numero, x.descrizione, quantita, Numero(x.prezzoUnitario),
+                // A line's discounts and surcharges, after its description: its amount is already net of them.
+                QString descrizione = x.descrizione;
+                for (const QString &s : x.sconti)
+                    descrizione += (s.startsWith(QLatin1String("MG")) ? QStringLiteral(" (maggiorazione ")
+                                                                       : QStringLiteral(" (sconto "))
+                                   + Numero(s.mid(3).remove(u'%')) + (s.endsWith(u'%') ? QStringLiteral("%)") : QStringLiteral(")"));
+                l.righe.push_back({x.numero, descrizione, quantita, Numero(x.prezzoUnitario),
                                    Aliquota(x.aliquota, x.natura), Numero(x.prezzoTotale)});
             }
             v.sezioni.push_back(std::move(l));
@@ -150,8 +156,39 @@ Vista DaFattura(const fatturapa::Fattura &f)
             if (ok)
                 totale = (c < 0 ? QStringLiteral("-") : QString()) + fatture::TestoImporto(c);
         }
+        // What the document adds or takes besides its lines, so that its figures add up to the total and the payment.
+        for (const fatturapa::Cassa &k : d.casse)
+            Coppia(t, QStringLiteral("Contributo cassa previdenziale %1").arg(k.tipo),
+                   QStringLiteral("%1 (%2% di %3, IVA %4)%5")
+                       .arg(Numero(k.importo), Numero(k.aliquota), Numero(k.imponibile), Aliquota(k.aliquotaIva, k.natura),
+                            k.ritenuta.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral(", soggetto a ritenuta")
+                                : QString()));
+        for (const QString &s : d.sconti)
+            Coppia(t, s.startsWith(QLatin1String("MG")) ? QStringLiteral("Maggiorazione sul documento")
+                                                          : QStringLiteral("Sconto sul documento"),
+                   s.endsWith(u'%') ? Numero(s.mid(3).chopped(1)) + u'%' : Numero(s.mid(3)));
+        if (!d.bollo.isEmpty())
+            Coppia(t, QStringLiteral("Imposta di bollo"), Numero(d.bollo));
+        if (!d.arrotondamento.isEmpty())
+            Coppia(t, QStringLiteral("Arrotondamento"), Numero(d.arrotondamento));
         Coppia(t, QStringLiteral("Totale documento"),
                Numero(totale) + (d.divisa.isEmpty() ? QString() : u' ' + d.divisa));
+        qint64 trattenute = 0;
+        bool tutte = true;
+        for (const fatturapa::Ritenuta &r : d.ritenute) {
+            Coppia(t, QStringLiteral("Ritenuta %1").arg(r.tipo),
+                   QStringLiteral("-%1 (%2%, causale %3)").arg(Numero(r.importo), Numero(r.aliquota), r.causale));
+            const auto c = fatture::Centesimi(r.importo);
+            tutte = tutte && c;
+            trattenute += c.value_or(0);
+        }
+        // The net to pay: the total less what the buyer withholds for the state.
+        if (!d.ritenute.empty() && tutte)
+            if (const auto c = fatture::Centesimi(totale))
+                Coppia(t, QStringLiteral("Netto a pagare"),
+                       Numero(QString::number(double(*c - trattenute) / 100.0, 'f', 2))
+                           + (d.divisa.isEmpty() ? QString() : u' ' + d.divisa));
         v.sezioni.push_back(std::move(t));
 
         if (!d.rate.empty()) {

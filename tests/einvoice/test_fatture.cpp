@@ -681,6 +681,41 @@ private slots:
         QCOMPARE(l.fattura->documenti[0].allegati[0].Dati(), QByteArray("%PDF-1.4\n% copia di cortesia\n"));
     }
 
+    // A professional's invoice: pension fund, stamp duty, a line discount, a
+    // document discount, rounding and withholding tax all on the page, so
+    // that its figures add up to the total and to the payment.
+    void vistaConRitenutaCassaEBollo()
+    {
+        Fattura f = Ricevuta();
+        f.corpi[0].totale = QStringLiteral("12690.00");
+        f.corpi[0].riepiloghi = {{"10400.00", "2288.00"}};
+        f.corpi[0].rate = {prova::Rata{"MP05", "10690.00"}};
+        QString x = prova::Xml(f);
+        x.replace(QStringLiteral("<ImportoTotaleDocumento>"),
+                  QStringLiteral("<DatiRitenuta><TipoRitenuta>RT01</TipoRitenuta><ImportoRitenuta>2000.00</ImportoRitenuta>"
+                                 "<AliquotaRitenuta>20.00</AliquotaRitenuta><CausalePagamento>A</CausalePagamento></DatiRitenuta>"
+                                 "<DatiBollo><BolloVirtuale>SI</BolloVirtuale><ImportoBollo>2.00</ImportoBollo></DatiBollo>"
+                                 "<DatiCassaPrevidenziale><TipoCassa>TC04</TipoCassa><AlCassa>4.00</AlCassa>"
+                                 "<ImportoContributoCassa>400.00</ImportoContributoCassa><ImponibileCassa>10000.00</ImponibileCassa>"
+                                 "<AliquotaIVA>22.00</AliquotaIVA><Ritenuta>SI</Ritenuta></DatiCassaPrevidenziale>"
+                                 "<ScontoMaggiorazione><Tipo>SC</Tipo><Percentuale>5.00</Percentuale></ScontoMaggiorazione>"
+                                 "<ImportoTotaleDocumento>"));
+        x.replace(QStringLiteral("</ImportoTotaleDocumento>"),
+                  QStringLiteral("</ImportoTotaleDocumento><Arrotondamento>-0.01</Arrotondamento>"));
+        x.replace(QStringLiteral("<PrezzoTotale>100.00</PrezzoTotale>"),
+                  QStringLiteral("<ScontoMaggiorazione><Tipo>SC</Tipo><Importo>10.00</Importo></ScontoMaggiorazione>"
+                                 "<PrezzoTotale>100.00</PrezzoTotale>"));
+        const auto l = vistafattura::LeggiFile(x.toUtf8());
+        QVERIFY2(l.fattura, qPrintable(l.errore));
+        const QStringList r = vistafattura::Righe(vistafattura::DaFattura(*l.fattura));
+        for (const char *atteso : {"Contributo cassa previdenziale TC04: 400,00 (4,00% di 10000,00, IVA 22,00%), soggetto a ritenuta",
+                                   "Sconto sul documento: 5,00%", "Imposta di bollo: 2,00", "Arrotondamento: -0,01",
+                                   "Totale documento: 12690,00 EUR", "Ritenuta RT01: -2000,00 (20,00%, causale A)",
+                                   "Netto a pagare: 10690,00 EUR"})
+            QVERIFY2(r.contains(QString::fromUtf8(atteso)), qPrintable(atteso + QString("\n") + r.join('\n')));
+        QVERIFY2(r.filter("Consulenza (sconto 10,00)").size() == 1, qPrintable(r.join('\n')));
+    }
+
     void numeriDellaVista_data()
     {
         QTest::addColumn<QString>("testo");

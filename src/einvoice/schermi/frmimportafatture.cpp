@@ -214,6 +214,8 @@ void TfrmImportaFatture::cmdVisualizzaClick()
 void TfrmImportaFatture::Rileggi()
 {
     std::vector<raccolta::FileRicevuto> file = raccolta::Raccogli(m_percorsi);
+    const int scelti = static_cast<int>(file.size());
+    int letti = 0;
     QProgressDialog avanzamento(QStringLiteral("Lettura delle fatture in corso..."), QStringLiteral("Annulla"), 0,
                                 static_cast<int>(file.size()), this);
     avanzamento.setWindowTitle(kTitolo);
@@ -221,10 +223,13 @@ void TfrmImportaFatture::Rileggi()
     avanzamento.setMinimumDuration(500);
     const fatture::Scelta scelta{txtCategoria->text(), txtPreavviso->text()};
     fatture::Anteprima a = fatture::Prepara(std::move(file), impostazioni::LeggiDitta(m_servizi.cartella), scelta,
-                                            m_servizi.cartella, QString(), [&avanzamento](int fatti, int) {
+                                            m_servizi.cartella, QString(), [&avanzamento, &letti](int fatti, int) {
                                                 avanzamento.setValue(fatti);
+                                                letti = fatti;
                                                 return !avanzamento.wasCanceled();
                                             });
+    // A reading stopped halfway leaves a list of part of the files: said, and not offered for import.
+    const bool interrotta = avanzamento.wasCanceled();
     avanzamento.reset();
     const int nuove = a.Conta(fatture::Stato::Nuova);
     if (a.file.empty()) {
@@ -248,7 +253,12 @@ void TfrmImportaFatture::Rileggi()
                                              + (l.occupato ? QString() : QStringLiteral("."))
                                              + QStringLiteral(" Le sue schede non si possono importare ora."));
     }
-    cmdImporta->setEnabled(nuove > 0);
+    cmdImporta->setEnabled(nuove > 0 && !interrotta);
+    if (interrotta)
+        lblRiepilogo->setText(QStringLiteral("Lettura interrotta: l'elenco mostra %1 dei %2 file scelti e non si pu\u00F2 "
+                                             "importare. Scegliere di nuovo i file per leggerli tutti.")
+                                  .arg(letti)
+                                  .arg(scelti));
     m_modello->Imposta(std::move(a));
     cmdVisualizza->setEnabled(false);
 }
