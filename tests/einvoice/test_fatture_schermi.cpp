@@ -293,6 +293,30 @@ private slots:
         QCOMPARE(impostazioni::LeggiDitta(servizi().cartella).partitaIva, prova::kDitta);
     }
 
+    // A file of two documents: each row opens its own document, not the file's first.
+    void visualizzaIlDocumentoDellaRiga()
+    {
+        ImpostaDitta();
+        QTemporaryDir d;
+        ScegliFattureFinto scegli;
+        prova::Fattura f;
+        f.corpi.push_back(prova::Corpo{});
+        f.corpi[1].numero = QStringLiteral("124");
+        QVERIFY(prova::Scrivi(d.filePath("lotto.xml"), prova::Utf8(f)));
+        TfrmImportaFatture frm(servizi(), card(), &scegli);
+        frm.Aggiungi({d.filePath("lotto.xml")});
+        QCOMPARE(frm.Modello()->rowCount(), 2);
+        QStringList titoli;
+        b->dialoghi.suModale = [&](QDialog *dlg) { titoli << dlg->windowTitle(); };
+        for (int riga = 0; riga < 2; ++riga) {
+            frm.grdAnteprima->setCurrentIndex(frm.Modello()->index(riga, 0));
+            QTest::mouseClick(frm.cmdVisualizza, Qt::LeftButton);
+        }
+        QCOMPARE(titoli.size(), 2);
+        QVERIFY2(titoli[0].contains("n. 123 ") != titoli[1].contains("n. 123 "), qPrintable(titoli.join(" | ")));
+        QVERIFY(titoli[0].contains("n. 124 ") || titoli[1].contains("n. 124 "));
+    }
+
     void datiDellaDitta_data()
     {
         QTest::addColumn<QString>("piva");

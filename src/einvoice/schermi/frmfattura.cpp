@@ -9,6 +9,8 @@
 #include "ui/convenzioni.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,13 +141,23 @@ void TfrmFattura::cmdSalvaAllegatoClick()
         m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: impossibile scrivere il file %1: %2.").arg(file, s.Motivo()));
 }
 
-void MostraFattura(Servizi &servizi, QWidget *padre, const QByteArray &dati, const QString &nomeFile)
+void MostraFattura(Servizi &servizi, QWidget *padre, const QByteArray &dati, const QString &nomeFile,
+                   const QString &numero, const QString &data)
 {
-    const fatturapa::EsitoLettura l = vistafattura::LeggiFile(dati);
+    fatturapa::EsitoLettura l = vistafattura::LeggiFile(dati);
     if (!l.fattura) {
         servizi.dialoghi->Errore(padre, QStringLiteral("Attenzione: il file %1 non si pu\u00F2 mostrare come fattura: %2.")
                                             .arg(nomeFile, l.errore));
         return;
+    }
+    // A file of several documents opens on the one asked for: it comes first, the others after it.
+    if (!numero.isNull()) {
+        auto &d = l.fattura->documenti;
+        const auto chiesto = std::find_if(d.begin(), d.end(), [&](const fatturapa::Documento &x) {
+            return QString(x.numero).replace(u']', u')') == numero && x.data.left(10) == data;
+        });
+        if (chiesto != d.end())
+            std::rotate(d.begin(), chiesto, chiesto + 1);
     }
     TfrmFattura frm(servizi, padre, *l.fattura, nomeFile);
     servizi.dialoghi->MostraModale(&frm);

@@ -40,4 +40,6 @@ private:
 
 // Reads the file's bytes (plain XML or signed) and shows the invoice; when
 // they hold no invoice the user is told why.
-void MostraFattura(Servizi &servizi, QWidget *padre, const QByteArray &dati, const QString &nomeFile);
+// With `numero` and `data` ("AAAA-MM-GG"), a file of several documents opens on that one.
+void MostraFattura(Servizi &servizi, QWidget *padre, const QByteArray &dati, const QString &nomeFile,
+                   const QString &numero = QString(), const QString &data = QString());

@@ -208,7 +208,10 @@ void TfrmImportaFatture::cmdVisualizzaClick()
     const int f = a.voci[size_t(i.row())].file;
     if (f < 0 || f >= int(a.file.size()))
         return;
-    MostraFattura(m_servizi, this, a.file[size_t(f)].dati, a.file[size_t(f)].nome);
+    // The document of the row, not the file's first.
+    const auto k = fatture::LeggiChiave(a.voci[size_t(i.row())].chiave);
+    MostraFattura(m_servizi, this, a.file[size_t(f)].dati, a.file[size_t(f)].nome, k ? k->numero : QString(),
+                  k ? k->data : QString());
 }
 
 void TfrmImportaFatture::Rileggi()
