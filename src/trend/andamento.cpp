@@ -183,6 +183,8 @@ Elencate Elenca(const QString &percorso, const Selezione &s)
             return true;
         },
         false);
+    std::stable_sort(e.schede.begin(), e.schede.end(),
+                     [](const SchedaElencata &a, const SchedaElencata &b) { return a.data < b.data; });
     return e;
 }
 

@@ -71,7 +71,7 @@ struct SchedaElencata {
 };
 
 struct Elencate {
-    std::vector<SchedaElencata> schede; // in the archive's order
+    std::vector<SchedaElencata> schede; // by date, cards of one day in the archive's order
     qint64 totale = 0;                  // signed sum of the cards' amounts
     bool letto = true;                  // false when the archive could not be read
 };

@@ -269,6 +269,20 @@ private slots:
         QTest::newRow("nothing passes the causale") << "zzz" << inizio << fine << 0 << QStringList{}
                                                     << QList<qint64>{} << qint64(0);
     }
+    // A bar's list is by date, whatever order the cards were written in; one day's in card order.
+    void cardsBehindABarByDate()
+    {
+        QTemporaryDir d;
+        const QString p = Scrivi(d, Carta("20/03/2025", "-3,00") + Carta("5/3/2025", "-1,00") + Carta("10/03/2025", "-2,00")
+                                        + Carta("05/03/2025", "-4,00"));
+        const Elencate e = Elenca(p, Selezione{QDate(2025, 3, 1), QDate(2025, 3, 31), QString(), -1, true, {}});
+        QList<qint64> numeri;
+        for (const SchedaElencata &x : e.schede)
+            numeri << x.numero;
+        QCOMPARE(numeri, (QList<qint64>{2, 4, 3, 1}));
+        QCOMPARE(e.totale, -1000);
+    }
+
     void cardsBehindABar()
     {
         QFETCH(QString, causale);
@@ -295,6 +309,9 @@ private slots:
         QCOMPARE(trovati, numeri);
         QCOMPARE(e.totale, totale);
         QCOMPARE(somma, totale);
+        // By date, whatever the archive's order.
+        for (size_t k = 1; k < e.schede.size(); ++k)
+            QVERIFY(e.schede[k - 1].data <= e.schede[k].data);
         // Each side's list adds up to what the figures say.
         if (categorie.isEmpty() && causale.isEmpty() && lato == 0) {
             const Figure f = Calcola(p, dal, al, causale);

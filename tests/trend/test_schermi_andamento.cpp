@@ -495,7 +495,8 @@ private slots:
     }
 
     // From the balance query: the year, causale and interval chosen there; a
-    // month opens the primanota of that month, a category its cards' list.
+    // month's bar opens the same list as from the tools (that month's expenses,
+    // within the query's interval), a category its cards' list.
     void fromTheBalanceQuery()
     {
         TfrmMenuBilancio *q = b->schermi().frmMenuBilancio;
@@ -516,12 +517,10 @@ private slots:
             QCOMPARE(a->lblIntervallo->text(), QString("Dal 05/01/2025 al 10/03/2025"));
             QCOMPARE(a->lblTitolo->text(), QString("ANDAMENTO E GRAFICI - Causale :  a"));
             b->dialoghi.suModale = [&](QDialog *e) {
-                auto *p = qobject_cast<TfrmBilancio *>(e);
-                QVERIFY(p);
-                p->show();
-                intervalloPrimanota = p->lblIntervallo->text();
-                totalePrimanota = p->lblTotUscite->text();
-                p->close();
+                auto *l = qobject_cast<TfrmSchedeAndamento *>(e);
+                QVERIFY(l);
+                intervalloPrimanota = l->lblTitolo->text();
+                totalePrimanota = l->lblTotale->text();
             };
             a->show();
             QVERIFY(QTest::qWaitForWindowExposed(a));
@@ -539,10 +538,10 @@ private slots:
             a->close();
         };
         QTest::mouseClick(q->imgGrafici, Qt::LeftButton);
-        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAndamento", "frmBilancio", "frmSchedeAndamento"}));
-        // March within the interval: from the 1st to the 10th.
-        QCOMPARE(intervalloPrimanota, QString("Dal   01/03/2025   al   10/03/2025"));
-        QCOMPARE(totalePrimanota, QString::fromUtf8("-19,80 €"));
+        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAndamento", "frmSchedeAndamento", "frmSchedeAndamento"}));
+        // March's expenses within the interval (from the 1st to the 10th), the same sum as the primanota's.
+        QCOMPARE(intervalloPrimanota, QString("Uscite di marzo 2025"));
+        QVERIFY2(totalePrimanota.startsWith(QString::fromUtf8("Totale: -19,80 €")), qPrintable(totalePrimanota));
         // The category's cards of the query's interval and causale only.
         QCOMPARE(categoriaTrovata, QString("Uscite - Casa"));
         QCOMPARE(trovate, QString::fromUtf8("Totale: -1.234,56 € - 1 scheda"));

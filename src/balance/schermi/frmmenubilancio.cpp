@@ -312,7 +312,9 @@ void TfrmMenuBilancio::imgGraficiClick()
         lblDataFine->setText(prima[1]);
         lblFile->setText(prima[2]);
     };
-    if (!archivio || !m_schermi.grafici || !m_schermi.grafici(this, anno, txtTipologia->text(), dal, al, apriMese))
+    // A bar opens its own cards, as from the tools: the month's incomes or expenses.
+    Q_UNUSED(apriMese);
+    if (!archivio || !m_schermi.grafici || !m_schermi.grafici(this, anno, txtTipologia->text(), dal, al, {}))
         m_servizi.dialoghi->Semplice(this, interrogazione::kNonAccessibile);
 }
 
