@@ -149,7 +149,7 @@ private slots:
         QAbstractItemModelTester verifica(frm.Modello(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         ModelloCopie *m = frm.Modello();
         QCOMPARE(m->rowCount(), 2);
-        QCOMPARE(m->columnCount(), 6);
+        QCOMPARE(m->columnCount(), 7);
         const auto cella = [&](int r, int c) { return m->data(m->index(r, c)).toString(); };
         QCOMPARE(cella(0, ModelloCopie::DataOra), QString("05/03/2025 09:00:00"));
         QCOMPARE(cella(0, ModelloCopie::Tipo), QString("Automatica"));
@@ -160,6 +160,9 @@ private slots:
         QCOMPARE(cella(1, ModelloCopie::Anni), QString("2025 (12 schede), 2026 (3 schede)"));
         QCOMPARE(cella(1, ModelloCopie::Dimensione), copie::TestoDimensione(QFileInfo(frm.Modello()->Copie()[1].percorso).size()));
         QCOMPARE(cella(1, ModelloCopie::Stato), QString("integra"));
+        // Two copies of the same second are told apart by their file.
+        QCOMPARE(cella(1, ModelloCopie::File), QFileInfo(m->Copie()[1].percorso).fileName());
+        QVERIFY(m->data(m->index(1, ModelloCopie::Anni), Qt::ToolTipRole).toString().startsWith("2025 (12 schede), 2026 (3 schede)\n"));
         // When each was last checked: the damaged one now, by this list.
         for (int r = 0; r < 2; ++r)
             QCOMPARE(cella(r, ModelloCopie::Controllata),

@@ -53,11 +53,12 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
     lstCopie->verticalHeader()->hide();
     lstCopie->verticalHeader()->setDefaultSectionSize(24);
     lstCopie->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
-    lstCopie->setColumnWidth(ModelloCopie::DataOra, 150);
-    lstCopie->setColumnWidth(ModelloCopie::Tipo, 150);
-    lstCopie->setColumnWidth(ModelloCopie::Anni, 230);
-    lstCopie->setColumnWidth(ModelloCopie::Dimensione, 90);
-    lstCopie->setColumnWidth(ModelloCopie::Stato, 110);
+    lstCopie->setColumnWidth(ModelloCopie::DataOra, 160);
+    lstCopie->setColumnWidth(ModelloCopie::Tipo, 170);
+    lstCopie->setColumnWidth(ModelloCopie::Anni, 300);
+    lstCopie->setColumnWidth(ModelloCopie::Dimensione, 100);
+    lstCopie->setColumnWidth(ModelloCopie::Stato, 120);
+    lstCopie->setColumnWidth(ModelloCopie::Controllata, 150);
     lstCopie->horizontalHeader()->setStretchLastSection(true);
 
     const auto comando = [&](const QString &nome, const QString &svg, int x, const QString &didascalia,
@@ -129,9 +130,20 @@ void TfrmCopie::Aggiorna(bool tutte)
                    });
     const auto danneggiate = std::count_if(elenco.begin(), elenco.end(), [](const copie::InfoCopia &c) { return !c.integra; });
     const bool vuota = elenco.isEmpty();
+    // The copy chosen stays chosen (after a delete, the one at its place): the list does not jump to the top.
+    const int prima = lstCopie->currentIndex().isValid() ? lstCopie->currentIndex().row() : -1;
+    const QString scelta = prima >= 0 ? m_modello->index(prima, ModelloCopie::File).data().toString() : QString();
     m_modello->Imposta(std::move(elenco));
-    if (m_modello->rowCount() > 0)
-        lstCopie->selectRow(0);
+    if (m_modello->rowCount() > 0) {
+        int riga = 0;
+        if (prima >= 0) {
+            riga = std::min(prima, m_modello->rowCount() - 1);
+            for (int r = 0; r < m_modello->rowCount(); ++r)
+                if (m_modello->index(r, ModelloCopie::File).data().toString() == scelta)
+                    riga = r;
+        }
+        lstCopie->selectRow(riga);
+    }
     // Above the list: an empty folder said in words, damaged copies counted
     // (one among many is not left to be found by scrolling).
     const bool programma = QDir::cleanPath(m_cartella) == QDir::cleanPath(m_servizi.cartella.Copie());

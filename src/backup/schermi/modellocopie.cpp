@@ -35,10 +35,16 @@ QVariant ModelloCopie::data(const QModelIndex &indice, int ruolo) const
         case Controllata:
             return c.controllata.isValid() ? c.controllata.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
                                            : QStringLiteral("-");
+        case File:
+            return c.nome;
         }
     }
-    if (ruolo == Qt::ToolTipRole)
-        return c.integra || !c.controllata.isValid() ? c.nome : c.nome + QStringLiteral("\n") + c.difetto;
+    if (ruolo == Qt::ToolTipRole) {
+        // The whole text of a cut cell, then the copy's file.
+        const QString cella = data(indice, Qt::DisplayRole).toString();
+        const QString nome = c.integra || !c.controllata.isValid() ? c.nome : c.nome + QStringLiteral("\n") + c.difetto;
+        return indice.column() == File ? nome : cella + QStringLiteral("\n") + nome;
+    }
     if (ruolo == Qt::ForegroundRole && !c.integra && c.controllata.isValid())
         return QColor(0xC0, 0x39, 0x2B);
     if (ruolo == Qt::ForegroundRole && !c.controllata.isValid())
@@ -65,6 +71,8 @@ QVariant ModelloCopie::headerData(int sezione, Qt::Orientation orientamento, int
         return QStringLiteral("Stato");
     case Controllata:
         return QStringLiteral("Controllata il");
+    case File:
+        return QStringLiteral("File");
     }
     return {};
 }

@@ -9,7 +9,7 @@ class ModelloCopie : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Colonna { DataOra, Tipo, Anni, Dimensione, Stato, Controllata, Colonne };
+    enum Colonna { DataOra, Tipo, Anni, Dimensione, Stato, Controllata, File, Colonne };
     using QAbstractTableModel::QAbstractTableModel;
 
     void Imposta(QList<copie::InfoCopia> copie);
