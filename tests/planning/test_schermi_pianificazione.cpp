@@ -8,6 +8,7 @@
 #include "planning/budget.h"
 #include "planning/schermi/frmavvisi.h"
 #include "planning/schermi/frmbudget.h"
+#include "trend/schermi/frmschedeandamento.h"
 #include "planning/schermi/frmripeti.h"
 #include "planning/schermi/modelloavvisi.h"
 #include "planning/schermi/modellobudget.h"
@@ -486,11 +487,17 @@ private slots:
         QCOMPARE(Colonna(m, ModelloBudget::Consuntivo), (QStringList{"60,00 €", "1.612,00 €"}));
     }
 
+    // A row of the budget opens the cards of its figure: the year's expenses of
+    // exactly that category (not an income, not "Casa al mare"), with their total.
     void budgetFromTheToolsOpensTheCards()
     {
-        QVERIFY(archivi::ScriviFile(b->File("2025.eur"), Carta("05/01/2025", "05/01/2025", "S\xEC", "Affitto", "Casa", "-800,00")));
+        QVERIFY(archivi::ScriviFile(b->File("2025.eur"), Carta("05/01/2025", "05/01/2025", "S\xEC", "Affitto", "Casa", "-800,00")
+                                                          + Carta("06/01/2025", "06/01/2025", "S\xEC", "Rimborso", "Casa", "+50,00")
+                                                          + Carta("07/01/2025", "07/01/2025", "No", "Affitto", "Casa al mare", "-300,00")
+                                                          + Carta("08/02/2025", "08/02/2025", "No", "Tassa", "Casa", "-12,50")));
         QVERIFY(budget::Imposta(CartellaProgramma(b->cartella.path()), "2025", {"Casa", 100000, budget::Periodo::Anno}));
         int trovate = -1;
+        QString totale;
         b->dialoghi.suModale = [&](QDialog *d) {
             if (auto *anno = qobject_cast<TfrmAnno *>(d)) {
                 anno->cmbAnno->setEditText(QStringLiteral("2025"));
@@ -498,16 +505,17 @@ private slots:
             } else if (auto *frm = qobject_cast<TfrmBudget *>(d)) {
                 frm->lstBudget->selectRow(0);
                 frm->lstBudgetDblClick();
-            } else if (auto *trova = qobject_cast<TfrmTrovaMovimenti *>(d)) {
-                trova->txtCategoria->text() == QLatin1String("Casa") ? trovate = trova->lstRecords->model()->rowCount()
-                                                                      : trovate = -2;
+            } else if (auto *elenco = qobject_cast<TfrmSchedeAndamento *>(d)) {
+                trovate = elenco->grdSchede->model()->rowCount();
+                totale = elenco->lblTotale->text();
             }
         };
         TfrmStrumenti *strumenti = s().frmStrumenti;
         strumenti->Mostra();
         strumenti->imgBudget->click();
-        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAnno", "frmBudget", "frmTrovaMovimenti"}));
-        QCOMPARE(trovate, 1);
+        QCOMPARE(b->dialoghi.modali, (QStringList{"frmAnno", "frmBudget", "frmSchedeAndamento"}));
+        QCOMPARE(trovate, 2);
+        QVERIFY2(totale.startsWith(QString::fromUtf8("Totale: -812,50 €")), qPrintable(totale));
     }
 };
 

@@ -8,6 +8,8 @@
 #include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "trend/schermi/frmandamento.h"
+#include "trend/schermi/frmschedeandamento.h"
+#include "trend/andamento.h"
 #include "planning/schermi/frmbudget.h"
 #include "search/schermi/frmtrovamovimenti.h"
 #include "vat/schermi/frmiva.h"
@@ -145,13 +147,18 @@ void TfrmStrumenti::imgAndamentoClick()
 void TfrmStrumenti::imgBudgetClick()
 {
     if (const auto anno = ChiediAnno())
-        MostraBudget(m_servizi, this, *anno, [this, archivio = m_servizi.cartella.Archivio(*anno)](QWidget *padre,
-                                                                                               const QString &categoria) {
-            // The find list of the year's archive, filtered on the category.
-            TfrmTrovaMovimenti trova(m_servizi, padre, archivio.value_or(QString()));
-            trova.txtCategoria->setText(categoria);
-            trova.btnCercaClick();
-            m_servizi.dialoghi->MostraModale(&trova);
+        MostraBudget(m_servizi, this, *anno, [this, a = anno->toInt(), archivio = m_servizi.cartella.Archivio(*anno)](
+                                                  QWidget *padre, const QString &categoria) {
+            // The cards of the row's figure: the year's expenses of exactly that category, with their total.
+            andamento::Selezione s;
+            s.dal = QDate(a, 1, 1);
+            s.al = QDate(a, 12, 31);
+            s.lato = -1;
+            s.tutteLeCategorie = false;
+            s.categorie = {categoria};
+            TfrmSchedeAndamento elenco(m_servizi, padre, archivio.value_or(QString()), s,
+                                       QStringLiteral("Uscite %1 - %2").arg(a).arg(categoria));
+            m_servizi.dialoghi->MostraModale(&elenco);
         });
 }
 
