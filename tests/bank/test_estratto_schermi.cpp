@@ -185,6 +185,28 @@ private slots:
         QCOMPARE(frm.result(), int(QDialog::Accepted));
     }
 
+    // F3 (and its button) goes to the next line to confirm after the chosen one, from the top at the end;
+    // none left: nothing to go to.
+    void prossimaDaConfermare()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({f});
+        frm.show();
+        QVERIFY(Banco::Attiva(&frm));
+        QVERIFY(frm.cmdProssima->isEnabled());
+        frm.grdEstratto->selectRow(2);
+        QTest::keyClick(&frm, Qt::Key_F3);
+        QCOMPARE(frm.grdEstratto->currentIndex().row(), 1);
+        frm.grdEstratto->selectRow(0);
+        QTest::mouseClick(frm.cmdProssima, Qt::LeftButton);
+        QCOMPARE(frm.grdEstratto->currentIndex().row(), 1);
+        // Confirmed: no line left to confirm.
+        QTest::mouseClick(frm.cmdNuova, Qt::LeftButton);
+        QVERIFY(!frm.cmdProssima->isEnabled());
+    }
+
     void nuovaSchedaDaUnaRigaDaConfermare()
     {
         const QString f = Prepara();

@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 
 using namespace convenzioni;
@@ -92,6 +93,16 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     txtProfilo->setMaxLength(50);
     txtProfilo->setAccessibleName(lblProfilo->text());
     cmdColonne = Pulsante(this, QStringLiteral("cmdColonne"), QStringLiteral("Colonne..."), QRect(446, 540, 110, 32));
+    cmdProssima = Pulsante(this, QStringLiteral("cmdProssima"), QStringLiteral("Da confermare (F3)"),
+                           QRect(566, 540, 166, 32));
+    cmdProssima->setFont(Carattere(QStringLiteral("Verdana"), 10));
+    cmdProssima->setAutoDefault(false);
+    cmdProssima->setEnabled(false);
+    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, [this] {
+        if (cmdProssima->isEnabled())
+            cmdProssimaClick();
+    });
     cmdRegistra = Pulsante(this, QStringLiteral("cmdRegistra"), QStringLiteral("Registra"), QRect(740, 522, 110, 34));
     cmdAnnulla = Pulsante(this, QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), QRect(860, 522, 110, 34));
     cmdRegistra->setEnabled(false);
@@ -109,6 +120,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
         {cmdEscludi, QStringLiteral("Il movimento non viene registrato.")},
         {txtProfilo, QStringLiteral("Per i file CSV, XLSX o XLS di una banca sconosciuta: il profilo che dice che cosa c'è in ogni colonna.")},
         {cmdColonne, QStringLiteral("Indica le colonne del file e le conserva nel profilo con il nome scritto a sinistra.")},
+        {cmdProssima, QStringLiteral("Va al prossimo movimento da confermare (tasto F3).")},
         {cmdRegistra, QStringLiteral("Salda le schede e inserisce le nuove schede dell'elenco.")},
         {cmdAnnulla, QStringLiteral("Chiude senza scrivere nulla.")},
     });
@@ -122,6 +134,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     connect(cmdNuova, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdNuovaClick);
     connect(cmdEscludi, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdEscludiClick);
     connect(cmdColonne, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdColonneClick);
+    connect(cmdProssima, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdProssimaClick);
     // A profile changed reads the files again; the focus passing through
     // the field does not, and choices made on the lines are not lost
     // without a question.
@@ -203,6 +216,24 @@ void TfrmEstrattoConto::Riepilogo()
                                         {QStringLiteral("escluse"), a.Conta(Stato::Esclusa)},
                                         {QStringLiteral("rifiutate"), a.Conta(Stato::Rifiutata)}}));
     cmdRegistra->setEnabled(a.archivioLetto && (a.Conta(Stato::Saldata) + a.Conta(Stato::Nuova)) > 0);
+    cmdProssima->setEnabled(a.Conta(Stato::DaConfermare) > 0);
+}
+
+void TfrmEstrattoConto::cmdProssimaClick()
+{
+    const banca::Anteprima &a = m_modello->Anteprima();
+    const int n = int(a.voci.size());
+    const int da = RigaScelta();
+    // After the chosen line, then from the top.
+    for (int k = 1; k <= n; ++k) {
+        const int r = (da + k) % n;
+        if (r >= 0 && a.voci[size_t(r)].stato == banca::Stato::DaConfermare) {
+            grdEstratto->selectRow(r);
+            grdEstratto->scrollTo(m_modello->index(r, 0));
+            grdEstratto->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 int TfrmEstrattoConto::RigaScelta() const

@@ -35,6 +35,8 @@ public:
     QLabel *lblProfilo;
     QLineEdit *txtProfilo;
     QPushButton *cmdColonne, *cmdRegistra, *cmdAnnulla;
+    // The next line to confirm after the chosen one (F3): thousands of lines need not be scrolled.
+    QPushButton *cmdProssima;
     ModelloEstratto *Modello() const { return m_modello; }
 
 public slots:
@@ -44,6 +46,7 @@ public slots:
     void cmdNuovaClick();
     void cmdEscludiClick();
     void cmdColonneClick();
+    void cmdProssimaClick();
     void cmdRegistraClick();
     void cmdAnnullaClick();
 
