@@ -90,6 +90,13 @@ std::optional<QStringDecoder::Encoding> CodificaUtf16(const QByteArray &dati);
 Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo = nullptr);
 Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo = nullptr);  // BIFF, through libfreexl
 Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo = nullptr); // an HTML table saved as ".xls"
+// The rows of a spreadsheet's first sheet (XLSX, XLS, or an HTML table saved
+// as ".xls"), as the readers above take them; nullopt for any other file.
+// `errore` says why a spreadsheet could not be read.
+std::optional<std::vector<QStringList>> RigheDelFoglio(const QByteArray &dati, QString &errore);
+std::vector<QStringList> RigheXlsx(const QByteArray &dati, QString &errore);
+std::vector<QStringList> RigheXls(const QByteArray &dati, QString &errore);
+std::vector<QStringList> RigheHtml(const QByteArray &dati, QString &errore);
 bool PareHtml(const QByteArray &dati);
 // How a bank's XML is read (base/xml.h): a DOCTYPE passes, what it declares
 // never expanded; a broken document is "XML non valido (motivo, riga N)".

@@ -52,24 +52,23 @@ constexpr unsigned kRigheMassime = 1000000;
 
 } // namespace
 
-Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo)
+std::vector<QStringList> RigheXls(const QByteArray &dati, QString &errore)
 {
-    Lettura l;
     const FileInMemoria f(dati);
     const void *h = nullptr;
     if (!f.Valido() || freexl_open(f.Percorso().constData(), &h) != FREEXL_OK || !h) {
         if (h)
             freexl_close(h);
-        l.errore = QStringLiteral("file XLS danneggiato o non leggibile");
-        return l;
+        errore = QStringLiteral("file XLS danneggiato o non leggibile");
+        return {};
     }
     std::vector<QStringList> righe;
     unsigned int quante = 0;
     unsigned short colonne = 0;
     if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &quante, &colonne) != FREEXL_OK) {
         freexl_close(h);
-        l.errore = QStringLiteral("il file XLS non contiene fogli");
-        return l;
+        errore = QStringLiteral("il file XLS non contiene fogli");
+        return {};
     }
     quante = std::min(quante, kRigheMassime);
     colonne = static_cast<unsigned short>(std::min<unsigned>(colonne, kColonneMassime));
@@ -104,6 +103,15 @@ Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo)
         righe.push_back(riga);
     }
     freexl_close(h);
+    return righe;
+}
+
+Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo)
+{
+    Lettura l;
+    const std::vector<QStringList> righe = RigheXls(dati, l.errore);
+    if (!l.errore.isEmpty())
+        return l;
     return DaTabella(righe, QStringLiteral("XLS"), profilo);
 }
 
@@ -131,21 +139,40 @@ bool PareHtml(const QByteArray &dati)
     return inizio.contains("<table") || inizio.contains("<html") || inizio.contains("<!doctype html");
 }
 
-Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo)
+std::vector<QStringList> RigheHtml(const QByteArray &dati, QString &errore)
 {
-    Lettura l;
     xml::Albero a;
     if (!xml::LeggiHtml(dati, a).isEmpty()) {
-        l.errore = QStringLiteral("tabella HTML non leggibile");
-        return l;
+        errore = QStringLiteral("tabella HTML non leggibile");
+        return {};
     }
     std::vector<QStringList> righe;
     Righe(a, 0, righe);
     if (righe.empty()) {
-        l.errore = QStringLiteral("il file non contiene una tabella di movimenti");
-        return l;
+        errore = QStringLiteral("il file non contiene una tabella di movimenti");
+        return {};
     }
+    return righe;
+}
+
+Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo)
+{
+    Lettura l;
+    const std::vector<QStringList> righe = RigheHtml(dati, l.errore);
+    if (!l.errore.isEmpty())
+        return l;
     return DaTabella(righe, QStringLiteral("XLS"), profilo);
+}
+
+std::optional<std::vector<QStringList>> RigheDelFoglio(const QByteArray &dati, QString &errore)
+{
+    if (dati.startsWith("PK\x03\x04"))
+        return RigheXlsx(dati, errore);
+    if (dati.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        return RigheXls(dati, errore);
+    if (PareHtml(dati))
+        return RigheHtml(dati, errore);
+    return std::nullopt;
 }
 
 } // namespace banca

@@ -71,16 +71,13 @@ int Colonna(const QString &ref)
 
 } // namespace
 
-Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
+std::vector<QStringList> RigheXlsx(const QByteArray &dati, QString &errore)
 {
-    Lettura l;
-    QString errore;
     const QStringList voluti = {QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/workbook.xml"),
                                 QStringLiteral("xl/_rels/workbook.xml.rels")};
     const std::map<QString, QByteArray> m = Membri(dati, voluti, errore);
     if (!errore.isEmpty()) {
-        l.errore = errore;
-        return l;
+                return {};
     }
     // The first sheet of the workbook, through its relation.
     QString foglio;
@@ -100,22 +97,22 @@ Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
     if (!m.count(foglio))
         foglio = QStringLiteral("xl/worksheets/sheet1.xml");
     if (!m.count(foglio)) {
-        l.errore = QStringLiteral("il file XLSX non contiene fogli");
-        return l;
+        errore = QStringLiteral("il file XLSX non contiene fogli");
+        return {};
     }
     std::vector<QString> condivise;
     if (m.count(QStringLiteral("xl/sharedStrings.xml"))) {
         xml::Albero ss;
-        l.errore = xml::Leggi(m.at(QStringLiteral("xl/sharedStrings.xml")), ss, LimitiXml());
-        if (!l.errore.isEmpty())
-            return l;
+        errore = xml::Leggi(m.at(QStringLiteral("xl/sharedStrings.xml")), ss, LimitiXml());
+        if (!errore.isEmpty())
+            return {};
         for (int si : ss.Figli(0, u"si"))
             condivise.push_back(ss.TestoIntero(si));
     }
     xml::Albero ws;
-    l.errore = xml::Leggi(m.at(foglio), ws, LimitiXml());
-    if (!l.errore.isEmpty())
-        return l;
+    errore = xml::Leggi(m.at(foglio), ws, LimitiXml());
+    if (!errore.isEmpty())
+        return {};
     std::vector<QStringList> righe;
     for (int row : ws.Figli(ws.Figlio(0, u"sheetData"), u"row")) {
         QStringList riga;
@@ -142,6 +139,15 @@ Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
         }
         righe.push_back(riga);
     }
+    return righe;
+}
+
+Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
+{
+    Lettura l;
+    const std::vector<QStringList> righe = RigheXlsx(dati, l.errore);
+    if (!l.errore.isEmpty())
+        return l;
     return DaTabella(righe, QStringLiteral("XLSX"), profilo);
 }
 

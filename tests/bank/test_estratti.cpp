@@ -731,6 +731,30 @@ private slots:
         QCOMPARE(l.estratti[0].righe[1].valuta, QDate(2026, 1, 7));
     }
 
+    // A spreadsheet's rows as the column profile's window shows them: XLSX,
+    // XLS and an HTML table alike; a text file is none.
+    void righeDelFoglio()
+    {
+        const QList<QStringList> righe = {{QStringLiteral("Data"), QStringLiteral("Descrizione"), QStringLiteral("Importo")},
+                                          {QStringLiteral("15/01/2026"), QStringLiteral("BONIFICO"), QStringLiteral("10")}};
+        QString errore;
+        const QList<QList<QVariant>> celle = {{QStringLiteral("Data"), QStringLiteral("Descrizione"), QStringLiteral("Importo")},
+                                              {QStringLiteral("15/01/2026"), QStringLiteral("BONIFICO"), QStringLiteral("10")}};
+        for (const QByteArray &x : {Xlsx(righe), Xls(celle),
+                                    QByteArray("<html><table><tr><td>Data</td><td>Descrizione</td><td>Importo</td></tr>"
+                                               "<tr><td>15/01/2026</td><td>BONIFICO</td><td>10</td></tr></table></html>")}) {
+            const auto r = RigheDelFoglio(x, errore);
+            QVERIFY(r);
+            QVERIFY2(errore.isEmpty(), qPrintable(errore));
+            QCOMPARE(r->size(), size_t(2));
+            QCOMPARE((*r)[0].mid(0, 3), righe[0]);
+            QCOMPARE((*r)[1].value(1), QStringLiteral("BONIFICO"));
+        }
+        QVERIFY(!RigheDelFoglio("Data;Importo\n15/01/2026;10\n", errore));
+        QVERIFY(RigheDelFoglio(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, 'x'), errore));
+        QVERIFY(!errore.isEmpty()); // a damaged XLS: said
+    }
+
     void xls()
     {
         const QByteArray x = Xls({{QStringLiteral("Movimenti del conto"), QString()},

@@ -307,23 +307,43 @@ void TfrmEstrattoConto::cmdEscludiClick()
 
 void TfrmEstrattoConto::cmdColonneClick()
 {
-    // The first lines of the first file refused (else of the first file), as they are.
+    // The first lines of the first file refused (else of the first file): the
+    // file the preview names, found by its origin; a spreadsheet's first sheet
+    // as rows of cells, a text file as it is.
     const std::vector<importazione::FileRaccolto> file = importazione::Raccogli(m_percorsi, banca::NomeDiEstratto);
     const banca::Anteprima &a = m_modello->Anteprima();
-    size_t scelto = 0;
-    for (size_t i = 0; i < a.file.size() && i < file.size(); ++i)
-        if (!a.file[i].errore.isEmpty()) {
-            scelto = i;
+    QString origine = a.file.empty() ? QString() : a.file.front().origine;
+    for (const banca::FileLetto &f : a.file)
+        if (!f.errore.isEmpty()) {
+            origine = f.origine;
             break;
         }
+    const importazione::FileRaccolto *scelto = file.empty() ? nullptr : &file.front();
+    for (const importazione::FileRaccolto &f : file)
+        if (f.origine == origine)
+            scelto = &f;
     QString esempio;
-    if (scelto < file.size()) {
-        const QByteArray inizio = file[scelto].dati.left(4096);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        esempio = utf8.decode(inizio);
-        if (utf8.hasError())
-            esempio = cp1252::Decodifica(inizio);
-        esempio = esempio.split(u'\n').mid(0, 15).join(u'\n');
+    if (scelto) {
+        QString errore;
+        if (const auto righe = banca::RigheDelFoglio(scelto->dati, errore)) {
+            QStringList testo;
+            // Each cell with its column's number, as the profile counts them (from 1).
+            for (size_t r = 0; r < righe->size() && r < 15; ++r) {
+                QStringList celle;
+                for (qsizetype k = 0; k < (*righe)[r].size(); ++k)
+                    celle << QStringLiteral("%1: %2").arg(k + 1).arg((*righe)[r][k]);
+                testo << celle.join(QStringLiteral(" | "));
+            }
+            esempio = errore.isEmpty() ? testo.join(u'\n') : errore;
+        } else {
+            const QByteArray inizio = scelto->dati.left(4096);
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            esempio = utf8.decode(inizio);
+            if (utf8.hasError())
+                esempio = cp1252::Decodifica(inizio);
+            esempio = esempio.split(u'\n').mid(0, 15).join(u'\n');
+        }
+        esempio = QStringLiteral("%1\n\n").arg(scelto->origine.section(u'/', -1)) + esempio;
     }
     TfrmProfiloColonne frm(m_servizi, this, txtProfilo->text().trimmed(), esempio);
     m_servizi.dialoghi->MostraModale(&frm);
