@@ -287,7 +287,9 @@ private slots:
             QTest::mouseClick(p->cmdSalva, Qt::LeftButton);
         };
         QTest::mouseClick(frm.cmdColonne, Qt::LeftButton);
-        QVERIFY(esempio.startsWith(QStringLiteral("Giorno|Cosa|Chi|Euro\n15/01/2026;Pagamento")));
+        // The file named first, then its lines as they are.
+        QVERIFY2(esempio.startsWith(QStringLiteral("banca.csv\n\nGiorno|Cosa|Chi|Euro\n15/01/2026;Pagamento")),
+                 qPrintable(esempio));
         QCOMPARE(frm.txtProfilo->text(), QStringLiteral("Banca del paese"));
         QCOMPARE(frm.Modello()->rowCount(), 2);
         QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Controparte), QStringLiteral("BIANCHI"));
