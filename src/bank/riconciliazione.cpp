@@ -37,6 +37,21 @@
 
 namespace banca {
 
+namespace {
+// The settings section of the lines left out, by their keys.
+const QString kSezioneEscluse = QStringLiteral("Estratto conto: righe escluse");
+// "[EC 0123abcd...]" -> "0123abcd...": a key the settings file holds as it is.
+QString ChiaveEsclusa(const QByteArray &chiave)
+{
+    QByteArray k = chiave;
+    if (k.startsWith("[EC "))
+        k = k.mid(4);
+    if (k.endsWith(']'))
+        k.chop(1);
+    return QString::fromLatin1(k).toLower();
+}
+} // namespace
+
 QString TestoStato(Stato s)
 {
     switch (s) {
@@ -1317,6 +1332,22 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             v.candidati = v.schede; // to go back to on the review screen
         v.motivo = std::move(esiti[j].motivo);
     }
+    // Lines the user left out in a registration before stay out (the review
+    // can still take them back): read once from the settings.
+    {
+        const QHash<QString, QString> escluse =
+            ini::LeggiSezione(cartella.FileImpostazioni(), kSezioneEscluse, ini::kFileImpostazioni);
+        if (!escluse.isEmpty())
+            for (const size_t q : quali) {
+                Voce &v = a.voci[q];
+                if ((v.stato == Stato::Nuova || v.stato == Stato::DaConfermare || v.stato == Stato::Saldata)
+                    && escluse.contains(ChiaveEsclusa(v.chiave))) {
+                    v.stato = Stato::Esclusa;
+                    v.schede.clear();
+                    v.motivo = QStringLiteral("esclusa in una registrazione precedente");
+                }
+            }
+    }
     // The category of each new card: its counterparty's, looked up once
     // however many of its lines are new.
     std::unordered_map<QString, QString, HashQString> categorie;
@@ -1410,6 +1441,17 @@ void Escludi(Anteprima &a, size_t voce)
 EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, const QDateTime &adesso)
 {
     EsitoRegistrazione e;
+    // The lines left out are remembered, so that the next statement that repeats them leaves them out too.
+    {
+        QList<QPair<QString, QString>> escluse;
+        for (const Voce &v : a.voci)
+            if (v.stato == Stato::Esclusa && !v.chiave.isEmpty())
+                escluse << qMakePair(ChiaveEsclusa(v.chiave), adesso.date().toString(QStringLiteral("dd/MM/yyyy")));
+        if (!escluse.isEmpty()
+            && !ini::Scrivi(cartella.FileImpostazioni(), kSezioneEscluse, escluse, ini::kFileImpostazioni))
+            e.avvisi << QStringLiteral("Le righe escluse non si sono potute ricordare nelle impostazioni: alla prossima "
+                                       "lettura compariranno di nuovo.");
+    }
     // What each year gets: cards to settle (card number -> the line) and new cards.
     std::map<QString, std::map<qint64, std::pair<int, size_t>>> saldare; // anno -> numero -> (aperta, voce)
     std::map<QString, std::vector<size_t>> nuove;

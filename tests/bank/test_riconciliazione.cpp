@@ -502,6 +502,31 @@ private slots:
         QCOMPARE(TestoStato(b.voci[1].stato), QStringLiteral("nuova"));
     }
 
+    // A line left out stays out when a later statement repeats it (it can
+    // still be taken back on the review); nothing is written for it.
+    void unaRigaEsclusaRestaEsclusa()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        prova::Camt x;
+        x.voci = {Movimento("3.00", "DBIT", "2026-01-12", "BANCA", "COMMISSIONI"),
+                  Movimento("45.00", "DBIT", "2026-01-13", "BAR CENTRALE", "POS")};
+        Anteprima a = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(Stati(a), (QStringList{"nuova -", "nuova -"}));
+        Escludi(a, 0);
+        const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
+        QVERIFY2(e.riuscito, qPrintable(e.errori.join(u'|')));
+        QCOMPARE(e.nuove, 1);
+        // The same lines again, and one more: the left-out line is out again, the written one already imported.
+        x.voci.push_back(Movimento("7.00", "DBIT", "2026-01-15", "EDICOLA", "GIORNALI"));
+        Anteprima b = PreparaDa({{QStringLiteral("e2.xml"), prova::Xml(x)}}, c);
+        QCOMPARE(TestoStato(b.voci[0].stato), QStringLiteral("esclusa"));
+        QCOMPARE(TestoStato(b.voci[1].stato), QStringLiteral("già importata"));
+        QCOMPARE(TestoStato(b.voci[2].stato), QStringLiteral("nuova"));
+        RendiNuova(b, 0);
+        QCOMPARE(TestoStato(b.voci[0].stato), QStringLiteral("nuova"));
+    }
+
     // An advance accepted on an invoice splits its card: the part paid
     // settled, the rest open with the same due date and reference, in one
     // change; the due list then shows the rest. The whole card is never
