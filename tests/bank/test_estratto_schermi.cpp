@@ -207,6 +207,24 @@ private slots:
         QVERIFY(!frm.cmdProssima->isEnabled());
     }
 
+    // The chosen files taken off the list: asked first (No keeps them), nothing registered.
+    void svuotaElenco()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({f});
+        QCOMPARE(frm.Modello()->rowCount(), 4);
+        b->dialoghi.risposte = {false};
+        frm.cmdSvuota->click();
+        QCOMPARE(frm.Modello()->rowCount(), 4);
+        b->dialoghi.risposte = {true};
+        frm.cmdSvuota->click();
+        QCOMPARE(frm.Modello()->rowCount(), 0);
+        QVERIFY(!frm.cmdRegistra->isEnabled());
+        QCOMPARE(Leggi(b->File("2026.eur"))[0].Saldato, kNo);
+    }
+
     void nuovaSchedaDaUnaRigaDaConfermare()
     {
         const QString f = Prepara();

@@ -64,6 +64,9 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
 {
     cmdGuida = new ImmagineComando(Banda(), QStringLiteral("cmdGuida"), QStringLiteral(":/img/cmd_guida.svg"),
                                    QRect(900, 14, 48, 48));
+    cmdSvuota = new ImmagineComando(Banda(), QStringLiteral("cmdSvuota"), QStringLiteral(":/img/cancella.svg"),
+                                    QRect(820, 14, 48, 48));
+    cmdSvuota->setToolTip(QStringLiteral("Svuota l'elenco"));
     cmdFile->setToolTip(QStringLiteral("Scegli gli estratti conto"));
     cmdCartella->setToolTip(QStringLiteral("Scegli una cartella di estratti conto"));
     cmdGuida->setToolTip(QStringLiteral("Guida"));
@@ -114,6 +117,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
         {cmdFile, QStringLiteral("Sceglie gli estratti conto: CBI, camt, CSV, XLSX, XLS, OFX o raccolte .zip (anche trascinandoli qui).")},
         {cmdCartella, QStringLiteral("Sceglie una cartella: vi si cercano gli estratti conto a ogni livello.")},
         {cmdGuida, QStringLiteral("Visualizza la pagina della guida sensibile al contesto.")},
+        {cmdSvuota, QStringLiteral("Svuota l'elenco: i file scelti finora sono tolti, nulla viene registrato.")},
         {cboCandidati, QStringLiteral("Le schede aperte che il movimento può saldare.")},
         {cmdAccetta, QStringLiteral("Il movimento salda la scheda scelta.")},
         {cmdNuova, QStringLiteral("Il movimento diventa una nuova scheda, già saldata.")},
@@ -127,6 +131,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file degli estratti conto."));
 
     connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdGuidaClick);
+    connect(cmdSvuota, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdSvuotaClick);
     connect(grdEstratto->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmEstrattoConto::grdEstrattoSelectionChanged);
     connect(m_modello, &QAbstractItemModel::modelReset, this, &TfrmEstrattoConto::grdEstrattoSelectionChanged);
@@ -155,7 +160,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     }
     connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
-    Completa({{cmdGuida, QStringLiteral("Guida")}});
+    Completa({{cmdSvuota, QStringLiteral("Svuota elenco")}, {cmdGuida, QStringLiteral("Guida")}});
 }
 
 void TfrmEstrattoConto::cmdGuidaClick() { MostraGuidaEstratto(m_servizi, this); }
@@ -217,6 +222,21 @@ void TfrmEstrattoConto::Riepilogo()
                                         {QStringLiteral("rifiutate"), a.Conta(Stato::Rifiutata)}}));
     cmdRegistra->setEnabled(a.archivioLetto && (a.Conta(Stato::Saldata) + a.Conta(Stato::Nuova)) > 0);
     cmdProssima->setEnabled(a.Conta(Stato::DaConfermare) > 0);
+}
+
+void TfrmEstrattoConto::cmdSvuotaClick()
+{
+    if (m_percorsi.isEmpty())
+        return;
+    // The choices made on the lines go with the files: asked, No by default.
+    if (!m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Togliere dall'elenco i file scelti? Le scelte fatte sulle "
+                                                             "righe vanno perse; nulla \u00E8 stato registrato.")))
+        return;
+    m_percorsi.clear();
+    m_modello->Imposta({});
+    cmdRegistra->setEnabled(false);
+    cmdProssima->setEnabled(false);
+    lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file degli estratti conto."));
 }
 
 void TfrmEstrattoConto::cmdProssimaClick()

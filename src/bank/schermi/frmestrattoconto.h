@@ -28,6 +28,7 @@ public:
     TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEstratti *scegli = nullptr);
 
     ImmagineComando *cmdGuida;
+    ImmagineComando *cmdSvuota; // takes the chosen files off the list
     QTableView *grdEstratto;
     QLabel *lblCandidati;
     QComboBox *cboCandidati;
@@ -41,6 +42,7 @@ public:
 
 public slots:
     void cmdGuidaClick();
+    void cmdSvuotaClick();
     void grdEstrattoSelectionChanged();
     void cmdAccettaClick();
     void cmdNuovaClick();
