@@ -277,6 +277,35 @@ private slots:
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
     }
 
+    // Unsaved changes on the card: asked before the review reads the card again;
+    // No opens nothing and keeps them, Yes saves them and the review settles the saved card.
+    void dallaSchedaConModifiche()
+    {
+        const QString f = Prepara();
+        TfrmMovimenti *card = b->schermi().frmMovimenti;
+        card->lblFile->setText(b->File("2026.eur"));
+        QTest::mouseClick(card->cmdPrimo, Qt::LeftButton);
+        card->txtPromemoria->setText(QStringLiteral("chiamare il cliente"));
+        card->txtBeneficiario->setText(QStringLiteral("Rossi Caff\u00E8"));
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *frm = qobject_cast<TfrmEstrattoConto *>(d);
+            QVERIFY(frm);
+            frm->Aggiungi({f});
+            QTest::mouseClick(frm->cmdRegistra, Qt::LeftButton);
+        };
+        b->dialoghi.risposte = {false};
+        QTest::mouseClick(card->cmdEstratto, Qt::LeftButton);
+        QVERIFY(!b->dialoghi.modali.contains(QStringLiteral("frmEstrattoConto")));
+        QCOMPARE(card->txtPromemoria->text(), QStringLiteral("chiamare il cliente"));
+        b->dialoghi.risposte = {true, true, true};
+        QTest::mouseClick(card->cmdEstratto, Qt::LeftButton);
+        QVERIFY2(!b->dialoghi.modali.isEmpty(), qPrintable(b->dialoghi.Ultimo().testo));
+        QCOMPARE(b->dialoghi.modali.last(), QStringLiteral("frmEstrattoConto"));
+        QVERIFY(card->chkSaldato->isChecked());
+        QCOMPARE(card->txtPromemoria->text(), QStringLiteral("chiamare il cliente"));
+        QCOMPARE(Leggi(b->File("2026.eur"))[0].Promemoria, QStringLiteral("chiamare il cliente"));
+    }
+
     // A bank the program does not know: its columns said once, kept as a named profile.
     void profiloDiColonne()
     {

@@ -707,8 +707,30 @@ void TfrmMovimenti::cmdEsportaClick()
 
 // The bank's statement reconciled with the cards; the card on screen is shown
 // again, since it may have been settled.
+bool TfrmMovimenti::ModificheSalvate(const QString &azione)
+{
+    const qint64 n = testo::Trimmed(lblPosizione->text()).toLongLong();
+    if (n < 1)
+        return true;
+    btnCents->click();
+    const auto scheda = schedalogica::LeggiScheda(Archivio(), n);
+    if (!scheda || schedalogica::PerLoSchermo(RecordDalloSchermo()) == *scheda)
+        return true;
+    if (!m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("La scheda ha modifiche non ancora salvate.\r\n\r\n"
+                                                            "Salvarle prima di %1? Rispondendo No non si fa nulla e le "
+                                                            "modifiche restano sullo schermo.")
+                                                  .arg(azione)))
+        return false;
+    cmdSalvaClick();
+    const auto salvata = schedalogica::LeggiScheda(Archivio(), n);
+    return salvata && schedalogica::PerLoSchermo(RecordDalloSchermo()) == *salvata; // not saved: told by the save
+}
+
 void TfrmMovimenti::cmdEstrattoClick()
 {
+    // The card is read again afterwards (a line may settle it): what is typed on it is saved first.
+    if (!ModificheSalvate(QStringLiteral("leggere l'estratto conto")))
+        return;
     if (!m_schermi.estrattoConto || !m_schermi.estrattoConto(this))
         return;
     // The card on screen may have been settled: shown as it is now.
@@ -725,6 +747,9 @@ void TfrmMovimenti::cmdEstrattoClick()
 // first card it appends to the open year is shown.
 void TfrmMovimenti::cmdFattureClick()
 {
+    // The first card imported takes the screen: what is typed on the card shown is saved first.
+    if (!ModificheSalvate(QStringLiteral("importare le fatture")))
+        return;
     const qint64 prima =
         m_schermi.importaFatture ? m_schermi.importaFatture(this, QFileInfo(Archivio()).completeBaseName()) : 0;
     if (prima < 1)

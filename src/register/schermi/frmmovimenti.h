@@ -83,6 +83,11 @@ protected:
     QWidget *PrimoCampo() override;
 
 private:
+    // Before an action that reads the card again or shows another: its changes
+    // on screen saved first, when the user says so (No by default); false when
+    // the action is not to be done.
+    bool ModificheSalvate(const QString &azione);
+
     // The shown card's bytes as read from the archive: a save over it checks
     // that no other program changed it meanwhile.
     QByteArray m_letta;
