@@ -196,4 +196,16 @@ QStringList RigheCli(const Tabella &t)
     return l;
 }
 
+QString CategoriaSimile(const Tabella &t, const QString &categoria)
+{
+    const QString piegata = categoria.simplified().toCaseFolded();
+    QStringList nomi = t.categorieSenzaBudget;
+    for (const Riga &r : t.righe)
+        nomi << r.categoria;
+    for (const QString &n : std::as_const(nomi))
+        if (n != categoria && n.simplified().toCaseFolded() == piegata)
+            return n;
+    return {};
+}
+
 } // namespace budget

@@ -66,4 +66,10 @@ QStringList RigheCli(const Tabella &t);
 
 inline const QString kSenzaBudget = QStringLiteral("Senza budget");
 
+// A category of the table (budgeted or met on the year's expenses) that
+// differs from `categoria` only in capitals or blanks: cards count in the
+// category written exactly so, so "affitto" and "Affitto" are two. Empty
+// when none.
+QString CategoriaSimile(const Tabella &t, const QString &categoria);
+
 } // namespace budget

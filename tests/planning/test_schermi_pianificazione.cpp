@@ -487,6 +487,23 @@ private slots:
         QCOMPARE(Colonna(m, ModelloBudget::Consuntivo), (QStringList{"60,00 €", "1.612,00 €"}));
     }
 
+    // A category that differs from another only in capitals is asked about
+    // (No by default: the field takes the existing name); Yes sets it.
+    void budgetCategoriaSimile()
+    {
+        QVERIFY(archivi::ScriviFile(b->File("2025.eur"), Carta("05/01/2025", "05/01/2025", "S\xEC", "Affitto", "Affitto", "-800,00")));
+        TfrmBudget frm(b->app->servizi(), nullptr, QStringLiteral("2025"));
+        frm.txtCategoria->setText(QStringLiteral("affitto"));
+        frm.txtImporto->setText(QStringLiteral("1000"));
+        b->dialoghi.risposte = {false};
+        frm.btnImpostaClick();
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("\"Affitto\"")));
+        QCOMPARE(frm.txtCategoria->text(), QStringLiteral("Affitto"));
+        QVERIFY(budget::Leggi(CartellaProgramma(b->cartella.path()), "2025").empty());
+        frm.btnImpostaClick(); // the existing name: nothing asked, set
+        QCOMPARE(budget::Leggi(CartellaProgramma(b->cartella.path()), "2025").size(), size_t(1));
+    }
+
     // A row of the budget opens the cards of its figure: the year's expenses of
     // exactly that category (not an income, not "Casa al mare"), with their total.
     void budgetFromTheToolsOpensTheCards()

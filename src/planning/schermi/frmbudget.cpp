@@ -32,7 +32,7 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
                           Carattere(QStringLiteral("Verdana"), 24, true), Qt::AlignCenter);
     ColoreTesto(lblTitolo, QColor(0x1F, 0x3A, 0x5F));
     lblSpiega = Etichetta(this, QStringLiteral("lblSpiega"),
-                          QStringLiteral("Previsto e speso per categoria (schede di uscita dell'anno). "
+                          QStringLiteral("Previsto e speso per categoria (le uscite dell'anno, saldate e da saldare). "
                                          "Doppio clic su una categoria per vederne le schede."),
                           QRect(20, 54, 860, 24), Carattere(QStringLiteral("Verdana"), 12), Qt::AlignCenter);
 
@@ -137,6 +137,18 @@ void TfrmBudget::btnImpostaClick()
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: l'importo indicato non è valido (per esempio 1200 o 1.200,50)."));
         txtImporto->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    // "affitto" beside "Affitto" would be a second budget that counts none of the other's cards: asked.
+    if (const QString simile = budget::CategoriaSimile(m_modello->Tabella(), categoria); !simile.isEmpty()) {
+        if (!m_servizi.dialoghi->ConfermaNo(
+                this, QStringLiteral("Attenzione: la categoria \"%1\" differisce da \"%2\" soltanto per le maiuscole o gli "
+                                     "spazi. Le schede contano soltanto nella categoria scritta esattamente come nella "
+                                     "scheda.\r\n\r\nImpostare comunque il budget di \"%1\"?")
+                          .arg(categoria, simile))) {
+            txtCategoria->setText(simile);
+            txtCategoria->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     const budget::Voce voce{categoria, *importo, optMese->isChecked() ? budget::Periodo::Mese : budget::Periodo::Anno};
     if (!budget::Imposta(m_servizi.cartella, m_anno, voce)) {
