@@ -207,6 +207,36 @@ private slots:
         QVERIFY(!frm.cmdProssima->isEnabled());
     }
 
+    // Sorted by a column: the lines to confirm first by state, amounts as numbers; an action on a
+    // sorted line acts on that line's bank line.
+    void ordinaPerColonna()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({f});
+        QAbstractItemModel *vista = frm.grdEstratto->model();
+        const auto cella = [&](int r, int c) { return vista->index(r, c).data().toString(); };
+        frm.grdEstratto->sortByColumn(ModelloEstratto::Stato, Qt::AscendingOrder);
+        QCOMPARE(cella(0, ModelloEstratto::Stato), QStringLiteral("da confermare"));
+        QCOMPARE(cella(0, ModelloEstratto::Importo), QStringLiteral("-45,99"));
+        frm.grdEstratto->sortByColumn(ModelloEstratto::Importo, Qt::AscendingOrder);
+        QStringList importi;
+        for (int r = 0; r < vista->rowCount(); ++r)
+            importi << cella(r, ModelloEstratto::Importo);
+        QCOMPARE(importi, (QStringList{"-45,99", "-3,00", "-3,00", "+1220,00"}));
+        // Left out on the sorted list: the commissions' line, not the one at that place in the statement.
+        // Equal amounts keep the statement's order: the commissions (third line) before the pending one.
+        frm.grdEstratto->selectRow(1);
+        QCOMPARE(cella(1, ModelloEstratto::Stato), QStringLiteral("nuova"));
+        QTest::mouseClick(frm.cmdEscludi, Qt::LeftButton);
+        const auto &voci = frm.Modello()->Anteprima().voci;
+        QCOMPARE(voci[2].stato, banca::Stato::Esclusa);
+        QCOMPARE(voci[0].stato, banca::Stato::Saldata);
+        QCOMPARE(voci[1].stato, banca::Stato::DaConfermare);
+        QCOMPARE(voci[3].stato, banca::Stato::InAttesa);
+    }
+
     // The chosen files taken off the list: asked first (No keeps them), nothing registered.
     void svuotaElenco()
     {

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 
 using namespace convenzioni;
@@ -71,8 +72,15 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     cmdCartella->setToolTip(QStringLiteral("Scegli una cartella di estratti conto"));
     cmdGuida->setToolTip(QStringLiteral("Guida"));
 
-    grdEstratto = Elenco(QStringLiteral("grdEstratto"), QRect(10, 86, 960, 370), m_modello,
+    // Sorted on a click on a column's heading (dates as dates, amounts as numbers, the lines to confirm
+    // first); the list keeps the statement's order until then.
+    m_ordine = new QSortFilterProxyModel(this);
+    m_ordine->setSourceModel(m_modello);
+    m_ordine->setSortRole(ModelloImportazione::kRuoloOrdine);
+    grdEstratto = Elenco(QStringLiteral("grdEstratto"), QRect(10, 86, 960, 370), m_ordine,
                          {110, 86, 90, 170, 250, 110});
+    grdEstratto->setSortingEnabled(true);
+    grdEstratto->sortByColumn(-1, Qt::AscendingOrder);
 
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
     lblCandidati = Etichetta(this, QStringLiteral("lblCandidati"), QStringLiteral("Scheda da saldare:"),
@@ -242,23 +250,30 @@ void TfrmEstrattoConto::cmdSvuotaClick()
 void TfrmEstrattoConto::cmdProssimaClick()
 {
     const banca::Anteprima &a = m_modello->Anteprima();
-    const int n = int(a.voci.size());
-    const int da = RigaScelta();
-    // After the chosen line, then from the top.
+    const int n = m_ordine->rowCount();
+    const int da = grdEstratto->currentIndex().isValid() ? grdEstratto->currentIndex().row() : -1;
+    // After the chosen line as the list shows them (sorted or not), then from the top.
     for (int k = 1; k <= n; ++k) {
-        const int r = (da + k) % n;
+        const int vista = (da + k) % n;
+        const int r = m_ordine->mapToSource(m_ordine->index(vista, 0)).row();
         if (r >= 0 && a.voci[size_t(r)].stato == banca::Stato::DaConfermare) {
-            grdEstratto->selectRow(r);
-            grdEstratto->scrollTo(m_modello->index(r, 0));
+            SelezionaRiga(r);
             grdEstratto->setFocus(Qt::ShortcutFocusReason);
             return;
         }
     }
 }
 
+void TfrmEstrattoConto::SelezionaRiga(int voce)
+{
+    const QModelIndex i = m_ordine->mapFromSource(m_modello->index(voce, 0));
+    grdEstratto->selectRow(i.row());
+    grdEstratto->scrollTo(i);
+}
+
 int TfrmEstrattoConto::RigaScelta() const
 {
-    const QModelIndex i = grdEstratto->currentIndex();
+    const QModelIndex i = m_ordine->mapToSource(grdEstratto->currentIndex());
     return i.isValid() ? i.row() : -1;
 }
 

@@ -53,6 +53,10 @@ public slots:
     void cmdAnnullaClick();
 
 private:
+    // Chooses the line of item `voce` of the preview, wherever the sorting shows it.
+    void SelezionaRiga(int voce);
+    class QSortFilterProxyModel *m_ordine = nullptr;
+
     void Rileggi() override;
     void Riepilogo();
     int RigaScelta() const;

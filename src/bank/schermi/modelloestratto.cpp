@@ -1,5 +1,7 @@
 #include "bank/schermi/modelloestratto.h"
 
+#include <iterator>
+
 namespace {
 
 ModelloImportazione::Colonne ColonneEstratto()
@@ -70,6 +72,29 @@ QString ModelloEstratto::Origine(int riga) const
     const banca::Voce &v = m_anteprima.voci[size_t(riga)];
     return v.file >= 0 && size_t(v.file) < m_anteprima.file.size() ? m_anteprima.file[size_t(v.file)].origine
                                                                     : QString();
+}
+
+QVariant ModelloEstratto::ValoreOrdine(int riga, int colonna) const
+{
+    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    switch (colonna) {
+    case Stato: {
+        // What asks for the user first, what writes nothing last.
+        static const banca::Stato kOrdine[] = {banca::Stato::DaConfermare, banca::Stato::Rifiutata, banca::Stato::Nuova,
+                                               banca::Stato::Saldata,      banca::Stato::GiaSaldata, banca::Stato::InAttesa,
+                                               banca::Stato::Esclusa,      banca::Stato::GiaImportata};
+        for (int k = 0; k < int(std::size(kOrdine)); ++k)
+            if (kOrdine[k] == v.stato)
+                return k;
+        return int(std::size(kOrdine));
+    }
+    case Data:
+        return v.riga.contabile.toJulianDay();
+    case Importo:
+        return v.riga.centesimi;
+    default:
+        return Testo(riga, colonna).toLower();
+    }
 }
 
 QString ModelloEstratto::Testo(int riga, int colonna) const

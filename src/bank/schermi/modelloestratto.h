@@ -22,6 +22,8 @@ public:
 protected:
     int Righe() const override { return int(m_anteprima.voci.size()); }
     QString Testo(int riga, int colonna) const override;
+    // The lines to confirm first when sorted by state; dates and amounts as such.
+    QVariant ValoreOrdine(int riga, int colonna) const override;
     // Every state has its colour on the state's cell; the lines that will not
     // be written are grey throughout.
     QColor Colore(int riga) const override;

@@ -51,6 +51,8 @@ QVariant ModelloImportazione::data(const QModelIndex &indice, int ruolo) const
         const QColor c = Colore(riga);
         return c.isValid() ? QVariant(QBrush(Tinta(c))) : QVariant();
     }
+    case kRuoloOrdine:
+        return ValoreOrdine(riga, colonna);
     case Qt::TextAlignmentRole:
         return colonna == m_colonne.importo ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::ToolTipRole: {

@@ -28,6 +28,8 @@ public:
     QVariant data(const QModelIndex &indice, int ruolo = Qt::DisplayRole) const final;
     QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo = Qt::DisplayRole) const final;
 
+    // The role a sorting view sorts by: dates as dates, amounts as numbers.
+    static constexpr int kRuoloOrdine = Qt::UserRole + 1;
     // An item changed by the user: its row drawn again.
     void RigaCambiata(int riga);
 
@@ -49,6 +51,8 @@ protected:
     // The file the row came from, as the user knows it (its whole path); empty when unknown.
     virtual QString Origine(int riga) const = 0;
 
+    // The value a column sorts by (Ordine's role): its text unless a list says better.
+    virtual QVariant ValoreOrdine(int riga, int colonna) const { return Testo(riga, colonna); }
     // Replaces every row at once: `cambia` changes the items the rows are made from.
     template <class F>
     void Reimposta(F &&cambia)
