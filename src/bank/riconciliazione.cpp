@@ -1441,17 +1441,12 @@ void Escludi(Anteprima &a, size_t voce)
 EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, const QDateTime &adesso)
 {
     EsitoRegistrazione e;
-    // The lines left out are remembered, so that the next statement that repeats them leaves them out too.
-    {
-        QList<QPair<QString, QString>> escluse;
-        for (const Voce &v : a.voci)
-            if (v.stato == Stato::Esclusa && !v.chiave.isEmpty())
-                escluse << qMakePair(ChiaveEsclusa(v.chiave), adesso.date().toString(QStringLiteral("dd/MM/yyyy")));
-        if (!escluse.isEmpty()
-            && !ini::Scrivi(cartella.FileImpostazioni(), kSezioneEscluse, escluse, ini::kFileImpostazioni))
-            e.avvisi << QStringLiteral("Le righe escluse non si sono potute ricordare nelle impostazioni: alla prossima "
-                                       "lettura compariranno di nuovo.");
-    }
+    // The lines left out, remembered once the registration is done, so that the next statement that repeats
+    // them leaves them out too.
+    QList<QPair<QString, QString>> escluse;
+    for (const Voce &v : a.voci)
+        if (v.stato == Stato::Esclusa && !v.chiave.isEmpty())
+            escluse << qMakePair(ChiaveEsclusa(v.chiave), adesso.date().toString(QStringLiteral("dd/MM/yyyy")));
     // What each year gets: cards to settle (card number -> the line) and new cards.
     std::map<QString, std::map<qint64, std::pair<int, size_t>>> saldare; // anno -> numero -> (aperta, voce)
     std::map<QString, std::vector<size_t>> nuove;
@@ -1630,6 +1625,10 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
             addebiti.push_back({v.riga.contabile, -v.riga.centesimi, v.riga.testo + QLatin1Char(' ') + v.riga.controparte});
     for (const iva::Versamento &p : iva::SegnaPagatiDallaBanca(cartella, addebiti))
         e.avvisi << QStringLiteral("%1: segnata versata dall'addebito F24").arg(p.descrizione);
+    if (e.riuscito && !e.cambiata && !escluse.isEmpty()
+        && !ini::Scrivi(cartella.FileImpostazioni(), kSezioneEscluse, escluse, ini::kFileImpostazioni))
+        e.avvisi << QStringLiteral("Le righe escluse non si sono potute ricordare nelle impostazioni: alla prossima "
+                                   "lettura compariranno di nuovo.");
     return e;
 }
 

@@ -237,6 +237,40 @@ private slots:
         QCOMPARE(voci[3].stato, banca::Stato::InAttesa);
     }
 
+    // A card changed by another program before Registra: nothing written, the statement read
+    // again, and the user's choices put back on its lines.
+    void sceltaRestaDopoUnaRilettura()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.Aggiungi({f});
+        frm.grdEstratto->selectRow(2);
+        QTest::mouseClick(frm.cmdEscludi, Qt::LeftButton);
+        frm.grdEstratto->selectRow(1);
+        frm.cboCandidati->setCurrentIndex(1);
+        QTest::mouseClick(frm.cmdAccetta, Qt::LeftButton);
+        // Another program settles card 1 meanwhile.
+        QByteArray archivio = archivi::LeggiFile(b->File("2026.eur"));
+        const int saldato = archivi::Offset("Saldato");
+        archivio[saldato] = 2;
+        archivio[saldato + 1] = 'S';
+        archivio[saldato + 2] = '\xEC';
+        QVERIFY(archivi::ScriviFile(b->File("2026.eur"), archivio));
+        QTest::mouseClick(frm.cmdRegistra, Qt::LeftButton);
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("modificate da un altro programma")));
+        const auto &voci = frm.Modello()->Anteprima().voci;
+        QCOMPARE(voci[2].stato, banca::Stato::Esclusa);
+        QCOMPARE(voci[1].stato, banca::Stato::Saldata);
+        QCOMPARE(frm.Modello()->Anteprima().aperte[size_t(voci[1].schede[0])].numero, 3);
+        // Registered now, as chosen.
+        QTest::mouseClick(frm.cmdRegistra, Qt::LeftButton);
+        const std::vector<TSchedaMovimento> dopo = Leggi(b->File("2026.eur"));
+        QCOMPARE(dopo.size(), size_t(3));
+        QCOMPARE(dopo[2].Saldato, kSi);
+        QCOMPARE(dopo[1].Saldato, kNo);
+    }
+
     // The chosen files taken off the list: asked first (No keeps them), nothing registered.
     void svuotaElenco()
     {

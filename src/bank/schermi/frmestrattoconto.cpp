@@ -400,9 +400,46 @@ void TfrmEstrattoConto::cmdRegistraClick()
         m_servizi.dialoghi->Avviso(this, avv);
     if (e.cambiata) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: alcune schede sono state modificate da un altro "
-                                                        "programma dopo la lettura. L'estratto conto viene riletto: "
+                                                        "programma dopo la lettura. L'estratto conto viene riletto, con "
+                                                        "le scelte fatte sulle righe che si possono ancora fare: "
                                                         "controllare l'elenco e registrare di nuovo."));
+        // The user's choices, by each line's key: put back on the lines read again where they still hold.
+        struct Scelta {
+            banca::Stato stato;
+            QString anno;
+            qint64 numero = 0;
+        };
+        QHash<QByteArray, Scelta> scelte;
+        for (const banca::Voce &v : a.voci) {
+            if (v.chiave.isEmpty())
+                continue;
+            Scelta s{v.stato, {}, 0};
+            if (v.stato == banca::Stato::Saldata && v.schede.size() == 1) {
+                s.anno = a.aperte[size_t(v.schede[0])].anno;
+                s.numero = a.aperte[size_t(v.schede[0])].numero;
+            }
+            scelte.insert(v.chiave, s);
+        }
         Rileggi();
+        banca::Anteprima &b = m_modello->Anteprima();
+        for (size_t i = 0; i < b.voci.size(); ++i) {
+            const auto s = scelte.constFind(b.voci[i].chiave);
+            if (s == scelte.constEnd() || s->stato == b.voci[i].stato)
+                continue;
+            if (s->stato == banca::Stato::Esclusa) {
+                banca::Escludi(b, i);
+            } else if (s->stato == banca::Stato::Nuova) {
+                banca::RendiNuova(b, i, b.ditta);
+            } else if (s->stato == banca::Stato::Saldata && s->numero > 0) {
+                for (int c : b.voci[i].candidati)
+                    if (b.aperte[size_t(c)].anno == s->anno && b.aperte[size_t(c)].numero == s->numero) {
+                        banca::Conferma(b, i, c);
+                        break;
+                    }
+            }
+        }
+        m_modello->Imposta(banca::Anteprima(std::move(b)));
+        Riepilogo();
         return;
     }
     if (!e.riuscito) {
