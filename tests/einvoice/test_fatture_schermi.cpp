@@ -119,6 +119,8 @@ private slots:
         QCOMPARE(ancora.txtPreavviso->text(), QString("10"));
         ancora.cmdFileClick();
         QCOMPARE(Cella(ancora.Modello(), 0, ModelloAnteprima::Stato), QString("gi\u00E0 importata"));
+        // A card already there proposes no category: it keeps its own.
+        QCOMPARE(Cella(ancora.Modello(), 0, ModelloAnteprima::Categoria), QString());
         QVERIFY(!ancora.cmdImporta->isEnabled());
     }
 

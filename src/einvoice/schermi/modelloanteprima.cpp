@@ -85,7 +85,8 @@ QString ModelloAnteprima::Testo(int riga, int colonna) const
     case Importo:
         return scheda ? v.scheda.Importo : QString();
     case Categoria:
-        return scheda ? v.scheda.Categoria : QString();
+        // Only a card to be made has a category to propose: one already imported keeps its own in the archive.
+        return scheda && v.stato != fatture::Stato::GiaImportata ? v.scheda.Categoria : QString();
     case Causale:
         return scheda ? v.scheda.Causale : v.motivo; // for a file without cards: why
     case File:
