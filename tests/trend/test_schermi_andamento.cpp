@@ -372,6 +372,14 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(f->tblUscite)->text(QAccessible::Name),
                  grafici::kTitoloUscite);
         QCOMPARE(QAccessible::queryAccessibleInterface(f->tblMesi)->role(), QAccessible::Table);
+        // Only the table the keyboard is in shows a chosen line.
+        QVERIFY(Banco::Attiva(f));
+        f->tblUscite->setFocus();
+        f->tblUscite->setCurrentIndex(f->tblUscite->model()->index(1, 0));
+        f->tblMesi->setFocus();
+        QTRY_VERIFY(f->tblMesi->hasFocus());
+        QVERIFY(!f->tblUscite->currentIndex().isValid());
+        QVERIFY(!f->tblEntrate->currentIndex().isValid());
     }
 
     // From STRUMENTI: the year box offers the years that have an archive and

@@ -17,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QApplication>
 #include <QTableView>
 #include <QLabel>
 #include <QPainter>
@@ -208,6 +209,16 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
         const QString categoria = t->model()->index(i.row(), 0).data().toString();
         ApriCategoria(categoria, t == tblEntrate);
     };
+    // Only the table the keyboard is in shows a chosen line: the others let theirs go.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+        if (ora != tblMesi && ora != tblUscite && ora != tblEntrate)
+            return;
+        for (QTableView *t : {tblMesi, tblUscite, tblEntrate})
+            if (t != ora) {
+                t->clearSelection();
+                t->setCurrentIndex(QModelIndex());
+            }
+    });
     for (QTableView *t : {tblMesi, tblUscite, tblEntrate}) {
         connect(t, &QAbstractItemView::doubleClicked, this, [t, apriRiga](const QModelIndex &i) { apriRiga(t, i); });
         SuTastoPremuto(t, [t, apriRiga](QKeyEvent *e) {
