@@ -1,7 +1,9 @@
 #pragma once
 // Work split over the two processors that the machines the program runs on
 // have at least.
+#include <chrono>
 #include <cstddef>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -53,5 +55,24 @@ Accanto LiberaAccanto(T &&cosa)
 {
     return Accanto([c = std::move(cosa)]() mutable { T via = std::move(c); });
 }
+
+// A result made on a helper thread while the caller goes on (a screen stays
+// alive): Pronto() asks, Prendi() takes it once made. The helper is waited for
+// when the object goes.
+template <class T>
+class Futuro
+{
+public:
+    template <class F>
+    explicit Futuro(F &&fai) : m_f(std::async(std::launch::async, std::forward<F>(fai)))
+    {
+    }
+    // Made within `ms` milliseconds (0: now).
+    bool Pronto(int ms = 0) const { return m_f.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready; }
+    T Prendi() { return m_f.get(); }
+
+private:
+    std::future<T> m_f;
+};
 
 } // namespace paralleli

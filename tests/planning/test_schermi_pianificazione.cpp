@@ -233,6 +233,17 @@ private slots:
         QVERIFY(b->dialoghi.modali.isEmpty());
         QCOMPARE(notifiche.inviate, QStringList{"Finorda: pagamenti in scadenza | 1 pagamento scaduto."});
 
+        // Gathered beside the screen: the login goes on at once, the panel comes when ready.
+        avvisi::ImpostaPannello(c, true);
+        b->dialoghi.modali.clear();
+        b->dialoghi.suModale = [](QDialog *) {};
+        const int prima = ImpostaAttesaAccesso(0);
+        s().dopoAccesso();
+        QTRY_COMPARE(b->dialoghi.modali, QStringList{"frmAvvisi"});
+        ImpostaAttesaAccesso(prima);
+        avvisi::ImpostaPannello(c, false);
+        b->dialoghi.modali.clear();
+
         // The tools open it all the same, where it is turned on again.
         b->dialoghi.suModale = [](QDialog *d) {
             auto *frm = qobject_cast<TfrmAvvisi *>(d);

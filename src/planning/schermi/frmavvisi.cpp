@@ -1,4 +1,9 @@
 #include "planning/schermi/frmavvisi.h"
+#include <QTimer>
+
+#include <memory>
+#include <QApplication>
+#include "base/paralleli.h"
 
 #include "ui/accessibilita.h"
 #include "planning/schermi/modelloavvisi.h"
@@ -236,14 +241,14 @@ void TfrmAvvisi::imgGuidaClick() { TfrmGuida::Mostra(m_servizi, this, avvisi::kT
 
 void TfrmAvvisi::btnChiudiClick() { accept(); }
 
-void MostraAvvisiAllAccesso(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
+namespace {
+
+int g_attesaAccesso = 100;
+
+void MostraRaccolti(Servizi &servizi, QWidget *padre, ApriSchedaDi apri, const avvisi::Raccolta &r, const QDate &oggi,
+                    bool pannello)
 {
-    const QDate oggi = servizi.orologio->Oggi();
-    const bool pannello = avvisi::PannelloAttivo(servizi.cartella);
-    if (!pannello && !servizi.notifiche)
-        return;
-    std::vector<avvisi::Avviso> elenco =
-        avvisi::DaMostrare(servizi.cartella, avvisi::Raccogli(servizi.cartella, oggi), oggi);
+    std::vector<avvisi::Avviso> elenco = avvisi::DaMostrare(servizi.cartella, r, oggi);
     if (elenco.empty())
         return;
     if (servizi.notifiche)
@@ -252,6 +257,45 @@ void MostraAvvisiAllAccesso(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
         return;
     TfrmAvvisi frm(servizi, padre, std::move(elenco), std::move(apri));
     servizi.dialoghi->MostraModale(&frm);
+}
+
+} // namespace
+
+void MostraAvvisiAllAccesso(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
+{
+    const QDate oggi = servizi.orologio->Oggi();
+    const bool pannello = avvisi::PannelloAttivo(servizi.cartella);
+    if (!pannello && !servizi.notifiche)
+        return;
+    // Every year of the folder is read beside the screen: a large folder never
+    // freezes the start menu. What is ready at once is shown at once; else the
+    // pointer says the program is busy and the panel comes when ready.
+    const CartellaProgramma cartella = servizi.cartella;
+    auto raccolta = std::make_shared<paralleli::Futuro<avvisi::Raccolta>>(
+        [cartella, oggi] { return avvisi::Raccogli(cartella, oggi); });
+    if (raccolta->Pronto(g_attesaAccesso)) {
+        MostraRaccolti(servizi, padre, std::move(apri), raccolta->Prendi(), oggi, pannello);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    auto *attesa = new QTimer(padre);
+    attesa->setInterval(50);
+    QObject::connect(attesa, &QTimer::timeout, attesa, [&servizi, padre, apri, raccolta, oggi, pannello, attesa]() mutable {
+        if (!raccolta->Pronto())
+            return;
+        attesa->stop();
+        attesa->deleteLater();
+        QApplication::restoreOverrideCursor();
+        MostraRaccolti(servizi, padre, std::move(apri), raccolta->Prendi(), oggi, pannello);
+    });
+    attesa->start();
+}
+
+int ImpostaAttesaAccesso(int ms)
+{
+    const int prima = g_attesaAccesso;
+    g_attesaAccesso = ms;
+    return prima;
 }
 
 void MostraAvvisi(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)

@@ -60,6 +60,9 @@ private:
 // After the password: sends the desktop notification of what is due (when
 // anything is and the desktop offers notifications), then shows the panel
 // unless it is turned off or nothing is due that is not put off.
+// How long the login waits for the reminders before it lets the screen go on
+// and shows them when ready (100 ms); returns the one set before. For the tests.
+int ImpostaAttesaAccesso(int ms);
 void MostraAvvisiAllAccesso(Servizi &servizi, QWidget *padre, ApriSchedaDi apri);
 // The panel on request (from the tools), also when nothing is due or it is
 // turned off at login: the place to turn it on again.
