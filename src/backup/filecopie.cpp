@@ -73,14 +73,6 @@ bool CreaCartella(const CartellaProgramma &cartella, const QString &destinazione
     return true;
 }
 
-std::optional<QString> AnnoDelMembro(const QString &nome)
-{
-    if (nome.size() != 8 || !nome.endsWith(QLatin1String(".eur")))
-        return std::nullopt;
-    const QString a = nome.left(4);
-    if (!anno::Valido(a))
-        return std::nullopt;
-    return a;
-}
+std::optional<QString> AnnoDelMembro(const QString &nome) { return anno::DelNome(nome); }
 
 } // namespace copie::file

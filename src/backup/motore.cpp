@@ -206,15 +206,7 @@ void AggiungiCartella(QList<FileDaCopiare> &elenco, const QString &percorso, con
     }
 }
 
-QStringList AnniDellaCartella(const CartellaProgramma &cartella)
-{
-    QStringList anni;
-    const QStringList nomi = QDir(cartella.Radice()).entryList({QStringLiteral("*.eur")}, QDir::Files, QDir::Name);
-    for (const QString &n : nomi)
-        if (const auto a = AnnoDelMembro(n))
-            anni << *a;
-    return anni;
-}
+QStringList AnniDellaCartella(const CartellaProgramma &cartella) { return cartella.Anni(); }
 
 QList<FileDaCopiare> Raccogli(const CartellaProgramma &cartella, const Contenuto &contenuto)
 {
@@ -222,7 +214,7 @@ QList<FileDaCopiare> Raccogli(const CartellaProgramma &cartella, const Contenuto
     const QStringList anni = contenuto.anni.isEmpty() ? AnniDellaCartella(cartella) : contenuto.anni;
     for (const QString &a : anni)
         if (const auto p = cartella.Archivio(a))
-            AggiungiFile(elenco, *p, a + QStringLiteral(".eur"), true);
+            AggiungiFile(elenco, *p, anno::NomeArchivio(a), true);
     AggiungiFile(elenco, cartella.FilePassword(), QFileInfo(cartella.FilePassword()).fileName());
     AggiungiFile(elenco, cartella.FileImpostazioni(), QFileInfo(cartella.FileImpostazioni()).fileName());
     if (contenuto.allegati)

@@ -198,7 +198,7 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
         return esito;
     }
     for (const QString &a : scelti) {
-        if (!estratti.count(a + QStringLiteral(".eur"))) {
+        if (!estratti.count(anno::NomeArchivio(a))) {
             pulisci();
             esito.errore = QStringLiteral("La copia non contiene l'anno %1. Nulla è stato sostituito.").arg(a);
             return esito;
@@ -216,7 +216,7 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
         return esito;
     }
     for (const AnnoInCopia &a : info.anni) {
-        if (estratti.count(a.anno + QStringLiteral(".eur")) && !a.Intero()) {
+        if (estratti.count(anno::NomeArchivio(a.anno)) && !a.Intero()) {
             pulisci();
             esito.errore = QStringLiteral("L'archivio %1 della copia non è un numero intero di schede (%2 byte). "
                                           "Nulla è stato sostituito.")

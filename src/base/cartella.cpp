@@ -3,11 +3,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+// The names of the program folder's files, each written here once.
+const QString kEstensioneArchivio = QStringLiteral(".eur");
+const QString kGuida = QStringLiteral("Guida.pdf");
+} // namespace
+
 QString PercorsoGuida(const QString &cartellaEseguibile, const QString &cartellaDati)
 {
-    const QString accanto = QDir(cartellaEseguibile).filePath(QStringLiteral("Guida.pdf"));
+    const QString accanto = QDir(cartellaEseguibile).filePath(kGuida);
     const QString installata =
-        QDir::cleanPath(QDir(cartellaEseguibile).filePath(QStringLiteral("../share/finorda/Guida.pdf")));
+        QDir::cleanPath(QDir(cartellaEseguibile).filePath(QStringLiteral("../share/finorda/") + kGuida));
     const QString dati = CartellaProgramma(cartellaDati).Guida();
     for (const QString &p : {accanto, installata, dati})
         if (QFileInfo(p).isFile())
@@ -25,6 +31,17 @@ bool anno::Valido(const QString &testo)
     return true;
 }
 
+QString anno::NomeArchivio(const QString &a) { return a + kEstensioneArchivio; }
+
+std::optional<QString> anno::DelNome(const QString &nome)
+{
+    if (nome.size() != 4 + kEstensioneArchivio.size() || !nome.endsWith(kEstensioneArchivio) || !Valido(nome.left(4)))
+        return std::nullopt;
+    return nome.left(4);
+}
+
+QString CartellaProgramma::NomeGuida() { return kGuida; }
+
 QString CartellaProgramma::File(const QString &nome) const
 {
     QString c = m_radice;
@@ -37,7 +54,7 @@ std::optional<QString> CartellaProgramma::Archivio(const QString &a) const
 {
     if (!anno::Valido(a))
         return std::nullopt;
-    return File(a + QStringLiteral(".eur"));
+    return File(anno::NomeArchivio(a));
 }
 
 QStringList CartellaProgramma::Anni() const
@@ -45,9 +62,10 @@ QStringList CartellaProgramma::Anni() const
     QStringList anni;
     if (m_radice.isEmpty())
         return anni;
-    for (const QString &nome : QDir(m_radice).entryList({QStringLiteral("*.eur")}, QDir::Files, QDir::Name))
-        if (nome.size() == 8 && anno::Valido(nome.left(4)))
-            anni << nome.left(4);
+    for (const QString &nome :
+         QDir(m_radice).entryList({QLatin1Char('*') + kEstensioneArchivio}, QDir::Files, QDir::Name))
+        if (const std::optional<QString> a = anno::DelNome(nome))
+            anni << *a;
     return anni;
 }
 
@@ -55,7 +73,7 @@ QString CartellaProgramma::FilePassword() const { return File(QStringLiteral("un
 QString CartellaProgramma::Allegati() const { return File(QStringLiteral("Documenti_Allegati")); }
 QString CartellaProgramma::Esportazione() const { return File(QStringLiteral("Movimenti.xls")); }
 QString CartellaProgramma::EsportazioneXlsx() const { return File(QStringLiteral("Movimenti.xlsx")); }
-QString CartellaProgramma::Guida() const { return File(QStringLiteral("Guida.pdf")); }
+QString CartellaProgramma::Guida() const { return File(kGuida); }
 QString CartellaProgramma::FileImpostazioni() const { return File(QStringLiteral("finorda.ini")); }
 QString CartellaProgramma::Copie() const { return File(QStringLiteral("Copie")); }
 

@@ -10,6 +10,10 @@ namespace anno {
 
 // A year as the program takes it: exactly four digits "0".."9", nothing around.
 bool Valido(const QString &testo);
+// The name of a year's archive, "2025.eur"; and the year of such a name
+// (nullopt for any other name).
+QString NomeArchivio(const QString &anno);
+std::optional<QString> DelNome(const QString &nome);
 
 } // namespace anno
 
@@ -52,6 +56,8 @@ public:
     QString Copie() const;
 
     static bool NomeSemplice(const QString &nome);
+    // The guide's file name, wherever it lies.
+    static QString NomeGuida();
 
 private:
     QString File(const QString &nome) const;
