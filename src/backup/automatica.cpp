@@ -91,7 +91,7 @@ EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QStr
         Contenuto c;
         c.anni = {anno};
         c.allegati = false;
-        Esito e;
+        EsitoCopia e;
         const auto lavoro = [&](const Avanzamento &avanzamento) {
             e = Crea(cartella, cartella.Copie(), Tipo::Automatica, adesso, c, avanzamento);
             if (e.riuscito)

@@ -208,7 +208,7 @@ void AggiungiCartella(QList<FileDaCopiare> &elenco, const QString &percorso, con
 
 QStringList AnniDellaCartella(const CartellaProgramma &cartella) { return cartella.Anni(); }
 
-QList<FileDaCopiare> Raccogli(const CartellaProgramma &cartella, const Contenuto &contenuto)
+QList<FileDaCopiare> FileDellaCopia(const CartellaProgramma &cartella, const Contenuto &contenuto)
 {
     QList<FileDaCopiare> elenco;
     const QStringList anni = contenuto.anni.isEmpty() ? AnniDellaCartella(cartella) : contenuto.anni;
@@ -707,11 +707,11 @@ QString InfoCopia::TestoAnni() const
     return parti.join(QStringLiteral(", "));
 }
 
-Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo tipo, const QDateTime &adesso,
+EsitoCopia Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo tipo, const QDateTime &adesso,
            const Contenuto &contenuto, const Avanzamento &avanzamento)
 {
-    Esito esito;
-    const QList<FileDaCopiare> elenco = Raccogli(cartella, contenuto);
+    EsitoCopia esito;
+    const QList<FileDaCopiare> elenco = FileDellaCopia(cartella, contenuto);
     // A full copy of a folder that holds no year archive would be a copy of
     // nothing that a restore could bring back: refused, nothing written.
     if (tipo == Tipo::Completa && std::none_of(elenco.begin(), elenco.end(), [](const FileDaCopiare &f) { return f.anno; })) {
@@ -787,7 +787,7 @@ Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo 
     return abbandona(QStringLiteral("Troppe copie nello stesso secondo."));
 }
 
-Esito CreaCompleta(const CartellaProgramma &cartella, const QString &destinazione, const QDateTime &adesso,
+EsitoCopia CreaCompleta(const CartellaProgramma &cartella, const QString &destinazione, const QDateTime &adesso,
                    const Avanzamento &avanzamento)
 {
     return Crea(cartella, destinazione, Tipo::Completa, adesso, Contenuto{}, avanzamento);

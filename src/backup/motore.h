@@ -37,7 +37,7 @@ struct Contenuto {
     bool allegati = true; // the attached documents
 };
 
-struct Esito {
+struct EsitoCopia {
     bool riuscito = false;
     QString percorso; // the copy made
     QString errore;   // why not, for the user
@@ -46,10 +46,10 @@ struct Esito {
 // Makes a copy of the program folder into `destinazione` (created when
 // missing), named after `adesso`, `tipo` and, for an automatic copy of one
 // year, that year.
-Esito Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo tipo, const QDateTime &adesso,
+EsitoCopia Crea(const CartellaProgramma &cartella, const QString &destinazione, Tipo tipo, const QDateTime &adesso,
            const Contenuto &contenuto, const Avanzamento &avanzamento = {});
 // A full copy: every year, the password and settings files, the attachments.
-Esito CreaCompleta(const CartellaProgramma &cartella, const QString &destinazione, const QDateTime &adesso,
+EsitoCopia CreaCompleta(const CartellaProgramma &cartella, const QString &destinazione, const QDateTime &adesso,
                    const Avanzamento &avanzamento = {});
 
 struct AnnoInCopia {

@@ -240,7 +240,7 @@ EsitoRipristino Ripristina(const CartellaProgramma &cartella, const QString &cop
             attuali.anni << e.anno;
     QString erroreCopia;
     const auto copiaPrima = [&](QString &errore) {
-        const Esito prima = Crea(cartella, cartella.Copie(), Tipo::PrimaDelRipristino, adesso, attuali);
+        const EsitoCopia prima = Crea(cartella, cartella.Copie(), Tipo::PrimaDelRipristino, adesso, attuali);
         if (!prima.riuscito) {
             errore = QStringLiteral("Impossibile copiare i file attuali prima del ripristino: %1").arg(prima.errore);
             erroreCopia = errore;

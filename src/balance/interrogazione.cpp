@@ -60,7 +60,7 @@ namespace {
 
 const QString kSeparatore = QStringLiteral("\n\r\n\r");
 
-Esito Avviso(Esito e, const QString &testo, const QString &campo)
+EsitoIntervallo Avviso(EsitoIntervallo e, const QString &testo, const QString &campo)
 {
     e.messaggio = Messaggio{TipoMessaggio::Avviso, testo};
     e.campo = campo;
@@ -84,9 +84,9 @@ QString NonEsiste(const QString &data, const char *quale)
 
 } // namespace
 
-Esito Verifica(const Campi &c)
+EsitoIntervallo Verifica(const Campi &c)
 {
-    Esito e;
+    EsitoIntervallo e;
     if (c.anno.size() != 4)
         return Avviso(e, QStringLiteral("Attenzione: indicare l'anno solare utilizzando quattro cifre."),
                       QStringLiteral("txtAnno"));

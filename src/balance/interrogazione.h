@@ -32,7 +32,7 @@ struct Campi {
     QString annoFine;      // lblAnnoFine
 };
 
-struct Esito {
+struct EsitoIntervallo {
     std::optional<Messaggio> messaggio; // the first check that failed; none when the query holds
     QString campo;       // objectName of the field that takes the focus; empty: the focus stays
     QString dataInizio;  // what lblDataInizio holds after the check
@@ -42,7 +42,7 @@ struct Esito {
 // Runs the checks in their order and stops at the first that fails. The
 // dates are composed as "dd/mm/yyyy" from the trimmed day, the month's number
 // and the trimmed year label (empty when the month names none).
-Esito Verifica(const Campi &campi);
+EsitoIntervallo Verifica(const Campi &campi);
 
 // The quick choices of a period, each set in one step: "Quest'anno",
 // "L'anno scorso", then the twelve months by name.

@@ -830,10 +830,10 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
 
 int Anteprima::Conta(Stato s) const
 {
-    return int(std::count_if(voci.begin(), voci.end(), [s](const Voce &v) { return v.stato == s; }));
+    return int(std::count_if(voci.begin(), voci.end(), [s](const VoceRevisione &v) { return v.stato == s; }));
 }
 
-QString Anteprima::Schede(const Voce &v) const
+QString Anteprima::Schede(const VoceRevisione &v) const
 {
     QString r;
     const auto aggiungi = [&r](const QString &anno, qint64 numero) {
@@ -1118,7 +1118,7 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
 
 } // namespace
 
-TSchedaMovimento Anteprima::SchedaNuova(const Voce &v) const
+TSchedaMovimento Anteprima::SchedaNuova(const VoceRevisione &v) const
 {
     return NuovaScheda(v.riga, file[size_t(v.file)].origine.section(u'/', -1), v.chiave, ditta, v.categoriaNuova);
 }
@@ -1268,7 +1268,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             const std::vector<QByteArray> chiavi = ChiaviRighe(e);
             for (size_t k = 0; k < e.righe.size(); ++k) {
                 const size_t indice = a.voci.size();
-                Voce &v = a.voci.emplace_back();
+                VoceRevisione &v = a.voci.emplace_back();
                 v.file = int(i);
                 v.iban = e.iban;
                 v.riga = std::move(e.righe[k]); // the statement read is not needed after
@@ -1321,7 +1321,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     }
     std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte, a.saldate);
     for (size_t j = 0; j < quali.size(); ++j) {
-        Voce &v = a.voci[quali[j]];
+        VoceRevisione &v = a.voci[quali[j]];
         v.stato = esiti[j].stato;
         if (esiti[j].giaSaldata >= 0)
             v.giaIn = QStringLiteral("%1/%2").arg(a.saldate[size_t(esiti[j].giaSaldata)].anno)
@@ -1339,7 +1339,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             ini::LeggiSezione(cartella.FileImpostazioni(), kSezioneEscluse, ini::kFileImpostazioni);
         if (!escluse.isEmpty())
             for (const size_t q : quali) {
-                Voce &v = a.voci[q];
+                VoceRevisione &v = a.voci[q];
                 if ((v.stato == Stato::Nuova || v.stato == Stato::DaConfermare || v.stato == Stato::Saldata)
                     && escluse.contains(ChiaveEsclusa(v.chiave))) {
                     v.stato = Stato::Esclusa;
@@ -1352,7 +1352,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     // however many of its lines are new.
     std::unordered_map<QString, QString, HashQString> categorie;
     for (const size_t q : quali) {
-        Voce &v = a.voci[q];
+        VoceRevisione &v = a.voci[q];
         if (v.stato != Stato::Nuova)
             continue;
         v.annoNuova = QString::number(v.riga.contabile.year());
@@ -1366,9 +1366,9 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     return a;
 }
 
-Anteprima Prepara(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo)
+Anteprima PreparaEstratti(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo)
 {
-    const std::vector<importazione::FileRaccolto> raccolti = importazione::Raccogli(percorsi, NomeDiEstratto);
+    const std::vector<importazione::FileRaccolto> raccolti = importazione::RaccogliFile(percorsi, NomeDiEstratto);
     std::vector<std::pair<QString, QByteArray>> file;
     std::vector<QString> errori;
     for (const importazione::FileRaccolto &f : raccolti) {
@@ -1386,12 +1386,12 @@ bool Conferma(Anteprima &a, size_t voce, int candidato)
 {
     if (voce >= a.voci.size())
         return false;
-    Voce &v = a.voci[voce];
+    VoceRevisione &v = a.voci[voce];
     if ((v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa
          && v.stato != Stato::Nuova)
         || std::find(v.candidati.begin(), v.candidati.end(), candidato) == v.candidati.end())
         return false;
-    for (const Voce &altra : a.voci)
+    for (const VoceRevisione &altra : a.voci)
         if (&altra != &v && altra.stato == Stato::Saldata
             && std::find(altra.schede.begin(), altra.schede.end(), candidato) != altra.schede.end())
             return false;
@@ -1411,7 +1411,7 @@ void RendiNuova(Anteprima &a, size_t voce, const QString &ditta)
 {
     if (voce >= a.voci.size())
         return;
-    Voce &v = a.voci[voce];
+    VoceRevisione &v = a.voci[voce];
     if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Esclusa
         && v.stato != Stato::GiaSaldata)
         return;
@@ -1430,7 +1430,7 @@ void Escludi(Anteprima &a, size_t voce)
 {
     if (voce >= a.voci.size())
         return;
-    Voce &v = a.voci[voce];
+    VoceRevisione &v = a.voci[voce];
     if (v.stato != Stato::DaConfermare && v.stato != Stato::Saldata && v.stato != Stato::Nuova)
         return;
     v.stato = Stato::Esclusa;
@@ -1444,14 +1444,14 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     // The lines left out, remembered once the registration is done, so that the next statement that repeats
     // them leaves them out too.
     QList<QPair<QString, QString>> escluse;
-    for (const Voce &v : a.voci)
+    for (const VoceRevisione &v : a.voci)
         if (v.stato == Stato::Esclusa && !v.chiave.isEmpty())
             escluse << qMakePair(ChiaveEsclusa(v.chiave), adesso.date().toString(QStringLiteral("dd/MM/yyyy")));
     // What each year gets: cards to settle (card number -> the line) and new cards.
     std::map<QString, std::map<qint64, std::pair<int, size_t>>> saldare; // anno -> numero -> (aperta, voce)
     std::map<QString, std::vector<size_t>> nuove;
     for (size_t i = 0; i < a.voci.size(); ++i) {
-        const Voce &v = a.voci[i];
+        const VoceRevisione &v = a.voci[i];
         if (v.stato == Stato::Saldata)
             for (int c : v.schede)
                 saldare[a.aperte[size_t(c)].anno][a.aperte[size_t(c)].numero] = {c, i};
@@ -1464,7 +1464,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     // other fields, appended in the same change. Never a whole card settled
     // on part of its amount.
     std::map<QString, std::map<qint64, qint64>> parziali; // anno -> numero -> cents paid
-    for (const Voce &v : a.voci) {
+    for (const VoceRevisione &v : a.voci) {
         if (v.stato != Stato::Saldata || v.schede.size() != 1)
             continue;
         const SchedaAperta &s = a.aperte[size_t(v.schede[0])];
@@ -1503,7 +1503,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 r.dati = dati;
                 if (it == perNumero.end() || Impronta(r) != a.aperte[size_t(it->second.first)].impronta)
                     return false;
-                const Voce &v = a.voci[it->second.second];
+                const VoceRevisione &v = a.voci[it->second.second];
                 if (const auto p = parzialiAnno.find(numero); p != parzialiAnno.end()) {
                     originaliAnno[numero] = QByteArray(dati, TSchedaMovimento::kDimensione);
                     const bool entrata = a.aperte[size_t(it->second.first)].entrata;
@@ -1550,7 +1550,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                           &originaliAnno = originali[cambi[k].anno]] {
             InDueMeta(quali.size(), [&](size_t da, size_t fino) {
                 for (size_t j = da; j < fino; ++j) {
-                    const Voce &v = a.voci[quali[j]];
+                    const VoceRevisione &v = a.voci[quali[j]];
                     c.nuove[j] = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, a.ditta, v.categoriaNuova);
                 }
             });
@@ -1597,7 +1597,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
         std::set<size_t> gia(x.risultato.giaPresenti.begin(), x.risultato.giaPresenti.end());
         qint64 numero = x.risultato.primo;
         for (size_t j = 0; j < vociNuove[k].size(); ++j) {
-            Voce &v = a.voci[vociNuove[k][j]];
+            VoceRevisione &v = a.voci[vociNuove[k][j]];
             if (gia.count(j)) {
                 v.stato = Stato::GiaImportata;
                 v.motivo = QStringLiteral("riga già importata");
@@ -1609,7 +1609,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
         // The rest of each card split, told on the line that paid part of it.
         for (const auto &[n, pagato] : parziali[cambi[k].anno]) {
             const qint64 resto = numero++;
-            for (Voce &v : a.voci)
+            for (VoceRevisione &v : a.voci)
                 if (v.stato == Stato::Saldata && v.schede.size() == 1 && a.aperte[size_t(v.schede[0])].anno == cambi[k].anno
                     && a.aperte[size_t(v.schede[0])].numero == n)
                     v.motivo = QStringLiteral("pagamento parziale: la scheda %1/%2 \u00E8 saldata per %3, il resto \u00E8 "
@@ -1620,7 +1620,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     }
     // A debit paying a VAT payment due by F24: the payment is marked paid (its line is a card as any other).
     std::vector<iva::Addebito> addebiti;
-    for (const Voce &v : a.voci)
+    for (const VoceRevisione &v : a.voci)
         if (v.riga.centesimi < 0 && (v.stato == Stato::Nuova || v.stato == Stato::Saldata) && v.numeroNuova > 0)
             addebiti.push_back({v.riga.contabile, -v.riga.centesimi, v.riga.testo + QLatin1Char(' ') + v.riga.controparte});
     for (const iva::Versamento &p : iva::SegnaPagatiDallaBanca(cartella, addebiti))

@@ -104,7 +104,7 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                                 const std::vector<SchedaAperta> &saldate = {});
 
 // One line of the review and of the command line.
-struct Voce {
+struct VoceRevisione {
     Stato stato = Stato::Nuova;
     int file = -1;
     QString iban;
@@ -128,7 +128,7 @@ struct FileLetto {
 
 struct Anteprima {
     std::vector<FileLetto> file;
-    std::vector<Voce> voci;
+    std::vector<VoceRevisione> voci;
     std::vector<SchedaAperta> aperte;
     std::vector<SchedaAperta> saldate; // the cards already settled, for "già saldata"
     // For each year scanned: its bank keys, and its identity when they were
@@ -141,9 +141,9 @@ struct Anteprima {
     int Conta(Stato s) const;
     // The card a line makes as a new card. Made when written (thousands of
     // them, beside the writer's work), or on request.
-    TSchedaMovimento SchedaNuova(const Voce &v) const;
+    TSchedaMovimento SchedaNuova(const VoceRevisione &v) const;
     // "2025/12+2025/14", or "-".
-    QString Schede(const Voce &v) const;
+    QString Schede(const VoceRevisione &v) const;
 };
 
 // The file names a folder search takes as statements.
@@ -151,7 +151,7 @@ bool NomeDiEstratto(const QString &nome);
 
 // Reads the statements in `percorsi` (files, folders, zips), keys their lines
 // and matches them against the years they need. Writes nothing.
-Anteprima Prepara(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo = nullptr);
+Anteprima PreparaEstratti(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo = nullptr);
 // The same from files already in memory: (origin, bytes) pairs.
 Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
                     const Profilo *profilo = nullptr);

@@ -53,7 +53,7 @@ Scelta DecidiPerQuestoProcesso(const QString &opzione, const QString &cartellaEs
                    qEnvironmentVariable("HOME")});
 }
 
-bool Prepara(const Scelta &s, QString *errore)
+bool PreparaCartella(const Scelta &s, QString *errore)
 {
     const auto fallito = [errore](const QString &testo) {
         if (errore)

@@ -45,7 +45,7 @@ Scelta DecidiPerQuestoProcesso(const QString &opzione, const QString &cartellaEs
 // read it). Any other origin is left as it is: a folder named by the user or
 // laid out beside the program is never created nor filled. False, with the
 // reason in `errore`, when the folder or the file cannot be made.
-bool Prepara(const Scelta &s, QString *errore = nullptr);
+bool PreparaCartella(const Scelta &s, QString *errore = nullptr);
 
 // The first password file, as the program carries it inside itself.
 QByteArray PrimoFilePassword();

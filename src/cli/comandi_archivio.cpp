@@ -161,7 +161,7 @@ int Verifica(Contesto &c, const QStringList &)
 {
     if (!CartellaUsabile(c))
         return 1;
-    const verifica::Esito e = verifica::Verifica(CartellaProgramma(c.cartella));
+    const verifica::EsitoVerifica e = verifica::Verifica(CartellaProgramma(c.cartella));
     for (const verifica::Problema &p : e.problemi)
         c.out << elenco::Visibile(p.dove) << '\t' << elenco::Visibile(p.cosa) << '\n';
     if (e.problemi.empty()) {

@@ -192,7 +192,7 @@ int Primanota(Contesto &c, const QStringList &a)
         if (!p.anno.isEmpty() && p.anno != anno)
             return Uso(c, QStringLiteral("la data di %1 non cade nell'anno %2").arg(QLatin1String(nome), anno));
     }
-    const interrogazione::Esito esito =
+    const interrogazione::EsitoIntervallo esito =
         interrogazione::Verifica({anno, dal.giorno, dal.mese, al.giorno, al.mese, anno, anno});
     if (esito.messaggio) {
         // The interval's message, in one line: a wrong usage.

@@ -44,7 +44,7 @@ int Copia(const QString &cartella, const QStringList &a, QTextStream &out, QText
         err << "finorda-cli: la cartella " << destinazione << " non esiste\n";
         return 1;
     }
-    const copie::Esito e = copie::CreaCompleta(c, destinazione, QDateTime::currentDateTime());
+    const copie::EsitoCopia e = copie::CreaCompleta(c, destinazione, QDateTime::currentDateTime());
     if (!e.riuscito) {
         err << "finorda-cli: " << Riga(e.errore) << "\n";
         return 1;

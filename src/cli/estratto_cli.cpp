@@ -65,12 +65,12 @@ struct CampiFissi {
     std::vector<size_t> inizio;
 };
 
-CampiFissi Fissi(const std::vector<banca::Voce> &voci)
+CampiFissi Fissi(const std::vector<banca::VoceRevisione> &voci)
 {
     CampiFissi f;
     f.testo.reserve(voci.size() * 48);
     f.inizio.reserve(voci.size() + 1);
-    for (const banca::Voce &v : voci) {
+    for (const banca::VoceRevisione &v : voci) {
         f.inizio.push_back(f.testo.size());
         if (v.riga.contabile.isValid())
             Testo(f.testo, formato::TestoData(v.riga.contabile));
@@ -131,7 +131,7 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
     // everything is read and matched again, a few times at most.
     CampiFissi fissi;
     for (int tentativo = 0; tentativo < 3; ++tentativo) {
-        a = banca::Prepara(percorsi, cp, p ? &*p : nullptr);
+        a = banca::PreparaEstratti(percorsi, cp, p ? &*p : nullptr);
         if (!a.archivioLetto) {
             err << "finorda-cli: " << Una(a.motivoArchivio) << "\n";
             return 1;
@@ -181,7 +181,7 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         Numero(righe, n);
     };
     for (size_t k = 0; k < a.voci.size(); ++k) {
-        const banca::Voce &v = a.voci[k];
+        const banca::VoceRevisione &v = a.voci[k];
         if (v.stato == banca::Stato::Rifiutata) {
             err << "finorda-cli: " << a.file[size_t(v.file)].origine << ": " << Una(v.motivo) << "\n";
             tuttiLetti = false;

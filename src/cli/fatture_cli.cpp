@@ -106,7 +106,7 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     // The category and the days of notice remembered by the import screen, as it uses them.
     const impostazioni::SceltaImportazione ricordata = impostazioni::LeggiScelta(c);
     fatture::Anteprima p =
-        fatture::Prepara(raccolta::Raccogli(a), ditta, fatture::Scelta{ricordata.categoria, ricordata.preavviso}, c, anno);
+        fatture::PreparaFatture(raccolta::RaccogliFatture(a), ditta, fatture::Scelta{ricordata.categoria, ricordata.preavviso}, c, anno);
     if (p.file.empty())
         err << "finorda-cli: nessuna fattura elettronica nei percorsi indicati\n";
     // The lines are told once the writer has decided: a card another import
@@ -118,7 +118,7 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     fatture::EsitoImportazione e;
     if (!anteprima)
         e = fatture::Importa(p, c);
-    for (const fatture::Voce &v : p.voci) {
+    for (const fatture::RigaAnteprima &v : p.voci) {
         const QString riga = elenco::Visibile(fatture::Descrizione(v.scheda)) + QStringLiteral(" [") + v.origine
                              + QStringLiteral("]\n");
         switch (v.stato) {

@@ -62,7 +62,7 @@ int Avvisi(Contesto &c, const QStringList &a)
     const std::optional<QDate> oggi = DataOpzione(c, opzioni, QStringLiteral("--oggi"), QDate::currentDate());
     if (!oggi)
         return Uso(c);
-    const avvisi::Raccolta r = avvisi::Raccogli(c.cartella, *oggi);
+    const avvisi::Raccolta r = avvisi::RaccogliAvvisi(c.cartella, *oggi);
     // The lines are tab-separated columns, their texts already made visible.
     for (const avvisi::Avviso &x : r.avvisi)
         c.out << avvisi::Riga(x) << '\n';
@@ -110,12 +110,12 @@ int Ripeti(Contesto &c, const QStringList &argomenti)
     TSchedaMovimento scheda;
     if (!LeggiLaScheda(c, a[0], a[1], n, scheda))
         return 1;
-    const serie::Piano piano = serie::Prepara(schedalogica::PerLoSchermo(scheda), a[0], n, richiesta);
+    const serie::Piano piano = serie::PreparaSerie(schedalogica::PerLoSchermo(scheda), a[0], n, richiesta);
     if (!piano.errore.isEmpty()) {
         c.err << "finorda-cli: " << piano.errore << "\n";
         return 1;
     }
-    const serie::Esito e = serie::Scrivi(c.cartella, piano.copie);
+    const serie::EsitoSerie e = serie::Scrivi(c.cartella, piano.copie);
     for (const serie::Fatta &f : e.fatte)
         c.out << serie::Riga(f) << '\n';
     if (!e.errore.isEmpty()) {
@@ -149,7 +149,7 @@ int Serie(Contesto &c, const QStringList &a)
         }
     }
     const serie::Elenco elenco = serie::Elenca(c.cartella, marca);
-    for (const serie::Voce &v : elenco.voci)
+    for (const serie::SchedaSerie &v : elenco.voci)
         c.out << serie::Riga(v) << '\n';
     for (const QString &anno : elenco.nonLetti) {
         NonLeggibile(c, *CartellaProgramma(c.cartella).Archivio(anno));

@@ -433,7 +433,7 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
 int Anteprima::Conta(Stato s) const
 {
     int n = 0;
-    for (const Voce &v : voci)
+    for (const RigaAnteprima &v : voci)
         n += v.stato == s;
     return n;
 }
@@ -687,7 +687,7 @@ private:
 
 } // namespace
 
-Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::Ditta &ditta, const Scelta &scelta,
+Anteprima PreparaFatture(std::vector<raccolta::FileRicevuto> file, const impostazioni::Ditta &ditta, const Scelta &scelta,
                   const CartellaProgramma &cartella, const QString &soloAnno,
                   const std::function<bool(int, int)> &avanzamento)
 {
@@ -792,7 +792,7 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
     QSet<QByteArray> inQuesta; // the same invoice twice in one choice is made once
     for (size_t i = 0; i < a.file.size(); ++i) {
         const SchedeFattura &s = fatte[i];
-        Voce base;
+        RigaAnteprima base;
         base.origine = a.file[i].origine;
         base.file = static_cast<int>(i);
         if (!s.errore.isEmpty()) {
@@ -802,13 +802,13 @@ Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::
             continue;
         }
         for (const QString &n : s.note) {
-            Voce v = base;
+            RigaAnteprima v = base;
             v.stato = Stato::Nessuna;
             v.motivo = n;
             a.voci.push_back(v);
         }
         for (size_t k = 0; k < s.schede.size(); ++k) {
-            Voce v = base;
+            RigaAnteprima v = base;
             v.scheda = s.schede[k];
             v.scheda.File01 = a.allegato[i];
             v.chiave = s.chiavi[k];
@@ -861,7 +861,7 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
     std::map<QString, DaScrivere> perAnno;
     std::vector<bool> scrivere(a.file.size(), false);
     for (size_t i = 0; i < a.voci.size(); ++i) {
-        const Voce &v = a.voci[i];
+        const RigaAnteprima &v = a.voci[i];
         if (v.stato != Stato::Nuova)
             continue;
         DaScrivere &d = perAnno[v.anno];
@@ -971,7 +971,7 @@ bool ApplicaScelta(Anteprima &a, const Scelta &scelta)
     if (!numero || giorni < 0 || giorni > 999 || p.size() > 3)
         return false;
     const QString categoria = Campo(scelta.categoria, 50);
-    for (Voce &v : a.voci) {
+    for (RigaAnteprima &v : a.voci) {
         if (v.stato == Stato::Errore || v.stato == Stato::Nessuna)
             continue;
         if (!v.categoriaPropria)
@@ -981,7 +981,7 @@ bool ApplicaScelta(Anteprima &a, const Scelta &scelta)
     return true;
 }
 
-bool ScegliCategoria(Voce &v, const QString &categoria)
+bool ScegliCategoria(RigaAnteprima &v, const QString &categoria)
 {
     if (v.stato == Stato::Errore || v.stato == Stato::Nessuna)
         return false;
@@ -993,7 +993,7 @@ bool ScegliCategoria(Voce &v, const QString &categoria)
 int Anteprima::ImportaAncheImportiDiversi()
 {
     int n = 0;
-    for (Voce &v : voci)
+    for (RigaAnteprima &v : voci)
         if (v.stato == Stato::ImportoDiverso) {
             v.stato = Stato::Nuova;
             v.motivo = QStringLiteral("importata per scelta: gi\u00E0 importata con importo diverso");
@@ -1002,7 +1002,7 @@ int Anteprima::ImportaAncheImportiDiversi()
     return n;
 }
 
-QString TestoStato(const Voce &v)
+QString TestoStato(const RigaAnteprima &v)
 {
     switch (v.stato) {
     case Stato::ImportoDiverso:

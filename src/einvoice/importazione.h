@@ -81,7 +81,7 @@ enum class Stato { Nuova, GiaImportata, Errore, Nessuna, Doppione, AltroAnno, Im
 // One line of the preview: a card to be made or already there, a copy of a
 // card made by another file of the same choice, a card of another year than
 // the one asked for, a file refused, or a body that gives no card.
-struct Voce {
+struct RigaAnteprima {
     Stato stato = Stato::Errore;
     QString origine;           // the file, as the user knows it
     QString motivo;            // error, or why no card, or the signature's state
@@ -115,7 +115,7 @@ struct AnnoLetto {
 struct Anteprima {
     std::vector<raccolta::FileRicevuto> file;
     std::vector<QString> allegato;  // for each file, the name it takes in the attachments folder
-    std::vector<Voce> voci;
+    std::vector<RigaAnteprima> voci;
     QString soloAnno;               // only the cards of this year are imported; empty: every year its own
     std::map<QString, AnnoLetto> anni; // the years the cards fall in, each scanned once
     int Conta(Stato s) const;
@@ -133,7 +133,7 @@ struct Anteprima {
 // of other years are listed as AltroAnno. Writes nothing. `avanzamento` (may
 // be empty) is told how many files are read out of how many, and returns
 // false to stop.
-Anteprima Prepara(std::vector<raccolta::FileRicevuto> file, const impostazioni::Ditta &ditta, const Scelta &scelta,
+Anteprima PreparaFatture(std::vector<raccolta::FileRicevuto> file, const impostazioni::Ditta &ditta, const Scelta &scelta,
                   const CartellaProgramma &cartella, const QString &soloAnno = {},
                   const std::function<bool(int, int)> &avanzamento = {});
 
@@ -169,9 +169,9 @@ bool ApplicaScelta(Anteprima &a, const Scelta &scelta);
 // The category chosen on one line of the preview, as the card holds it
 // (characters of the code page, 50 at most): it stays when the batch's
 // category changes. False when the line makes no card.
-bool ScegliCategoria(Voce &v, const QString &categoria);
+bool ScegliCategoria(RigaAnteprima &v, const QString &categoria);
 // The state of a line as the preview shows it.
-QString TestoStato(const Voce &v);
+QString TestoStato(const RigaAnteprima &v);
 // The party that is not the firm: who pays an income, who is paid an expense.
 QString Controparte(const TSchedaMovimento &s);
 

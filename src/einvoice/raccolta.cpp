@@ -21,9 +21,9 @@ importazione::Formato Fatture(qint64 estrattiMassimi)
     return f;
 }
 
-std::vector<FileRicevuto> Raccogli(const QStringList &percorsi, qint64 estrattiMassimi)
+std::vector<FileRicevuto> RaccogliFatture(const QStringList &percorsi, qint64 estrattiMassimi)
 {
-    return importazione::Raccogli(percorsi, Fatture(estrattiMassimi));
+    return importazione::RaccogliFile(percorsi, Fatture(estrattiMassimi));
 }
 
 std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine, qint64 estrattiMassimi)

@@ -21,8 +21,8 @@ bool NomeDiFattura(const QString &nome);
 // `estrattiMassimi` bytes out of all the bundles of one gathering.
 importazione::Formato Fatture(qint64 estrattiMassimi = kEstrattiMassimi);
 
-// importazione::Raccogli and DaZip for invoices.
-std::vector<FileRicevuto> Raccogli(const QStringList &percorsi, qint64 estrattiMassimi = kEstrattiMassimi);
+// importazione::RaccogliFile and DaZip for invoices.
+std::vector<FileRicevuto> RaccogliFatture(const QStringList &percorsi, qint64 estrattiMassimi = kEstrattiMassimi);
 std::vector<FileRicevuto> DaZip(const QByteArray &zip, const QString &origine,
                                 qint64 estrattiMassimi = kEstrattiMassimi);
 

@@ -353,7 +353,7 @@ void Cerca(const Formato &formato, const QString &cartella, QSet<QString> &carte
 
 } // namespace
 
-std::vector<FileRaccolto> Raccogli(const QStringList &percorsi, const Formato &formato)
+std::vector<FileRaccolto> RaccogliFile(const QStringList &percorsi, const Formato &formato)
 {
     std::vector<FileRaccolto> r;
     Scorta scorta{formato, formato.estrattiMassimi};
@@ -382,11 +382,11 @@ std::vector<FileRaccolto> Raccogli(const QStringList &percorsi, const Formato &f
     return r;
 }
 
-std::vector<FileRaccolto> Raccogli(const QStringList &percorsi, const NomeAccettato &accettato)
+std::vector<FileRaccolto> RaccogliFile(const QStringList &percorsi, const NomeAccettato &accettato)
 {
     Formato f;
     f.accettato = accettato;
-    return Raccogli(percorsi, f);
+    return RaccogliFile(percorsi, f);
 }
 
 } // namespace importazione

@@ -65,9 +65,9 @@ bool NomeZip(const QString &nome);
 // `estrattiMassimi` bytes taken out of bundles in all, each give one entry
 // with its error; so does a damaged bundle, or one with more than
 // `membriMassimi` of the format's files.
-std::vector<FileRaccolto> Raccogli(const QStringList &percorsi, const Formato &formato);
+std::vector<FileRaccolto> RaccogliFile(const QStringList &percorsi, const Formato &formato);
 // The same with the usual limits.
-std::vector<FileRaccolto> Raccogli(const QStringList &percorsi, const NomeAccettato &accettato);
+std::vector<FileRaccolto> RaccogliFile(const QStringList &percorsi, const NomeAccettato &accettato);
 
 // The files of a zip bundle held in memory, with the same limits.
 std::vector<FileRaccolto> DaZip(const QByteArray &zip, const QString &origine, const Formato &formato);

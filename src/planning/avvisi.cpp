@@ -37,7 +37,7 @@ QString Avviso::Riferimento() const
     return versamento.isEmpty() ? Chiave(anno, numero) : QStringLiteral("IVA ") + versamento;
 }
 
-Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi)
+Raccolta RaccogliAvvisi(const CartellaProgramma &cartella, const QDate &oggi)
 {
     Raccolta rc;
     rc.nonLetti = pianificazione::ScandisciAnni(cartella, [&](const QString &anno, const RecordGrezzo &r) {

@@ -45,7 +45,7 @@ struct Raccolta {
 // Every due card of every year of the folder on `oggi`, and the VAT payments
 // due (those whose due date comes within 15 days, not marked paid: once the
 // firm's identity is set). Nothing is created.
-Raccolta Raccogli(const CartellaProgramma &cartella, const QDate &oggi);
+Raccolta RaccogliAvvisi(const CartellaProgramma &cartella, const QDate &oggi);
 
 // "2025/14<TAB>31/01/2026<TAB>-850,00<TAB>causale<TAB>controparte<TAB>scaduta" (or "in scadenza"),
 // control characters of the texts made visible (a tab as \t) so that the line

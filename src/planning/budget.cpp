@@ -23,7 +23,7 @@ namespace {
 // category, so that any category name (with "=" or ";" in it) is kept as typed.
 QString Sezione(const QString &anno) { return QStringLiteral("Budget ") + anno; }
 
-bool ScriviTutte(const CartellaProgramma &cartella, const QString &anno, const std::vector<Voce> &voci, int primaErano)
+bool ScriviTutte(const CartellaProgramma &cartella, const QString &anno, const std::vector<Previsione> &voci, int primaErano)
 {
     QList<QPair<QString, QString>> valori;
     valori << qMakePair(QStringLiteral("Voci"), QString::number(voci.size()));
@@ -45,9 +45,9 @@ bool ScriviTutte(const CartellaProgramma &cartella, const QString &anno, const s
 
 } // namespace
 
-std::vector<Voce> Leggi(const CartellaProgramma &cartella, const QString &anno)
+std::vector<Previsione> Leggi(const CartellaProgramma &cartella, const QString &anno)
 {
-    std::vector<Voce> voci;
+    std::vector<Previsione> voci;
     const QString file = cartella.FileImpostazioni();
     const QString sezione = Sezione(anno);
     bool ok = false;
@@ -56,7 +56,7 @@ std::vector<Voce> Leggi(const CartellaProgramma &cartella, const QString &anno)
         return voci;
     for (int i = 1; i <= std::min(quante, 10000); ++i) {
         const QString n = QString::number(i);
-        Voce v;
+        Previsione v;
         v.categoria = testo::Trimmed(impostazioni::Leggi(file, sezione, QStringLiteral("Categoria") + n));
         const std::optional<qint64> c = LeggiImporto(impostazioni::Leggi(file, sezione, QStringLiteral("Importo") + n));
         if (v.categoria.isEmpty() || !c)
@@ -66,7 +66,7 @@ std::vector<Voce> Leggi(const CartellaProgramma &cartella, const QString &anno)
                         ? Periodo::Mese
                         : Periodo::Anno;
         bool doppia = false;
-        for (Voce &gia : voci)
+        for (Previsione &gia : voci)
             if (gia.categoria == v.categoria) {
                 gia = v;
                 doppia = true;
@@ -77,16 +77,16 @@ std::vector<Voce> Leggi(const CartellaProgramma &cartella, const QString &anno)
     return voci;
 }
 
-bool Imposta(const CartellaProgramma &cartella, const QString &anno, const Voce &voce)
+bool Imposta(const CartellaProgramma &cartella, const QString &anno, const Previsione &voce)
 {
-    std::vector<Voce> voci = Leggi(cartella, anno);
+    std::vector<Previsione> voci = Leggi(cartella, anno);
     const int erano = int(voci.size());
-    Voce nuova = voce;
+    Previsione nuova = voce;
     nuova.categoria = testo::Trimmed(nuova.categoria);
     if (nuova.categoria.isEmpty() || nuova.centesimi < 0)
         return false;
     bool trovata = false;
-    for (Voce &v : voci)
+    for (Previsione &v : voci)
         if (v.categoria == nuova.categoria) {
             v = nuova;
             trovata = true;
@@ -98,10 +98,10 @@ bool Imposta(const CartellaProgramma &cartella, const QString &anno, const Voce 
 
 bool Togli(const CartellaProgramma &cartella, const QString &anno, const QString &categoria)
 {
-    std::vector<Voce> voci = Leggi(cartella, anno);
+    std::vector<Previsione> voci = Leggi(cartella, anno);
     const int erano = int(voci.size());
     const QString c = testo::Trimmed(categoria);
-    std::erase_if(voci, [&](const Voce &v) { return v.categoria == c; });
+    std::erase_if(voci, [&](const Previsione &v) { return v.categoria == c; });
     return ScriviTutte(cartella, anno, voci, erano);
 }
 
@@ -135,11 +135,11 @@ std::optional<qint64> Riga::Percentuale() const
     return static_cast<qint64>(std::min<__int128>(per, std::numeric_limits<qint64>::max()));
 }
 
-Tabella Calcola(const QString &percorso, const std::vector<Voce> &voci)
+Tabella Calcola(const QString &percorso, const std::vector<Previsione> &voci)
 {
     Tabella t;
     QHash<QByteArray, size_t> indice;
-    for (const Voce &v : voci) {
+    for (const Previsione &v : voci) {
         indice.insert(cp1252::Codifica(v.categoria), t.righe.size());
         t.righe.push_back({v.categoria, v.Annuo(), 0, 0});
     }

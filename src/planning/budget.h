@@ -14,7 +14,7 @@ namespace budget {
 
 enum class Periodo { Anno, Mese };
 
-struct Voce {
+struct Previsione {
     QString categoria;            // trimmed, as the cards hold it (compared exactly)
     qint64 centesimi = 0;         // the amount as set, for the year or for each month
     Periodo periodo = Periodo::Anno;
@@ -22,10 +22,10 @@ struct Voce {
 };
 
 // The budgets of a year, in the order they were set.
-std::vector<Voce> Leggi(const CartellaProgramma &cartella, const QString &anno);
+std::vector<Previsione> Leggi(const CartellaProgramma &cartella, const QString &anno);
 // Sets the budget of a category (replacing the one it had); false when the
 // settings cannot be written.
-bool Imposta(const CartellaProgramma &cartella, const QString &anno, const Voce &voce);
+bool Imposta(const CartellaProgramma &cartella, const QString &anno, const Previsione &voce);
 // Takes the budget of a category away; false when it cannot be written.
 bool Togli(const CartellaProgramma &cartella, const QString &anno, const QString &categoria);
 
@@ -57,7 +57,7 @@ struct Tabella {
 };
 
 // The table of the year archive at `percorso` (a missing one is empty).
-Tabella Calcola(const QString &percorso, const std::vector<Voce> &voci);
+Tabella Calcola(const QString &percorso, const std::vector<Previsione> &voci);
 
 // The command's lines: "CATEGORIA<TAB>PREVISTO<TAB>CONSUNTIVO<TAB>DIFFERENZA"
 // per budget (its control characters made visible), then

@@ -86,7 +86,7 @@ Date DateDellaCopia(const QDate &data, const QDate &scadenza, const Richiesta &r
     return d;
 }
 
-Piano Prepara(const TSchedaMovimento &scheda, const QString &anno, qint64 numero, const Richiesta &r)
+Piano PreparaSerie(const TSchedaMovimento &scheda, const QString &anno, qint64 numero, const Richiesta &r)
 {
     Piano p;
     if (std::find(kIntervalli.begin(), kIntervalli.end(), r.ogniMesi) == kIntervalli.end()) {
@@ -135,9 +135,9 @@ Piano Prepara(const TSchedaMovimento &scheda, const QString &anno, qint64 numero
     return p;
 }
 
-Esito Scrivi(const CartellaProgramma &cartella, const std::vector<TSchedaMovimento> &copie)
+EsitoSerie Scrivi(const CartellaProgramma &cartella, const std::vector<TSchedaMovimento> &copie)
 {
-    Esito e;
+    EsitoSerie e;
     std::map<int, std::vector<TSchedaMovimento>> perAnno;
     for (const TSchedaMovimento &c : copie)
         if (const auto d = formato::LeggiData(testo::Trimmed(c.Data)))
@@ -281,7 +281,7 @@ Elenco Elenca(const CartellaProgramma &cartella, const QString &marca)
 {
     Elenco e;
     const QByteArray cercata = cp1252::Codifica(marca);
-    std::vector<std::pair<QDate, Voce>> trovate;
+    std::vector<std::pair<QDate, SchedaSerie>> trovate;
     e.nonLetti = pianificazione::ScandisciAnni(cartella, [&](const QString &anno, const RecordGrezzo &r) {
         if (MarcaNellaNota(r.Valore(::Campo::Note)) != QByteArrayView(cercata))
             return true;
@@ -289,7 +289,7 @@ Elenco Elenca(const CartellaProgramma &cartella, const QString &marca)
             const QByteArrayView v = r.Valore(c);
             return cp1252::Decodifica(v.data(), v.size());
         };
-        Voce v;
+        SchedaSerie v;
         v.anno = anno;
         v.numero = r.numero;
         v.data = testo(::Campo::Data);
@@ -312,7 +312,7 @@ EsitoAggiornamento AnnullaDal(const CartellaProgramma &cartella, const QString &
     return CambiaDal(cartella, marca, dal, [](const TSchedaMovimento &s) { return Annulla(s); }, adesso);
 }
 
-QString Riga(const Voce &v)
+QString Riga(const SchedaSerie &v)
 {
     return QStringLiteral("%1/%2\t%3\t%4\t%5\t%6")
         .arg(v.anno)

@@ -55,7 +55,7 @@ struct Piano {
 // The copies of `scheda` (card `numero` of `anno`, as read). Its operation and
 // due dates must be dates; the interval one of kIntervalli; the number of
 // copies 1 to kMassimoCopie (a date that allows none, or more, is an error).
-Piano Prepara(const TSchedaMovimento &scheda, const QString &anno, qint64 numero, const Richiesta &r);
+Piano PreparaSerie(const TSchedaMovimento &scheda, const QString &anno, qint64 numero, const Richiesta &r);
 
 // One card made: its year and number.
 struct Fatta {
@@ -63,14 +63,14 @@ struct Fatta {
     qint64 numero = 0;
     TSchedaMovimento scheda;
 };
-struct Esito {
+struct EsitoSerie {
     std::vector<Fatta> fatte;  // the cards written, year after year
     QString errore;            // why the rest was not written (empty: all written)
     bool occupato = false;     // a year was held by another program
 };
 // Writes the copies, one step per year (the years in order); stops at the
 // first year that cannot be written, keeping what the years before it got.
-Esito Scrivi(const CartellaProgramma &cartella, const std::vector<TSchedaMovimento> &copie);
+EsitoSerie Scrivi(const CartellaProgramma &cartella, const std::vector<TSchedaMovimento> &copie);
 
 // A card of a series found in the years of the folder.
 struct Membro {
@@ -101,7 +101,7 @@ EsitoAggiornamento AggiornaSuccessive(const CartellaProgramma &cartella, const Q
 QString MarcaDellaScheda(const QString &anno, qint64 numero, const QString &nota);
 
 // A card of a series as listed: where it is, its dates, amount and state.
-struct Voce {
+struct SchedaSerie {
     QString anno;
     qint64 numero = 0;
     QString data, scadenza, importo; // as the card holds them ("-850,00": signed)
@@ -109,7 +109,7 @@ struct Voce {
     bool annullata = false;
 };
 struct Elenco {
-    std::vector<Voce> voci; // by operation date
+    std::vector<SchedaSerie> voci; // by operation date
     QStringList nonLetti;   // the years that could not be read
 };
 // Every card of the series `marca`, in every year archive of the folder.
@@ -135,6 +135,6 @@ QString Riga(const Fatta &f);
 // "2025/14<TAB>07/02/2025<TAB>28/02/2025<TAB>-850,00<TAB>da saldare": a card of
 // the series as `finorda-cli serie` lists it (the state "da saldare",
 // "saldata" or "annullata").
-QString Riga(const Voce &v);
+QString Riga(const SchedaSerie &v);
 
 } // namespace serie

@@ -13,9 +13,9 @@
 
 namespace verifica {
 
-Esito Verifica(const CartellaProgramma &cartella)
+EsitoVerifica Verifica(const CartellaProgramma &cartella)
 {
-    Esito e;
+    EsitoVerifica e;
     const QDir radice(cartella.Radice());
     const auto problema = [&](const QString &dove, const QString &cosa) { e.problemi.push_back({dove, cosa}); };
     // Journals put aside by an opening that found them foreign to their year.

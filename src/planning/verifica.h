@@ -16,12 +16,12 @@ struct Problema {
     QString cosa;  // what is wrong, in Italian
 };
 
-struct Esito {
+struct EsitoVerifica {
     std::vector<Problema> problemi;
     int anni = 0, schede = 0, copie = 0; // what was looked at
 };
 
 // Every problem found, in the order of the years, their cards, then the copies.
-Esito Verifica(const CartellaProgramma &cartella);
+EsitoVerifica Verifica(const CartellaProgramma &cartella);
 
 } // namespace verifica

@@ -31,20 +31,20 @@ struct Somme {
 
 using PerCategoria = std::unordered_map<std::string, Somme, HashVista, std::equal_to<>>;
 
-std::vector<Voce> Voci(const PerCategoria &mappa, bool entrate)
+std::vector<VoceCategoria> Voci(const PerCategoria &mappa, bool entrate)
 {
-    std::vector<Voce> v;
+    std::vector<VoceCategoria> v;
     for (const auto &[nome, s] : mappa) {
         const int schede = entrate ? s.schedeEntrate : s.schedeUscite;
         if (schede == 0)
             continue;
-        Voce x;
+        VoceCategoria x;
         x.categoria = nome.empty() ? kSenzaCategoria : cp1252::Decodifica(nome.data(), qsizetype(nome.size()));
         x.centesimi = entrate ? s.entrate : s.uscite;
         x.schede = schede;
         v.push_back(x);
     }
-    std::sort(v.begin(), v.end(), [](const Voce &a, const Voce &b) {
+    std::sort(v.begin(), v.end(), [](const VoceCategoria &a, const VoceCategoria &b) {
         if (a.centesimi != b.centesimi)
             return a.centesimi > b.centesimi;
         return a.categoria < b.categoria;
@@ -188,7 +188,7 @@ Elencate Elenca(const QString &percorso, const Selezione &s)
     return e;
 }
 
-QStringList CategorieAltre(const std::vector<Voce> &voci, int quante)
+QStringList CategorieAltre(const std::vector<VoceCategoria> &voci, int quante)
 {
     QStringList l;
     for (size_t i = size_t(std::max(quante, 0)); i < voci.size(); ++i)
@@ -217,12 +217,12 @@ QString NomeMese(int mese)
 
 QString NomeMeseBreve(int mese) { return NomeMese(mese).left(3); }
 
-std::vector<Voce> Principali(const std::vector<Voce> &voci, int quante)
+std::vector<VoceCategoria> Principali(const std::vector<VoceCategoria> &voci, int quante)
 {
     if (qsizetype(voci.size()) <= quante)
         return voci;
-    std::vector<Voce> v(voci.begin(), voci.begin() + quante);
-    Voce altre;
+    std::vector<VoceCategoria> v(voci.begin(), voci.begin() + quante);
+    VoceCategoria altre;
     altre.categoria = kAltre;
     for (size_t i = size_t(quante); i < voci.size(); ++i) {
         altre.centesimi += voci[i].centesimi;

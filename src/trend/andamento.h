@@ -22,7 +22,7 @@ struct Mese {
 };
 
 // A category and what its cards add up to.
-struct Voce {
+struct VoceCategoria {
     QString categoria;         // trimmed; kSenzaCategoria for an empty one
     qint64 centesimi = 0;
     int schede = 0;
@@ -31,8 +31,8 @@ struct Voce {
 struct Figure {
     QDate dal, al;
     std::vector<Mese> mesi;    // every month from dal's to al's, months without cards included
-    std::vector<Voce> usciteCategoria;  // largest first, then by name
-    std::vector<Voce> entrateCategoria; // the same
+    std::vector<VoceCategoria> usciteCategoria;  // largest first, then by name
+    std::vector<VoceCategoria> entrateCategoria; // the same
     qint64 entrate = 0, uscite = 0;
     int escluse = 0;           // cards left out: date or signed amount unreadable
     bool letto = true;         // false when the archive could not be opened or read
@@ -57,7 +57,7 @@ struct Selezione {
     QString causale;           // as typed; blank: every card
     int lato = 0;              // 1: incomes only, -1: expenses only, 0: both
     bool tutteLeCategorie = true;
-    QStringList categorie;     // when not every one: their names as Voce gives them (kSenzaCategoria too)
+    QStringList categorie;     // when not every one: their names as VoceCategoria gives them (kSenzaCategoria too)
 };
 
 // A card behind a bar, as its list shows it.
@@ -80,7 +80,7 @@ struct Elencate {
 Elencate Elenca(const QString &percorso, const Selezione &s);
 
 // The names of the categories that "Altre" gathers after the `quante` largest.
-QStringList CategorieAltre(const std::vector<Voce> &voci, int quante = 12);
+QStringList CategorieAltre(const std::vector<VoceCategoria> &voci, int quante = 12);
 
 // "1234,56", "-0,05", "0,00": no thousands separator.
 QString TestoCentesimi(qint64 c);
@@ -94,7 +94,7 @@ QString NomeMese(int mese);
 QString NomeMeseBreve(int mese);
 
 // The `quante` largest categories, then "Altre" with the rest (when any).
-std::vector<Voce> Principali(const std::vector<Voce> &voci, int quante = 12);
+std::vector<VoceCategoria> Principali(const std::vector<VoceCategoria> &voci, int quante = 12);
 
 // The command-line text: one "MM/AAAA  Entrate: E  Uscite: U  Saldo: S  Progressivo: P"
 // line per month, then "Totale  Entrate: E  Uscite: U  Saldo: S".

@@ -49,7 +49,7 @@ private slots:
             QCOMPARE(copie::TestoStato(i), QString("integra"));
         }
         QTemporaryDir altrove;
-        const copie::Esito fuori = copie::CreaCompleta(c.cartella, altrove.path(), kAdesso.addDays(1));
+        const copie::EsitoCopia fuori = copie::CreaCompleta(c.cartella, altrove.path(), kAdesso.addDays(1));
         QVERIFY(fuori.riuscito);
         const QString portata = c.cartella.Copie() + "/" + QFileInfo(fuori.percorso).fileName();
         QVERIFY(QFile::copy(fuori.percorso, portata));
@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(QString, danno);
         Cartella c(300, 20);
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QVERIFY(copie::Elenco(c.cartella.Copie()).first().integra);
         const QDateTime ora = QFileInfo(e.percorso).lastModified();
@@ -129,7 +129,7 @@ private slots:
         Cartella c(50, 5);
         qint64 somma = 0;
         for (int i = 0; i < 3; ++i) {
-            const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso.addSecs(i));
+            const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso.addSecs(i));
             QVERIFY(e.riuscito);
             somma += QFileInfo(e.percorso).size();
         }
@@ -196,7 +196,7 @@ private slots:
     {
         QFETCH(QByteArray, contenuto);
         Cartella c(20, 2);
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QVERIFY(archivi::ScriviFile(c.cartella.Copie() + "/" + copie::kFileRegistro, contenuto));
         qint64 letti = 0;
@@ -214,8 +214,8 @@ private slots:
     void elimina()
     {
         Cartella c(10, 1);
-        const copie::Esito a = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
-        const copie::Esito b = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso.addSecs(1));
+        const copie::EsitoCopia a = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia b = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso.addSecs(1));
         QVERIFY(a.riuscito && b.riuscito);
         QString errore;
         QVERIFY(copie::Elimina(a.percorso, errore));
@@ -240,7 +240,7 @@ private slots:
         Cartella c(10, 1);
         copie::Contenuto unAnno;
         unAnno.anni = {"2025"};
-        const copie::Esito nuova = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, unAnno);
+        const copie::EsitoCopia nuova = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, unAnno);
         QVERIFY(nuova.riuscito);
         const QString vecchia = copie::ComponiNome(kAdesso.addDays(-1), Tipo::Automatica);
         QVERIFY(QFile::copy(nuova.percorso, c.cartella.Copie() + "/" + vecchia));

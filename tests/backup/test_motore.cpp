@@ -38,7 +38,7 @@ private slots:
         QTemporaryDir altrove;
         for (const QString &cartella : {c.cartella.Copie(), altrove.path()}) {
             const mode_t prima = ::umask(022);
-            const copie::Esito e = copie::CreaCompleta(c.cartella, cartella, kAdesso);
+            const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, cartella, kAdesso);
             ::umask(prima);
             QVERIFY2(e.riuscito, qPrintable(e.errore));
             struct stat st;
@@ -53,7 +53,7 @@ private slots:
     void copiaCompleta()
     {
         Cartella c;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY2(e.riuscito, qPrintable(e.errore));
         QCOMPARE(QFileInfo(e.percorso).fileName(), QString("Finorda-20261213-102030-completa.tar.zst"));
         QCOMPARE(FileSenzaRegistro(c.cartella.Copie()), QStringList{QFileInfo(e.percorso).fileName()});
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(info.dati.tipo, Tipo::Completa);
         QCOMPARE(info.dimensione, QFileInfo(e.percorso).size());
         // The copies folder is never copied into a copy.
-        const copie::Esito seconda = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso.addSecs(1));
+        const copie::EsitoCopia seconda = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso.addSecs(1));
         QVERIFY(seconda.riuscito);
         QVERIFY(!copie::Esamina(seconda.percorso).membri.join(",").contains("Copie"));
     }
@@ -83,7 +83,7 @@ private slots:
         if (QStandardPaths::findExecutable("tar").isEmpty() || QStandardPaths::findExecutable("zstd").isEmpty())
             QSKIP("tar or zstd is not installed");
         Cartella c;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QTemporaryDir fuori;
         QProcess tar;
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QString, danno);
         QFETCH(double, dove);
         Cartella c(300, 20);
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QByteArray copia = archivi::LeggiFile(e.percorso);
         if (danno == "inverti") {
@@ -197,11 +197,11 @@ private slots:
         QFETCH(int, limite);
         Cartella c(600, 100);
         QTemporaryDir chiavetta;
-        const copie::Esito vecchia = copie::CreaCompleta(c.cartella, chiavetta.path(), kAdesso.addDays(-1));
+        const copie::EsitoCopia vecchia = copie::CreaCompleta(c.cartella, chiavetta.path(), kAdesso.addDays(-1));
         QVERIFY(vecchia.riuscito);
         const QByteArray vecchiaPrima = archivi::LeggiFile(vecchia.percorso);
         QVERIFY(vecchiaPrima.size() > limite);
-        copie::Esito e;
+        copie::EsitoCopia e;
         {
             guasti::DiscoPieno pieno(static_cast<rlim_t>(limite));
             e = copie::CreaCompleta(c.cartella, chiavetta.path(), kAdesso);
@@ -219,7 +219,7 @@ private slots:
         Cartella c(5, 1);
         QStringList percorsi;
         for (int i = 0; i < 3; ++i) {
-            const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+            const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
             QVERIFY(e.riuscito);
             percorsi << QFileInfo(e.percorso).fileName();
         }
@@ -240,7 +240,7 @@ private slots:
         Cartella c(200, 10);
         qint64 ultimo = -1, totale = 0;
         bool cresce = true;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso, [&](qint64 f, qint64 t) {
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso, [&](qint64 f, qint64 t) {
             cresce = cresce && f >= ultimo && f <= t;
             ultimo = f;
             totale = t;
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(totale > 0);
         QCOMPARE(ultimo, totale);
         QTemporaryDir altrove;
-        const copie::Esito fermata =
+        const copie::EsitoCopia fermata =
             copie::CreaCompleta(c.cartella, altrove.path(), kAdesso, [](qint64 f, qint64) { return f < 100000; });
         QVERIFY(!fermata.riuscito);
         QCOMPARE(FileDi(altrove.path()), QStringList());
@@ -270,12 +270,12 @@ private slots:
         copie::Contenuto unAnno;
         unAnno.anni = {"2026"};
         unAnno.allegati = false;
-        const copie::Esito a = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, unAnno);
+        const copie::EsitoCopia a = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, unAnno);
         QVERIFY2(a.riuscito, qPrintable(a.errore));
         QCOMPARE(QFileInfo(a.percorso).fileName(), QString("Finorda-20261213-102030-automatica-2026.tar.zst"));
-        const copie::Esito b = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, unAnno);
+        const copie::EsitoCopia b = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, unAnno);
         QCOMPARE(QFileInfo(b.percorso).fileName(), QString("Finorda-20261213-102030-2-automatica-2026.tar.zst"));
-        const copie::Esito p = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::PrimaDelRipristino, kAdesso, unAnno);
+        const copie::EsitoCopia p = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::PrimaDelRipristino, kAdesso, unAnno);
         QCOMPARE(QFileInfo(p.percorso).fileName(), QString("Finorda-20261213-102030-prima-del-ripristino.tar.zst"));
         QCOMPARE(copie::Esamina(a.percorso).TestoAnni(), QString("2026 (7 schede)"));
     }
@@ -285,7 +285,7 @@ private slots:
     void copiaRegistrata()
     {
         Cartella c;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         const auto v = copie::Registro::Leggi(c.cartella.Copie()).Verdetto(e.percorso);
         QVERIFY(v.has_value());

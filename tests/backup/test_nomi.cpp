@@ -244,7 +244,7 @@ private slots:
         unAnno.anni = {"2026"};
         unAnno.allegati = false;
         const QDate oggi(2026, 12, 13);
-        const copie::Esito e = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica,
+        const copie::EsitoCopia e = copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica,
                                            QDateTime(oggi.addDays(-500), QTime(8, 0)), unAnno);
         QVERIFY(e.riuscito);
         const QString vecchia = copie::ComponiNome(QDateTime(oggi.addDays(-500), QTime(8, 0)), Tipo::Automatica);

@@ -27,7 +27,7 @@ private slots:
     void ripristinoDiUnAnno()
     {
         Cartella c;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QByteArray guasto = c.anno2025;
         guasto[3414 * 3 + 20] = 'X';
@@ -64,7 +64,7 @@ private slots:
     void ripristinoDiTutto()
     {
         Cartella c;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QFile::remove(*c.cartella.Archivio("2025"));
         archivi::ScriviFile(*c.cartella.Archivio("2026"), QByteArray());
@@ -89,7 +89,7 @@ private slots:
     {
         QFETCH(bool, usata);
         Cartella c;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QTemporaryDir altra;
         const CartellaProgramma nuova(altra.path());
@@ -128,7 +128,7 @@ private slots:
     void ripristinoCompletoConAnni()
     {
         Cartella c;
-        const copie::Esito automatica =
+        const copie::EsitoCopia automatica =
             copie::Crea(c.cartella, c.cartella.Copie(), Tipo::Automatica, kAdesso, copie::Contenuto{{"2025"}, false});
         QVERIFY(automatica.riuscito);
         QTemporaryDir altra;
@@ -159,7 +159,7 @@ private slots:
         QFETCH(QString, motivo);
         Cartella c;
         archivi::ScriviFile(*c.cartella.Archivio("2025"), c.anno2025.left(byteDel2025));
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         archivi::ScriviFile(*c.cartella.Archivio("2025"), "ora");
         const copie::EsitoRipristino r = copie::Ripristina(c.cartella, e.percorso, anni, kAdesso.addSecs(1));
@@ -175,7 +175,7 @@ private slots:
     void ripristinoSuDiscoPieno()
     {
         Cartella c(300, 5);
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         archivi::ScriviFile(*c.cartella.Archivio("2025"), "ora");
         copie::EsitoRipristino r;
@@ -196,7 +196,7 @@ private slots:
     {
         Cartella c;
         QTemporaryDir chiavetta;
-        const copie::Esito e = copie::CreaCompleta(c.cartella, chiavetta.path(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, chiavetta.path(), kAdesso);
         QVERIFY(e.riuscito);
         archivi::ScriviFile(*c.cartella.Archivio("2026"), "ora");
         const copie::EsitoRipristino r = copie::Ripristina(c.cartella, e.percorso, {"2026"}, kAdesso.addSecs(5));
@@ -211,7 +211,7 @@ private slots:
     void ripristinoControllaSempre()
     {
         Cartella c(300, 5);
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         QByteArray copia = archivi::LeggiFile(e.percorso);
         // A run of bytes in the middle: one byte alone may fall in the tar's
@@ -244,7 +244,7 @@ private slots:
     void ripristinoFermato()
     {
         Cartella c(300, 5);
-        const copie::Esito e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
+        const copie::EsitoCopia e = copie::CreaCompleta(c.cartella, c.cartella.Copie(), kAdesso);
         QVERIFY(e.riuscito);
         archivi::ScriviFile(*c.cartella.Archivio("2025"), "ora");
         const copie::EsitoRipristino r = copie::Ripristina(c.cartella, e.percorso, {}, kAdesso.addSecs(1),

@@ -363,7 +363,7 @@ private slots:
     void elimina()
     {
         QFETCH(bool, si);
-        const copie::Esito e = copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso());
+        const copie::EsitoCopia e = copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso());
         QVERIFY(e.riuscito);
         TfrmCopie frm(*servizi, nullptr);
         b->dialoghi.risposte = {si};
@@ -385,7 +385,7 @@ private slots:
     // told, and the outcome summed up.
     void verificaTutte()
     {
-        const copie::Esito e = copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso());
+        const copie::EsitoCopia e = copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso());
         QVERIFY(copie::CreaCompleta(servizi->cartella, servizi->cartella.Copie(), b->orologio.Adesso().addSecs(1))
                     .riuscito);
         TfrmCopie frm(*servizi, nullptr);

@@ -137,7 +137,7 @@ private slots:
         QFETCH(QString, campo);
         QFETCH(QString, dataInizio);
         QFETCH(QString, dataFine);
-        const interrogazione::Esito e =
+        const interrogazione::EsitoIntervallo e =
             interrogazione::Verifica({campi[0], campi[1], campi[2], campi[3], campi[4], campi[5], campi[6]});
         QCOMPARE(e.messaggio.has_value(), tipo >= 0);
         if (e.messaggio) {
@@ -180,7 +180,7 @@ private slots:
         const auto p = interrogazione::PeriodoRapido(scelta, 2025, digitato);
         QVERIFY(p);
         QCOMPARE((QStringList{p->anno, p->giornoInizio, p->meseInizio, p->giornoFine, p->meseFine}), campi);
-        const interrogazione::Esito e =
+        const interrogazione::EsitoIntervallo e =
             interrogazione::Verifica({p->anno, p->giornoInizio, p->meseInizio, p->giornoFine, p->meseFine, p->anno, p->anno});
         QVERIFY(!e.messaggio);
         QCOMPARE(e.dataInizio, dataInizio);

@@ -100,7 +100,7 @@ prova::Voce Movimento(const char *importo, const char *segno, const char *data, 
 QStringList Stati(const Anteprima &a)
 {
     QStringList r;
-    for (const Voce &v : a.voci)
+    for (const VoceRevisione &v : a.voci)
         r << TestoStato(v.stato) + QLatin1Char(' ') + a.Schede(v);
     return r;
 }
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(a.voci.size(), size_t(1500));
         // The keys, reckoned one line at a time.
         QHash<QString, int> uguali, riferimenti;
-        for (const Voce &v : a.voci) {
+        for (const VoceRevisione &v : a.voci) {
             const Riga &r = v.riga;
             QByteArray attesa;
             if (r.riferimentoBanca.isEmpty()) {
@@ -394,7 +394,7 @@ private slots:
         }
         int saldate = 0, nuove = 0;
         for (size_t i = 0; i < a.voci.size(); ++i) {
-            const Voce &v = a.voci[i];
+            const VoceRevisione &v = a.voci[i];
             if (i < 300) {
                 QCOMPARE(v.stato, Stato::Saldata);
                 QCOMPARE(a.Schede(v), QStringLiteral("2026/%1").arg(i + 1));
@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(scritte.size(), size_t(300 + nuove));
         for (size_t i = 0; i < 300; ++i)
             QCOMPARE(scritte[i].Saldato, kSi);
-        for (const Voce &v : a.voci)
+        for (const VoceRevisione &v : a.voci)
             if (v.stato == Stato::Nuova) {
                 QVERIFY(v.numeroNuova > 300);
                 QVERIFY(scritte[size_t(v.numeroNuova - 1)] == a.SchedaNuova(v));

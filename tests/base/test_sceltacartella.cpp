@@ -129,7 +129,7 @@ private slots:
         const sceltacartella::Scelta s = sceltacartella::Decidi({{}, {}, {}, t.path() + "/xdg", {}});
         QCOMPARE(s.origine, Origine::Utente);
         QString errore;
-        QVERIFY(sceltacartella::Prepara(s, &errore));
+        QVERIFY(sceltacartella::PreparaCartella(s, &errore));
         QVERIFY(errore.isEmpty());
         const QString password = CartellaProgramma(s.cartella).FilePassword();
         QCOMPARE(Leggi(password), Leggi(QStringLiteral(FINORDA_PRIMO_FILE_PASSWORD)));
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(s.cartella).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0700));
         // A second start finds it ready.
-        QVERIFY(sceltacartella::Prepara(s, &errore));
+        QVERIFY(sceltacartella::PreparaCartella(s, &errore));
     }
 
     // A password file already there, changed by the user, is never replaced;
@@ -153,7 +153,7 @@ private slots:
         const CartellaProgramma c(s.cartella);
         QVERIFY(Scrivi(c.FilePassword(), "[Accesso]\r\nValore=CAMBIATA\r\n"));
         QVERIFY(Scrivi(*c.Archivio("2026"), "archivio"));
-        QVERIFY(sceltacartella::Prepara(s));
+        QVERIFY(sceltacartella::PreparaCartella(s));
         QCOMPARE(Leggi(c.FilePassword()), QByteArray("[Accesso]\r\nValore=CAMBIATA\r\n"));
         QCOMPARE(Leggi(*c.Archivio("2026")), QByteArray("archivio"));
     }
@@ -173,10 +173,10 @@ private slots:
         QTemporaryDir t;
         QVERIFY(t.isValid());
         const sceltacartella::Scelta s{t.path() + "/nuova", origine};
-        QVERIFY(sceltacartella::Prepara(s));
+        QVERIFY(sceltacartella::PreparaCartella(s));
         QVERIFY(!QFileInfo::exists(s.cartella));
         const sceltacartella::Scelta vuota{t.path(), origine};
-        QVERIFY(sceltacartella::Prepara(vuota));
+        QVERIFY(sceltacartella::PreparaCartella(vuota));
         QVERIFY(!QFileInfo::exists(CartellaProgramma(t.path()).FilePassword()));
     }
 
@@ -198,7 +198,7 @@ private slots:
         const sceltacartella::Scelta s{ostacolo == "xdg" ? t.path() + "/xdg/Finorda" : t.path() + "/Finorda",
                                        Origine::Utente};
         QString errore;
-        QVERIFY(!sceltacartella::Prepara(s, &errore));
+        QVERIFY(!sceltacartella::PreparaCartella(s, &errore));
         QVERIFY2(errore.contains(parola), qPrintable(errore));
         QVERIFY(errore.contains(s.cartella));
         QCOMPARE(Leggi(t.filePath(ostacolo)), QByteArray("non una cartella"));
@@ -212,7 +212,7 @@ private slots:
         const sceltacartella::Scelta s{t.path(), Origine::Utente};
         QVERIFY(QDir(t.path()).mkdir(QStringLiteral("unins000.dll")));
         // Present (as a folder): the program's login reports it; nothing is replaced.
-        QVERIFY(sceltacartella::Prepara(s));
+        QVERIFY(sceltacartella::PreparaCartella(s));
         QVERIFY(QFileInfo(CartellaProgramma(t.path()).FilePassword()).isDir());
     }
 };

@@ -511,7 +511,7 @@ private slots:
         QVERIFY(prova::Scrivi(d.filePath("cartella/sotto/pacco.zip"), zip));
         QVERIFY(prova::Scrivi(d.filePath("cartella/IT01_D.xml"), a));
         QVERIFY(prova::Scrivi(d.filePath("cartella/note.txt"), "x"));
-        const auto r = raccolta::Raccogli({d.filePath("cartella")});
+        const auto r = raccolta::RaccogliFatture({d.filePath("cartella")});
         QStringList nomi;
         for (const auto &f : r)
             nomi << f.nome + (f.errore.isEmpty() ? "" : "!");
@@ -522,7 +522,7 @@ private slots:
         const auto rotto = raccolta::DaZip(zip.left(zip.size() / 2), "rotto.zip");
         QVERIFY(!rotto.empty());
         QVERIFY(!rotto.back().errore.isEmpty());
-        const auto manca = raccolta::Raccogli({d.filePath("nessuno.xml")});
+        const auto manca = raccolta::RaccogliFatture({d.filePath("nessuno.xml")});
         QCOMPARE(manca.size(), size_t(1));
         QVERIFY(!manca[0].errore.isEmpty());
     }
@@ -553,7 +553,7 @@ private slots:
         // A file of that name already in the folder with other bytes.
         QVERIFY(prova::Scrivi(c.Allegati() + "/IT01_A.xml", "vecchio"));
 
-        auto prima = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c);
+        auto prima = fatture::PreparaFatture(raccolta::RaccogliFatture({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c);
         QCOMPARE(prima.Conta(fatture::Stato::Nuova), 3);
         QCOMPARE(prima.Conta(fatture::Stato::Errore), 1);
         QVERIFY(!QFileInfo::exists(*c.Archivio("2024"))); // the preview writes nothing
@@ -578,7 +578,7 @@ private slots:
         QCOMPARE(f3.readAll(), b);
 
         // Again: everything is already there and nothing is added.
-        auto dopo = fatture::Prepara(raccolta::Raccogli({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c);
+        auto dopo = fatture::PreparaFatture(raccolta::RaccogliFatture({d.filePath("in"), d.filePath("in2")}), LaDitta(), {}, c);
         QCOMPARE(dopo.Conta(fatture::Stato::Nuova), 0);
         QCOMPARE(dopo.Conta(fatture::Stato::GiaImportata), 3);
         QVERIFY(fatture::Importa(dopo, c).riuscito);
@@ -590,8 +590,8 @@ private slots:
         // files of one choice is a copy within the choice.
         QTemporaryDir d2;
         QVERIFY(prova::Scrivi(d2.filePath("copia/IT01_A.xml"), b));
-        const auto doppio = fatture::Prepara(
-            raccolta::Raccogli({d.filePath("in2/IT01_A.xml"), d.filePath("in2/IT01_A.xml"), d2.filePath("copia")}),
+        const auto doppio = fatture::PreparaFatture(
+            raccolta::RaccogliFatture({d.filePath("in2/IT01_A.xml"), d.filePath("in2/IT01_A.xml"), d2.filePath("copia")}),
             LaDitta(), {}, CartellaProgramma(d2.path()));
         QCOMPARE(doppio.file.size(), size_t(2));
         QCOMPARE(doppio.Conta(fatture::Stato::Nuova), 1);
@@ -654,7 +654,7 @@ private slots:
         QVERIFY(prova::Scrivi(d.filePath("in/IT01_A.xml"), xml));
         QVERIFY(prova::Scrivi(d.filePath("in/IT01_A_MT_001.xml"), "<MetadatiInvioFile><IdentificativoSdI>1"
                                                                    "</IdentificativoSdI></MetadatiInvioFile>"));
-        const auto a = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {}, CartellaProgramma(d.path()));
+        const auto a = fatture::PreparaFatture(raccolta::RaccogliFatture({d.filePath("in")}), LaDitta(), {}, CartellaProgramma(d.path()));
         QCOMPARE(a.Conta(fatture::Stato::Nuova), 1);
         QCOMPARE(a.Conta(fatture::Stato::Errore), 0);
         QCOMPARE(a.Conta(fatture::Stato::Nessuna), 2);
@@ -766,7 +766,7 @@ private slots:
         QVERIFY(archivi::ScriviFile(*c.Archivio("2024"), vecchia));
         QVERIFY(QDir().mkpath(*c.Archivio("2022"))); // a folder where the archive should be: unreadable
 
-        auto a = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {QStringLiteral("Varie"), "0"}, c);
+        auto a = fatture::PreparaFatture(raccolta::RaccogliFatture({d.filePath("in")}), LaDitta(), {QStringLiteral("Varie"), "0"}, c);
         QMap<QString, QString> stati; // causale -> state and year
         for (const auto &v : a.voci)
             stati[v.origine.section('/', -1) + " " + v.scheda.Importo] = fatture::TestoStato(v).left(6) + " " + v.anno;
@@ -800,7 +800,7 @@ private slots:
         QCOMPARE(conta("2024"), qint64(3));
 
         // With one year asked for, the others are only listed.
-        auto solo = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {}, c, "2023");
+        auto solo = fatture::PreparaFatture(raccolta::RaccogliFatture({d.filePath("in")}), LaDitta(), {}, c, "2023");
         QCOMPARE(solo.Conta(fatture::Stato::GiaImportata), 1);
         QCOMPARE(solo.Conta(fatture::Stato::AltroAnno), 4);
         QCOMPARE(solo.Conta(fatture::Stato::Nuova), 0);

@@ -224,7 +224,7 @@ private slots:
         QFETCH(bool, rigaIntera);
         banca::Anteprima a;
         a.file.push_back({QStringLiteral("/dati/gennaio.xml"), {}, {}, {}});
-        banca::Voce v;
+        banca::VoceRevisione v;
         v.stato = banca::Stato(stato);
         v.file = 0;
         v.motivo = QStringLiteral("perché");
@@ -271,7 +271,7 @@ private slots:
         QFETCH(QColor, colore);
         QFETCH(QColor, movimento);
         fatture::Anteprima a;
-        fatture::Voce v;
+        fatture::RigaAnteprima v;
         v.stato = fatture::Stato(stato);
         v.origine = QStringLiteral("/dati/fatture.zip:IT01_A.xml");
         v.scheda.Entrata = uscita ? kNo : kSi;

@@ -142,7 +142,7 @@ private slots:
         const QString zip = d.filePath("pacco.zip");
         QVERIFY(ScriviZip(zip, {{"a.xml", a}, {"dentro/bomba.xml", membro}, {"b.xml.p7m", b}},
                           opzioni.isEmpty() ? nullptr : opzioni.constData()));
-        const auto r = importazione::Raccogli({zip}, Fatture());
+        const auto r = importazione::RaccogliFile({zip}, Fatture());
         QCOMPARE(Nomi(r), QStringList({"a.xml", rifiutato ? "bomba.xml!" : "bomba.xml", "b.xml.p7m"}));
         QCOMPARE(r[0].dati, a);
         QCOMPARE(r[2].dati, b);
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(byte);
         f.close();
-        for (const auto &r : {importazione::Raccogli({zip}, Fatture()), importazione::DaZip(byte, zip, Fatture())}) {
+        for (const auto &r : {importazione::RaccogliFile({zip}, Fatture()), importazione::DaZip(byte, zip, Fatture())}) {
             QCOMPARE(Nomi(r), QStringList({"a.xml", "b.xml!", "c.xml"}));
             QCOMPARE(r[0].dati, a);
             QVERIFY(r[1].errore.contains("danneggiati"));
@@ -215,7 +215,7 @@ private slots:
         const QByteArray sciolta = TestoVario(700 * 1024, 9);
         QVERIFY(prova::Scrivi(in + "/c.xml", sciolta));
 
-        const auto r = importazione::Raccogli({in}, Fatture(kMB));
+        const auto r = importazione::RaccogliFile({in}, Fatture(kMB));
         QCOMPARE(Nomi(r), QStringList({"m1.xml", "m2.xml", "m3.xml", "m4.xml!", "m5.xml!", "m6.xml!", "c.xml"}));
         qint64 estratti = 0;
         for (size_t i = 0; i < 3; ++i) {
@@ -238,7 +238,7 @@ private slots:
             troppi.push_back({QStringLiteral("f%1.xml").arg(i), TestoVario(200, quint32(i))});
         QVERIFY(ScriviZip(d.filePath("troppi.zip"), troppi));
         QVERIFY(ScriviZip(d.filePath("dopo.zip"), {{"m7.xml", TestoVario(900 * 1024, 5)}}));
-        const auto t = importazione::Raccogli({d.filePath("troppi.zip"), d.filePath("dopo.zip")}, Fatture(kMB));
+        const auto t = importazione::RaccogliFile({d.filePath("troppi.zip"), d.filePath("dopo.zip")}, Fatture(kMB));
         QCOMPARE(Nomi(t), QStringList({"troppi.zip!", "m7.xml"}));
         QVERIFY(t[0].errore.contains("5000"));
     }
@@ -266,7 +266,7 @@ private slots:
         const int esito = guasti::NelFiglio(
             [&] {
                 const qint64 prima = MassimoResidente();
-                const auto r = importazione::Raccogli({d.filePath("a.zip"), d.filePath("b.zip")}, Fatture());
+                const auto r = importazione::RaccogliFile({d.filePath("a.zip"), d.filePath("b.zip")}, Fatture());
                 const qint64 crescita = MassimoResidente() - prima;
                 std::printf("memoria cresciuta di %lld MB per %lld MB estratti\n", crescita / kMB,
                             estrattiInTutto / kMB);
@@ -306,7 +306,7 @@ private slots:
         const QByteArray interna = prova::Zip({{"dentro/IT01_B.xml", Fattura("2")}});
         const QByteArray media = prova::Zip({{"IT01_C.xml", Fattura("3")}, {"lotto.zip", interna}});
         QVERIFY(ScriviZip(d.filePath("posta.zip"), {{"IT01_A.xml", Fattura("1")}, {"allegato.zip", media}}));
-        auto r = importazione::Raccogli({d.filePath("posta.zip")}, Fatture());
+        auto r = importazione::RaccogliFile({d.filePath("posta.zip")}, Fatture());
         QCOMPARE(Nomi(r), QStringList({"IT01_A.xml", "IT01_C.xml", "IT01_B.xml"}));
         QVERIFY(r[2].origine.endsWith("posta.zip:allegato.zip:lotto.zip:dentro/IT01_B.xml"));
         QCOMPARE(r[2].dati, Fattura("2"));
@@ -328,7 +328,7 @@ private slots:
 
         QVERIFY(prova::Scrivi(d.filePath("cartella/IT01_D.xml"), Fattura("4")));
         QVERIFY(QFile::link(d.filePath("manca.xml"), d.filePath("cartella/IT01_E.xml")));
-        r = importazione::Raccogli({d.filePath("cartella"), d.filePath("cartella/IT01_D.xml")}, Fatture());
+        r = importazione::RaccogliFile({d.filePath("cartella"), d.filePath("cartella/IT01_D.xml")}, Fatture());
         QCOMPARE(r.size(), size_t(2));
         QVERIFY2(r[0].errore.contains("non esiste") && r[0].origine.endsWith("IT01_E.xml"), qPrintable(r[0].errore));
         QCOMPARE(r[1].dati, Fattura("4"));
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(ScriviZip(d.filePath("posta.zip"), {{"movimenti.csv", csv}, {"lotto.zip", interna}, {".nascosto.csv", csv}}));
         QVERIFY(prova::Scrivi(d.filePath("cartella/conto.ofx"), "OFXHEADER:100"));
         QVERIFY(prova::Scrivi(d.filePath("cartella/note.doc"), "altro"));
-        const auto r = importazione::Raccogli({d.filePath("posta.zip"), d.filePath("cartella/conto.ofx"),
+        const auto r = importazione::RaccogliFile({d.filePath("posta.zip"), d.filePath("cartella/conto.ofx"),
                                                d.filePath("cartella"), d.filePath("posta.zip")},
                                               banca::NomeDiEstratto);
         QCOMPARE(Nomi(r), QStringList({"movimenti.csv", "estratto.xml", "conto.ofx"}));
@@ -360,7 +360,7 @@ private slots:
         importazione::Formato piccolo = Estratti();
         piccolo.dimensioneMassima = kMB;
         QVERIFY(prova::Scrivi(d.filePath("grande.csv"), QByteArray(kMB + 1, ';')));
-        const auto e = importazione::Raccogli({d.filePath("manca.xml"), d.filePath("grande.csv")}, piccolo);
+        const auto e = importazione::RaccogliFile({d.filePath("manca.xml"), d.filePath("grande.csv")}, piccolo);
         QCOMPARE(Nomi(e), QStringList({"manca.xml!", "grande.csv!"}));
         QCOMPARE(e[0].errore, QStringLiteral("il file non esiste"));
         QCOMPARE(e[1].errore, QStringLiteral("il file supera i 1 MB"));

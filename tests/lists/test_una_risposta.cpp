@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(fuoriScadenze.saldo, qint64(2)); // 3 and 4
         QCOMPARE(fuoriScadenze.data, qint64(1));  // 7
 
-        const avvisi::Raccolta promemoria = avvisi::Raccogli(c, oggi);
+        const avvisi::Raccolta promemoria = avvisi::RaccogliAvvisi(c, oggi);
         std::set<qint64> ricordate;
         for (const avvisi::Avviso &a : promemoria.avvisi)
             ricordate.insert(a.numero);

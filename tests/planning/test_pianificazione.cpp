@@ -204,7 +204,7 @@ private slots:
         serie::Richiesta r{ogni, volte, std::nullopt, lavorativo};
         if (!fino.isEmpty())
             r.fino = formato::LeggiData(fino);
-        const serie::Piano p = serie::Prepara(SchedaDiProva(data, scadenza), QStringLiteral("2025"), 7, r);
+        const serie::Piano p = serie::PreparaSerie(SchedaDiProva(data, scadenza), QStringLiteral("2025"), 7, r);
         QVERIFY2(p.errore.isEmpty(), qPrintable(p.errore));
         QStringList fatte;
         for (const TSchedaMovimento &c : p.copie) {
@@ -230,7 +230,7 @@ private slots:
             const int ogni = serie::kIntervalli[size_t(g.bounded(5))];
             const bool lavorativo = g.bounded(2) == 0;
             const int volte = 1 + g.bounded(std::max(1, 72 / ogni));
-            const serie::Piano p = serie::Prepara(SchedaDiProva(formato::TestoData(data), formato::TestoData(scadenza)),
+            const serie::Piano p = serie::PreparaSerie(SchedaDiProva(formato::TestoData(data), formato::TestoData(scadenza)),
                                                   QStringLiteral("2019"), 1, {ogni, volte, std::nullopt, lavorativo});
             QCOMPARE(int(p.copie.size()), volte);
             for (int k = 1; k <= volte; ++k) {
@@ -265,7 +265,7 @@ private slots:
         serie::Richiesta r{ogni, volte, std::nullopt, false};
         if (!fino.isEmpty())
             r.fino = formato::LeggiData(fino);
-        const serie::Piano p = serie::Prepara(SchedaDiProva(data, QStringLiteral("10/01/2025")), "2025", 1, r);
+        const serie::Piano p = serie::PreparaSerie(SchedaDiProva(data, QStringLiteral("10/01/2025")), "2025", 1, r);
         QVERIFY(!p.errore.isEmpty());
         QVERIFY(p.copie.empty());
     }
@@ -287,7 +287,7 @@ private slots:
     {
         QFETCH(QString, nota);
         QFETCH(QString, attesa);
-        const serie::Piano p = serie::Prepara(SchedaDiProva("10/01/2025", "10/01/2025", nota), "2025", 7, {1, 1, {}, false});
+        const serie::Piano p = serie::PreparaSerie(SchedaDiProva("10/01/2025", "10/01/2025", nota), "2025", 7, {1, 1, {}, false});
         QCOMPARE(p.copie.size(), size_t(1));
         QCOMPARE(p.copie[0].Note, attesa);
         QVERIFY(p.copie[0].Note.size() <= 250);
@@ -310,7 +310,7 @@ private slots:
         s.Ricevuta = QStringLiteral("CRO 4711");
         s.File01 = QStringLiteral("bonifico.pdf");
         s.Desc01 = QStringLiteral("Ricevuta del bonifico");
-        const serie::Piano p = serie::Prepara(s, "2026", 3, {1, 1, {}, false});
+        const serie::Piano p = serie::PreparaSerie(s, "2026", 3, {1, 1, {}, false});
         QCOMPARE(p.copie.size(), size_t(1));
         const TSchedaMovimento &c = p.copie[0];
         QCOMPARE(c.Saldato, kNo);
@@ -326,8 +326,8 @@ private slots:
         const CartellaProgramma c(d.path());
         // Two cards already in 2026, so that the numbers there follow them.
         QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"), Carta("01/01/2026", "0", "No") + Carta("02/01/2026", "0", "No")));
-        const serie::Piano p = serie::Prepara(SchedaDiProva("30/10/2025", "30/11/2025"), "2025", 4, {1, 5, {}, true});
-        const serie::Esito e = serie::Scrivi(c, p.copie);
+        const serie::Piano p = serie::PreparaSerie(SchedaDiProva("30/10/2025", "30/11/2025"), "2025", 4, {1, 5, {}, true});
+        const serie::EsitoSerie e = serie::Scrivi(c, p.copie);
         QVERIFY2(e.errore.isEmpty(), qPrintable(e.errore));
         QStringList righe;
         for (const serie::Fatta &f : e.fatte)
@@ -354,7 +354,7 @@ private slots:
     {
         QTemporaryDir d;
         const CartellaProgramma c(d.path());
-        const serie::Piano p = serie::Prepara(SchedaDiProva("15/11/2025", "20/11/2025"), "2025", 9, {1, 4, {}, false});
+        const serie::Piano p = serie::PreparaSerie(SchedaDiProva("15/11/2025", "20/11/2025"), "2025", 9, {1, 4, {}, false});
         QVERIFY(serie::Scrivi(c, p.copie).errore.isEmpty());
         // Another card, not of the series, and one copy already settled.
         QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"),
@@ -396,7 +396,7 @@ private slots:
     {
         QTemporaryDir d;
         const CartellaProgramma c(d.path());
-        const serie::Piano p = serie::Prepara(SchedaDiProva("15/10/2025", "20/10/2025"), "2025", 9, {1, 5, {}, false});
+        const serie::Piano p = serie::PreparaSerie(SchedaDiProva("15/10/2025", "20/10/2025"), "2025", 9, {1, 5, {}, false});
         QVERIFY(serie::Scrivi(c, p.copie).errore.isEmpty()); // 2025/1..3 (Nov, Dec... ) and 2026
         QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"),
                                     archivi::LeggiFile(d.filePath("2026.eur")) + Carta("20/02/2026", "0", "No", "Altro")));
@@ -436,7 +436,7 @@ private slots:
         QCOMPARE(dopo2026.mid(3 * archivi::kRecord), a2026.mid(3 * archivi::kRecord));
         // The list of the series tells each card's state.
         QStringList righe;
-        for (const serie::Voce &v : serie::Elenca(c, marca).voci)
+        for (const serie::SchedaSerie &v : serie::Elenca(c, marca).voci)
             righe << serie::Riga(v);
         QCOMPARE(righe, (QStringList{"2025/1\t15/11/2025\t20/11/2025\t-850,00\tda saldare",
                                      "2025/2\t15/12/2025\t20/12/2025\t-0,00\tannullata",
@@ -444,7 +444,7 @@ private slots:
                                      "2026/2\t15/02/2026\t20/02/2026\t-0,00\tannullata",
                                      "2026/3\t15/03/2026\t20/03/2026\t-0,00\tannullata"}));
         // Off the reminders and out of the budget's spending.
-        const avvisi::Raccolta r = avvisi::Raccogli(c, D("31/03/2026"));
+        const avvisi::Raccolta r = avvisi::RaccogliAvvisi(c, D("31/03/2026"));
         QStringList avvisati;
         for (const avvisi::Avviso &a : r.avvisi)
             avvisati << avvisi::Riga(a).section('\t', 0, 0);
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(archivi::ScriviFile(d.filePath("2026.eur"), Carta("1/1/2026", "0", "No", "Cassa")      // 1 overdue
                                                                 + Carta("25/01/2026", "10", "No", "Rata")));  // 2 due
         QVERIFY(archivi::ScriviFile(d.filePath("note.txt"), "non un anno"));
-        const avvisi::Raccolta r = avvisi::Raccogli(c, oggi);
+        const avvisi::Raccolta r = avvisi::RaccogliAvvisi(c, oggi);
         QStringList righe;
         for (const avvisi::Avviso &a : r.avvisi)
             righe << avvisi::Riga(a);
@@ -520,7 +520,7 @@ private slots:
             QVERIFY(archivi::ScriviFile(d.filePath(QString::fromLatin1(anno) + ".eur"), tutto));
         }
         attese.sort();
-        const avvisi::Raccolta r = avvisi::Raccogli(CartellaProgramma(d.path()), oggi);
+        const avvisi::Raccolta r = avvisi::RaccogliAvvisi(CartellaProgramma(d.path()), oggi);
         QStringList trovate;
         for (const avvisi::Avviso &a : r.avvisi) {
             trovate << QStringLiteral("%1 %2/%3").arg(a.scadenza.toString(Qt::ISODate), a.anno).arg(a.numero, 4, 10, QLatin1Char('0'));
@@ -537,7 +537,7 @@ private slots:
         const CartellaProgramma c(d.path());
         QVERIFY(archivi::ScriviFile(d.filePath("2025.eur"), Carta("10/01/2025", "0", "No") + Carta("11/01/2025", "0", "No")));
         const QDate oggi = D("12/01/2025");
-        const avvisi::Raccolta r = avvisi::Raccogli(c, oggi);
+        const avvisi::Raccolta r = avvisi::RaccogliAvvisi(c, oggi);
         QCOMPARE(r.avvisi.size(), size_t(2));
         QVERIFY(avvisi::PannelloAttivo(c));
         QVERIFY(avvisi::Rinvia(c, r.avvisi[0], oggi, 3));
@@ -563,7 +563,7 @@ private slots:
         const QString p = d.filePath("2025.eur");
         QVERIFY(archivi::ScriviFile(p, Carta("10/01/2025", "0", "No", "Uno") + Carta("11/01/2025", "0", "No", "Due")));
         const QByteArray prima = archivi::LeggiFile(p);
-        const avvisi::Raccolta r = avvisi::Raccogli(c, D("12/01/2025"));
+        const avvisi::Raccolta r = avvisi::RaccogliAvvisi(c, D("12/01/2025"));
         QCOMPARE(r.avvisi.size(), size_t(2));
         QVERIFY(avvisi::SegnaSaldata(c, r.avvisi[1]).Riuscito());
         const QByteArray dopo = archivi::LeggiFile(p);
@@ -572,7 +572,7 @@ private slots:
         for (const auto &[nome, cap] : archivi::kCampi)
             if (QByteArray(nome) != "Saldato")
                 QCOMPARE(archivi::CampoGrezzo(dopo, 2, nome), archivi::CampoGrezzo(prima, 2, nome));
-        QCOMPARE(avvisi::Raccogli(c, D("12/01/2025")).avvisi.size(), size_t(1));
+        QCOMPARE(avvisi::RaccogliAvvisi(c, D("12/01/2025")).avvisi.size(), size_t(1));
         // The bytes read are no longer the card's: nothing is written.
         const archivio::Risultato again = avvisi::SegnaSaldata(c, r.avvisi[1]);
         QCOMPARE(again.esito, archivio::Esito::Cambiata);
@@ -609,7 +609,7 @@ private slots:
         QVERIFY(budget::Imposta(c, "2025", {"a=b; [x]", 5000, budget::Periodo::Mese}));
         QVERIFY(budget::Imposta(c, "2025", {"Casa", 1300000, budget::Periodo::Anno}));
         QVERIFY(budget::Imposta(c, "2024", {"Auto", 100, budget::Periodo::Anno}));
-        std::vector<budget::Voce> v = budget::Leggi(c, "2025");
+        std::vector<budget::Previsione> v = budget::Leggi(c, "2025");
         QCOMPARE(v.size(), size_t(2));
         QCOMPARE(v[0].categoria, QStringLiteral("Casa"));
         QCOMPARE(v[0].Annuo(), 1300000);
@@ -639,7 +639,7 @@ private slots:
                                            + uscita("Auto", "-99,99") + uscita("", "-10,00")
                                            + uscita("Casa", "+5000,00", true) + uscita("Svago", "-abc")
                                            + uscita("Bollette", "-20,00")));
-        const std::vector<budget::Voce> voci = {{"Casa", 100000, budget::Periodo::Anno},
+        const std::vector<budget::Previsione> voci = {{"Casa", 100000, budget::Periodo::Anno},
                                                 {"Bollette", 1000, budget::Periodo::Mese},
                                                 {"Viaggi", 50000, budget::Periodo::Anno}};
         const budget::Tabella t = budget::Calcola(p, voci);

@@ -261,7 +261,7 @@ private slots:
     {
         DueAnni(*b);
         const CartellaProgramma c(b->cartella.path());
-        TfrmAvvisi frm(b->app->servizi(), nullptr, avvisi::Raccogli(c, QDate(2025, 3, 5)).avvisi);
+        TfrmAvvisi frm(b->app->servizi(), nullptr, avvisi::RaccogliAvvisi(c, QDate(2025, 3, 5)).avvisi);
         // Another program changes the card after the list was read.
         QByteArray a = archivi::LeggiFile(b->File("2024.eur"));
         a[archivi::Offset("Note") + 1] = 'x';

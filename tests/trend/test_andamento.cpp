@@ -334,7 +334,7 @@ private slots:
     // "Altre" gathers the categories after the largest.
     void theCategoriesOfAltre()
     {
-        std::vector<Voce> voci;
+        std::vector<VoceCategoria> voci;
         for (int i = 0; i < 14; ++i)
             voci.push_back({QStringLiteral("V%1").arg(i), 100 - i, 1});
         QCOMPARE(CategorieAltre(voci), (QStringList{"V12", "V13"}));
@@ -343,10 +343,10 @@ private slots:
 
     void largestCategoriesThenTheRest()
     {
-        std::vector<Voce> v;
+        std::vector<VoceCategoria> v;
         for (int i = 0; i < 15; ++i)
             v.push_back({QStringLiteral("C%1").arg(i), qint64(1000 - i), 1});
-        const std::vector<Voce> p = Principali(v);
+        const std::vector<VoceCategoria> p = Principali(v);
         QCOMPARE(p.size(), size_t(13));
         QCOMPARE(p[11].categoria, QString("C11"));
         QCOMPARE(p[12].categoria, kAltre);
@@ -412,7 +412,7 @@ private slots:
         }
         QVERIFY(f.entrate > 0 && f.uscite > 0);
         QCOMPARE(f.usciteCategoria.size(), uscite.size());
-        for (const Voce &v : f.usciteCategoria) {
+        for (const VoceCategoria &v : f.usciteCategoria) {
             const QByteArray chiave = v.categoria == kSenzaCategoria ? QByteArray() : v.categoria.toLatin1();
             QCOMPARE(v.centesimi, uscite[chiave]);
         }

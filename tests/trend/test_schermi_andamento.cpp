@@ -248,11 +248,11 @@ private slots:
         int barre = 0;
         for (const bool entrate : {false, true}) {
             QChartView *v = entrate ? f->grfEntrate : f->grfUscite;
-            const std::vector<andamento::Voce> voci =
+            const std::vector<andamento::VoceCategoria> voci =
                 andamento::Principali(entrate ? f->Figure().entrateCategoria : f->Figure().usciteCategoria);
             QHorizontalBarSeries *serie = Serie<QHorizontalBarSeries>(v);
             for (int i = 0; i < int(voci.size()); ++i) {
-                const andamento::Voce &voce = voci[voci.size() - 1 - size_t(i)]; // the largest on top
+                const andamento::VoceCategoria &voce = voci[voci.size() - 1 - size_t(i)]; // the largest on top
                 liste.clear();
                 QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, CentroBarra(v, serie, 0, i));
                 QCOMPARE(liste.size(), 1);

@@ -133,7 +133,7 @@ inline void Importa(const QString &cartella, const std::vector<Documento> &docum
     for (const Documento &d : documenti)
         Scrivi(cartella + QStringLiteral("/in/") + d.nome, Xml(d));
     QVERIFY(impostazioni::ScriviDitta(cartella, LaDitta()));
-    fatture::Anteprima a = fatture::Prepara(raccolta::Raccogli({cartella + QStringLiteral("/in")}), LaDitta(),
+    fatture::Anteprima a = fatture::PreparaFatture(raccolta::RaccogliFatture({cartella + QStringLiteral("/in")}), LaDitta(),
                                             fatture::Scelta{categoria, QStringLiteral("0")}, cartella);
     QCOMPARE(a.Conta(fatture::Stato::Errore), 0);
     QVERIFY(fatture::Importa(a, cartella).riuscito);

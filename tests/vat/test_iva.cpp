@@ -159,7 +159,7 @@ private slots:
         QDir(d.path()).mkpath("in");
         Scrivi(d.filePath("in/s.xml"), xml);
         QVERIFY(impostazioni::ScriviDitta(d.path(), LaDitta()));
-        fatture::Anteprima a = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {}, d.path());
+        fatture::Anteprima a = fatture::PreparaFatture(raccolta::RaccogliFatture({d.filePath("in")}), LaDitta(), {}, d.path());
         QVERIFY(fatture::Importa(a, d.path()).riuscito);
         const iva::Registri r = iva::LeggiRegistri(d.path(), LaDitta(), 2026, 2026);
         QCOMPARE(r.avvisi.size(), 1);
@@ -171,7 +171,7 @@ private slots:
         QTemporaryDir d;
         Importa(d.path(), {Trimestre()[7]});
         // Imported again: already there, no second card.
-        fatture::Anteprima a = fatture::Prepara(raccolta::Raccogli({d.filePath("in")}), LaDitta(), {}, d.path());
+        fatture::Anteprima a = fatture::PreparaFatture(raccolta::RaccogliFatture({d.filePath("in")}), LaDitta(), {}, d.path());
         QCOMPARE(a.Conta(fatture::Stato::GiaImportata), 1);
         QCOMPARE(a.Conta(fatture::Stato::Nuova), 0);
         const auto e = processo::Esegui(FINORDA_CLI, {"--cartella", d.path(), "scheda", "2026", "1"});

@@ -344,7 +344,7 @@ int main(int argc, char *argv[])
         const QString file = cartella.filePath(QStringLiteral("IT12345678903_0012.xml"));
         if (!ScriviFile(file, emessa))
             return 1;
-        fatture::Anteprima a = fatture::Prepara(raccolta::Raccogli({scelte.file[1], file}), impostazioni::LeggiDitta(c),
+        fatture::Anteprima a = fatture::PreparaFatture(raccolta::RaccogliFatture({scelte.file[1], file}), impostazioni::LeggiDitta(c),
                                                 fatture::Scelta{QStringLiteral("Stampa"), QStringLiteral("0")}, c);
         if (!fatture::Importa(a, c).riuscito || !iva::ScriviCadenza(c, iva::Cadenza::Trimestrale))
             return 1;
@@ -355,7 +355,7 @@ int main(int argc, char *argv[])
     }
     // The reminders at login: what is due across the years.
     {
-        const avvisi::Raccolta r = avvisi::Raccogli(c, orologio.Oggi());
+        const avvisi::Raccolta r = avvisi::RaccogliAvvisi(c, orologio.Oggi());
         TfrmAvvisi frmAvvisi(finorda.servizi(), nullptr, avvisi::DaMostrare(c, r, orologio.Oggi()));
         frmAvvisi.show();
         fatto = Salva(&frmAvvisi, uscita.filePath(QStringLiteral("scadenze_accesso.png"))) && fatto;

@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
     const sceltacartella::Scelta cartella =
         sceltacartella::DecidiPerQuestoProcesso(cartellaScelta, QApplication::applicationDirPath());
     QString errore;
-    if (!sceltacartella::Prepara(cartella, &errore)) {
+    if (!sceltacartella::PreparaCartella(cartella, &errore)) {
         dialoghi.Errore(nullptr, errore);
         return 1;
     }

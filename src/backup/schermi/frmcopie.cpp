@@ -165,7 +165,7 @@ int TfrmCopie::Selezionata() const
 
 void TfrmCopie::CreaCopia(const QString &destinazione)
 {
-    copie::Esito esito;
+    copie::EsitoCopia esito;
     ConAvanzamento(QStringLiteral("Creazione della copia completa..."), [&](const copie::Avanzamento &a) {
         esito = copie::CreaCompleta(m_servizi.cartella, destinazione, m_servizi.orologio->Adesso(), a);
     });

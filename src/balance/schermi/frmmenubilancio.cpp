@@ -259,7 +259,7 @@ void TfrmMenuBilancio::btnVisualizzaClick()
     try {
         lblDataInizio->clear();
         lblDataFine->clear();
-        const interrogazione::Esito esito = interrogazione::Verifica(
+        const interrogazione::EsitoIntervallo esito = interrogazione::Verifica(
             {txtAnno->text(), txtGiornoInizio->currentText(), txtMeseInizio->currentText(), txtGiornoFine->currentText(),
              txtMeseFine->currentText(), lblAnnoInizio->text(), lblAnnoFine->text()});
         lblDataInizio->setText(esito.dataInizio);
@@ -288,7 +288,7 @@ void TfrmMenuBilancio::btnVisualizzaClick()
 // charts open it from every way in.
 void TfrmMenuBilancio::imgGraficiClick()
 {
-    const interrogazione::Esito esito = interrogazione::Verifica(
+    const interrogazione::EsitoIntervallo esito = interrogazione::Verifica(
         {txtAnno->text(), txtGiornoInizio->currentText(), txtMeseInizio->currentText(), txtGiornoFine->currentText(),
          txtMeseFine->currentText(), lblAnnoInizio->text(), lblAnnoFine->text()});
     if (esito.messaggio) {

@@ -193,7 +193,7 @@ void TfrmEstrattoConto::Rileggi()
             problemi << QStringLiteral("il profilo di colonne \"%1\" non esiste: si usa il riconoscimento automatico")
                             .arg(txtProfilo->text().trimmed());
     }
-    banca::Anteprima a = banca::Prepara(m_percorsi, m_servizi.cartella, profilo ? &*profilo : nullptr);
+    banca::Anteprima a = banca::PreparaEstratti(m_percorsi, m_servizi.cartella, profilo ? &*profilo : nullptr);
     for (const banca::FileLetto &f : a.file) {
         if (!f.errore.isEmpty())
             problemi << f.origine + QStringLiteral(": ") + f.errore;
@@ -283,7 +283,7 @@ void TfrmEstrattoConto::grdEstrattoSelectionChanged()
     const int r = RigaScelta();
     const banca::Anteprima &a = m_modello->Anteprima();
     const bool valida = r >= 0 && size_t(r) < a.voci.size();
-    const banca::Voce *v = valida ? &a.voci[size_t(r)] : nullptr;
+    const banca::VoceRevisione *v = valida ? &a.voci[size_t(r)] : nullptr;
     const bool modificabile = v && (v->stato == banca::Stato::Saldata || v->stato == banca::Stato::DaConfermare
                                     || v->stato == banca::Stato::Nuova || v->stato == banca::Stato::Esclusa);
     if (v)
@@ -345,7 +345,7 @@ void TfrmEstrattoConto::cmdColonneClick()
     // The first lines of the first file refused (else of the first file): the
     // file the preview names, found by its origin; a spreadsheet's first sheet
     // as rows of cells, a text file as it is.
-    const std::vector<importazione::FileRaccolto> file = importazione::Raccogli(m_percorsi, banca::NomeDiEstratto);
+    const std::vector<importazione::FileRaccolto> file = importazione::RaccogliFile(m_percorsi, banca::NomeDiEstratto);
     const banca::Anteprima &a = m_modello->Anteprima();
     QString origine = a.file.empty() ? QString() : a.file.front().origine;
     for (const banca::FileLetto &f : a.file)
@@ -410,7 +410,7 @@ void TfrmEstrattoConto::cmdRegistraClick()
             qint64 numero = 0;
         };
         QHash<QByteArray, Scelta> scelte;
-        for (const banca::Voce &v : a.voci) {
+        for (const banca::VoceRevisione &v : a.voci) {
             if (v.chiave.isEmpty())
                 continue;
             Scelta s{v.stato, {}, 0};

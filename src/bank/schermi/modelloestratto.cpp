@@ -60,7 +60,7 @@ bool ModelloEstratto::RigaInColore(int riga) const
 
 QString ModelloEstratto::Spiegazione(int riga) const
 {
-    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    const banca::VoceRevisione &v = m_anteprima.voci[size_t(riga)];
     QString t = banca::TestoStato(v.stato) + QStringLiteral(": ") + v.motivo;
     for (int c : v.candidati)
         t += QLatin1Char('\n') + Candidato(c);
@@ -69,14 +69,14 @@ QString ModelloEstratto::Spiegazione(int riga) const
 
 QString ModelloEstratto::Origine(int riga) const
 {
-    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    const banca::VoceRevisione &v = m_anteprima.voci[size_t(riga)];
     return v.file >= 0 && size_t(v.file) < m_anteprima.file.size() ? m_anteprima.file[size_t(v.file)].origine
                                                                     : QString();
 }
 
 QVariant ModelloEstratto::ValoreOrdine(int riga, int colonna) const
 {
-    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    const banca::VoceRevisione &v = m_anteprima.voci[size_t(riga)];
     switch (colonna) {
     case Stato: {
         // What asks for the user first, what writes nothing last.
@@ -99,7 +99,7 @@ QVariant ModelloEstratto::ValoreOrdine(int riga, int colonna) const
 
 QString ModelloEstratto::Testo(int riga, int colonna) const
 {
-    const banca::Voce &v = m_anteprima.voci[size_t(riga)];
+    const banca::VoceRevisione &v = m_anteprima.voci[size_t(riga)];
     switch (colonna) {
     case Stato:
         return banca::TestoStato(v.stato);

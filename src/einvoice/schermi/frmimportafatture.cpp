@@ -216,7 +216,7 @@ void TfrmImportaFatture::cmdVisualizzaClick()
 
 void TfrmImportaFatture::Rileggi()
 {
-    std::vector<raccolta::FileRicevuto> file = raccolta::Raccogli(m_percorsi);
+    std::vector<raccolta::FileRicevuto> file = raccolta::RaccogliFatture(m_percorsi);
     const int scelti = static_cast<int>(file.size());
     int letti = 0;
     QProgressDialog avanzamento(QStringLiteral("Lettura delle fatture in corso..."), QStringLiteral("Annulla"), 0,
@@ -225,7 +225,7 @@ void TfrmImportaFatture::Rileggi()
     avanzamento.setWindowModality(Qt::WindowModal);
     avanzamento.setMinimumDuration(500);
     const fatture::Scelta scelta{txtCategoria->text(), txtPreavviso->text()};
-    fatture::Anteprima a = fatture::Prepara(std::move(file), impostazioni::LeggiDitta(m_servizi.cartella), scelta,
+    fatture::Anteprima a = fatture::PreparaFatture(std::move(file), impostazioni::LeggiDitta(m_servizi.cartella), scelta,
                                             m_servizi.cartella, QString(), [&avanzamento, &letti](int fatti, int) {
                                                 avanzamento.setValue(fatti);
                                                 letti = fatti;

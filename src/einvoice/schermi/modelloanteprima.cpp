@@ -51,7 +51,7 @@ QColor ModelloAnteprima::Colore(int riga) const
 
 QVariant ModelloAnteprima::PrimoPiano(int riga, int colonna) const
 {
-    const fatture::Voce &v = m_anteprima.voci[size_t(riga)];
+    const fatture::RigaAnteprima &v = m_anteprima.voci[size_t(riga)];
     if (v.stato == fatture::Stato::Nuova)
         return colonna == Movimento && v.scheda.Uscita == kSi ? QBrush(QColor(0xFF, 0x00, 0x00)) : QVariant();
     return ModelloImportazione::PrimoPiano(riga, colonna);
@@ -59,14 +59,14 @@ QVariant ModelloAnteprima::PrimoPiano(int riga, int colonna) const
 
 QString ModelloAnteprima::Spiegazione(int riga) const
 {
-    const fatture::Voce &v = m_anteprima.voci[size_t(riga)];
+    const fatture::RigaAnteprima &v = m_anteprima.voci[size_t(riga)];
     return fatture::TestoStato(v)
            + (v.motivo.isEmpty() || !ConScheda(v.stato) ? QString() : QStringLiteral(" (") + v.motivo + QLatin1Char(')'));
 }
 
 QString ModelloAnteprima::Testo(int riga, int colonna) const
 {
-    const fatture::Voce &v = m_anteprima.voci[size_t(riga)];
+    const fatture::RigaAnteprima &v = m_anteprima.voci[size_t(riga)];
     const bool scheda = ConScheda(v.stato);
     switch (colonna) {
     case Stato:
@@ -111,7 +111,7 @@ bool ModelloAnteprima::setData(const QModelIndex &indice, const QVariant &valore
 {
     if (ruolo != Qt::EditRole || !(flags(indice) & Qt::ItemIsEditable))
         return false;
-    fatture::Voce &v = m_anteprima.voci[static_cast<size_t>(indice.row())];
+    fatture::RigaAnteprima &v = m_anteprima.voci[static_cast<size_t>(indice.row())];
     if (!fatture::ScegliCategoria(v, valore.toString()))
         return false;
     emit dataChanged(indice, indice);

@@ -138,7 +138,7 @@ void TfrmAvvisi::Aggiorna(bool selezionaPrima)
 void TfrmAvvisi::Rileggi()
 {
     const QDate oggi = m_servizi.orologio->Oggi();
-    m_modello->Imposta(avvisi::DaMostrare(m_servizi.cartella, avvisi::Raccogli(m_servizi.cartella, oggi), oggi));
+    m_modello->Imposta(avvisi::DaMostrare(m_servizi.cartella, avvisi::RaccogliAvvisi(m_servizi.cartella, oggi), oggi));
     Aggiorna();
 }
 
@@ -272,7 +272,7 @@ void MostraAvvisiAllAccesso(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
     // pointer says the program is busy and the panel comes when ready.
     const CartellaProgramma cartella = servizi.cartella;
     auto raccolta = std::make_shared<paralleli::Futuro<avvisi::Raccolta>>(
-        [cartella, oggi] { return avvisi::Raccogli(cartella, oggi); });
+        [cartella, oggi] { return avvisi::RaccogliAvvisi(cartella, oggi); });
     if (raccolta->Pronto(g_attesaAccesso)) {
         MostraRaccolti(servizi, padre, std::move(apri), raccolta->Prendi(), oggi, pannello);
         return;
@@ -301,7 +301,7 @@ int ImpostaAttesaAccesso(int ms)
 void MostraAvvisi(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
 {
     const QDate oggi = servizi.orologio->Oggi();
-    TfrmAvvisi frm(servizi, padre, avvisi::DaMostrare(servizi.cartella, avvisi::Raccogli(servizi.cartella, oggi), oggi),
+    TfrmAvvisi frm(servizi, padre, avvisi::DaMostrare(servizi.cartella, avvisi::RaccogliAvvisi(servizi.cartella, oggi), oggi),
                    std::move(apri));
     servizi.dialoghi->MostraModale(&frm);
 }

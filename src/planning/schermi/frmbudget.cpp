@@ -150,7 +150,7 @@ void TfrmBudget::btnImpostaClick()
             return;
         }
     }
-    const budget::Voce voce{categoria, *importo, optMese->isChecked() ? budget::Periodo::Mese : budget::Periodo::Anno};
+    const budget::Previsione voce{categoria, *importo, optMese->isChecked() ? budget::Periodo::Mese : budget::Periodo::Anno};
     if (!budget::Imposta(m_servizi.cartella, m_anno, voce)) {
         m_servizi.dialoghi->Errore(this, QStringLiteral("Impossibile scrivere le impostazioni del programma."));
         return;
@@ -186,9 +186,9 @@ void TfrmBudget::lstBudgetClick()
     }
     const budget::Riga &r = m_modello->Tabella().righe[size_t(righe.first().row())];
     txtCategoria->setText(r.categoria);
-    const budget::Voce *voce = nullptr;
-    const std::vector<budget::Voce> voci = budget::Leggi(m_servizi.cartella, m_anno);
-    for (const budget::Voce &v : voci)
+    const budget::Previsione *voce = nullptr;
+    const std::vector<budget::Previsione> voci = budget::Leggi(m_servizi.cartella, m_anno);
+    for (const budget::Previsione &v : voci)
         if (v.categoria == r.categoria)
             voce = &v;
     if (voce) {

@@ -167,7 +167,7 @@ void TfrmRipeti::AnteprimaChange()
 {
     spnVolte->setEnabled(optVolte->isChecked());
     txtFino->setEnabled(optFino->isChecked());
-    m_piano = serie::Prepara(m_scheda, m_anno, m_numero, Richiesta());
+    m_piano = serie::PreparaSerie(m_scheda, m_anno, m_numero, Richiesta());
     QStringList righe;
     for (const TSchedaMovimento &c : m_piano.copie)
         righe << QStringLiteral("Data %1   Scadenza %2").arg(c.Data, c.DataSca);
@@ -194,7 +194,7 @@ void TfrmRipeti::btnCreaClick()
                                                      .arg(formato::TestoData(gia.back().data))
                                                      .arg(m_piano.copie.size())))
         return;
-    const serie::Esito e = serie::Scrivi(m_servizi.cartella, m_piano.copie);
+    const serie::EsitoSerie e = serie::Scrivi(m_servizi.cartella, m_piano.copie);
     m_fatte = e.fatte;
     if (!e.errore.isEmpty()) {
         m_servizi.dialoghi->Errore(this, QStringLiteral("Copie create: %1 di %2.\nLe altre non sono state scritte: %3")

@@ -180,9 +180,9 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
                       {QStringLiteral("Mese"), grafici::kEntrate, grafici::kUscite, QStringLiteral("Saldo"),
                        grafici::kProgressivo, QStringLiteral("Schede")},
                       mesi);
-    const auto righeCategorie = [](const std::vector<andamento::Voce> &voci) {
+    const auto righeCategorie = [](const std::vector<andamento::VoceCategoria> &voci) {
         QList<QStringList> righe;
-        for (const andamento::Voce &v : andamento::Principali(voci))
+        for (const andamento::VoceCategoria &v : andamento::Principali(voci))
             righe << QStringList{v.categoria, andamento::TestoEuro(v.centesimi), QString::number(v.schede)};
         return righe;
     };
@@ -299,7 +299,7 @@ void TfrmAndamento::ApriCategoria(const QString &categoria, bool entrate)
     s.causale = m_richiesta.causale;
     s.lato = entrate ? 1 : -1;
     s.tutteLeCategorie = false;
-    const std::vector<andamento::Voce> &voci = entrate ? m_figure.entrateCategoria : m_figure.usciteCategoria;
+    const std::vector<andamento::VoceCategoria> &voci = entrate ? m_figure.entrateCategoria : m_figure.usciteCategoria;
     // "Altre" gathers the categories after the largest, when there are more.
     const QStringList altre = andamento::CategorieAltre(voci);
     s.categorie = categoria == andamento::kAltre && !altre.isEmpty() ? altre : QStringList{categoria};

@@ -169,9 +169,9 @@ QChart *GraficoMesi(const andamento::Figure &f, const Azioni &azioni)
     return c;
 }
 
-QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate, const Azioni &azioni)
+QChart *GraficoCategorie(const std::vector<andamento::VoceCategoria> &voci, bool entrate, const Azioni &azioni)
 {
-    const std::vector<andamento::Voce> principali = andamento::Principali(voci);
+    const std::vector<andamento::VoceCategoria> principali = andamento::Principali(voci);
     auto *c = new QChart;
     Aspetto(c, entrate ? kTitoloEntrate : kTitoloUscite);
     c->legend()->hide();
@@ -212,7 +212,7 @@ QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate,
     if (azioni.suggerimento) {
         const auto dice = azioni.suggerimento;
         QObject::connect(insieme, &QBarSet::hovered, c, [dice, voce, entrate](bool sopra, int i) {
-            const andamento::Voce v = voce(i);
+            const andamento::VoceCategoria v = voce(i);
             dice(sopra ? QStringLiteral("%1: %2 (%3 %4)")
                              .arg(v.categoria, andamento::TestoEuro(v.centesimi))
                              .arg(v.schede)

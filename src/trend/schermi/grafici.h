@@ -37,7 +37,7 @@ QString NomeSullAsse(const QString &categoria, int quanti = 18);
 // The month chart. The chart is new and owned by the caller.
 QChart *GraficoMesi(const andamento::Figure &f, const Azioni &azioni = {});
 // Horizontal bars of the twelve largest categories and "Altre".
-QChart *GraficoCategorie(const std::vector<andamento::Voce> &voci, bool entrate, const Azioni &azioni = {});
+QChart *GraficoCategorie(const std::vector<andamento::VoceCategoria> &voci, bool entrate, const Azioni &azioni = {});
 
 // A chart drawn into a picture of the given size, without a display; the chart
 // is left as it was.
