@@ -210,7 +210,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
         ApriCategoria(categoria, t == tblEntrate);
     };
     // Only the table the keyboard is in shows a chosen line: the others let theirs go.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
+    m_fuoco = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
         if (ora != tblMesi && ora != tblUscite && ora != tblEntrate)
             return;
         for (QTableView *t : {tblMesi, tblUscite, tblEntrate})
@@ -290,6 +290,8 @@ QTableView *TfrmAndamento::Tabella(QWidget *padre, const QString &nome, const QR
         t->setCurrentIndex(modello->index(0, 0));
     return t;
 }
+
+TfrmAndamento::~TfrmAndamento() { disconnect(m_fuoco); }
 
 void TfrmAndamento::ApriCategoria(const QString &categoria, bool entrate)
 {

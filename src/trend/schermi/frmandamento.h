@@ -35,6 +35,8 @@ class TfrmAndamento : public QDialog
     Q_OBJECT
 public:
     TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAndamento &richiesta);
+    // The watch on the keyboard's table goes first: closing moves the focus.
+    ~TfrmAndamento() override;
 
     QLabel *lblTitolo, *lblIntervallo;
     QLabel *titTotEntrate, *lblTotEntrate, *titTotUscite, *lblTotUscite, *titBilancio, *lblBilancio;
@@ -60,6 +62,8 @@ public slots:
     void ApriMese(int anno, int mese, int lato);
 
 private:
+    QMetaObject::Connection m_fuoco;
+
     QTableView *Tabella(QWidget *padre, const QString &nome, const QRect &r, const QStringList &titoli,
                         const QList<QStringList> &righe);
     void Suggerisci(const QString &testo);
