@@ -10,7 +10,7 @@
 #include "import/scrittura.h"
 #include "lists/elenco.h"
 #include "planning/anni.h"
-#include "planning/calendario.h"
+#include "base/calendario.h"
 #include "register/schedalogica.h"
 
 #include <QRegularExpression>

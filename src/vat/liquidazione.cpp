@@ -2,7 +2,7 @@
 
 #include "archive/valori.h"
 #include "base/ini.h"
-#include "planning/calendario.h"
+#include "base/calendario.h"
 
 #include <algorithm>
 

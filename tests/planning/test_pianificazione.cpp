@@ -4,7 +4,7 @@
 #include "backup/automatica.h"
 #include "planning/avvisi.h"
 #include "planning/budget.h"
-#include "planning/calendario.h"
+#include "base/calendario.h"
 #include "planning/serie.h"
 
 #include "archive/scansione.h"

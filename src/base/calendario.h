@@ -1,7 +1,8 @@
 #pragma once
-// The calendar of the recurring series: months added with the day kept where
-// the month has it, and the working days of Italy (Saturdays, Sundays and the
-// national holidays, Easter Monday included, are not).
+// The calendar of the recurring series and of the tax due dates: months
+// added with the day kept where the month has it, and the working days of
+// Italy (Saturdays, Sundays and the national holidays, Easter Monday
+// included, are not).
 #include <QDate>
 
 namespace calendario {

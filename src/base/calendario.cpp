@@ -1,4 +1,4 @@
-#include "planning/calendario.h"
+#include "base/calendario.h"
 
 #include <algorithm>
 
