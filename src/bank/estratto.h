@@ -97,6 +97,9 @@ std::optional<std::vector<QStringList>> RigheDelFoglio(const QByteArray &dati, Q
 std::vector<QStringList> RigheXlsx(const QByteArray &dati, QString &errore);
 std::vector<QStringList> RigheXls(const QByteArray &dati, QString &errore);
 std::vector<QStringList> RigheHtml(const QByteArray &dati, QString &errore);
+// A spreadsheet read by `righe` into a statement: its error, else DaTabella.
+Lettura DaFoglio(std::vector<QStringList> (*righe)(const QByteArray &, QString &), const QByteArray &dati,
+                 const QString &formato, const Profilo *profilo);
 bool PareHtml(const QByteArray &dati);
 // How a bank's XML is read (base/xml.h): a DOCTYPE passes, what it declares
 // never expanded; a broken document is "XML non valido (motivo, riga N)".

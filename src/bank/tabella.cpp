@@ -531,4 +531,14 @@ Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo)
     return l;
 }
 
+Lettura DaFoglio(std::vector<QStringList> (*righe)(const QByteArray &, QString &), const QByteArray &dati,
+                 const QString &formato, const Profilo *profilo)
+{
+    Lettura l;
+    const std::vector<QStringList> r = righe(dati, l.errore);
+    if (!l.errore.isEmpty())
+        return l;
+    return DaTabella(r, formato, profilo);
+}
+
 } // namespace banca

@@ -108,11 +108,7 @@ std::vector<QStringList> RigheXls(const QByteArray &dati, QString &errore)
 
 Lettura LeggiXls(const QByteArray &dati, const Profilo *profilo)
 {
-    Lettura l;
-    const std::vector<QStringList> righe = RigheXls(dati, l.errore);
-    if (!l.errore.isEmpty())
-        return l;
-    return DaTabella(righe, QStringLiteral("XLS"), profilo);
+    return DaFoglio(RigheXls, dati, QStringLiteral("XLS"), profilo);
 }
 
 namespace {
@@ -157,11 +153,7 @@ std::vector<QStringList> RigheHtml(const QByteArray &dati, QString &errore)
 
 Lettura LeggiHtml(const QByteArray &dati, const Profilo *profilo)
 {
-    Lettura l;
-    const std::vector<QStringList> righe = RigheHtml(dati, l.errore);
-    if (!l.errore.isEmpty())
-        return l;
-    return DaTabella(righe, QStringLiteral("XLS"), profilo);
+    return DaFoglio(RigheHtml, dati, QStringLiteral("XLS"), profilo);
 }
 
 std::optional<std::vector<QStringList>> RigheDelFoglio(const QByteArray &dati, QString &errore)

@@ -144,11 +144,7 @@ std::vector<QStringList> RigheXlsx(const QByteArray &dati, QString &errore)
 
 Lettura LeggiXlsx(const QByteArray &dati, const Profilo *profilo)
 {
-    Lettura l;
-    const std::vector<QStringList> righe = RigheXlsx(dati, l.errore);
-    if (!l.errore.isEmpty())
-        return l;
-    return DaTabella(righe, QStringLiteral("XLSX"), profilo);
+    return DaFoglio(RigheXlsx, dati, QStringLiteral("XLSX"), profilo);
 }
 
 } // namespace banca

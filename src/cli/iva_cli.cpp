@@ -23,9 +23,11 @@ std::optional<int> Numero(const QString &t, int da, int a)
     return ok && n >= da && n <= a && !t.startsWith(u'+') ? std::optional<int>(n) : std::nullopt;
 }
 
-// The firm's identity, told when missing.
+// The firm's identity in a folder that can be worked in, told when either is missing.
 std::optional<impostazioni::Ditta> Ditta(Contesto &c)
 {
+    if (!CartellaUsabile(c))
+        return std::nullopt;
     const impostazioni::Ditta d = impostazioni::LeggiDitta(CartellaProgramma(c.cartella));
     if (!d.Impostata()) {
         c.err << "finorda-cli: i dati della ditta non sono impostati (finorda-cli ditta PARTITA_IVA [DENOMINAZIONE] "
@@ -49,8 +51,6 @@ int Iva(Contesto &c, const QStringList &argomenti)
         return Uso(c, mese ? QStringLiteral("--mese vuole un numero da 1 a 12")
                            : QStringLiteral("--trimestre vuole un numero da 1 a 4"));
     (mese ? p.mese : p.trimestre) = *n;
-    if (!CartellaUsabile(c))
-        return 1;
     const std::optional<impostazioni::Ditta> ditta = Ditta(c);
     if (!ditta)
         return 1;
@@ -111,8 +111,6 @@ int Lipe(Contesto &c, const QStringList &argomenti)
     const std::optional<int> t = Numero(c.opzioni.value(QStringLiteral("--trimestre")), 1, 4);
     if (!t)
         return Uso(c, QStringLiteral("--trimestre vuole un numero da 1 a 4"));
-    if (!CartellaUsabile(c))
-        return 1;
     const std::optional<impostazioni::Ditta> ditta = Ditta(c);
     if (!ditta)
         return 1;
