@@ -1,4 +1,5 @@
 #include "archive/presa.h"
+#include "base/paralleli.h"
 
 #include "archive/diario.h"
 #include "base/testo.h"
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <cerrno>
 #include <csignal>
@@ -208,8 +210,8 @@ public:
     {
         std::lock_guard<std::mutex> l(m_m);
         m_file[file] = gettone;
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { Lavora(); });
+        if (!m_thread)
+            m_thread.emplace([this] { Lavora(); });
     }
     void Togli(const QString &file)
     {
@@ -223,8 +225,8 @@ public:
             m_fine = true;
         }
         m_cv.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
+        if (m_thread)
+            m_thread->Attendi();
     }
 
 private:
@@ -245,7 +247,7 @@ private:
     std::mutex m_m;
     std::condition_variable m_cv;
     std::map<QString, QByteArray> m_file;
-    std::thread m_thread;
+    std::optional<paralleli::Accanto> m_thread;
     bool m_fine = false;
 };
 

@@ -1,4 +1,5 @@
 #include "archive/scrittore.h"
+#include "base/paralleli.h"
 
 #include "archive/diario.h"
 #include "base/cartella.h"
@@ -580,7 +581,7 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
     // the durability at the end then waits for less. Scattered as they are,
     // starting them takes long: helpers wait for it.
     bool scritto = true;
-    std::vector<std::thread> avvii;
+    std::vector<paralleli::Accanto> avvii;
     constexpr size_t kParti = 4;
     const size_t perParte = std::max<size_t>(1, (cambi.size() + kParti - 1) / kParti);
     qint64 da = std::numeric_limits<qint64>::max(), a = 0;
@@ -624,8 +625,8 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             k += quante;
         }
     }
-    for (std::thread &t : avvii)
-        t.join();
+    for (paralleli::Accanto &t : avvii)
+        t.Attendi();
     scritto = scritto && fileregolare::Sincronizza(fd);
     if (!scritto) {
         const QString motivo = rifiutata.isEmpty() ? fileregolare::Motivo() : rifiutata;

@@ -1,4 +1,5 @@
 #include "backup/motore.h"
+#include "base/paralleli.h"
 
 #include "archive/avanzi.h"
 #include "base/impronte.h"
@@ -743,14 +744,14 @@ EsitoCopia Crea(const CartellaProgramma &cartella, const QString &destinazione, 
     FileCrescente file(fd);
     InfoCopia controllo;
     Impronte scritte, rilette;
-    std::thread rilettura([&] { Rileggi(file, temporaneo, controllo, rilette); });
+    paralleli::Accanto rilettura([&] { Rileggi(file, temporaneo, controllo, rilette); });
     QString errore;
     const bool scritta = ScriviCopia(file, elenco, adesso, totale, avanzamento, scritte, errore);
     const bool salda = scritta && ::fsync(fd) == 0;
     if (scritta && !salda)
         errore = Sistema();
     file.Fine();
-    rilettura.join();
+    rilettura.Attendi();
     const bool chiusa = ::close(fd) == 0;
     if (!scritta || !salda || !chiusa)
         return abbandona(QStringLiteral("La copia non è stata scritta: %1.").arg(errore.isEmpty() ? Sistema() : errore));

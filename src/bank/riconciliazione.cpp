@@ -1222,7 +1222,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         }
     };
     xml::PreparaXml();
-    std::thread lettore(leggi);
+    paralleli::Accanto lettore(leggi);
     std::set<int> ipotesi;
     for (const auto &[origine, dati] : file)
         AnniNelleDate(dati, ipotesi);
@@ -1238,9 +1238,9 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             scandisci(y);
             scandisci(y - 1);
         }
-    lettore.join();
+    lettore.Attendi();
     // What the reading kept is freed beside the matching.
-    std::thread liberatore([r = std::move(resti)]() mutable { r.clear(); });
+    paralleli::Accanto liberatore([r = std::move(resti)]() mutable { r.clear(); });
     // The years the lines fall in, and the years before them (December's
     // invoices are paid in January), each scanned once.
     for (int y : anni) {
@@ -1362,7 +1362,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                             .first;
         v.categoriaNuova = categoria->second;
     }
-    liberatore.join();
+    liberatore.Attendi();
     return a;
 }
 

@@ -9,6 +9,7 @@
 #include "archive/scansione.h"
 #include "base/fileregolare.h"
 #include "base/formato.h"
+#include "base/paralleli.h"
 #include "archive/archivio.h"
 #include "einvoice/firma.h"
 #include "register/importo.h"
@@ -703,11 +704,11 @@ Anteprima PreparaFatture(std::vector<raccolta::FileRicevuto> file, const imposta
     // files, from the moment its first card is read.
     AnniDaLeggere daLeggere;
     std::map<QString, AnnoLetto> letti;
-    std::thread scansione;
+    std::optional<paralleli::Accanto> scansione;
     if (totale > 0) {
         if (!soloAnno.isEmpty())
             daLeggere.Aggiungi(soloAnno);
-        scansione = std::thread([&] {
+        scansione.emplace([&] {
             while (const auto anno = daLeggere.Prossimo())
                 letti[*anno] = ScandisciAnno(cartella, *anno);
         });
@@ -753,9 +754,9 @@ Anteprima PreparaFatture(std::vector<raccolta::FileRicevuto> file, const imposta
             ++contati;
         }
     };
-    std::thread aiuto;
+    std::optional<paralleli::Accanto> aiuto;
     if (totale > 1)
-        aiuto = std::thread(lavora);
+        aiuto.emplace(lavora);
     for (int i; (i = prossimo++) < totale;) {
         if (avanzamento && !avanzamento(contati, totale)) {
             basta = true;
@@ -765,8 +766,8 @@ Anteprima PreparaFatture(std::vector<raccolta::FileRicevuto> file, const imposta
         fatto[static_cast<size_t>(i)] = true;
         ++contati;
     }
-    if (aiuto.joinable())
-        aiuto.join();
+    if (aiuto)
+        aiuto->Attendi();
     daLeggere.Fine();
     if (basta) {
         // Stopped by the user: the files read without a gap before them are kept.
@@ -779,8 +780,8 @@ Anteprima PreparaFatture(std::vector<raccolta::FileRicevuto> file, const imposta
     if (avanzamento)
         avanzamento(static_cast<int>(a.file.size()), totale);
 
-    if (scansione.joinable())
-        scansione.join();
+    if (scansione)
+        scansione->Attendi();
     a.anni = std::move(letti);
 
     AssegnaNomi(a, cartella, serve);

@@ -1,4 +1,5 @@
 #include "backup/schermi/lavoroaccanto.h"
+#include "base/paralleli.h"
 
 #include "backup/automatica.h"
 
@@ -117,7 +118,7 @@ void Esegui(QWidget *padre, const Finestra &finestra, const std::function<void(c
         if (v != dialogo.value() && !ferma)
             dialogo.setValue(std::clamp(v, 0, 999));
     });
-    std::thread lavoratore([&] {
+    paralleli::Accanto lavoratore([&] {
         lavoro([&](qint64 f, qint64 t) {
             fatti = f;
             totale = t;
@@ -128,7 +129,7 @@ void Esegui(QWidget *padre, const Finestra &finestra, const std::function<void(c
     });
     orologio.start();
     ciclo.exec();
-    lavoratore.join();
+    lavoratore.Attendi();
     orologio.stop();
     dialogo.reset();
 }
