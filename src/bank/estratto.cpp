@@ -176,15 +176,25 @@ void Verifica(Lettura &l)
 {
     if (!l.Letta())
         return;
-    for (const Estratto &e : l.estratti) {
-        if (!e.divisa.isEmpty() && e.divisa.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0) {
-            l.errore = QStringLiteral("l'estratto conto %1 è in %2: sono accettati solo estratti in euro")
-                           .arg(e.iban.isEmpty() ? QString() : e.iban + QLatin1Char(' '), e.divisa)
-                           .replace(QStringLiteral("  "), QStringLiteral(" "));
-            l.estratti.clear();
-            return;
-        }
+    // A statement in another currency is left out alone: a file of several
+    // accounts keeps its euro ones. One of them all: the file is refused.
+    std::vector<Estratto> inEuro;
+    QStringList altre;
+    for (Estratto &e : l.estratti) {
+        if (!e.divisa.isEmpty() && e.divisa.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
+            altre << QStringLiteral("l'estratto conto %1 è in %2: sono accettati solo estratti in euro")
+                         .arg(e.iban.isEmpty() ? QString() : e.iban + QLatin1Char(' '), e.divisa)
+                         .replace(QStringLiteral("  "), QStringLiteral(" "));
+        else
+            inEuro.push_back(std::move(e));
     }
+    if (inEuro.empty() && !altre.isEmpty()) {
+        l.errore = altre.join(QStringLiteral("; "));
+        l.estratti.clear();
+        return;
+    }
+    l.estratti = std::move(inEuro);
+    l.scartati = altre;
     for (const Estratto &e : l.estratti) {
         if (!e.iniziale.presente || !e.finale.presente)
             continue;

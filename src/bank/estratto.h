@@ -54,6 +54,9 @@ struct Lettura {
     std::vector<Estratto> estratti;
     QString errore;
     QStringList avvisi;
+    // Statements of the file left out (not in euro), each with why: the file's
+    // other statements are read; the command exits 1.
+    QStringList scartati;
     // What the reading built and no longer needs (a large statement's tree),
     // for the caller to let go where it costs least; empty when nothing.
     std::shared_ptr<const void> resti;

@@ -1210,6 +1210,7 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
             banca::Lettura l = Leggi(file[i].second, f.origine.section(u'/', -1), profilo);
             f.errore = l.errore;
             f.avvisi = l.avvisi;
+            f.scartati = l.scartati;
             for (const Estratto &e : l.estratti) {
                 f.formati << e.formato;
                 for (const Riga &r : e.righe)

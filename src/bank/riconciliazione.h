@@ -123,6 +123,7 @@ struct FileLetto {
     QString origine;
     QString errore;    // the file could not be read
     QStringList avvisi;
+    QStringList scartati; // its statements left out (not in euro), each with why
     QStringList formati;
 };
 

@@ -154,6 +154,11 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         }
         for (const QString &avv : f.avvisi)
             err << "finorda-cli: " << f.origine << ": attenzione: " << Una(avv) << "\n";
+        // A statement left out is lines not read: a failure, the rest of the file registered all the same.
+        for (const QString &s : f.scartati) {
+            err << "finorda-cli: " << f.origine << ": " << Una(s) << "\n";
+            tuttiLetti = false;
+        }
     }
     if (a.file.empty()) {
         err << "finorda-cli: nessun estratto conto nei percorsi indicati\n";

@@ -255,6 +255,23 @@ private slots:
         QCOMPARE(righe[3].section(u'\t', 0, 4), QStringLiteral("nuova\t23/01/2026\t-15,00\tENEL ENERGIA\t-"));
     }
 
+    // A statement in dollars beside the euro one in the same file: left out and named, exit 1, the euro
+    // statement's lines listed all the same.
+    void mt940ConUnContoInDollari()
+    {
+        QTemporaryDir d;
+        const CartellaProgramma c(d.path());
+        Semina(c);
+        const QString file = d.filePath(QStringLiteral("MOVIMENTI.TXT"));
+        const QByteArray dollari = ":20:USD1\n:25:US12345678\n:28C:00001/001\n:60F:C260101USD1000,00\n"
+                                   ":61:2601150115C20,00NTRFNONREF\n:86:ALTRO CONTO\n:62F:C260115USD1020,00\n-\n";
+        QVERIFY(Scrivi(file, dollari + Mt940()));
+        const processo::Esito e = Cli({"--cartella", d.path(), "estratto", file, "--anteprima"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.err.contains(QStringLiteral("USD")) && e.err.contains(QStringLiteral("euro")), qPrintable(e.err));
+        QCOMPARE(e.out.split(u'\n', Qt::SkipEmptyParts).size(), 4);
+    }
+
     // A profile saved in the settings file names the columns of an unknown download.
     void profilo()
     {

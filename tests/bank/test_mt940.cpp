@@ -279,6 +279,22 @@ private slots:
         QVERIFY(l.estratti.back().finale.presente);
     }
 
+    // A file of two accounts, one in dollars: the dollar statement is left
+    // out and said, the euro one read.
+    void unEstrattoInAltraValutaSoltanto()
+    {
+        const QByteArray euro = Messaggio(QStringLiteral(":61:260115C10,00NTRF\n:86:BONIFICO"), QStringLiteral(":62F:C260115EUR1010,00"));
+        const QByteArray dollari = Messaggio(QStringLiteral(":61:260115C20,00NTRF"), QStringLiteral(":62F:C260115USD1020,00"),
+                                             QStringLiteral(":60F:C260101USD1000,00"), QStringLiteral("US12345678"));
+        const Lettura l = Leggi(dollari + euro, QStringLiteral("conti.sta"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe[0].centesimi, 1000);
+        QCOMPARE(l.scartati.size(), 1);
+        QVERIFY(l.scartati[0].contains(QStringLiteral("USD")));
+    }
+
     void rifiuti_data()
     {
         QTest::addColumn<QByteArray>("dati");

@@ -199,6 +199,8 @@ void TfrmEstrattoConto::Rileggi()
             problemi << f.origine + QStringLiteral(": ") + f.errore;
         for (const QString &avv : f.avvisi)
             problemi << f.origine + QStringLiteral(": ") + avv;
+        for (const QString &s : f.scartati)
+            problemi << f.origine + QStringLiteral(": ") + s;
     }
     if (!a.archivioLetto)
         problemi.prepend(a.motivoArchivio + QStringLiteral(": le schede aperte non si possono riconoscere"));
