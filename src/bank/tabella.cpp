@@ -275,6 +275,23 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
     e.formato = formato + (banca.isEmpty() ? QString() : QLatin1Char(' ') + banca);
     e.iban = iban;
     e.divisa = QStringLiteral("EUR");
+    // An amount's heading that names another currency ("Importo (CHF)", "Amount USD"): the statement is in it.
+    if (!profilo && inizio > 0) {
+        static const QRegularExpression kDivisa(QStringLiteral("(?:^|[\\s(\\[])([A-Z]{3})(?:$|[\\s)\\]])"));
+        static const QStringList kDivise = {"CHF", "USD", "GBP", "JPY", "SEK", "NOK", "DKK", "PLN", "CZK", "HUF",
+                                            "RON", "BGN", "TRY", "CAD", "AUD", "NZD", "CNY", "HKD", "SGD", "RUB",
+                                            "INR", "BRL", "MXN", "ZAR", "ILS", "AED", "RSD", "ISK"};
+        for (int c : {col.importo, col.addebiti, col.accrediti}) {
+            if (c < 0)
+                continue;
+            QRegularExpressionMatchIterator it = kDivisa.globalMatch(Cella(righe[inizio - 1], c).toUpper());
+            while (it.hasNext()) {
+                const QString codice = it.next().captured(1);
+                if (kDivise.contains(codice))
+                    e.divisa = codice;
+            }
+        }
+    }
     std::vector<int> importi;
     for (int c : {col.importo, col.addebiti, col.accrediti})
         if (c >= 0)

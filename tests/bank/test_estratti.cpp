@@ -733,6 +733,32 @@ private slots:
 
     // A spreadsheet's rows as the column profile's window shows them: XLSX,
     // XLS and an HTML table alike; a text file is none.
+    // A heading that names the currency of the amounts: another one than the euro is refused, never read as
+    // euro; the euro named, or a word of three letters that is no currency, reads as before.
+    void divisaNellIntestazione_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("divisa"); // empty: read
+        QTest::newRow("franchi") << QByteArray("Data;Descrizione;Importo (CHF)\n15/01/2026;BONIFICO;10,00\n") << "CHF";
+        QTest::newRow("dollari") << QByteArray("Data,Description,Amount USD\n2026-01-15,TRANSFER,10.00\n") << "USD";
+        QTest::newRow("euro") << QByteArray("Data;Descrizione;Importo (EUR)\n15/01/2026;BONIFICO;10,00\n") << "";
+        QTest::newRow("parole") << QByteArray("Data;Descrizione;Importo del movimento\n15/01/2026;BONIFICO;10,00\n") << "";
+    }
+    void divisaNellIntestazione()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, divisa);
+        const Lettura l = Leggi(csv, QStringLiteral("movimenti.csv"));
+        if (divisa.isEmpty()) {
+            QVERIFY2(l.Letta(), qPrintable(l.errore));
+            QCOMPARE(l.estratti[0].righe.size(), size_t(1));
+            QCOMPARE(l.estratti[0].righe[0].centesimi, 1000);
+        } else {
+            QVERIFY(!l.Letta());
+            QVERIFY2(l.errore.contains(divisa) && l.errore.contains(QStringLiteral("euro")), qPrintable(l.errore));
+        }
+    }
+
     void righeDelFoglio()
     {
         const QList<QStringList> righe = {{QStringLiteral("Data"), QStringLiteral("Descrizione"), QStringLiteral("Importo")},
