@@ -351,6 +351,25 @@ Lettura LeggiCamt(const QByteArray &dati)
         });
         e.righe = std::move(meta[0]);
         e.righe.insert(e.righe.end(), std::make_move_iterator(meta[1].begin()), std::make_move_iterator(meta[1].end()));
+        // Entries with neither a booking nor a value date (a notification's often): the statement's date (the end
+        // of its period, else when it was made, else the message's), and said.
+        QDate dataEstratto = DataDi(a, a.Figlio(a.Figlio(stmt, u"FrToDt"), u"ToDtTm"));
+        if (!dataEstratto.isValid())
+            dataEstratto = DataDi(a, a.Figlio(stmt, u"CreDtTm"));
+        if (!dataEstratto.isValid() && a[stmt].padre >= 0)
+            dataEstratto = DataDi(a, a.Figlio(a.Figlio(a[stmt].padre, u"GrpHdr"), u"CreDtTm"));
+        int senzaData = 0;
+        if (dataEstratto.isValid())
+            for (Riga &r : e.righe)
+                if (!r.contabile.isValid() && r.errore == QLatin1String("manca la data contabile")) {
+                    r.contabile = dataEstratto;
+                    r.errore.clear();
+                    ++senzaData;
+                }
+        if (senzaData > 0)
+            l.avvisi << QStringLiteral("%1 movimenti senza data: presa la data dell'estratto, %2")
+                            .arg(senzaData)
+                            .arg(dataEstratto.toString(QStringLiteral("dd/MM/yyyy")));
         if (e.divisa.isEmpty())
             e.divisa = QStringLiteral("EUR");
         l.estratti.push_back(std::move(e));

@@ -735,6 +735,28 @@ private slots:
     // XLS and an HTML table alike; a text file is none.
     // A heading that names the currency of the amounts: another one than the euro is refused, never read as
     // euro; the euro named, or a word of three letters that is no currency, reads as before.
+    // A camt entry with neither booking nor value date takes the statement's date, said in a warning; an
+    // entry with its date keeps it.
+    void camtSenzaDate()
+    {
+        prova::Camt x;
+        x.messaggio = QStringLiteral("054");
+        prova::Voce senza;
+        senza.contabile.clear();
+        senza.valuta.clear();
+        senza.riferimento = QStringLiteral("R1");
+        prova::Voce con;
+        con.riferimento = QStringLiteral("R2");
+        x.voci = {senza, con};
+        const Lettura l = Leggi(prova::Xml(x), QStringLiteral("notifica.xml"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti[0].righe.size(), size_t(2));
+        QCOMPARE(l.estratti[0].righe[0].errore, QString());
+        QCOMPARE(l.estratti[0].righe[0].contabile, QDate(2026, 1, 31));
+        QCOMPARE(l.estratti[0].righe[1].contabile, QDate(2026, 1, 15));
+        QVERIFY2(l.avvisi.join('|').contains(QStringLiteral("1 movimenti senza data")), qPrintable(l.avvisi.join('|')));
+    }
+
     void divisaNellIntestazione_data()
     {
         QTest::addColumn<QByteArray>("csv");
