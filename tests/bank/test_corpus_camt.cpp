@@ -54,9 +54,9 @@ private slots:
         QTest::newRow("camt052.v2.other-account")
             << "genkgo-camt052.v2.other-account.xml" << "camt.052.001.02" << ch << 1 << 1 << sek200k << ottobre07
             << sek200k << "Company Name" << "0000000000" << false << sek << "";
-        // No booking nor value date: the line is read with its error.
+        // No booking nor value date: the line takes the statement's date (and the reading says so).
         QTest::newRow("camt052.v2.with-account-name")
-            << "genkgo-camt052.v2.with-account-name.xml" << "camt.052.001.02" << ch << 1 << 1 << sek200k << QDate()
+            << "genkgo-camt052.v2.with-account-name.xml" << "camt.052.001.02" << ch << 1 << 1 << sek200k << ottobre07
             << sek200k << "Company Name" << ch << false << sek << "";
         // A pending debit whose one detail is a credit in USD: the entry's sign
         // and amount stand, its creditor is the counterparty.
@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("camt054.v2") << "genkgo-camt054.v2.xml" << "camt.054.001.02" << ch << 1 << 1 << sek200k
                                     << ottobre07 << sek200k << "" << "" << false << sek << "";
         QTest::newRow("camt054.v2.with-account-name")
-            << "genkgo-camt054.v2.with-account-name.xml" << "camt.054.001.02" << ch << 1 << 1 << sek200k << QDate()
+            << "genkgo-camt054.v2.with-account-name.xml" << "camt.054.001.02" << ch << 1 << 1 << sek200k << ottobre07
             << sek200k << "" << "" << false << sek << "";
         // Details in CHF are not parts of an entry in SEK.
         QTest::newRow("camt054.v8") << "genkgo-camt054.v8.xml" << "camt.054.001.08" << ch << 1 << 1 << sek200k
@@ -123,11 +123,11 @@ private slots:
             << qint64(4740) << QDate(2025, 3, 25) << qint64(4740) << "Remote Party" << "DE02200505501015871393" << true
             << "" << "";
         QTest::newRow("camt054.v8-with-UETR") << "genkgo-camt054.v8-with-UETR.xml" << "camt.054.001.08" << ch << 1 << 1
-                                              << sek200k << QDate() << sek200k << "" << "" << false << sek << "";
+                                              << sek200k << ottobre07 << sek200k << "" << "" << false << sek << "";
         // The creditor is a bank, named by its institution.
         QTest::newRow("camt054.v8-with-financial-institution")
             << "genkgo-camt054.v8-with-financial-institution.xml" << "camt.054.001.08" << ch << 1 << 1 << sek200k
-            << QDate() << sek200k << "Example Creditor 3 - V1" << "" << false << sek << "";
+            << ottobre07 << sek200k << "Example Creditor 3 - V1" << "" << false << sek << "";
     }
 
     void campione()
@@ -187,11 +187,16 @@ private slots:
             QVERIFY2(l.errore.contains(rifiuto), qPrintable(l.errore));
             QVERIFY(l.estratti.empty());
         }
+        // Entries dated by their statement are told apart from the balance's warning.
+        QStringList avvisi;
+        for (const QString &x : l.avvisi)
+            if (!x.contains(QStringLiteral("movimenti senza data: presa la data dell'estratto")))
+                avvisi << x;
         if (avviso.isEmpty()) {
-            QCOMPARE(l.avvisi, QStringList());
+            QCOMPARE(avvisi, QStringList());
         } else {
-            QCOMPARE(l.avvisi.size(), 1);
-            QVERIFY2(l.avvisi[0].contains(QStringLiteral("differenza ") + avviso), qPrintable(l.avvisi[0]));
+            QCOMPARE(avvisi.size(), 1);
+            QVERIFY2(avvisi[0].contains(QStringLiteral("differenza ") + avviso), qPrintable(avvisi[0]));
         }
     }
 
