@@ -69,6 +69,9 @@ struct Profilo {
     QString nome;
     int data = 0, valuta = 0, importo = 0, addebiti = 0, accrediti = 0, descrizione = 0, controparte = 0,
         stato = 0;
+    // The column that tells a debit from a credit when the amount has no sign of its own ("Af"/"Bij", "D"/"C",
+    // "Addebito"/"Accredito", "-"/"+").
+    int segno = 0;
     bool Valido() const { return data > 0 && (importo > 0 || addebiti > 0 || accrediti > 0); }
 };
 

@@ -1646,7 +1646,7 @@ constexpr ColonnaProfilo kColonne[] = {
     {"data", &Profilo::data},           {"valuta", &Profilo::valuta},
     {"importo", &Profilo::importo},     {"addebiti", &Profilo::addebiti},
     {"accrediti", &Profilo::accrediti}, {"descrizione", &Profilo::descrizione},
-    {"controparte", &Profilo::controparte}, {"stato", &Profilo::stato}};
+    {"controparte", &Profilo::controparte}, {"stato", &Profilo::stato}, {"segno", &Profilo::segno}};
 
 } // namespace
 

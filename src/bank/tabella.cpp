@@ -139,7 +139,7 @@ Ruolo RuoloDi(const QString &intestazione)
 
 struct Colonne {
     int data = -1, valuta = -1, importo = -1, addebiti = -1, accrediti = -1, stato = -1, divisa = -1, iban = -1,
-        riferimento = -1, controparte = -1;
+        riferimento = -1, controparte = -1, segno = -1;
     std::vector<int> descrizione;
     bool Valide() const { return data >= 0 && (importo >= 0 || addebiti >= 0 || accrediti >= 0); }
 };
@@ -179,6 +179,7 @@ Colonne DaProfilo(const Profilo &p)
         c.descrizione.push_back(p.descrizione - 1);
     c.controparte = p.controparte - 1;
     c.stato = p.stato - 1;
+    c.segno = p.segno - 1;
     return c;
 }
 
@@ -371,6 +372,22 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
             importo = CentesimiDaTesto(Cella(r, col.importo), virgola);
             if (!importo)
                 errore = QStringLiteral("importo non valido: \"%1\"").arg(Cella(r, col.importo));
+            // The sign in a column of its own: the amount's own sign gives way to it; a word it does not know is
+            // an error, never a guess.
+            if (importo && col.segno >= 0) {
+                const QString s = Cella(r, col.segno).trimmed().toLower();
+                static const QStringList kDare = {"af", "d", "db", "deb", "debit", "debito", "dare", "addebito", "-", "uscita", "out"};
+                static const QStringList kAvere = {"bij", "c", "cr", "cred", "credit", "credito", "avere", "accredito", "+", "entrata", "in"};
+                const qint64 assoluto = *importo < 0 ? -*importo : *importo;
+                if (kDare.contains(s))
+                    importo = -assoluto;
+                else if (kAvere.contains(s))
+                    importo = assoluto;
+                else {
+                    errore = QStringLiteral("segno non riconosciuto: \"%1\"").arg(Cella(r, col.segno));
+                    importo.reset();
+                }
+            }
         } else {
             const QString dare = Cella(r, col.addebiti), avere = Cella(r, col.accrediti);
             if (!dare.isEmpty() || !avere.isEmpty()) {

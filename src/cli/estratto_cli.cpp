@@ -250,7 +250,8 @@ constexpr ColonnaCli kColonneCli[] = {
     {"--data", &banca::Profilo::data},           {"--valuta", &banca::Profilo::valuta},
     {"--importo", &banca::Profilo::importo},     {"--addebiti", &banca::Profilo::addebiti},
     {"--accrediti", &banca::Profilo::accrediti}, {"--descrizione", &banca::Profilo::descrizione},
-    {"--controparte", &banca::Profilo::controparte}, {"--stato", &banca::Profilo::stato}};
+    {"--controparte", &banca::Profilo::controparte}, {"--stato", &banca::Profilo::stato},
+    {"--segno", &banca::Profilo::segno}};
 
 } // namespace
 

@@ -104,6 +104,11 @@ const QMap<QString, Testo> &SignificatoOpzioni()
           "password e le impostazioni; quelli di prima vanno nella copia \"prima del ripristino\".",
           "Puts back everything a full copy holds: the archives, the attached documents, the password file and the "
           "settings; the ones before go into the \"prima del ripristino\" copy."}},
+        {QStringLiteral("--segno"),
+         {"In profilo: la colonna che dice se l'importo \u00E8 un addebito o un accredito, quando l'importo non ha "
+          "segno (\"D\"/\"C\", \"Addebito\"/\"Accredito\", \"Af\"/\"Bij\", \"-\"/\"+\").",
+          "In profilo: the column that tells a debit from a credit when the amount has no sign (\"D\"/\"C\", "
+          "\"Addebito\"/\"Accredito\", \"Af\"/\"Bij\", \"-\"/\"+\")."}},
         {QStringLiteral("--verifica"),
          {"Controlla anche il contenuto di ogni copia.", "Checks each copy's content too."}},
         {QStringLiteral("--profilo"),

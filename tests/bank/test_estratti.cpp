@@ -712,6 +712,29 @@ private slots:
         QCOMPARE(l.estratti[0].righe[1].controparte, QStringLiteral("BIANCHI"));
     }
 
+    // A profile whose sign is in a column of its own (ING's "Af"/"Bij", "D"/"C"): the amount takes it; a word
+    // that is no sign makes the line an error, never a guess.
+    void profiloConSegno()
+    {
+        const QByteArray dati("x|y\n15/01/2026;Bonifico;10,00;Bij\n16/01/2026;POS;5,00;Af\n17/01/2026;Storno;2,00;D\n"
+                              "18/01/2026;Rimborso;-3,00;C\n19/01/2026;Boh;1,00;forse\n");
+        Profilo p;
+        p.nome = QStringLiteral("Banca olandese");
+        p.data = 1;
+        p.descrizione = 2;
+        p.importo = 3;
+        p.segno = 4;
+        const Lettura l = Leggi(dati, QString(), &p);
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        const std::vector<Riga> &r = l.estratti[0].righe;
+        QCOMPARE(r.size(), size_t(5));
+        QCOMPARE(r[0].centesimi, 1000);
+        QCOMPARE(r[1].centesimi, -500);
+        QCOMPARE(r[2].centesimi, -200);
+        QCOMPARE(r[3].centesimi, 300);
+        QVERIFY(r[4].errore.contains(QStringLiteral("segno non riconosciuto")));
+    }
+
     void xlsx()
     {
         const QByteArray x = Xlsx({{QStringLiteral("Lista movimenti")},

@@ -41,7 +41,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         {&spnData, "spnData", "Data contabile:"},      {&spnValuta, "spnValuta", "Data valuta:"},
         {&spnImporto, "spnImporto", "Importo con segno:"}, {&spnAddebiti, "spnAddebiti", "Addebiti:"},
         {&spnAccrediti, "spnAccrediti", "Accrediti:"}, {&spnDescrizione, "spnDescrizione", "Descrizione:"},
-        {&spnControparte, "spnControparte", "Controparte:"},
+        {&spnControparte, "spnControparte", "Controparte:"}, {&spnSegno, "spnSegno", "Segno (D/C):"},
     };
     int i = 0;
     for (const Riga &r : righe) {
@@ -72,6 +72,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         spnData->setValue(p->data), spnValuta->setValue(p->valuta), spnImporto->setValue(p->importo);
         spnAddebiti->setValue(p->addebiti), spnAccrediti->setValue(p->accrediti);
         spnDescrizione->setValue(p->descrizione), spnControparte->setValue(p->controparte);
+        spnSegno->setValue(p->segno);
     }
     connect(cmdSalva, &QPushButton::clicked, this, &TfrmProfiloColonne::cmdSalvaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmProfiloColonne::cmdAnnullaClick);
@@ -89,6 +90,7 @@ void TfrmProfiloColonne::cmdSalvaClick()
     p.accrediti = spnAccrediti->value();
     p.descrizione = spnDescrizione->value();
     p.controparte = spnControparte->value();
+    p.segno = spnSegno->value();
     if (p.nome.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare il nome del profilo."));
         txtNome->setFocus(Qt::OtherFocusReason);

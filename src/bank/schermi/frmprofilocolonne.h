@@ -23,6 +23,7 @@ public:
 
     QLineEdit *txtNome;
     QSpinBox *spnData, *spnValuta, *spnImporto, *spnAddebiti, *spnAccrediti, *spnDescrizione, *spnControparte;
+    QSpinBox *spnSegno; // the column of a sign of its own ("D"/"C"), with Importo
     QPlainTextEdit *txtEsempio;
     QPushButton *cmdSalva, *cmdAnnulla;
 
