@@ -8,6 +8,7 @@
 #include "settings/impostazioni.h"
 #include "vat/lipe.h"
 #include "vat/liquidazione.h"
+#include "vat/prospetto.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,24 +80,16 @@ int Iva(Contesto &c, const QStringList &argomenti)
             testo += campi.join(QLatin1Char('\t')).toUtf8() + '\n';
         }
     }
-    // The period of the cadence that holds the one asked for: a month of a quarterly filer is told as its quarter.
-    iva::Periodo liquidato = p;
-    if (regole.cadenza == iva::Cadenza::Trimestrale && mese)
-        liquidato = iva::Periodo{p.anno, 0, (p.mese + 2) / 3};
-    const iva::Liquidazione *l = regole.cadenza == iva::Cadenza::Mensile && !mese ? nullptr : iva::Trova(a, liquidato);
-    if (l) {
+    // The settlements that answer the period (a month of a quarterly filer: its quarter; a quarter of a
+    // monthly filer: its three months, each under its title).
+    const std::vector<const iva::Liquidazione *> liquidazioni = iva::LiquidazioniDi(a, p);
+    for (const iva::Liquidazione *l : liquidazioni) {
+        if (liquidazioni.size() > 1) {
+            const QString titolo = QStringLiteral("Liquidazione\t") + l->periodo.Nome();
+            testo += csv ? csv::Riga(titolo.split(QLatin1Char('\t'))) : titolo.toUtf8() + '\n';
+        }
         for (const QString &riga : iva::RigheLiquidazione(*l, regole.cadenza))
             testo += csv ? csv::Riga(riga.split(QLatin1Char('\t'))) : riga.toUtf8() + '\n';
-    } else {
-        // A quarter of a monthly filer: its three months, each settled.
-        for (const iva::Liquidazione &m : a.periodi) {
-            if ((m.periodo.mese + 2) / 3 != p.trimestre)
-                continue;
-            const QString titolo = QStringLiteral("Liquidazione\t") + m.periodo.Nome();
-            testo += csv ? csv::Riga(titolo.split(QLatin1Char('\t'))) : titolo.toUtf8() + '\n';
-            for (const QString &riga : iva::RigheLiquidazione(m, regole.cadenza))
-                testo += csv ? csv::Riga(riga.split(QLatin1Char('\t'))) : riga.toUtf8() + '\n';
-        }
     }
     c.out << QString::fromUtf8(testo);
     for (const QString &e : a.registri.errori)
@@ -114,30 +107,20 @@ int Lipe(Contesto &c, const QStringList &argomenti)
     const std::optional<impostazioni::Ditta> ditta = Ditta(c);
     if (!ditta)
         return 1;
-    const CartellaProgramma cartella(c.cartella);
-    const lipe::Dichiarante dichiarante = lipe::LeggiDichiarante(cartella);
-    const QStringList errori = lipe::Errori(*ditta, dichiarante);
-    if (!errori.isEmpty()) {
-        for (const QString &e : errori)
-            c.err << "finorda-cli: " << e << "\n";
-        return 1;
-    }
-    const int anno = argomenti.value(0).toInt();
-    const iva::Anno a = iva::Liquida(cartella, *ditta, anno, *t == 4, iva::Periodo{anno, 0, *t}.Fine());
-    if (!a.registri.errori.isEmpty()) {
-        // A communication that leaves an invoice out would tell the agency wrong figures: none is written.
-        for (const QString &e : a.registri.errori)
-            c.err << "finorda-cli: " << elenco::Visibile(e) << "\n";
+    const lipe::Comunicazione k = lipe::Prepara(CartellaProgramma(c.cartella), argomenti.value(0).toInt(), *t,
+                                                QStringLiteral("FINORDA " FINORDA_VERSIONE));
+    for (const QString &e : k.errori)
+        c.err << "finorda-cli: " << e << "\n";
+    for (const QString &e : k.fatture)
+        c.err << "finorda-cli: " << elenco::Visibile(e) << "\n";
+    if (!k.fatture.isEmpty())
         c.err << "finorda-cli: nessun file scritto: ogni fattura del periodo deve potersi leggere\n";
+    if (!k.Pronta())
         return 1;
-    }
     QString destinazione = argomenti.value(1);
-    const bool nellaCartella = QFileInfo(destinazione).isDir();
-    const QString progressivo = lipe::ProssimoProgressivo(cartella);
-    if (nellaCartella)
-        destinazione = QDir(destinazione).filePath(lipe::NomeFile(lipe::CodiceFiscaleDitta(*ditta), progressivo));
-    const QByteArray xml =
-        lipe::Xml(a, *t, *ditta, dichiarante, progressivo, QStringLiteral("FINORDA " FINORDA_VERSIONE));
+    if (QFileInfo(destinazione).isDir())
+        destinazione = QDir(destinazione).filePath(k.nome);
+    const QByteArray &xml = k.xml;
     Salvataggio f(destinazione);
     if (!f.Apri() || f.write(xml) != xml.size() || !f.Concludi()) {
         f.Annulla();

@@ -143,6 +143,25 @@ QByteArray Xml(const iva::Anno &a, int trimestre, const impostazioni::Ditta &d, 
     return x.toUtf8();
 }
 
+Comunicazione Prepara(const CartellaProgramma &cartella, int anno, int trimestre, const QString &software)
+{
+    Comunicazione c;
+    const impostazioni::Ditta ditta = impostazioni::LeggiDitta(cartella);
+    const Dichiarante dichiarante = LeggiDichiarante(cartella);
+    c.errori = Errori(ditta, dichiarante);
+    if (!c.errori.isEmpty())
+        return c;
+    // The invoices up to the quarter's end: a later one changes nothing in it. The last quarter holds the advance.
+    const iva::Anno a = iva::Liquida(cartella, ditta, anno, trimestre == 4, iva::Periodo{anno, 0, trimestre}.Fine());
+    c.fatture = a.registri.errori;
+    if (!c.fatture.isEmpty())
+        return c;
+    const QString progressivo = ProssimoProgressivo(cartella);
+    c.nome = NomeFile(CodiceFiscaleDitta(ditta), progressivo);
+    c.xml = Xml(a, trimestre, ditta, dichiarante, progressivo, software);
+    return c;
+}
+
 QString NomeFile(const QString &codiceFiscale, const QString &progressivo)
 {
     return QStringLiteral("IT%1_LI_%2.xml").arg(codiceFiscale, progressivo);

@@ -36,6 +36,19 @@ QStringList Errori(const impostazioni::Ditta &d, const Dichiarante &dichiarante)
 // `progressivo` five characters "00001". Errori() must be empty.
 QByteArray Xml(const iva::Anno &a, int trimestre, const impostazioni::Ditta &d, const Dichiarante &dichiarante,
                const QString &progressivo, const QString &software);
+// The communication of a quarter, ready to be written, or why not: the
+// firm's identity not valid (`errori`), or an invoice up to the quarter's end
+// that cannot be read (`fatture`: the figures would be wrong). Its
+// progressive is taken from the settings only when it is ready.
+struct Comunicazione {
+    QStringList errori;
+    QStringList fatture;
+    QByteArray xml;
+    QString nome;            // the rule's file name
+    bool Pronta() const { return errori.isEmpty() && fatture.isEmpty(); }
+};
+Comunicazione Prepara(const CartellaProgramma &cartella, int anno, int trimestre, const QString &software);
+
 // "IT" + codice fiscale + "_LI_" + progressivo + ".xml"
 QString NomeFile(const QString &codiceFiscale, const QString &progressivo);
 // The next progressive of the folder ("00001" on, kept in the settings), taken.

@@ -229,6 +229,13 @@ struct FileLetto {
     QString errore;
 };
 
+// The taxable amount a line given by hand implies: its tax over its rate, to the cent; 0 for a nature.
+qint64 ImponibileDaImposta(const IvaAMano &v)
+{
+    const qint64 aliquota = v.aliquota.startsWith(u'N') ? 0 : fatture::Centesimi(v.aliquota).value_or(0);
+    return aliquota > 0 ? (v.imposta * 10000 * 2 + aliquota) / (2 * aliquota) : 0;
+}
+
 } // namespace
 
 Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Ditta &ditta, int daAnno, int aAnno,
@@ -309,14 +316,12 @@ Registri LeggiRegistri(const CartellaProgramma &cartella, const impostazioni::Di
                 } else if (aMano.size() == 1) {
                     x.imponibile = totale - v.imposta;
                 } else if (!v.aliquota.startsWith(u'N')) {
-                    const qint64 aliquota = *fatture::Centesimi(v.aliquota);
-                    x.imponibile = aliquota > 0 ? (v.imposta * 10000 * 2 + aliquota) / (2 * aliquota) : 0;
+                    x.imponibile = ImponibileDaImposta(v);
                 } else {
+                    // A nature's line: what the card's amount holds beyond the taxed lines and their tax.
                     qint64 altri = 0;
                     for (const IvaAMano &w : aMano)
-                        if (!w.aliquota.startsWith(u'N') && *fatture::Centesimi(w.aliquota) > 0)
-                            altri += (w.imposta * 10000 * 2 + *fatture::Centesimi(w.aliquota))
-                                     / (2 * *fatture::Centesimi(w.aliquota));
+                        altri += ImponibileDaImposta(w);
                     x.imponibile = totale - imposte - altri;
                 }
                 x.aMano = true;

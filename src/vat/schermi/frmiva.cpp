@@ -247,31 +247,24 @@ void TfrmIva::cmdLipeClick()
     const int trimestre = p.mese ? (p.mese + 2) / 3 : p.trimestre;
     if (!trimestre || !m_servizi.scegliFile)
         return;
-    const impostazioni::Ditta ditta = impostazioni::LeggiDitta(m_servizi.cartella);
-    const lipe::Dichiarante dichiarante = lipe::LeggiDichiarante(m_servizi.cartella);
-    if (const QStringList e = lipe::Errori(ditta, dichiarante); !e.isEmpty()) {
+    const lipe::Comunicazione k =
+        lipe::Prepara(m_servizi.cartella, m_anno.anno, trimestre, QStringLiteral("FINORDA " FINORDA_VERSIONE));
+    if (!k.errori.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: il file LIPE non si pu\u00F2 preparare: ")
-                                             + e.join(QStringLiteral("; ")) + QStringLiteral(". Correggere i Dati della ditta."));
+                                             + k.errori.join(QStringLiteral("; ")) + QStringLiteral(". Correggere i Dati della ditta."));
         return;
     }
-    // The quarter's figures as the command makes them: the invoices up to its
-    // end (a later invoice that cannot be read changes nothing in it).
-    const iva::Anno anno = iva::Liquida(m_servizi.cartella, ditta, m_anno.anno, trimestre == 4,
-                                        iva::Periodo{m_anno.anno, 0, trimestre}.Fine());
-    if (!anno.registri.errori.isEmpty()) {
+    if (!k.fatture.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: il file LIPE non viene scritto finch\u00E9 una fattura "
                                                         "fino alla fine del trimestre non si legge:\r\n\r\n")
-                                             + anno.registri.errori.join(QStringLiteral("\r\n")));
+                                             + k.fatture.join(QStringLiteral("\r\n")));
         return;
     }
-    const QString progressivo = lipe::ProssimoProgressivo(m_servizi.cartella);
-    const QString file = m_servizi.scegliFile->Salva(
-        this, QStringLiteral("Salva la comunicazione delle liquidazioni IVA"), QStringLiteral("File XML (*.xml)"),
-        lipe::NomeFile(lipe::CodiceFiscaleDitta(ditta), progressivo));
+    const QString file = m_servizi.scegliFile->Salva(this, QStringLiteral("Salva la comunicazione delle liquidazioni IVA"),
+                                                     QStringLiteral("File XML (*.xml)"), k.nome);
     if (file.isEmpty())
         return;
-    const QByteArray xml = lipe::Xml(anno, trimestre, ditta, dichiarante, progressivo,
-                                     QStringLiteral("FINORDA " FINORDA_VERSIONE));
+    const QByteArray &xml = k.xml;
     Salvataggio s(file);
     if (!s.Apri() || s.write(xml) != xml.size() || !s.Concludi()) {
         m_servizi.dialoghi->Errore(this, QStringLiteral("Attenzione: impossibile scrivere il file %1: %2.").arg(file, s.Motivo()));
