@@ -1,7 +1,7 @@
 #include "archive/scansione.h"
 
 #include "archive/archivio.h"
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 
 #include <cstring>
 #include <memory>

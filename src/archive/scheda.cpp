@@ -1,6 +1,6 @@
 #include "archive/scheda.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 
 #include <cstring>

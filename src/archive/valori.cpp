@@ -208,6 +208,17 @@ QString TestoCentesimi(qint64 c, bool migliaia, bool euro)
     return s;
 }
 
+QString TestoConSegno(qint64 c)
+{
+    return c < 0 ? TestoCentesimi(c) : QLatin1Char('+') + TestoCentesimi(c);
+}
+
+QString TestoSenzaSegno(qint64 c)
+{
+    const QString s = TestoCentesimi(c);
+    return c < 0 ? s.mid(1) : s;
+}
+
 QString Esclusi::Testo() const
 {
     if (Totale() == 0)

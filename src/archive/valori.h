@@ -57,6 +57,10 @@ inline QByteArrayView Controparte(const RecordGrezzo &r)
 // sign " €" after. The one writer of an amount in cents for every list,
 // report and file of the program.
 QString TestoCentesimi(qint64 centesimi, bool migliaia = false, bool euro = false);
+// The same with its sign always written ("+12,50", "-3,00"), as statements show
+// their lines, and without any sign ("12,50" for -1250), as a card's Importo holds it.
+QString TestoConSegno(qint64 centesimi);
+QString TestoSenzaSegno(qint64 centesimi);
 
 // Why a card is left out of a list of money (empty: it is not), and the
 // counts a list tells: how many cards it left out, and why.

@@ -86,18 +86,13 @@ QString Completa(const QString &testoGenerale)
     return testo::Trimmed(t) + QStringLiteral(" \u20AC");
 }
 
-FiltroCausale::FiltroCausale(const QString &causaleDigitata)
-    : m_attivo(!testo::Trimmed(causaleDigitata).isEmpty()), m_chiave(elenco::Chiave(causaleDigitata))
-{
-}
-
 Risultato Costruisci(const QString &causaleDigitata, const QString &percorso, const QDate &dal, const QDate &al,
                      bool creaSeManca)
 {
     Risultato ris;
     const QString filtro = testo::Trimmed(causaleDigitata);
     ris.tipologia = filtro.isEmpty() ? kTipologiaVuota : filtro;
-    const FiltroCausale filtroCausale(causaleDigitata);
+    const elenco::FiltroCausale filtroCausale(causaleDigitata);
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
     // Money is summed in whole cents, exactly.

@@ -23,25 +23,6 @@ struct Risultato {
     QString tipologia;    // titTipologia: the trimmed filter, or "- - -"
 };
 
-// The causale filter as the primanota applies it: `causaleDigitata` as typed;
-// a blank one lets every card pass, otherwise a card passes when the typed
-// text, folded A..Z to small letters, occurs in its causale folded the same
-// way (a text that Windows-1252 cannot hold occurs in none).
-class FiltroCausale
-{
-public:
-    explicit FiltroCausale(const QString &causaleDigitata);
-    bool Attivo() const { return m_attivo; }
-    bool Passa(const RecordGrezzo &r) const
-    {
-        return !m_attivo || (m_chiave && elenco::Contiene(r.Intero(Campo::Causale), *m_chiave));
-    }
-
-private:
-    bool m_attivo;
-    std::optional<QByteArray> m_chiave;
-};
-
 // Builds the primanota from the archive at `percorso` (opened with the frame;
 // a missing one is created when `creaSeManca`, else counts as empty).
 // `causaleDigitata` is the filter as typed. A card passes when the filter

@@ -3,7 +3,7 @@
 // 63 (the movement's description, as many as follow it), 64 (closing
 // balance), 65 (future availability), EF (end). Windows-1252, lines ending
 // with CR LF or LF; some banks leave out the leading blank of each record.
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "bank/estratto.h"
 #include "bank/testolibero.h"
 

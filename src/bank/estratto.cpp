@@ -1,4 +1,5 @@
 #include "bank/estratto.h"
+#include "archive/valori.h"
 
 #include <QRegularExpression>
 
@@ -132,17 +133,6 @@ QDate DataDaTesto(const QString &testo, bool seriale)
     return {};
 }
 
-QString TestoConSegno(qint64 centesimi)
-{
-    const qint64 a = centesimi < 0 ? -centesimi : centesimi;
-    QString t = QString::number(a / 100);
-    t.prepend(centesimi < 0 ? u'-' : u'+');
-    t += u',';
-    t += QChar(u'0' + int(a % 100 / 10));
-    t += QChar(u'0' + int(a % 10));
-    return t;
-}
-
 QString Iban(const QString &testo)
 {
     QString r;
@@ -209,8 +199,8 @@ void Verifica(Lettura &l)
         if (tutte && somma != e.finale.centesimi)
             l.avvisi << QStringLiteral("il saldo iniziale %1 più i movimenti (%2) non dà il saldo finale %3: "
                                        "differenza %4")
-                            .arg(TestoConSegno(e.iniziale.centesimi), TestoConSegno(somma - e.iniziale.centesimi),
-                                 TestoConSegno(e.finale.centesimi), TestoConSegno(e.finale.centesimi - somma));
+                            .arg(valori::TestoConSegno(e.iniziale.centesimi), valori::TestoConSegno(somma - e.iniziale.centesimi),
+                                 valori::TestoConSegno(e.finale.centesimi), valori::TestoConSegno(e.finale.centesimi - somma));
     }
 }
 

@@ -126,7 +126,6 @@ std::optional<qint64> CentesimiDaTesto(const QString &testo, bool virgola = true
 // "20251231", or a spreadsheet serial number ("46022"); invalid otherwise.
 QDate DataDaTesto(const QString &testo, bool seriale = false);
 // Amount as the command line prints it: "+1234,56", "-12,00".
-QString TestoConSegno(qint64 centesimi);
 // The IBAN folded: letters and digits, upper case.
 QString Iban(const QString &testo);
 

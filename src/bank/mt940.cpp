@@ -11,7 +11,7 @@
 // German "?20".."?63" subfields or the "/NAME/.../REMI/..." codes),
 // :62F:/:62M: the closing balance. A statement split over several messages
 // (:62M: closing one, :60M: opening the next) is one statement.
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "bank/estratto.h"
 #include "bank/testolibero.h"
 

@@ -1,7 +1,7 @@
 // OFX and QFX statements: 1.x, an SGML text whose leaf elements need not be
 // closed, and 2.x, XML. Both are read by one tokenizer of tags and values,
 // which takes what a statement needs and ignores every other element.
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "bank/estratto.h"
 
 #include <QRegularExpression>

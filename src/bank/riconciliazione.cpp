@@ -5,7 +5,7 @@
 
 #include "base/xml.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/presa.h"
 #include "archive/scansione.h"
 #include "base/formato.h"
@@ -877,11 +877,6 @@ QString PerCampo(const QString &t, int capacita)
     return s.left(capacita).trimmed();
 }
 
-QString TestoImporto(qint64 c)
-{
-    return TestoConSegno(c).mid(1); // without its sign
-}
-
 QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Char(' ')); }
 
 struct Letti {
@@ -1091,7 +1086,7 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
     s.Data = formato::TestoData(r.contabile);
     s.DataSca = formato::TestoData(r.valuta.isValid() ? r.valuta : r.contabile);
     s.Preavviso = QStringLiteral("0");
-    s.Importo = TestoImporto(r.centesimi);
+    s.Importo = valori::TestoSenzaSegno(r.centesimi);
     QString causale = testo::Semplificato(r.testo);
     if (causale.isEmpty())
         causale = entrata ? QStringLiteral("Accredito in conto") : QStringLiteral("Addebito in conto");
@@ -1404,7 +1399,7 @@ bool Conferma(Anteprima &a, size_t voce, int candidato)
     if (pagato < dovuto)
         v.motivo = QStringLiteral("confermata come pagamento parziale: %1 saldati, il resto di %2 resta aperto in una "
                                   "nuova scheda")
-                       .arg(TestoImporto(pagato), TestoImporto(dovuto - pagato));
+                       .arg(valori::TestoSenzaSegno(pagato), valori::TestoSenzaSegno(dovuto - pagato));
     return true;
 }
 
@@ -1508,9 +1503,9 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 if (const auto p = parzialiAnno.find(numero); p != parzialiAnno.end()) {
                     originaliAnno[numero] = QByteArray(dati, TSchedaMovimento::kDimensione);
                     const bool entrata = a.aperte[size_t(it->second.first)].entrata;
-                    ScriviCampo(dati, ::Campo::Importo, TestoImporto(p->second));
+                    ScriviCampo(dati, ::Campo::Importo, valori::TestoSenzaSegno(p->second));
                     ScriviCampo(dati, ::Campo::ImportoSegnato,
-                                (entrata ? QStringLiteral("+") : QStringLiteral("-")) + TestoImporto(p->second));
+                                (entrata ? QStringLiteral("+") : QStringLiteral("-")) + valori::TestoSenzaSegno(p->second));
                 }
                 const QByteArrayView nota = r.Intero(::Campo::Note);
                 const QString nuovaNota = importazione::NotaConChiave(
@@ -1566,7 +1561,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 const qint64 intero = valori::CentesimiSegnati(r.Intero(::Campo::ImportoSegnato)).value_or(0);
                 const qint64 resto = (intero < 0 ? -intero : intero) - pagato;
                 TSchedaMovimento s = TSchedaMovimento::Decodifica(o->second.constData());
-                s.Importo = TestoImporto(resto);
+                s.Importo = valori::TestoSenzaSegno(resto);
                 s.ImportoSegnato = (intero < 0 ? QStringLiteral("-") : QStringLiteral("+")) + s.Importo;
                 s.Saldato = kNo;
                 c.nuove[j++] = std::move(s);
@@ -1615,7 +1610,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                     && a.aperte[size_t(v.schede[0])].numero == n)
                     v.motivo = QStringLiteral("pagamento parziale: la scheda %1/%2 \u00E8 saldata per %3, il resto \u00E8 "
                                               "aperto nella scheda %1/%4")
-                                   .arg(cambi[k].anno).arg(n).arg(TestoImporto(pagato)).arg(resto);
+                                   .arg(cambi[k].anno).arg(n).arg(valori::TestoSenzaSegno(pagato)).arg(resto);
             ++e.parziali;
         }
     }

@@ -3,7 +3,7 @@
 // by its name (or by the user's profile), amounts in one signed column or in
 // separate debit and credit columns, balance rows skipped, pending rows kept
 // apart. Known layouts are named by their header.
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "bank/estratto.h"
 #include "bank/testolibero.h"
 

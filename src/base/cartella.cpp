@@ -7,6 +7,8 @@ namespace {
 // The names of the program folder's files, each written here once.
 const QString kEstensioneArchivio = QStringLiteral(".eur");
 const QString kGuida = QStringLiteral("Guida.pdf");
+const QString kPassword = QStringLiteral("unins000.dll");
+const QString kAllegati = QStringLiteral("Documenti_Allegati");
 } // namespace
 
 QString PercorsoGuida(const QString &cartellaEseguibile, const QString &cartellaDati)
@@ -69,13 +71,17 @@ QStringList CartellaProgramma::Anni() const
     return anni;
 }
 
-QString CartellaProgramma::FilePassword() const { return File(QStringLiteral("unins000.dll")); }
-QString CartellaProgramma::Allegati() const { return File(QStringLiteral("Documenti_Allegati")); }
+QString CartellaProgramma::FilePassword() const { return File(kPassword); }
+QString CartellaProgramma::Allegati() const { return File(kAllegati); }
 QString CartellaProgramma::Esportazione() const { return File(QStringLiteral("Movimenti.xls")); }
 QString CartellaProgramma::EsportazioneXlsx() const { return File(QStringLiteral("Movimenti.xlsx")); }
 QString CartellaProgramma::Guida() const { return File(kGuida); }
 QString CartellaProgramma::FileImpostazioni() const { return File(QStringLiteral("finorda.ini")); }
 QString CartellaProgramma::Copie() const { return File(QStringLiteral("Copie")); }
+
+QString CartellaProgramma::NomeFilePassword() { return kPassword; }
+QString CartellaProgramma::NomeAllegati() { return kAllegati; }
+QString CartellaProgramma::EstensioneArchivio() { return kEstensioneArchivio; }
 
 bool CartellaProgramma::NomeSemplice(const QString &nome)
 {

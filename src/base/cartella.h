@@ -58,6 +58,11 @@ public:
     static bool NomeSemplice(const QString &nome);
     // The guide's file name, wherever it lies.
     static QString NomeGuida();
+    // The names of the password file, the attachments' folder and the
+    // archives' extension (".eur"), wherever they lie.
+    static QString NomeFilePassword();
+    static QString NomeAllegati();
+    static QString EstensioneArchivio();
 
 private:
     QString File(const QString &nome) const;

@@ -1,6 +1,6 @@
 #include "base/ini.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "base/fileregolare.h"
 
 #include <QFile>

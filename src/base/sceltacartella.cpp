@@ -85,7 +85,7 @@ bool PreparaCartella(const Scelta &s, QString *errore)
 
 QByteArray PrimoFilePassword()
 {
-    QFile f(QStringLiteral(":/unins000.dll"));
+    QFile f(QStringLiteral(":/") + CartellaProgramma::NomeFilePassword());
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();

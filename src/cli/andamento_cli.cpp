@@ -1,4 +1,5 @@
 #include "cli/andamento_cli.h"
+#include "archive/valori.h"
 
 #include "archive/presa.h"
 #include "base/formato.h"
@@ -63,8 +64,8 @@ int EseguiAndamento(cli::Contesto &c, const QStringList &a)
                                       QStringLiteral("Saldo"), QStringLiteral("Progressivo"), QStringLiteral("Schede")});
         for (const andamento::Mese &m : f.mesi)
             testo += csv::Riga({QStringLiteral("%1/%2").arg(m.mese, 2, 10, QLatin1Char('0')).arg(m.anno),
-                                csv::Centesimi(m.entrate), csv::Centesimi(m.uscite), csv::Centesimi(m.Saldo()),
-                                csv::Centesimi(m.progressivo), QString::number(m.schede)});
+                                valori::TestoCentesimi(m.entrate), valori::TestoCentesimi(m.uscite), valori::TestoCentesimi(m.Saldo()),
+                                valori::TestoCentesimi(m.progressivo), QString::number(m.schede)});
         c.out << QString::fromUtf8(testo);
         return avviso;
     }

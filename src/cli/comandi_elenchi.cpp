@@ -230,9 +230,9 @@ int Primanota(Contesto &c, const QStringList &a)
                                           valori::CentesimiSegnati(x.Intero(Campo::ImportoSegnato));
                                       QString entrata, uscita;
                                       if (importo && *importo >= 0)
-                                          entrata = csv::Centesimi(*importo);
+                                          entrata = valori::TestoCentesimi(*importo);
                                       else if (importo)
-                                          uscita = csv::Centesimi(-*importo);
+                                          uscita = valori::TestoCentesimi(-*importo);
                                       else
                                           entrata = csv::Importo(x.Intero(Campo::ImportoSegnato));
                                       const QStringList tutti = csv::CampiScheda(x);

@@ -1,4 +1,5 @@
 #include "cli/estratto_cli.h"
+#include "archive/valori.h"
 
 #include "bank/riconciliazione.h"
 #include "base/cartella.h"
@@ -77,7 +78,7 @@ CampiFissi Fissi(const std::vector<banca::VoceRevisione> &voci)
         else
             f.testo += u'-';
         f.testo += u'\t';
-        Testo(f.testo, banca::TestoConSegno(v.riga.centesimi));
+        Testo(f.testo, valori::TestoConSegno(v.riga.centesimi));
         f.testo += u'\t';
         Testo(f.testo, Campo(v.riga.controparte));
         f.testo += u'\t';

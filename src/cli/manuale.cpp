@@ -1,4 +1,5 @@
 #include "cli/manuale.h"
+#include "base/cartella.h"
 
 #include "base/produttore.h"
 #include "cli/opzioni.h"
@@ -324,10 +325,11 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
         L("quella indicata con --cartella;", "the one given with --cartella;"),
         L("quella indicata dalla variabile d'ambiente FINORDA_CARTELLA;",
           "the one named by the environment variable FINORDA_CARTELLA;"),
-        L("la cartella di finorda-cli, se contiene il file delle password unins000.dll (la cartella Finorda/ "
+        L("la cartella di finorda-cli, se contiene il file delle password %1 (la cartella Finorda/ "
           "preparata da make run, una chiavetta USB, una cartella condivisa);",
-          "finorda-cli's own folder, when it holds the password file unins000.dll (the Finorda/ folder laid out "
-          "by make run, a USB stick, a shared folder);"),
+          "finorda-cli's own folder, when it holds the password file %1 (the Finorda/ folder laid out "
+          "by make run, a USB stick, a shared folder);")
+            .arg(CartellaProgramma::NomeFilePassword()),
         L("$XDG_DATA_HOME/Finorda, per il programma installato dal pacchetto (se XDG_DATA_HOME non \u00E8 "
           "impostata: ~/.local/share/Finorda).",
           "$XDG_DATA_HOME/Finorda, for the program installed by the package (when XDG_DATA_HOME is not set: "
@@ -371,16 +373,17 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
          L("Dove sta la cartella dei dati dell'utente, Finorda/.", "Where the user's data folder, Finorda/, lies."));
     sezione(L("FILE", "FILES"));
     const QList<QPair<QString, QString>> file = {
-        {QStringLiteral("ANNO.eur"), L("l'archivio annuale delle schede", "the annual archive of the cards")},
-        {QStringLiteral("unins000.dll"), L("il file delle password", "the password file")},
+        {QStringLiteral("ANNO") + CartellaProgramma::EstensioneArchivio(), L("l'archivio annuale delle schede", "the annual archive of the cards")},
+        {CartellaProgramma::NomeFilePassword(), L("il file delle password", "the password file")},
         {QStringLiteral("finorda.ini"),
          L("le impostazioni del programma e i dati della ditta", "the program's settings and the firm's data")},
-        {QStringLiteral("Documenti_Allegati/"),
+        {CartellaProgramma::NomeAllegati() + QLatin1Char('/'),
          L("i documenti allegati alle schede", "the documents attached to the cards")},
         {QStringLiteral("Copie/"), L("le copie dei dati (copia, copie, ripristina)", "the copies of the data")},
-        {QStringLiteral("/usr/share/finorda/Guida.pdf"),
-         L("la guida dell'utente (in una cartella del programma: Guida.pdf accanto al programma)",
-           "the user guide (in a program folder: Guida.pdf beside the program)")},
+        {QStringLiteral("/usr/share/finorda/") + CartellaProgramma::NomeGuida(),
+         L("la guida dell'utente (in una cartella del programma: %1 accanto al programma)",
+           "the user guide (in a program folder: %1 beside the program)")
+             .arg(CartellaProgramma::NomeGuida())},
         {QStringLiteral("/usr/share/bash-completion/completions/finorda-cli"),
          L("il completamento per bash", "the completion for bash")},
     };
@@ -417,7 +420,8 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
     testo(produttore::kLicenza);
     sezione(L("VEDERE ANCHE", "SEE ALSO"));
     riga(QStringLiteral(".BR finorda (1)"));
-    testo(L("La guida dell'utente, dal menu Aiuto del programma o in /usr/share/finorda/Guida.pdf.",
-            "The user guide (in Italian), from the program's help or in /usr/share/finorda/Guida.pdf."));
+    testo(L("La guida dell'utente, dal menu Aiuto del programma o in /usr/share/finorda/%1.",
+            "The user guide (in Italian), from the program's help or in /usr/share/finorda/%1.")
+              .arg(CartellaProgramma::NomeGuida()));
     return p;
 }

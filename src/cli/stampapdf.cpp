@@ -2,6 +2,7 @@
 
 #include "printing/impaginazione.h"
 #include "printing/modulischeda.h"
+#include "einvoice/vista.h"
 #include "printing/modulofattura.h"
 #include "printing/report.h"
 #include "register/schedalogica.h"

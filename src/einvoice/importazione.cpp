@@ -1,11 +1,12 @@
 #include "einvoice/importazione.h"
+#include "archive/valori.h"
 
 #include "archive/presa.h"
 #include "archive/scrittore.h"
 
 #include "backup/copie.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 #include "base/fileregolare.h"
 #include "base/formato.h"
@@ -145,14 +146,6 @@ std::optional<qint64> Centesimi(const QString &testo)
     return meno ? -c : c;
 }
 
-QString TestoImporto(qint64 centesimi)
-{
-    const qint64 a = centesimi < 0 ? -centesimi : centesimi;
-    const QString t = QString::number(a / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-    // The card's own rule for an amount, which this text already obeys.
-    return importo::Normalizza(t);
-}
-
 namespace {
 
 std::optional<QDate> DataIso(const QString &t)
@@ -282,7 +275,7 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
             TSchedaMovimento s;
             s.Data = s.DataSca = formato::TestoData(*data);
             s.Preavviso = QStringLiteral("0");
-            s.Importo = TestoImporto(0);
+            s.Importo = valori::TestoSenzaSegno(0);
             s.Causale = Campo(QStringLiteral("Integrazione IVA (%1) n. %2 del %3: nulla da pagare")
                                   .arg(d.tipo.trimmed().toUpper(), d.numero, formato::TestoData(*data)), 250);
             s.Promemoria = Campo(d.causali.isEmpty() ? d.primaDescrizione : d.causali.join(QLatin1Char(' ')), 250);
@@ -390,7 +383,7 @@ SchedeFattura DaFattura(const fatturapa::Fattura &f, const impostazioni::Ditta &
             s.Data = formato::TestoData(*data);
             s.DataSca = formato::TestoData(p.scadenza);
             s.Preavviso = scelta.preavviso.trimmed().isEmpty() ? QStringLiteral("0") : scelta.preavviso.trimmed();
-            s.Importo = TestoImporto(p.centesimi);
+            s.Importo = valori::TestoSenzaSegno(p.centesimi);
             s.Causale = Campo(titolo + (quante > 1 ? QStringLiteral(" - rata %1 di %2").arg(k + 1).arg(quante) : QString()), 250);
             s.Promemoria = Campo(d.causali.isEmpty() ? d.primaDescrizione : d.causali.join(QLatin1Char(' ')), 250);
             // A party named by its identifier alone (a simplified invoice's buyer may be) is named so.

@@ -40,7 +40,6 @@ bool NotaDiCredito(const QString &tipo);
 // when it is not a decimal number or too long to be one.
 std::optional<qint64> Centesimi(const QString &testo);
 // Cents as the card writes an amount: "3608" -> "36,08" (no sign).
-QString TestoImporto(qint64 centesimi);
 
 struct Scelta {
     QString categoria;

@@ -1,4 +1,5 @@
 #include "einvoice/vista.h"
+#include "archive/valori.h"
 
 #include "base/formato.h"
 #include "einvoice/firma.h"
@@ -154,7 +155,7 @@ Vista DaFattura(const fatturapa::Fattura &f)
                 }
             }
             if (ok)
-                totale = (c < 0 ? QStringLiteral("-") : QString()) + fatture::TestoImporto(c);
+                totale = (c < 0 ? QStringLiteral("-") : QString()) + valori::TestoSenzaSegno(c);
         }
         // What the document adds or takes besides its lines, so that its figures add up to the total and the payment.
         for (const fatturapa::Cassa &k : d.casse)

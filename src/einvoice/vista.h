@@ -6,6 +6,7 @@
 // content is printed as text lines (finorda-cli fattura) and laid out as a
 // report (on screen, printed, or as PDF). Amounts read "1234,56", dates
 // GG/MM/AAAA.
+#include "base/sezioni.h"
 #include "einvoice/fattura.h"
 
 #include <QString>
@@ -15,17 +16,9 @@
 
 namespace vistafattura {
 
-struct Sezione {
-    QString titolo;              // "Righe del documento"
-    QStringList colonne;         // the headings of a table; empty: rows of "label: value" pairs
-    std::vector<double> larghezze; // the columns' share of the width, for the layout
-    std::vector<QStringList> righe;
-};
-
-struct Vista {
-    QString titolo;              // "Fattura n. 123 del 18/12/2014"
-    std::vector<Sezione> sezioni;
-};
+// Held as the program's documents of sections (base/sezioni.h).
+using Sezione = sezioni::Sezione;
+using Vista = sezioni::Documento;
 
 // A decimal number of the file ("1234.5", "2.00000000") as the program
 // writes it: comma, at least two decimals, no trailing zeros beyond them

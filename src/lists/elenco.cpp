@@ -1,6 +1,7 @@
 #include "lists/elenco.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
+#include "base/testo.h"
 #include "register/schedalogica.h"
 
 #include <QVarLengthArray>
@@ -441,6 +442,11 @@ QByteArray Utf8Visibile(QByteArrayView cp1252)
     QByteArray r;
     AccodaUtf8Visibile(r, cp1252);
     return r;
+}
+
+FiltroCausale::FiltroCausale(const QString &causaleDigitata)
+    : m_attivo(!testo::Trimmed(causaleDigitata).isEmpty()), m_chiave(Chiave(causaleDigitata))
+{
 }
 
 } // namespace elenco

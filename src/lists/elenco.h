@@ -61,6 +61,25 @@ bool Contiene(QByteArrayView testo, QByteArrayView chiave);
 // letters and encoded; nullopt when empty or not representable in Windows-1252.
 std::optional<QByteArray> Chiave(const QString &digitata);
 
+// The causale filter of the primanota and the charts: `causaleDigitata` as typed;
+// a blank one lets every card pass, otherwise a card passes when the typed
+// text, folded A..Z to small letters, occurs in its causale folded the same
+// way (a text that Windows-1252 cannot hold occurs in none).
+class FiltroCausale
+{
+public:
+    explicit FiltroCausale(const QString &causaleDigitata);
+    bool Attivo() const { return m_attivo; }
+    bool Passa(const RecordGrezzo &r) const
+    {
+        return !m_attivo || (m_chiave && Contiene(r.Intero(Campo::Causale), *m_chiave));
+    }
+
+private:
+    bool m_attivo;
+    std::optional<QByteArray> m_chiave;
+};
+
 // The card behind a line: reads card r.scheda (the archive opened with the
 // frame, a missing one created), rebuilds its line with `costruisci` and,
 // only when that line still equals r.testo (both trimmed), returns the card as

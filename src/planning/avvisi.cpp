@@ -3,7 +3,7 @@
 #include "base/ini.h"
 #include "archive/valori.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 #include "base/formato.h"
 #include "base/testo.h"
@@ -73,7 +73,7 @@ Raccolta RaccogliAvvisi(const CartellaProgramma &cartella, const QDate &oggi)
         a.versamento = v.chiave;
         a.scadenza = v.scadenza;
         a.scaduta = v.scadenza < oggi;
-        a.importo = QLatin1Char('-') + iva::Centesimi(v.importo);
+        a.importo = QLatin1Char('-') + valori::TestoCentesimi(v.importo);
         a.causale = v.Testo();
         a.controparte = QStringLiteral("Erario (F24)");
         rc.avvisi.push_back(std::move(a));

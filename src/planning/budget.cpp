@@ -1,13 +1,12 @@
 #include "planning/budget.h"
 #include "archive/valori.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 #include "base/testo.h"
 #include "lists/elenco.h"
 #include "register/importo.h"
 #include "settings/impostazioni.h"
-#include "trend/andamento.h"
 
 #include <QHash>
 
@@ -30,7 +29,7 @@ bool ScriviTutte(const CartellaProgramma &cartella, const QString &anno, const s
     for (size_t i = 0; i < voci.size(); ++i) {
         const QString n = QString::number(i + 1);
         valori << qMakePair(QStringLiteral("Categoria") + n, voci[i].categoria)
-               << qMakePair(QStringLiteral("Importo") + n, andamento::TestoCentesimi(voci[i].centesimi))
+               << qMakePair(QStringLiteral("Importo") + n, valori::TestoCentesimi(voci[i].centesimi))
                << qMakePair(QStringLiteral("Periodo") + n,
                             voci[i].periodo == Periodo::Mese ? QStringLiteral("mese") : QStringLiteral("anno"));
     }
@@ -188,10 +187,10 @@ QStringList RigheCli(const Tabella &t)
 {
     QStringList l;
     for (const Riga &r : t.righe)
-        l << QStringList{elenco::Visibile(r.categoria), andamento::TestoCentesimi(r.previsto), andamento::TestoCentesimi(r.consuntivo),
-                         andamento::TestoCentesimi(r.Differenza())}
+        l << QStringList{elenco::Visibile(r.categoria), valori::TestoCentesimi(r.previsto), valori::TestoCentesimi(r.consuntivo),
+                         valori::TestoCentesimi(r.Differenza())}
                  .join(QLatin1Char('\t'));
-    l << QStringList{kSenzaBudget, QStringLiteral("-"), andamento::TestoCentesimi(t.senzaBudget), QStringLiteral("-")}
+    l << QStringList{kSenzaBudget, QStringLiteral("-"), valori::TestoCentesimi(t.senzaBudget), QStringLiteral("-")}
              .join(QLatin1Char('\t'));
     return l;
 }

@@ -1,7 +1,7 @@
 #include "planning/serie.h"
 #include "archive/valori.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "base/formato.h"

@@ -47,7 +47,7 @@ Memo Testo(const QString &nome, const QRectF &r, double punti, bool grassetto, c
     return m;
 }
 
-Banda Sezione(const vistafattura::Sezione &s, int n)
+Banda Sezione(const sezioni::Sezione &s, int n)
 {
     Banda b;
     b.nome = QStringLiteral("Sezione%1").arg(n);
@@ -103,7 +103,7 @@ Banda Sezione(const vistafattura::Sezione &s, int n)
 
 } // namespace
 
-Documento DocumentoFattura(const vistafattura::Vista &vista, const QDateTime &adesso)
+Documento DocumentoFattura(const sezioni::Documento &vista, const QDateTime &adesso)
 {
     Documento d;
     d.carta = QSizeF(210, 297);
@@ -116,7 +116,7 @@ Documento DocumentoFattura(const vistafattura::Vista &vista, const QDateTime &ad
     titolo.oggetti.linee.push_back(Linea{QStringLiteral("linTitolo"), QLineF(0, 10, kLarghezza, 10)});
     d.bande.push_back(titolo);
     int n = 0;
-    for (const vistafattura::Sezione &s : vista.sezioni)
+    for (const sezioni::Sezione &s : vista.sezioni)
         d.bande.push_back(Sezione(s, ++n));
     // The footer on every page: when it was printed.
     Memo calce = Testo(QStringLiteral("txtCalce"), QRectF(0, 270, kLarghezza, 5), 7, false, {CalceScheda(adesso)});

@@ -1,10 +1,9 @@
 #include "search/csv.h"
 #include "archive/valori.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "lists/elenco.h"
 #include "search/esporta.h"
-#include "trend/andamento.h"
 
 namespace csv {
 
@@ -69,12 +68,11 @@ QString Data(QByteArrayView valore)
     return Testo(v);
 }
 
-QString Centesimi(qint64 c) { return andamento::TestoCentesimi(c); }
 
 QString Importo(QByteArrayView segnato)
 {
     if (const std::optional<qint64> c = valori::CentesimiSegnati(segnato))
-        return Centesimi(*c);
+        return valori::TestoCentesimi(*c);
     return Testo(scansione::Rifila(segnato));
 }
 

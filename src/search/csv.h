@@ -29,7 +29,6 @@ QString Data(QByteArrayView valore);
 // it cannot be read.
 QString Importo(QByteArrayView segnato);
 // Cents as "1234,56".
-QString Centesimi(qint64 c);
 
 // The columns of a card in the lists of due payments and of found cards.
 QStringList IntestazioneScheda();

@@ -1,7 +1,7 @@
 #include "search/esporta.h"
 #include "search/csv.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "base/salvataggio.h"
 #include "base/testo.h"
 

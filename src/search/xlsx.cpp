@@ -1,10 +1,9 @@
 #include "search/xlsx.h"
 #include "archive/valori.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "base/salvataggio.h"
 #include "lists/elenco.h"
-#include "trend/andamento.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,8 @@
 #include "trend/andamento.h"
 #include "archive/valori.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
-#include "balance/primanota.h"
 #include "base/formato.h"
 #include "lists/elenco.h"
 
@@ -80,7 +79,7 @@ Figure Calcola(const QString &percorso, const QDate &dal, const QDate &al, const
         f.mesi[size_t(k)].anno = (base + k) / 12;
         f.mesi[size_t(k)].mese = (base + k) % 12 + 1;
     }
-    const primanota::FiltroCausale filtro(causaleDigitata);
+    const elenco::FiltroCausale filtro(causaleDigitata);
     const qint64 primo = dal.toJulianDay();
     const qint64 ultimo = al.toJulianDay();
     PerCategoria categorie;
@@ -147,7 +146,7 @@ Elencate Elenca(const QString &percorso, const Selezione &s)
     Elencate e;
     if (!s.dal.isValid() || !s.al.isValid() || s.al < s.dal)
         return e;
-    const primanota::FiltroCausale filtro(s.causale);
+    const elenco::FiltroCausale filtro(s.causale);
     const qint64 primo = s.dal.toJulianDay();
     const qint64 ultimo = s.al.toJulianDay();
     e.letto = ScandisciArchivio(
@@ -196,8 +195,6 @@ QStringList CategorieAltre(const std::vector<VoceCategoria> &voci, int quante)
     return l;
 }
 
-QString TestoCentesimi(qint64 c) { return valori::TestoCentesimi(c); }
-
 QString TestoEuro(qint64 c) { return valori::TestoCentesimi(c, true, true); }
 
 QString TestoEuroIntero(qint64 c)
@@ -239,10 +236,10 @@ QStringList Righe(const Figure &f)
         l << QStringLiteral("%1/%2  Entrate: %3  Uscite: %4  Saldo: %5  Progressivo: %6")
                  .arg(m.mese, 2, 10, QLatin1Char('0'))
                  .arg(m.anno, 4, 10, QLatin1Char('0'))
-                 .arg(TestoCentesimi(m.entrate), TestoCentesimi(m.uscite), TestoCentesimi(m.Saldo()),
-                      TestoCentesimi(m.progressivo));
+                 .arg(valori::TestoCentesimi(m.entrate), valori::TestoCentesimi(m.uscite), valori::TestoCentesimi(m.Saldo()),
+                      valori::TestoCentesimi(m.progressivo));
     l << QStringLiteral("Totale  Entrate: %1  Uscite: %2  Saldo: %3")
-             .arg(TestoCentesimi(f.entrate), TestoCentesimi(f.uscite), TestoCentesimi(f.Saldo()));
+             .arg(valori::TestoCentesimi(f.entrate), valori::TestoCentesimi(f.uscite), valori::TestoCentesimi(f.Saldo()));
     return l;
 }
 

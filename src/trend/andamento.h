@@ -83,7 +83,6 @@ Elencate Elenca(const QString &percorso, const Selezione &s);
 QStringList CategorieAltre(const std::vector<VoceCategoria> &voci, int quante = 12);
 
 // "1234,56", "-0,05", "0,00": no thousands separator.
-QString TestoCentesimi(qint64 c);
 // "1.234,56 €", "-0,05 €".
 QString TestoEuro(qint64 c);
 // "1.235 €" for an axis: whole euros, rounded.

@@ -1,6 +1,6 @@
 #include "ui/convenzioni.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "ui/cornice.h"
 
 #include <QApplication>

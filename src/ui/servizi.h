@@ -14,7 +14,6 @@
 class QDialog;
 class QWidget;
 namespace stampa { struct Documento; }
-namespace fatturapa { struct Fattura; }
 struct TSchedaMovimento;
 
 class IDialoghi
@@ -110,9 +109,11 @@ struct Servizi {
     QString guida{};
     // Screens that a dialog of any part shows, answered where the program is
     // put together (src/app): card `numero` read only, an electronic invoice
-    // laid out. None: the dialog shows nothing.
+    // laid out (false when the file at `percorso` holds none: nothing shown),
+    // the firm's data. None: the dialog shows nothing.
     std::function<void(QWidget *padre, const TSchedaMovimento &scheda, qint64 numero)> vediScheda{};
-    std::function<void(QWidget *padre, const fatturapa::Fattura &fattura, const QString &nomeFile)> vediFattura{};
+    std::function<bool(QWidget *padre, const QString &percorso, const QString &nomeFile)> vediFattura{};
+    std::function<void(QWidget *padre)> datiDitta{};
 };
 
 // Opens a document, a web address or a mail through the shell and, when

@@ -1,4 +1,5 @@
 #include "vat/lipe.h"
+#include "archive/valori.h"
 
 #include "base/ini.h"
 #include "checks/codicefiscale.h"
@@ -12,7 +13,7 @@ namespace {
 
 const QString kSezione = QStringLiteral("IVA");
 
-QString Vp(qint64 c) { return iva::Centesimi(c); }
+QString Vp(qint64 c) { return valori::TestoCentesimi(c); }
 
 void Campo(QString &x, const char *nome, const QString &valore, int rientro = 4)
 {

@@ -65,8 +65,6 @@ QString Chiave(const Periodo &p)
 
 } // namespace
 
-QString Centesimi(qint64 c) { return valori::TestoCentesimi(c); }
-
 std::optional<Cadenza> CadenzaDaTesto(const QString &t)
 {
     const QString s = t.trimmed().toLower();
@@ -227,7 +225,7 @@ const Liquidazione *Trova(const Anno &a, const Periodo &p)
 
 QStringList RigheLiquidazione(const Liquidazione &l, Cadenza c)
 {
-    const auto riga = [](const QString &voce, qint64 v) { return voce + QLatin1Char('\t') + Centesimi(v); };
+    const auto riga = [](const QString &voce, qint64 v) { return voce + QLatin1Char('\t') + valori::TestoCentesimi(v); };
     QStringList s;
     s << riga(QStringLiteral("IVA esigibile"), l.esigibile) << riga(QStringLiteral("IVA detraibile"), l.detraibile);
     if (l.debitoPrecedente)

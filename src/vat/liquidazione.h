@@ -113,7 +113,6 @@ const Liquidazione *Trova(const Anno &a, const Periodo &p);
 
 // "VOCE<TAB>IMPORTO" lines as finorda-cli iva prints them.
 QStringList RigheLiquidazione(const Liquidazione &l, Cadenza c);
-QString Centesimi(qint64 c); // "1234,56", "-3,00"
 
 // The settlements that owe money and are not marked paid: reminders.
 struct Versamento {

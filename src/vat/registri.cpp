@@ -1,6 +1,6 @@
 #include "vat/registri.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 #include "archive/valori.h"
 #include "base/fileregolare.h"

@@ -3,7 +3,7 @@
 #include "checks/schermi/frmcodfisc.h"
 #include "checks/schermi/frmpartitaiva.h"
 #include "backup/schermi/frmcopie.h"
-#include "einvoice/schermi/frmdatiditta.h"
+#include "vat/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "settings/impostazioni.h"
 #include "register/schermi/frmallegacartella.h"

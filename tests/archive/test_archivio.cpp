@@ -1,5 +1,5 @@
 #include "archive/archivio.h"
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "base/cartella.h"

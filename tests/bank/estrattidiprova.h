@@ -2,7 +2,7 @@
 // Statement files for the tests, written as banks write them: camt messages
 // of any version with the namespace and prefix given, the CBI envelope, CBI
 // fixed-width records placed by their positions, bank CSV downloads.
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 
 #include <QByteArray>
 #include <QDate>

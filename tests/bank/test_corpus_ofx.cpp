@@ -2,7 +2,7 @@
 // other programs' authors (named, with their licence, in dati/LEGGIMI.txt):
 // every line of each file as the file itself tells it. Then the cases those
 // files pointed at, in small files shaped the same way.
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "bank/estratto.h"
 
 #include <QFile>

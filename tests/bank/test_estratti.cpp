@@ -1,6 +1,7 @@
 // The statement readers: every format into the same neutral statement, from
 // files shaped as banks write them (and one public sample, named below).
 #include "bank/estratto.h"
+#include "archive/valori.h"
 
 #include "estrattidiprova.h"
 
@@ -174,7 +175,7 @@ QString Riassunto(const Lettura &l)
     QStringList r;
     for (const Estratto &e : l.estratti)
         for (const Riga &x : e.righe)
-            r << QStringLiteral("%1 %2 %3%4").arg(x.contabile.toString(QStringLiteral("dd/MM/yyyy")), TestoConSegno(x.centesimi),
+            r << QStringLiteral("%1 %2 %3%4").arg(x.contabile.toString(QStringLiteral("dd/MM/yyyy")), valori::TestoConSegno(x.centesimi),
                                                   x.inAttesa ? QStringLiteral("attesa ") : QString(),
                                                   x.errore.isEmpty() ? QString() : QStringLiteral("errore"))
                      .trimmed();

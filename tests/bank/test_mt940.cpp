@@ -3,7 +3,7 @@
 // decimal comma, the information to the owner free or structured), whole
 // files (several messages, the SWIFT blocks, line ends, encodings), what is
 // refused or warned about, and public samples of the jejik/mt940 library.
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "bank/estratto.h"
 
 #include <QFile>

@@ -3,6 +3,7 @@
 // asked, never settled, on an amount alone or a partial payment; new cards for
 // what pays nothing known; nothing twice after a second import.
 #include "archive/scansione.h"
+#include "archive/valori.h"
 #include "archive/scrittore.h"
 #include "bank/riconciliazione.h"
 #include "search/scadenze.h"
@@ -404,7 +405,7 @@ private slots:
                 QCOMPARE(n.Causale, v.riga.testo);
                 QCOMPARE(n.Beneficiario, v.riga.controparte);
                 QCOMPARE(n.Data, v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy")));
-                QCOMPARE(n.ImportoSegnato, TestoConSegno(v.riga.centesimi).replace(u'+', u'-'));
+                QCOMPARE(n.ImportoSegnato, valori::TestoConSegno(v.riga.centesimi).replace(u'+', u'-'));
                 QVERIFY(n.Note.endsWith(QString::fromLatin1(v.chiave)));
                 ++nuove;
             } else {

@@ -1,7 +1,7 @@
 // The password file and the settings file are read and written by the same
 // rules; only their encoding (Windows-1252, UTF-8) tells them apart.
 #include "access/password.h"
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "base/cartella.h"
 #include "base/ini.h"
 #include "settings/impostazioni.h"

@@ -1,4 +1,4 @@
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 #include "base/cartella.h"
 #include "einvoice/fattura.h"

@@ -2,7 +2,7 @@
 #include "banco.h"
 #include "fatturediprova.h"
 
-#include "einvoice/schermi/frmdatiditta.h"
+#include "vat/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmfattura.h"
 #include "register/schermi/frmallegacartella.h"
 #include "einvoice/schermi/frmimportafatture.h"

@@ -4,7 +4,7 @@
 // cards in file order with every field within its capacity and as the bytes
 // say, and leaves the file byte for byte as it was.
 #include "archive/archivio.h"
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "archive/scansione.h"
 
 #include <QDate>

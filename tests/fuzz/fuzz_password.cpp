@@ -5,7 +5,7 @@
 // a value written is read back while every other key keeps its value.
 #include "access/crypt.h"
 #include "access/password.h"
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "base/cartella.h"
 #include "base/ini.h"
 #include "base/testo.h"

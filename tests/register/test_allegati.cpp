@@ -1,6 +1,6 @@
 #include "register/allegati.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "banco.h"
 
 #include "archive/archivio.h"
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "register/schermi/frmcalendario.h"
 #include "ui/frmguida.h"
 

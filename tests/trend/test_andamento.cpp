@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <map>
 
 #include "archivi.h"
@@ -104,20 +106,32 @@ private slots:
         QTest::addColumn<qint64>("centesimi");
         QTest::addColumn<QString>("semplice");
         QTest::addColumn<QString>("euro");
-        QTest::newRow("none") << qint64(0) << "0,00" << QString::fromUtf8("0,00 €");
-        QTest::newRow("cents") << qint64(5) << "0,05" << QString::fromUtf8("0,05 €");
-        QTest::newRow("thousands") << qint64(123456) << "1234,56" << QString::fromUtf8("1.234,56 €");
+        QTest::addColumn<QString>("conSegno");
+        QTest::addColumn<QString>("senzaSegno");
+        QTest::newRow("none") << qint64(0) << "0,00" << QString::fromUtf8("0,00 €") << "+0,00" << "0,00";
+        QTest::newRow("cents") << qint64(5) << "0,05" << QString::fromUtf8("0,05 €") << "+0,05" << "0,05";
+        QTest::newRow("thousands") << qint64(123456) << "1234,56" << QString::fromUtf8("1.234,56 €") << "+1234,56"
+                                   << "1234,56";
         QTest::newRow("millions, negative") << qint64(-123456789) << "-1234567,89"
-                                            << QString::fromUtf8("-1.234.567,89 €");
-        QTest::newRow("negative cents") << qint64(-1) << "-0,01" << QString::fromUtf8("-0,01 €");
-        QTest::newRow("hundreds") << qint64(99999) << "999,99" << QString::fromUtf8("999,99 €");
+                                            << QString::fromUtf8("-1.234.567,89 €") << "-1234567,89" << "1234567,89";
+        QTest::newRow("negative cents") << qint64(-1) << "-0,01" << QString::fromUtf8("-0,01 €") << "-0,01" << "0,01";
+        QTest::newRow("hundreds") << qint64(99999) << "999,99" << QString::fromUtf8("999,99 €") << "+999,99"
+                                  << "999,99";
+        QTest::newRow("the most negative") << std::numeric_limits<qint64>::min() << "-92233720368547758,08"
+                                           << QString::fromUtf8("-92.233.720.368.547.758,08 €")
+                                           << "-92233720368547758,08" << "92233720368547758,08";
     }
     void amountTexts()
     {
         QFETCH(qint64, centesimi);
         QFETCH(QString, semplice);
         QFETCH(QString, euro);
-        QCOMPARE(TestoCentesimi(centesimi), semplice);
+        QFETCH(QString, conSegno);
+        QFETCH(QString, senzaSegno);
+        // One writer of cents for every list, statement and card.
+        QCOMPARE(valori::TestoCentesimi(centesimi), semplice);
+        QCOMPARE(valori::TestoConSegno(centesimi), conSegno);
+        QCOMPARE(valori::TestoSenzaSegno(centesimi), senzaSegno);
         QCOMPARE(TestoEuro(centesimi), euro);
     }
 

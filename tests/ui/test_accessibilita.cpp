@@ -20,7 +20,7 @@
 #include "app/schermi/frmstrumenti.h"
 #include "backup/schermi/frmcopie.h"
 #include "backup/schermi/frmripristino.h"
-#include "einvoice/schermi/frmdatiditta.h"
+#include "vat/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "register/schermi/frmvedischeda.h"
 #include "trend/schermi/frmandamento.h"

@@ -4,6 +4,7 @@
 // share, advance, minimum, due dates); the LIPE file validated against the
 // revenue agency's schemas and read back; the twin commands.
 #include "einvoice/importazione.h"
+#include "archive/valori.h"
 #include "einvoice/raccolta.h"
 #include "ivadiprova.h"
 #include "processo.h"
@@ -49,9 +50,9 @@ QString InRiga(const iva::Liquidazione &l)
                           : l.sottoMinimo ? QStringLiteral("sotto il minimo")
                           : l.risultato < 0 ? QStringLiteral("a credito")
                                           : QStringLiteral("nulla");
-    return QStringList{iva::Centesimi(l.esigibile), iva::Centesimi(l.detraibile), iva::Centesimi(l.debitoPrecedente),
-                       iva::Centesimi(l.creditoPrecedente), iva::Centesimi(l.interessi), iva::Centesimi(l.acconto),
-                       iva::Centesimi(l.risultato), stato}
+    return QStringList{valori::TestoCentesimi(l.esigibile), valori::TestoCentesimi(l.detraibile), valori::TestoCentesimi(l.debitoPrecedente),
+                       valori::TestoCentesimi(l.creditoPrecedente), valori::TestoCentesimi(l.interessi), valori::TestoCentesimi(l.acconto),
+                       valori::TestoCentesimi(l.risultato), stato}
         .join(QLatin1Char(' '));
 }
 

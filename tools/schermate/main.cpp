@@ -31,7 +31,7 @@
 #include "search/schermi/frmsospesimov.h"
 #include "search/schermi/frmtrovamovimenti.h"
 #include "backup/schermi/frmcopie.h"
-#include "einvoice/schermi/frmdatiditta.h"
+#include "vat/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmfattura.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "einvoice/vista.h"

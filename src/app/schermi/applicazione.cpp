@@ -9,6 +9,9 @@
 #include "checks/schermi/frmpartitaiva.h"
 #include "einvoice/schermi/frmfattura.h"
 #include "einvoice/schermi/frmimportafatture.h"
+#include "vat/schermi/frmdatiditta.h"
+#include "base/fileregolare.h"
+#include "einvoice/vista.h"
 #include "register/schermi/frmvedischeda.h"
 #include "trend/schermi/frmandamento.h"
 #include "planning/schermi/frmavvisi.h"
@@ -109,8 +112,19 @@ Applicazione::Applicazione(Servizi servizi) : m_servizi(std::move(servizi))
         TfrmVediScheda frm(m_servizi, padre, scheda, numero);
         m_servizi.dialoghi->MostraModale(&frm);
     };
-    m_servizi.vediFattura = [this](QWidget *padre, const fatturapa::Fattura &fattura, const QString &nomeFile) {
-        TfrmFattura frm(m_servizi, padre, fattura, nomeFile);
+    m_servizi.vediFattura = [this](QWidget *padre, const QString &percorso, const QString &nomeFile) {
+        QByteArray dati;
+        if (fileregolare::LeggiTutto(percorso, fatturapa::kDimensioneMassima, dati) != fileregolare::Lettura::Letta)
+            return false;
+        const fatturapa::EsitoLettura l = vistafattura::LeggiFile(dati);
+        if (!l.fattura)
+            return false;
+        TfrmFattura frm(m_servizi, padre, *l.fattura, nomeFile);
+        m_servizi.dialoghi->MostraModale(&frm);
+        return true;
+    };
+    m_servizi.datiDitta = [this](QWidget *padre) {
+        TfrmDatiDitta frm(m_servizi, padre);
         m_servizi.dialoghi->MostraModale(&frm);
     };
     m_schermi.ripeti = [this](QWidget *padre, const QString &anno, qint64 numero, const TSchedaMovimento &scheda) {

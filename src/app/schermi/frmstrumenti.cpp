@@ -5,7 +5,6 @@
 #include "base/cartella.h"
 #include "bank/schermi/frmestrattoconto.h"
 #include "base/testo.h"
-#include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmimportafatture.h"
 #include "trend/schermi/frmandamento.h"
 #include "trend/schermi/frmschedeandamento.h"
@@ -127,8 +126,7 @@ std::optional<QString> TfrmStrumenti::ChiediAnno()
 
 void TfrmStrumenti::imgDittaClick()
 {
-    TfrmDatiDitta frm(m_servizi, this);
-    m_servizi.dialoghi->MostraModale(&frm);
+    m_servizi.datiDitta(this);
 }
 
 void TfrmStrumenti::imgFattureClick()

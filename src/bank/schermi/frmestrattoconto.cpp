@@ -1,6 +1,6 @@
 #include "bank/schermi/frmestrattoconto.h"
 
-#include "archive/cp1252.h"
+#include "base/cp1252.h"
 #include "bank/schermi/frmprofilocolonne.h"
 #include "bank/schermi/modelloestratto.h"
 #include "import/raccolta.h"

@@ -1,4 +1,5 @@
 #include "bank/schermi/modelloestratto.h"
+#include "archive/valori.h"
 
 #include <iterator>
 
@@ -33,7 +34,7 @@ QString ModelloEstratto::Candidato(int i) const
     return QStringLiteral("%1/%2  %3  %4  scad. %5")
         .arg(s.anno)
         .arg(s.numero)
-        .arg(s.nome, banca::TestoConSegno(s.entrata ? s.centesimi : -s.centesimi),
+        .arg(s.nome, valori::TestoConSegno(s.entrata ? s.centesimi : -s.centesimi),
              s.scadenza.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
@@ -106,7 +107,7 @@ QString ModelloEstratto::Testo(int riga, int colonna) const
     case Data:
         return v.riga.contabile.toString(QStringLiteral("dd/MM/yyyy"));
     case Importo:
-        return banca::TestoConSegno(v.riga.centesimi);
+        return valori::TestoConSegno(v.riga.centesimi);
     case Controparte:
         return v.riga.controparte;
     case Descrizione:

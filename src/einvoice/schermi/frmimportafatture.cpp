@@ -2,11 +2,14 @@
 
 #include "archive/presa.h"
 #include "einvoice/raccolta.h"
-#include "einvoice/schermi/frmdatiditta.h"
 #include "einvoice/schermi/frmfattura.h"
 #include "einvoice/schermi/modelloanteprima.h"
 #include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
+#include "ui/frmguida.h"
+#include "ui/testiguida.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -45,6 +48,13 @@ TfrmImportazione::Aspetto AspettoFatture()
 }
 
 } // namespace
+
+void MostraGuidaFatture(Servizi &servizi, QWidget *padre)
+{
+    QFile f(QStringLiteral(":/help/fatture.txt"));
+    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+    TfrmGuida::Mostra(servizi, padre, QStringLiteral("Importazione delle fatture elettroniche."), testo);
+}
 
 TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegliFatture *scegli)
     : TfrmImportazione(servizi, padre, scegli, AspettoFatture()), m_modello(new ModelloAnteprima(this))
@@ -179,8 +189,8 @@ void TfrmImportaFatture::FormShow()
 
 void TfrmImportaFatture::cmdDittaClick()
 {
-    TfrmDatiDitta frm(m_servizi, this);
-    m_servizi.dialoghi->MostraModale(&frm);
+    if (m_servizi.datiDitta)
+        m_servizi.datiDitta(this);
     if (!m_percorsi.isEmpty())
         Rileggi(); // the other firm sees other cards
 }

@@ -18,6 +18,9 @@ using IScegliFatture = IScegliDaImportare;
 
 // The window, the choice of files and folders, the list and the count line
 // are those of every import (TfrmImportazione).
+// The help on the import of electronic invoices, shown from its screens.
+void MostraGuidaFatture(Servizi &servizi, QWidget *padre);
+
 class TfrmImportaFatture : public TfrmImportazione
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "planning/schermi/frmbudget.h"
+#include "archive/valori.h"
 
 #include "ui/accessibilita.h"
 #include "base/testo.h"
@@ -192,7 +193,7 @@ void TfrmBudget::lstBudgetClick()
         if (v.categoria == r.categoria)
             voce = &v;
     if (voce) {
-        txtImporto->setText(andamento::TestoCentesimi(voce->centesimi));
+        txtImporto->setText(valori::TestoCentesimi(voce->centesimi));
         (voce->periodo == budget::Periodo::Mese ? optMese : optAnno)->setChecked(true);
     }
 }

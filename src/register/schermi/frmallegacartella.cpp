@@ -1,7 +1,6 @@
 #include "register/schermi/frmallegacartella.h"
 
 #include "base/fileregolare.h"
-#include "einvoice/vista.h"
 
 #include "ui/accessibilita.h"
 #include "base/testo.h"
@@ -176,15 +175,9 @@ void TfrmAllegaCartella::Apri(QLineEdit *txtFile)
     // system would open it with; any other file goes to the system.
     const QString nome = testo::Trimmed(txtFile->text());
     if (nome.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || nome.endsWith(QLatin1String(".p7m"), Qt::CaseInsensitive)) {
-        QByteArray dati;
         const auto percorso = m_servizi.cartella.Allegato(nome);
-        if (percorso && fileregolare::LeggiTutto(*percorso, fatturapa::kDimensioneMassima, dati) == fileregolare::Lettura::Letta) {
-            const fatturapa::EsitoLettura l = vistafattura::LeggiFile(dati);
-            if (l.fattura && m_servizi.vediFattura) {
-                m_servizi.vediFattura(this, *l.fattura, nome);
-                return;
-            }
-        }
+        if (percorso && m_servizi.vediFattura && m_servizi.vediFattura(this, *percorso, nome))
+            return;
     }
     if (const auto comando = allegati::ComandoApertura(m_servizi.cartella, txtFile->text()))
         ApriOppureDi(m_servizi, this, *comando);

@@ -17,9 +17,6 @@ class Immagine;
 class ImmagineComando;
 namespace convenzioni { class RigaSuggerimenti; }
 
-// The help on the import of electronic invoices, shown from its screens.
-void MostraGuidaFatture(Servizi &servizi, QWidget *padre);
-
 class TfrmDatiDitta : public QDialog
 {
     Q_OBJECT

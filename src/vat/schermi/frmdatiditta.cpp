@@ -1,4 +1,5 @@
-#include "einvoice/schermi/frmdatiditta.h"
+#include "vat/schermi/frmdatiditta.h"
+#include "einvoice/schermi/frmimportafatture.h"
 
 #include "ui/accessibilita.h"
 #include "settings/impostazioni.h"
@@ -16,13 +17,6 @@
 #include <QRegularExpressionValidator>
 
 using namespace convenzioni;
-
-void MostraGuidaFatture(Servizi &servizi, QWidget *padre)
-{
-    QFile f(QStringLiteral(":/help/fatture.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(servizi, padre, QStringLiteral("Importazione delle fatture elettroniche."), testo);
-}
 
 TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
 {
