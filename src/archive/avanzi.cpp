@@ -87,10 +87,10 @@ int Pulisci(const CartellaProgramma &cartella)
     // The old archive a restore kept, whose restore is over: only under the
     // year's own hold (a restore holds every year it replaces from before it
     // keeps the old archive to its end), and once no journal is left.
-    const QStringList precedenti = QDir(radice).entryList({QStringLiteral(".*.eur.precedente")},
+    const QStringList precedenti = QDir(radice).entryList({diario::ModelloPrecedenti()},
                                                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &p : precedenti) {
-        const QString archivio = radice + QLatin1Char('/') + p.mid(1).chopped(int(sizeof ".precedente") - 1);
+        const QString archivio = radice + QLatin1Char('/') + diario::ArchivioDelPrecedente(p).value_or(p);
         archivio::Presa presa;
         if (presa.Prendi(archivio, archivio::Presa::Modo::Scrittura, false, 0) != fileregolare::Apertura::Aperto)
             continue; // held by a restore, or no year of that name: left alone

@@ -1,4 +1,5 @@
 #include "archive/diario.h"
+#include "base/cartella.h"
 
 #include "archive/scheda.h"
 #include "base/fileregolare.h"
@@ -108,10 +109,32 @@ bool Rimuovi(const QString &file, const QString &cartella)
 
 QString File(const QString &percorso) { return percorso + QStringLiteral(".diario"); }
 
+namespace {
+const QString kPrecedente = QStringLiteral(".precedente");
+const QString kScartato = QStringLiteral(".scartato-");
+} // namespace
+
 QString Precedente(const QString &percorso)
 {
     const QFileInfo i(percorso);
-    return i.absolutePath() + QStringLiteral("/.") + i.fileName() + QStringLiteral(".precedente");
+    return i.absolutePath() + QStringLiteral("/.") + i.fileName() + kPrecedente;
+}
+
+std::optional<QString> ArchivioDelPrecedente(const QString &nome)
+{
+    if (!nome.startsWith(QLatin1Char('.')) || !nome.endsWith(kPrecedente) || nome.size() <= 1 + kPrecedente.size())
+        return std::nullopt;
+    return nome.mid(1).chopped(kPrecedente.size());
+}
+
+QString ModelloPrecedenti()
+{
+    return QStringLiteral(".*") + CartellaProgramma::EstensioneArchivio() + kPrecedente;
+}
+
+QString ModelloScartati()
+{
+    return File(QLatin1Char('*') + CartellaProgramma::EstensioneArchivio()) + kScartato + QLatin1Char('*');
 }
 
 bool Presente(const QString &percorso)
@@ -193,7 +216,7 @@ namespace {
 Riparazione Scarta(const QString &percorso, const QString &perche, QString *scartato)
 {
     const QString file = File(percorso);
-    QString altro = file + QStringLiteral(".scartato-")
+    QString altro = file + kScartato
                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int i = 2; QFileInfo(altro).exists() || QFileInfo(altro).isSymLink(); ++i)
         altro = altro.section(QLatin1Char('~'), 0, 0) + QLatin1Char('~') + QString::number(i);

@@ -27,6 +27,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,13 @@ namespace diario {
 
 // The journal of an archive.
 QString File(const QString &percorso);
-// The old archive kept while a restore replaces it.
+// The old archive kept while a restore replaces it; the archive of such a
+// file's name (nullopt for any other name).
 QString Precedente(const QString &percorso);
+std::optional<QString> ArchivioDelPrecedente(const QString &nome);
+// The patterns of a folder's old archives and of its journals put aside.
+QString ModelloPrecedenti();
+QString ModelloScartati();
 bool Presente(const QString &percorso);
 
 // Records an append or a writing over cards: the archive's length before

@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QMutex>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -32,14 +31,12 @@ bool FileDelProgramma(const CartellaProgramma &cartella, const QString &destinaz
             vero = QFileInfo(info.absolutePath() + QLatin1Char('/') + info.symLinkTarget()).absoluteFilePath();
     }
     const QString nome = QFileInfo(vero).fileName();
-    // An annual archive, wherever it lies.
-    static const QRegularExpression archivio(QStringLiteral("^[0-9]{4}\\.eur$"), QRegularExpression::CaseInsensitiveOption);
-    if (archivio.match(nome).hasMatch())
-        return true;
-    // A year's journal (set aside too) or lock file, wherever it lies.
-    static const QRegularExpression diOgniAnno(QStringLiteral("^[0-9]{4}\\.eur\\.(diario|lock)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    if (diOgniAnno.match(nome).hasMatch())
+    // An annual archive, wherever it lies, in any capitals; and every file
+    // named after one: its journal (set aside too), its lock, the old archive
+    // a restore keeps (".2025.eur.precedente").
+    const QString piccolo = (nome.startsWith(QLatin1Char('.')) ? nome.mid(1) : nome).toLower();
+    const qsizetype lunghezza = anno::NomeArchivio(QStringLiteral("0000")).size();
+    if (anno::DelNome(piccolo.left(lunghezza)) && (piccolo.size() == lunghezza || piccolo.at(lunghezza) == QLatin1Char('.')))
         return true;
     // The program itself.
     if (const QString eseguibile = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

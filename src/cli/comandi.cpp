@@ -67,7 +67,7 @@ const Colonne *ColonneDi(const QString &comando)
 }
 
 constexpr std::array kComandi = {
-    ComandoCli{"conta", "ANNO", "numero di schede dell'archivio ANNO.eur", true, true, 1, 1, Conta},
+    ComandoCli{"conta", "ANNO", "numero di schede dell'archivio dell'anno ANNO", true, true, 1, 1, Conta},
     ComandoCli{"scheda", "ANNO N [--pdf FILE]", "la scheda N, un campo per riga (o stampata nel FILE PDF)", true,
                true, 2, 4, Scheda},
     ComandoCli{"scadenze", "ANNO [--oggi GG/MM/AAAA] [--csv | --pdf FILE]",

@@ -161,7 +161,7 @@ const QMap<QString, Testo> &SignificatoOpzioni()
 const QMap<QString, const char *> &ComandiInglese()
 {
     static const QMap<QString, const char *> m = {
-        {QStringLiteral("conta"), "number of cards in the archive YEAR.eur (ANNO: the year)"},
+        {QStringLiteral("conta"), "number of cards in the archive of the year ANNO"},
         {QStringLiteral("scheda"), "card N, one field a line (or printed into the PDF FILE)"},
         {QStringLiteral("scadenze"), "payments due or overdue and not settled"},
         {QStringLiteral("trova"), "the cards found by up to ten filters, and their number"},
@@ -233,17 +233,18 @@ QString PaginaManuale(std::span<const ComandoCli> comandi, const QString &versio
     sezione(L("DESCRIZIONE", "DESCRIPTION"));
     testo(L("finorda-cli lavora sulla cartella dei dati di Finorda senza schermo grafico, con le stesse regole del "
             "programma: per i lavori pianificati, i promemoria per posta, i controlli e i fogli di calcolo. "
-            "Gli elenchi si leggono dagli archivi annuali (ANNO.eur); un archivio che manca conta come vuoto e "
+            "Gli elenchi si leggono dagli archivi annuali (ANNO%1); un archivio che manca conta come vuoto e "
             "non viene creato. Alcuni comandi scrivono: ditta con un ID, importa senza --anteprima, copia, "
             "ripristina, e ogni comando che nella sua riga dice di cambiare qualcosa; gli archivi li cambia "
             "soltanto lo scrittore del programma, sotto il blocco dell'anno, tutto o niente. esporta e --pdf, "
             "--png scrivono soltanto il file indicato, intero o per niente.",
             "finorda-cli works on Finorda's data folder without a display, by the program's own rules: for "
             "scheduled jobs, reminders by mail, checks and spreadsheets. Lists are read from the annual archives "
-            "(YEAR.eur); a missing archive counts as empty and is not created. Some commands write: ditta with an "
+            "(YEAR%1); a missing archive counts as empty and is not created. Some commands write: ditta with an "
             "ID, importa without --anteprima, copia, ripristina, and any command whose line says it changes "
             "something; archives are changed only by the program's writer, under the year's lock, whole or not "
-            "at all. esporta, --pdf and --png write only the file named, whole or not at all."));
+            "at all. esporta, --pdf and --png write only the file named, whole or not at all.")
+              .arg(CartellaProgramma::EstensioneArchivio()));
     riga(QStringLiteral(".PP"));
     testo(L("Le opzioni si scrivono prima o dopo gli argomenti del comando, come --opzione valore o "
             "--opzione=valore; -- termina le opzioni (quello che segue \u00E8 un argomento anche se comincia "

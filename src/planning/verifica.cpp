@@ -19,14 +19,14 @@ EsitoVerifica Verifica(const CartellaProgramma &cartella)
     const QDir radice(cartella.Radice());
     const auto problema = [&](const QString &dove, const QString &cosa) { e.problemi.push_back({dove, cosa}); };
     // Journals put aside by an opening that found them foreign to their year.
-    for (const QString &f : radice.entryList({QStringLiteral("*.eur.diario.scartato-*")}, QDir::Files | QDir::System))
+    for (const QString &f : radice.entryList({diario::ModelloScartati()}, QDir::Files | QDir::System))
         problema(f, QStringLiteral("diario messo da parte perch\u00E9 non corrispondeva al suo archivio: da esaminare"));
     for (const QString &anno : pianificazione::Anni(cartella)) {
         ++e.anni;
         const QString percorso = *cartella.Archivio(anno);
         const QString nome = QFileInfo(percorso).fileName();
         if (diario::Presente(percorso))
-            problema(nome + QStringLiteral(".diario"),
+            problema(QFileInfo(diario::File(percorso)).fileName(),
                      QStringLiteral("una modifica lasciata a met\u00E0 da un programma interrotto: annullata ora, "
                                     "come ogni lettura dell'anno la annulla"));
         ArchivioAnnuale a;

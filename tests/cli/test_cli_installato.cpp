@@ -77,7 +77,7 @@ private slots:
         QVERIFY(sbagliato.out.isEmpty());
         const Esito aiuto = Esegui(FINORDA_CLI, {"conta", "-h"}, a);
         QCOMPARE(aiuto.stato, 0);
-        QCOMPARE(aiuto.out, QString("Uso: finorda-cli [--cartella DIR] conta ANNO\n  numero di schede dell'archivio ANNO.eur\n"));
+        QCOMPARE(aiuto.out, QString("Uso: finorda-cli [--cartella DIR] conta ANNO\n  numero di schede dell'archivio dell'anno ANNO\n"));
     }
 
     // The English page has every command's synopsis under its English headings.

@@ -124,7 +124,8 @@ private slots:
         QVERIFY(QDir(d.path()).mkpath("Copie") && QDir(d.path()).mkpath("Documenti_Allegati"));
         const QStringList propri{"2025.eur", "2024.eur", "2024.eur.lock", "2024.eur.diario", "unins000.dll",
                                  "finorda.ini", "Guida.pdf", "Copie/Finorda-20260101-100000-completa.tar.zst",
-                                 "Documenti_Allegati/fattura.pdf"};
+                                 "Documenti_Allegati/fattura.pdf", "2024.eur.diario.scartato-20260101-100000",
+                                 "2023.EUR"};
         for (const QString &f : propri)
             if (!QFileInfo::exists(d.filePath(f)))
                 QVERIFY(archivi::ScriviFile(d.filePath(f), "contenuto di " + f.toUtf8()));
