@@ -83,6 +83,34 @@ QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstra
     return g;
 }
 
+QTableView *ElencoDiRighe(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello, int pixel)
+{
+    QTableView *t = Griglia(padre, nome, r, modello);
+    t->setFont(Carattere(QStringLiteral("Verdana"), pixel));
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->setDefaultSectionSize(2 * pixel);
+    t->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), pixel, true));
+    return t;
+}
+
+void NessunPredefinito(std::initializer_list<QPushButton *> pulsanti)
+{
+    for (QPushButton *p : pulsanti) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
+}
+
+void NessunPredefinito(QWidget *finestra)
+{
+    for (QPushButton *p : finestra->findChildren<QPushButton *>()) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
+}
+
 void ColoreTesto(QWidget *w, const QColor &colore)
 {
     QPalette p = w->palette();
@@ -632,4 +660,11 @@ void Collegamento::mouseReleaseEvent(QMouseEvent *e)
     emit rilasciato();
     if (rect().contains(e->position().toPoint()))
         emit cliccato();
+}
+
+ImmagineComando *PulsanteGuida(QWidget *padre, const QRect &r)
+{
+    auto *g = new ImmagineComando(padre, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), r);
+    g->setToolTip(QStringLiteral("Guida"));
+    return g;
 }

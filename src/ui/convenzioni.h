@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,14 @@ void SfondoPieno(QWidget *w, const QColor &colore);
 // A read-only grid of the program's look on `modello`: alternating rows of
 // fixed height, no row headers, one line per cell, one stop of the Tab key.
 QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello);
+// A list of rows on a dialog: a Griglia whose whole row is chosen, one at a
+// time, in Verdana of `pixel` pixels (its headings bold), rows twice as high.
+QTableView *ElencoDiRighe(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello,
+                          int pixel = 12);
+// No button of the list takes a Return meant for the field or the list it is
+// pressed in (a dialog's buttons default to taking it).
+void NessunPredefinito(std::initializer_list<QPushButton *> pulsanti);
+void NessunPredefinito(QWidget *finestra);
 // The colour of a label's (or any widget's) text.
 void ColoreTesto(QWidget *w, const QColor &colore);
 
@@ -166,6 +175,9 @@ private:
     QSvgRenderer *m_svg;
     QString m_nomeDato, m_descrizioneData; // what this class set, to tell it from the screen's own
 };
+
+// The guide's button of a screen: "imgGuida", its picture and its tooltip.
+ImmagineComando *PulsanteGuida(QWidget *padre, const QRect &r);
 
 // A picture that decorates and does not react.
 class Immagine : public QWidget

@@ -61,7 +61,7 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
     QWidget *pan = PannelloCentrato(this, 960, 660);
 
     imgInfo = new ImmagineComando(pan, QStringLiteral("imgInfo"), QStringLiteral(":/img/info.svg"), QRect(0, 0, 48, 48));
-    imgGuida = new ImmagineComando(pan, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(912, 0, 48, 48));
+    imgGuida = PulsanteGuida(pan, QRect(912, 0, 48, 48));
     Image1 = new Immagine(pan, QStringLiteral("Image1"), QStringLiteral(":/img/icona.svg"), QRect(452, 0, 56, 56));
     icoTitolo01 = new Immagine(pan, QStringLiteral("icoTitolo01"), QStringLiteral(":/img/titolo.svg"), QRect(180, 60, 600, 90));
     imgSottotitolo = new Immagine(pan, QStringLiteral("imgSottotitolo"), QStringLiteral(":/img/sottotitolo.svg"), QRect(180, 158, 600, 60));
@@ -78,7 +78,6 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
     imgPrimanota->setToolTip(QStringLiteral("Primanota e bilancio"));
     imgStrumenti->setToolTip(QStringLiteral("Strumenti: copie di sicurezza e altre funzioni"));
     imgInfo->setToolTip(QStringLiteral("Informazioni su Finorda"));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
     imgCopyright->setToolTip(produttore::kNome);
     imgEsci->setToolTip(QStringLiteral("Esci"));
     btnRegistro->setToolTip(imgRegistro->toolTip());

@@ -80,11 +80,9 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
                        lblIva);
     connect(imgIva, &QAbstractButton::clicked, this, &TfrmStrumenti::imgIvaClick);
 
-    imgGuida = new ImmagineComando(m_pannello, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(0, 572, 48, 48));
+    imgGuida = PulsanteGuida(m_pannello, QRect(0, 572, 48, 48));
     imgEsci = new ImmagineComando(m_pannello, QStringLiteral("imgEsci"), QStringLiteral(":/img/esci.svg"),
                                   QRect(852, 572, 48, 48));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
     imgEsci->setToolTip(QStringLiteral("Torna al menu iniziale"));
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmStrumenti::imgGuidaClick);
     connect(imgEsci, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEsciClick);

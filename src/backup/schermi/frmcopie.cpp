@@ -40,19 +40,8 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
     btnCartellaCopie->setToolTip(QStringLiteral("Torna alle copie della cartella Copie del programma"));
 
     m_modello = new ModelloCopie(this);
-    lstCopie = new QTableView(this);
-    lstCopie->setObjectName(QStringLiteral("lstCopie"));
+    lstCopie = ElencoDiRighe(this, QStringLiteral("lstCopie"), QRect(20, 124, 860, 330), m_modello);
     lstCopie->setAccessibleName(QStringLiteral("Copie"));
-    lstCopie->setGeometry(20, 124, 860, 330);
-    lstCopie->setModel(m_modello);
-    lstCopie->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    lstCopie->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstCopie->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstCopie->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstCopie->setAlternatingRowColors(true);
-    lstCopie->verticalHeader()->hide();
-    lstCopie->verticalHeader()->setDefaultSectionSize(24);
-    lstCopie->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
     lstCopie->setColumnWidth(ModelloCopie::DataOra, 160);
     lstCopie->setColumnWidth(ModelloCopie::Tipo, 170);
     lstCopie->setColumnWidth(ModelloCopie::Anni, 300);
@@ -79,16 +68,11 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
                           QStringLiteral("Verifica tutte"), lblVerifica);
     cmdElimina = comando(QStringLiteral("cmdElimina"), QStringLiteral(":/img/cmd_elimina.svg"), 542,
                          QStringLiteral("Elimina..."), lblElimina);
-    imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(695, 480, 40, 40));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida = PulsanteGuida(this, QRect(695, 480, 40, 40));
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 480, 130, 40));
     // No button takes a Return meant for the list: "Altra cartella..." above
     // all, which opened the folder chooser.
-    for (QPushButton *p : findChildren<QPushButton *>()) {
-        p->setAutoDefault(false);
-        p->setDefault(false);
-    }
+    NessunPredefinito(this);
     btnChiudi->setFont(testo);
 
     connect(cmdCopia, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaClick);

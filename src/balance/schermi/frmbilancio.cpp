@@ -56,8 +56,7 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     Colora(lblTipologia, Qt::white);
     titTipologia = Etichetta(pan, QStringLiteral("titTipologia"), QStringLiteral("- - -"), QRect(16, 52, 900, 28), grassetto);
     Colora(titTipologia, kMarrone);
-    imgGuida = new ImmagineComando(barra, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(950, 4, 36, 36));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida = PulsanteGuida(barra, QRect(950, 4, 36, 36));
     infIntervallo = Etichetta(pan, QStringLiteral("infIntervallo"), QStringLiteral("Intervallo selezionato :"),
                               QRect(16, 84, 300, 28), grassetto);
     lblIntervallo = Etichetta(pan, QStringLiteral("lblIntervallo"), primanota::kIntervalloIniziale,

@@ -162,10 +162,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     });
     // Return goes to the field or the list it is pressed in, never to a
     // button far from it.
-    for (QPushButton *p : findChildren<QPushButton *>()) {
-        p->setAutoDefault(false);
-        p->setDefault(false);
-    }
+    NessunPredefinito(this);
     connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
     Completa({{cmdSvuota, QStringLiteral("Svuota elenco")}, {cmdGuida, QStringLiteral("Guida")}});

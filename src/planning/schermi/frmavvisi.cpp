@@ -45,19 +45,7 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
     lblSpiega = Etichetta(this, QStringLiteral("lblSpiega"), QString(), QRect(20, 58, 860, 24), testo, Qt::AlignCenter);
 
     m_modello = new ModelloAvvisi(this);
-    lstAvvisi = new QTableView(this);
-    lstAvvisi->setObjectName(QStringLiteral("lstAvvisi"));
-    lstAvvisi->setGeometry(20, 90, 860, 330);
-    lstAvvisi->setModel(m_modello);
-    lstAvvisi->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    lstAvvisi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstAvvisi->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstAvvisi->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstAvvisi->setAlternatingRowColors(true);
-    lstAvvisi->setWordWrap(false);
-    lstAvvisi->verticalHeader()->hide();
-    lstAvvisi->verticalHeader()->setDefaultSectionSize(24);
-    lstAvvisi->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
+    lstAvvisi = ElencoDiRighe(this, QStringLiteral("lstAvvisi"), QRect(20, 90, 860, 330), m_modello);
     lstAvvisi->setColumnWidth(ModelloAvvisi::Scheda, 90);
     lstAvvisi->setColumnWidth(ModelloAvvisi::Scadenza, 100);
     lstAvvisi->setColumnWidth(ModelloAvvisi::Importo, 110);
@@ -86,9 +74,7 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
     chkNonMostrare->setGeometry(20, 490, 420, 28);
     chkNonMostrare->setFont(testo);
     chkNonMostrare->setChecked(!avvisi::PannelloAttivo(m_servizi.cartella));
-    imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(690, 484, 40, 40));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida = PulsanteGuida(this, QRect(690, 484, 40, 40));
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 484, 130, 40));
     btnChiudi->setFont(testo);
 

@@ -38,19 +38,7 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
                           QRect(20, 54, 860, 24), Carattere(QStringLiteral("Verdana"), 12), Qt::AlignCenter);
 
     m_modello = new ModelloBudget(this);
-    lstBudget = new QTableView(this);
-    lstBudget->setObjectName(QStringLiteral("lstBudget"));
-    lstBudget->setGeometry(20, 86, 860, 330);
-    lstBudget->setModel(m_modello);
-    lstBudget->setFont(Carattere(QStringLiteral("Verdana"), 12));
-    lstBudget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstBudget->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstBudget->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstBudget->setAlternatingRowColors(true);
-    lstBudget->setWordWrap(false);
-    lstBudget->verticalHeader()->hide();
-    lstBudget->verticalHeader()->setDefaultSectionSize(24);
-    lstBudget->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 12, true));
+    lstBudget = ElencoDiRighe(this, QStringLiteral("lstBudget"), QRect(20, 86, 860, 330), m_modello);
     lstBudget->setColumnWidth(ModelloBudget::Categoria, 280);
     for (int c : {ModelloBudget::Previsto, ModelloBudget::Consuntivo, ModelloBudget::Differenza})
         lstBudget->setColumnWidth(c, 150);
@@ -83,9 +71,7 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
     for (QWidget *w : std::initializer_list<QWidget *>{txtCategoria, txtImporto, optAnno, optMese, btnImposta, btnTogli})
         w->setFont(testo);
 
-    imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(690, 546, 40, 40));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida = PulsanteGuida(this, QRect(690, 546, 40, 40));
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 546, 130, 40));
     btnChiudi->setFont(testo);
 
@@ -100,10 +86,7 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
     connect(lstBudget->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TfrmBudget::lstBudgetClick);
     connect(txtCategoria, &QLineEdit::returnPressed, this, &TfrmBudget::btnImpostaClick);
     connect(txtImporto, &QLineEdit::returnPressed, this, &TfrmBudget::btnImpostaClick);
-    for (QPushButton *p : {btnImposta, btnTogli, btnChiudi}) {
-        p->setAutoDefault(false);
-        p->setDefault(false);
-    }
+    NessunPredefinito({btnImposta, btnTogli, btnChiudi});
     connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBudget::imgGuidaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
     Aggiorna();

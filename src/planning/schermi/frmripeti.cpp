@@ -111,9 +111,7 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     lblSerie->setVisible(!marca.isEmpty());
     btnAggiorna->setVisible(!marca.isEmpty());
     btnElimina->setVisible(!marca.isEmpty());
-    imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"),
-                                   QRect(20, sotto, 40, 40));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida = PulsanteGuida(this, QRect(20, sotto, 40, 40));
     btnCrea = Pulsante(this, QStringLiteral("btnCrea"), QStringLiteral("Crea le copie"), QRect(340, sotto, 150, 40));
     btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(500, sotto, 120, 40));
     btnCrea->setFont(testo);
@@ -139,10 +137,7 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     AnteprimaChange();
     // Return never presses an action over the series: the focus starts on
     // the choice of the months, and only "Crea le copie" takes Return.
-    for (QPushButton *p : {btnAggiorna, btnElimina, btnAnnulla}) {
-        p->setAutoDefault(false);
-        p->setDefault(false);
-    }
+    NessunPredefinito({btnAggiorna, btnElimina, btnAnnulla});
     btnCrea->setDefault(true);
     cmbOgni->setFocus(Qt::OtherFocusReason);
     accessibilita::Nomina(chkLavorativo, QStringLiteral("Primo giorno lavorativo"), chkLavorativo->text());

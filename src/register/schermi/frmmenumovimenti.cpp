@@ -56,9 +56,8 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     btnApriPreventivi->setAutoDefault(true);
     setTabOrder(txtAnnoPreventivi, btnApriPreventivi);
 
-    imgGuida = new ImmagineComando(pan, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(0, 572, 48, 48));
+    imgGuida = PulsanteGuida(pan, QRect(0, 572, 48, 48));
     imgEsci = new ImmagineComando(pan, QStringLiteral("imgEsci"), QStringLiteral(":/img/esci.svg"), QRect(852, 572, 48, 48));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
     imgEsci->setToolTip(QStringLiteral("Torna al menu di avvio"));
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"), QStringLiteral("avvio"));
 

@@ -111,8 +111,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
                           grafici::kTitolo + QStringLiteral(" - Causale :  ") + tipologia, QRect(52, 0, 1120, 44),
                           Carattere(QStringLiteral("Verdana"), 16, true));
     Colora(lblTitolo, Qt::white);
-    imgGuida = new ImmagineComando(barra, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(1192, 4, 36, 36));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida = PulsanteGuida(barra, QRect(1192, 4, 36, 36));
 
     auto *riga = new QWidget(pan);
     riga->setObjectName(QStringLiteral("shpTotali"));

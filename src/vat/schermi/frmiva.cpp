@@ -28,18 +28,7 @@ namespace {
 
 QTableView *Tabella(QWidget *padre, const QString &nome, QStandardItemModel *modello)
 {
-    auto *t = new QTableView(padre);
-    t->setObjectName(nome);
-    t->setModel(modello);
-    t->setFont(Carattere(QStringLiteral("Verdana"), 11));
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setAlternatingRowColors(true);
-    t->setWordWrap(false);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(22);
-    t->horizontalHeader()->setFont(Carattere(QStringLiteral("Verdana"), 11, true));
+    QTableView *t = ElencoDiRighe(padre, nome, QRect(), modello, 11);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
@@ -137,8 +126,7 @@ TfrmIva::TfrmIva(Servizi &servizi, QWidget *padre, int anno) : QDialog(padre), m
     cmdStampa = Pulsante(this, QStringLiteral("cmdStampa"), QStringLiteral("Stampa..."), QRect(20, 614, 130, 36));
     cmdPdf = Pulsante(this, QStringLiteral("cmdPdf"), QStringLiteral("Salva PDF..."), QRect(160, 614, 150, 36));
     cmdLipe = Pulsante(this, QStringLiteral("cmdLipe"), QStringLiteral("Salva file LIPE..."), QRect(320, 614, 190, 36));
-    imgGuida = new ImmagineComando(this, QStringLiteral("imgGuida"), QStringLiteral(":/img/guida.svg"), QRect(790, 612, 40, 40));
-    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida = PulsanteGuida(this, QRect(790, 612, 40, 40));
     cmdChiudi = Pulsante(this, QStringLiteral("cmdChiudi"), QStringLiteral("Chiudi"), QRect(850, 614, 130, 36));
     cmdStampa->setToolTip(QStringLiteral("Stampa i registri e la liquidazione del periodo."));
     cmdPdf->setToolTip(QStringLiteral("Salva i registri e la liquidazione del periodo in un file PDF."));
