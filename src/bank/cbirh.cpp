@@ -1,5 +1,5 @@
 // The CBI "rendicontazione movimenti" fixed-width file: records of 120
-// characters, RH (header), 61 (opening balance and account), 62 (a movement),
+// characters, RH (header; EC in the statement's flow, the same records), 61 (opening balance and account), 62 (a movement),
 // 63 (the movement's description, as many as follow it), 64 (closing
 // balance), 65 (future availability), EF (end). Windows-1252, lines ending
 // with CR LF or LF; some banks leave out the leading blank of each record.
@@ -97,6 +97,7 @@ Lettura LeggiCbiRh(const QByteArray &dati)
         movimento = nullptr;
     };
     bool intestazione = false;
+    QString flusso = QStringLiteral("RH");
     int numero = 0;
     for (QString r : righe) {
         ++numero;
@@ -107,13 +108,15 @@ Lettura LeggiCbiRh(const QByteArray &dati)
         if (!r.startsWith(u' '))
             r.prepend(u' ');
         const QString tipo = r.mid(1, 2);
-        if (tipo == QLatin1String("RH")) {
+        if (tipo == QLatin1String("RH") || tipo == QLatin1String("EC")) {
+            // The movements' flow (RH) and the statement's (EC) share their records.
             intestazione = true;
+            flusso = tipo;
         } else if (tipo == QLatin1String("61")) {
             chiudiMovimento();
             l.estratti.push_back({});
             e = &l.estratti.back();
-            e->formato = QStringLiteral("CBI RH");
+            e->formato = QStringLiteral("CBI ") + flusso;
             e->divisa = Campo(r, 75, 77);
             paese = Campo(r, 100, 101);
             controllo = Campo(r, 102, 103);

@@ -158,7 +158,8 @@ bool Inizia(const QByteArray &dati, const char *con)
 bool PareRh(const QByteArray &dati)
 {
     const QByteArray inizio = dati.left(4);
-    return inizio.startsWith(" RH") || inizio.startsWith("RH") || inizio.startsWith(" 61") || inizio.startsWith("\xEF\xBB\xBF RH");
+    return inizio.startsWith(" RH") || inizio.startsWith("RH") || inizio.startsWith(" EC") || inizio.startsWith("EC")
+           || inizio.startsWith(" 61") || inizio.startsWith("\xEF\xBB\xBF RH") || inizio.startsWith("\xEF\xBB\xBF EC");
 }
 
 // The checks every statement gets, whatever its format.

@@ -174,9 +174,10 @@ QString Conto(const QString &campo, QString &divisa)
 }
 
 // A SWIFT amount: digits, the decimal comma, at most two decimals ("1234,56", "0,", "12,5").
+// Some banks' older files write a point ("11.55") or whole units alone ("500").
 std::optional<qint64> Importo(const QString &t)
 {
-    static const QRegularExpression kImporto(QStringLiteral("^(\\d{1,15}),(\\d{0,2})$"));
+    static const QRegularExpression kImporto(QStringLiteral("^(\\d{1,15})(?:[,.](\\d{0,2}))?$"));
     const QRegularExpressionMatch m = kImporto.match(t);
     if (!m.hasMatch())
         return std::nullopt;
@@ -203,7 +204,7 @@ struct SaldoLetto {
 };
 SaldoLetto LeggiSaldo(const QString &t)
 {
-    static const QRegularExpression kSaldo(QStringLiteral("^([CD])(\\d{6})([A-Z]{3})([0-9,]+)\\s*$"));
+    static const QRegularExpression kSaldo(QStringLiteral("^([CD])(\\d{6})([A-Z]{3})([0-9,.]+)\\s*$"));
     SaldoLetto s;
     const QRegularExpressionMatch m = kSaldo.match(t);
     if (!m.hasMatch())
@@ -264,7 +265,12 @@ void Movimento(const Campo &c, Riga &r)
     while (j < t.size() && !t[j].isLetter() && t[j] != u' ')
         ++j;
     const QString importo = t.mid(i, j - i);
-    const auto centesimi = Importo(importo);
+    std::optional<qint64> centesimi = Importo(importo);
+    // Whole units alone ("C500NTRF") only where no decimals follow a letter
+    // typed for a digit ("C1O,00": not 1 euro).
+    if (centesimi && !importo.contains(u',') && !importo.contains(u'.')
+        && (t.mid(j, 5).contains(u',') || t.mid(j, 5).contains(u'.')))
+        centesimi.reset();
     if (!centesimi) {
         r.errore = prefisso + QStringLiteral("importo non valido: \"%1\"").arg(importo);
         return;
@@ -275,7 +281,11 @@ void Movimento(const Campo &c, Riga &r)
     while (j < t.size() && t[j] == u' ')
         ++j;
     QString resto = t.mid(j);
-    if (resto.size() >= 4 && (resto[0] == u'N' || resto[0] == u'F' || resto[0] == u'S')) {
+    // The transaction type (N, F or S and three characters), where the line
+    // has one: a reference written at once ("NONREF") is not one.
+    if (resto.size() >= 4 && (resto[0] == u'N' || resto[0] == u'F' || resto[0] == u'S')
+        && !resto.startsWith(QLatin1String("NONREF"), Qt::CaseInsensitive)
+        && !resto.startsWith(QLatin1String("NOTPROVIDED"), Qt::CaseInsensitive)) {
         r.causaleCbi = resto.left(4);
         resto = resto.mid(4);
     }

@@ -129,6 +129,19 @@ Lettura LeggiOfx(const QByteArray &dati)
         riga.reset();
     };
     const auto dentro = [&](const char *n) { return pila.contains(QLatin1String(n)); };
+    // Closes aggregate `tag` and every one opened inside it.
+    const auto chiudi = [&](const QString &tag) {
+        const qsizetype p = pila.lastIndexOf(tag);
+        if (p < 0)
+            return;
+        if (tag == QLatin1String("STMTTRN") || tag == QLatin1String("STMTTRNP"))
+            chiudiRiga();
+        if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
+            chiudiRiga();
+            e = nullptr;
+        }
+        pila.resize(p);
+    };
     qsizetype i = inizio;
     while (i < t.size()) {
         const qsizetype a = t.indexOf(u'<', i);
@@ -153,19 +166,14 @@ Lettura LeggiOfx(const QByteArray &dati)
             tag = tag.mid(1);
         tag = tag.section(u' ', 0, 0).toUpper();
         if (chiusura) {
-            const qsizetype p = pila.lastIndexOf(tag);
-            if (p < 0)
-                continue;
-            if (tag == QLatin1String("STMTTRN") || tag == QLatin1String("STMTTRNP"))
-                chiudiRiga();
-            if (tag == QLatin1String("STMTRS") || tag == QLatin1String("CCSTMTRS")) {
-                chiudiRiga();
-                e = nullptr;
-            }
-            pila.resize(p);
+            chiudi(tag);
             continue;
         }
         if (valore.isEmpty()) {
+            // No aggregate holds one of its own name: one that opens again
+            // closes the one left open (SGML files that close none), so that
+            // the open ones stay few and the file is read in one pass.
+            chiudi(tag);
             // An aggregate opens.
             if (tag == QLatin1String("INVSTMTRS"))
                 titoli = true;

@@ -5,6 +5,7 @@
 #include "base/cp1252.h"
 #include "bank/estratto.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -367,6 +368,45 @@ private slots:
 
     // A dated row of a table with no amount in any column is not read, and
     // the reading says so.
+    // Files that close no aggregate at all, a line's STMTTRN included: every
+    // line read with its own fields, the next statement apart, and the
+    // reading linear in the lines (quadratic, 60,000 lines took seconds).
+    void aggregatiMaiChiusi()
+    {
+        QByteArray righe;
+        const int n = 60000;
+        for (int i = 0; i < n; ++i)
+            righe += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260115<TRNAMT>-" + QByteArray::number(i % 97 + 1)
+                     + ".50<FITID>F" + QByteArray::number(i) + "<NAME>NEGOZIO " + QByteArray::number(i) + "\r\n";
+        QByteArray dati = "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR"
+                          "<BANKACCTFROM><ACCTID>IT60X0542811101000000123456<BANKTRANLIST>"
+                          + righe
+                          + "<STMTRS><CURDEF>EUR<BANKACCTFROM><ACCTID>IT02L1234512345123456789012<BANKTRANLIST>"
+                            "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20260116<TRNAMT>7.00<FITID>G1<NAME>ALTRO CONTO\r\n";
+        QElapsedTimer orologio;
+        orologio.start();
+        const Lettura l = Leggi(dati, QStringLiteral("conto.ofx"));
+        const qint64 ms = orologio.elapsed();
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti.size(), size_t(2));
+        QCOMPARE(l.estratti[0].righe.size(), size_t(n));
+        qint64 somma = 0;
+        for (const Riga &r : l.estratti[0].righe) {
+            QCOMPARE(r.errore, QString());
+            somma += r.centesimi;
+        }
+        qint64 attesa = 0;
+        for (int i = 0; i < n; ++i)
+            attesa -= (i % 97 + 1) * 100 + 50;
+        QCOMPARE(somma, attesa);
+        QCOMPARE(l.estratti[0].righe[n - 1].controparte, QStringLiteral("NEGOZIO %1").arg(n - 1));
+        QCOMPARE(l.estratti[0].righe[n - 1].riferimentoBanca, QStringLiteral("F%1").arg(n - 1));
+        QCOMPARE(l.estratti[1].iban, QStringLiteral("IT02L1234512345123456789012"));
+        QCOMPARE(l.estratti[1].righe.size(), size_t(1));
+        QCOMPARE(l.estratti[1].righe[0].centesimi, qint64(700));
+        QVERIFY2(ms < 6000, qPrintable(QString::number(ms)));
+    }
+
     void rigaSenzaImporto()
     {
         const QByteArray dati = "Data Operazione;Data Valuta;Entrate;Uscite;Descrizione;Descrizione Completa\r\n"

@@ -533,15 +533,19 @@ private slots:
     {
         QTest::addColumn<bool>("senzaBlank");
         QTest::addColumn<QByteArray>("fineRiga");
-        QTest::newRow("CRLF") << false << QByteArray("\r\n");
-        QTest::newRow("LF") << false << QByteArray("\n");
-        QTest::newRow("senza blank iniziale") << true << QByteArray("\r\n");
-        QTest::newRow("senza blank, LF") << true << QByteArray("\n");
+        QTest::addColumn<QString>("flusso"); // the header's record: RH, or EC in the statement's flow
+        QTest::newRow("CRLF") << false << QByteArray("\r\n") << "RH";
+        QTest::newRow("LF") << false << QByteArray("\n") << "RH";
+        QTest::newRow("senza blank iniziale") << true << QByteArray("\r\n") << "RH";
+        QTest::newRow("senza blank, LF") << true << QByteArray("\n") << "RH";
+        QTest::newRow("flusso EC") << false << QByteArray("\r\n") << "EC";
+        QTest::newRow("flusso EC senza blank") << true << QByteArray("\n") << "EC";
     }
     void cbiRh()
     {
         QFETCH(bool, senzaBlank);
         QFETCH(QByteArray, fineRiga);
+        QFETCH(QString, flusso);
         prova::MovimentoCbi a;
         // The structured records of a credit transfer (flag at 14-16), then free text.
         QString yyy(104, u' '), yy2(104, u' '), id1(104, u' '), ri1(104, u' ');
@@ -561,13 +565,15 @@ private slots:
         b.descrizione = QStringLiteral("PAGAMENTO POS");
         b.contabile = QStringLiteral("200126");
         b.valuta = QStringLiteral("190126");
-        const Lettura l = Leggi(prova::Rh({a, b}, 100000, QStringLiteral("EUR"), senzaBlank, fineRiga.constData()),
-                                QStringLiteral("MOV.TXT"));
+        QByteArray dati = prova::Rh({a, b}, 100000, QStringLiteral("EUR"), senzaBlank, fineRiga.constData());
+        QCOMPARE(dati.mid(senzaBlank ? 0 : 1, 2), QByteArray("RH"));
+        dati.replace(senzaBlank ? 0 : 1, 2, flusso.toLatin1());
+        const Lettura l = Leggi(dati, QStringLiteral("MOV.TXT"));
         QVERIFY2(l.Letta(), qPrintable(l.errore));
         QVERIFY2(l.avvisi.isEmpty(), qPrintable(l.avvisi.join(u'|')));
         QCOMPARE(l.estratti.size(), size_t(1));
         const Estratto &e = l.estratti[0];
-        QCOMPARE(e.formato, QStringLiteral("CBI RH"));
+        QCOMPARE(e.formato, QStringLiteral("CBI ") + flusso);
         QCOMPARE(e.iban, QStringLiteral("IT02L1234512345123456789012"));
         QCOMPARE(e.iniziale.centesimi, qint64(100000));
         QCOMPARE(e.finale.centesimi, qint64(100000 + 10000 - 4599));

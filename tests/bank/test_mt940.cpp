@@ -116,8 +116,18 @@ private slots:
                "NOTPROVIDED/IBAN/IT60X0542811101000000123456/BIC/BPPIITRRXXX/NAME/VERDI SPA/"
             << qint64(30000) << g15 << g15 << "" << "VERDI SPA" << "IT60X0542811101000000123456"
             << "SALDO FATTURA 17/A SEPA CREDIT TRANSFER" << "";
-        QTest::newRow("importo con il punto") << ":61:260115C12.50NTRF" << qint64(0) << QDate() << QDate() << "" << ""
-                                              << "" << "" << "riga 5: importo non valido: \"12.50\"";
+        // Older files of some banks: the decimal point, whole units, the
+        // reference written at once without a transaction type.
+        QTest::newRow("importo con il punto") << ":61:260115C12.50NTRF" << qint64(1250) << g15 << g15 << "" << ""
+                                              << "" << "" << "";
+        QTest::newRow("importo con il punto e zeri davanti, saldo con il punto")
+            << ":61:2601150115D000000000011.5N017NONREF" << qint64(-1150) << g15 << g15 << "" << "" << "" << "" << "";
+        QTest::newRow("importo senza virgola") << ":61:260115C500NTRF//B7" << qint64(50000) << g15 << g15 << "B7" << ""
+                                               << "" << "" << "";
+        QTest::newRow("senza codice dell'operazione: NONREF subito dopo l'importo")
+            << ":61:260115D25,00NONREF//B8" << qint64(-2500) << g15 << g15 << "B8" << "" << "" << "" << "";
+        QTest::newRow("due punti") << ":61:260115C1.234.56NTRF" << qint64(0) << QDate() << QDate() << "" << "" << ""
+                                   << "" << "importo non valido: \"1.234.56\"";
         QTest::newRow("importo in dollari") << ":61:260115C$120NTRF" << qint64(0) << QDate() << QDate() << "" << ""
                                             << "" << "" << "riga 5: importo non valido: \"$120\"";
         QTest::newRow("tre decimali") << ":61:260115C1,234NTRF" << qint64(0) << QDate() << QDate() << "" << "" << ""
@@ -169,6 +179,18 @@ private slots:
         Lettura l = Leggi(Messaggio(QStringLiteral(":61:260115C10,00NTRFFATT17//BANK1\n:86:ACCREDITO")), QString());
         QCOMPARE(l.estratti.at(0).righe.at(0).endToEnd, QStringLiteral("FATT17"));
         QCOMPARE(l.estratti[0].righe[0].causaleCbi, QStringLiteral("NTRF"));
+        // A reference written at once after the amount is no transaction type.
+        const Lettura senzaCodice = Leggi(Messaggio(QStringLiteral(":61:260115D25,00NONREF//B8")), QString());
+        QCOMPARE(senzaCodice.estratti.at(0).righe.at(0).causaleCbi, QString());
+        QCOMPARE(senzaCodice.estratti.at(0).righe.at(0).endToEnd, QString());
+        // Balances with the decimal point, as older files write them, still checked.
+        const Lettura punto = Leggi(Messaggio(QStringLiteral(":61:260115C10.00NTRF"), QStringLiteral(":62F:C260115EUR1010.00"),
+                                              QStringLiteral(":60F:C260101EUR1000.00")),
+                                    QString());
+        QVERIFY(punto.Letta());
+        QCOMPARE(punto.estratti.at(0).iniziale.centesimi, qint64(100000));
+        QCOMPARE(punto.estratti.at(0).finale.centesimi, qint64(101000));
+        QVERIFY2(punto.avvisi.isEmpty(), qPrintable(punto.avvisi.join('\n')));
         l = Leggi(Messaggio(QStringLiteral(":61:260115D10,00NDDTKREF+//BANK2\n:86:105?00SEPA-LASTSCHRIFT?20EREF+"
                                            "E2E-9 MREF+M-44 CRED+DE98ZZZ09999999999 SVWZ+BOLLETTA")),
                   QString());
