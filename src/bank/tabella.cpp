@@ -30,7 +30,7 @@ QString Piega(const QString &t)
     return r.simplified();
 }
 
-enum class Ruolo { Nessuno, Data, Valuta, ValutaAmbigua, Importo, Addebiti, Accrediti, Descrizione, Controparte, Stato,
+enum class Ruolo { Nessuno, Data, Valuta, ValutaAmbigua, Importo, ImportoLordo, ImportoEstero, Addebiti, Accrediti, Descrizione, Controparte, Stato,
                    Divisa, Iban, Riferimento };
 
 Ruolo RuoloDi(const QString &intestazione)
@@ -120,6 +120,19 @@ Ruolo RuoloDi(const QString &intestazione)
         {QStringLiteral("riferimento banca"), Ruolo::Riferimento},
         {QStringLiteral("id operazione"), Ruolo::Riferimento},
         {QStringLiteral("cro"), Ruolo::Riferimento},
+        {QStringLiteral("codice transazione"), Ruolo::Riferimento},
+        {QStringLiteral("id transazione"), Ruolo::Riferimento},
+        // A payment service's account (PayPal): what the account moved is
+        // the net, the gross before its fee where no net is written.
+        {QStringLiteral("netto"), Ruolo::Importo},
+        {QStringLiteral("importo netto"), Ruolo::Importo},
+        {QStringLiteral("net"), Ruolo::Importo},
+        {QStringLiteral("lordo"), Ruolo::ImportoLordo},
+        {QStringLiteral("gross"), Ruolo::ImportoLordo},
+        {QStringLiteral("importo totale"), Ruolo::ImportoLordo},
+        {QStringLiteral("importo lordo"), Ruolo::ImportoLordo},
+        {QStringLiteral("oggetto"), Ruolo::Descrizione},
+        {QStringLiteral("tipo"), Ruolo::Descrizione},
     };
     const QString f = Piega(intestazione);
     const auto i = kNomi.find(f);
@@ -134,12 +147,33 @@ Ruolo RuoloDi(const QString &intestazione)
             r = ruolo;
             lunghezza = nome.size();
         }
+    // An amount's heading that names another amount than the line's: "Importo
+    // in valuta" (the foreign amount of a card's line, often empty), "Importo
+    // spedizione e imballaggio", "Importo mancia", "Importo commissioni".
+    if (r == Ruolo::Importo || r == Ruolo::ImportoLordo || r == Ruolo::Addebiti || r == Ruolo::Accrediti) {
+        static const QStringList kEstero = {QStringLiteral("valuta"), QStringLiteral("originale"), QStringLiteral("divisa"),
+                                            QStringLiteral("currency"), QStringLiteral("original"), QStringLiteral("foreign")};
+        static const QStringList kAltri = {QStringLiteral("spedizione"),
+            QStringLiteral("imballaggio"), QStringLiteral("assicurazione"), QStringLiteral("mancia"),
+            QStringLiteral("commissione"), QStringLiteral("commissioni"), QStringLiteral("tariffa"), QStringLiteral("imposta"),
+            QStringLiteral("iva"), QStringLiteral("sconto"), QStringLiteral("fee"), QStringLiteral("fees"), QStringLiteral("tip"),
+            QStringLiteral("shipping"), QStringLiteral("insurance"), QStringLiteral("tax")};
+        for (const QString &parola : f.mid(lunghezza).split(u' ', Qt::SkipEmptyParts)) {
+            if (kEstero.contains(parola))
+                return Ruolo::ImportoEstero;
+            if (kAltri.contains(parola))
+                return Ruolo::Nessuno;
+        }
+    }
     return r;
 }
 
 struct Colonne {
     int data = -1, valuta = -1, importo = -1, addebiti = -1, accrediti = -1, stato = -1, divisa = -1, iban = -1,
         riferimento = -1, controparte = -1, segno = -1;
+    // The table has a line's amount in another currency beside the one in
+    // euro (a card's list): its currency column is that amount's.
+    bool estero = false;
     std::vector<int> descrizione;
     bool Valide() const { return data >= 0 && (importo >= 0 || addebiti >= 0 || accrediti >= 0); }
 };
@@ -147,12 +181,15 @@ struct Colonne {
 Colonne DaIntestazione(const QStringList &h)
 {
     Colonne c;
+    int lordo = -1;
     for (int i = 0; i < h.size(); ++i) {
         switch (RuoloDi(h[i])) {
         case Ruolo::Data: if (c.data < 0) c.data = i; break;
         case Ruolo::Valuta: if (c.valuta < 0) c.valuta = i; break;
         case Ruolo::ValutaAmbigua: if (c.valuta < 0) c.valuta = i; break;
         case Ruolo::Importo: if (c.importo < 0) c.importo = i; break;
+        case Ruolo::ImportoLordo: if (lordo < 0) lordo = i; break;
+        case Ruolo::ImportoEstero: c.estero = true; break;
         case Ruolo::Addebiti: if (c.addebiti < 0) c.addebiti = i; break;
         case Ruolo::Accrediti: if (c.accrediti < 0) c.accrediti = i; break;
         case Ruolo::Descrizione: c.descrizione.push_back(i); break;
@@ -164,6 +201,10 @@ Colonne DaIntestazione(const QStringList &h)
         case Ruolo::Nessuno: break;
         }
     }
+    if (c.importo < 0)
+        c.importo = lordo;
+    if (c.estero)
+        c.divisa = -1;
     return c;
 }
 
@@ -300,7 +341,7 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
     // A spreadsheet's numbers are written with a point and no thousands.
     const bool virgola = !seriali && Virgola(righe, inizio, importi);
     // "Valuta" is a value date in some downloads and the currency in others.
-    if (col.valuta >= 0 && col.divisa < 0) {
+    if (col.valuta >= 0 && col.divisa < 0 && !col.estero) {
         for (size_t i = inizio; i < righe.size(); ++i) {
             const QString v = Cella(righe[i], col.valuta);
             if (v.isEmpty())

@@ -620,6 +620,27 @@ private slots:
             "05/01/26;Bonifico ricevuto;Bonifico Da Bianchi Spa Fattura n. 3 del 02/01/2026;Conto 1000/123;Contabilizzato;Entrate;EUR;500,5\n"
             "06/01/26;Addebito;Canone mensile;Conto 1000/123;Non contabilizzato;Spese;EUR;-2,00\n")
                                          << "CSV Intesa Sanpaolo" << "05/01/2026 +500,50; 06/01/2026 -2,00 attesa";
+        // A card's list: the foreign amount, empty for lines in euro, is not the line's.
+        QTest::newRow("lista della carta, importo in valuta vuoto") << QByteArray(
+            "Data operazione;Data contabilizzazione;Descrizione;Importo in valuta;Divisa;Importo (\xE2\x82\xAC)\n"
+            "03/01/2026;05/01/2026;AMAZON EU SARL;;;-45,99\n"
+            "04/01/2026;05/01/2026;HOTEL ZURIGO;-120,00;CHF;-128,40\n"
+            "07/01/2026;08/01/2026;STORNO AMAZON;;;45,99\n")
+                                    << "CSV" << "03/01/2026 -45,99; 04/01/2026 -128,40; 07/01/2026 +45,99";
+        QTest::newRow("lista della carta, addebiti e accrediti") << QByteArray(
+            "Data;Descrizione;Importo in valuta;Valuta;Addebiti;Accrediti\n"
+            "10/01/2026;RISTORANTE;;;32,50;\n"
+            "12/01/2026;RIMBORSO;;;;10,00\n")
+                                    << "CSV" << "10/01/2026 -32,50; 12/01/2026 +10,00";
+        // A payment service's account: the net moved, never the shipping's amount.
+        QTest::newRow("PayPal") << QByteArray(
+            "\"Data\",\"Ora\",\"Fuso orario\",\"Nome\",\"Tipo\",\"Stato\",\"Valuta\",\"Lordo\",\"Tariffa\",\"Netto\","
+            "\"Indirizzo email mittente\",\"Codice transazione\",\"Importo spedizione e imballaggio\",\"Oggetto\",\"Saldo\"\n"
+            "\"02/01/2026\",\"10:15:00\",\"CET\",\"Rossi Mario\",\"Pagamento ricevuto\",\"Completata\",\"EUR\",\"100,00\",\"-3,74\","
+            "\"96,26\",\"mario@example.org\",\"1AB23456CD789012E\",\"\",\"Fattura 12\",\"96,26\"\n"
+            "\"03/01/2026\",\"09:00:00\",\"CET\",\"Negozio Srl\",\"Pagamento Express Checkout\",\"Completata\",\"EUR\",\"-45,00\","
+            "\"0,00\",\"-45,00\",\"\",\"2CD\",\"5,00\",\"\",\"51,26\"\n")
+                                    << "CSV" << "02/01/2026 +96,26; 03/01/2026 -45,00";
         QTest::newRow("BancoPosta") << QByteArray(
             "Data Contabile,Data Valuta,Addebiti,Accrediti,Descrizione operazioni\r\n"
             "\"10/01/2026\",\"10/01/2026\",\"\",\"1.500,00\",\"BONIFICO DA VERDI MARIO\"\r\n"
@@ -698,6 +719,16 @@ private slots:
         QCOMPARE(a.estratti[0].righe[0].controparte, QStringLiteral("IMMOBILIARE SOLE SRL"));
         QCOMPARE(a.estratti[0].righe[1].controparte, QStringLiteral("ENEL ENERGIA SPA"));
         QCOMPARE(a.estratti[0].righe[2].controparte, QString());
+        // A payment service's line: the payer's name and the transaction's code.
+        const Lettura p = Leggi(QByteArray("Data;Nome;Tipo;Valuta;Lordo;Tariffa;Netto;Codice transazione\n"
+                                           "02/01/2026;Rossi Mario;Pagamento ricevuto;EUR;100,00;-3,74;96,26;1AB2\n"),
+                                QString());
+        QCOMPARE(p.estratti[0].righe[0].controparte, QStringLiteral("Rossi Mario"));
+        QCOMPARE(p.estratti[0].righe[0].riferimentoBanca, QStringLiteral("1AB2"));
+        QCOMPARE(p.estratti[0].righe[0].centesimi, qint64(9626));
+        // Without a net, the gross.
+        const Lettura g = Leggi(QByteArray("Data;Descrizione;Importo totale\n02/01/2026;VENDITA;25,00\n"), QString());
+        QCOMPARE(g.estratti[0].righe[0].centesimi, qint64(2500));
         const Lettura s = Leggi(QByteArray("IBAN: IT02L1234512345123456789012\nData;Importo\n15/01/2026;1,00\n"), QString());
         QCOMPARE(s.estratti[0].iban, QStringLiteral("IT02L1234512345123456789012"));
     }
