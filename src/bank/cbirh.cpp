@@ -91,8 +91,10 @@ Lettura LeggiCbiRh(const QByteArray &dati)
         if (!movimento)
             return;
         movimento->testo = (movimento->testo + QLatin1Char(' ') + descrizione.join(QLatin1Char(' '))).simplified();
-        if (movimento->controparte.isEmpty())
+        if (movimento->controparte.isEmpty()) {
             movimento->controparte = ControparteNelTesto(movimento->testo);
+            movimento->nomeDalTesto = true;
+        }
         descrizione.clear();
         movimento = nullptr;
     };

@@ -24,6 +24,7 @@ struct Riga {
     QDate valuta;             // value date (may be invalid: not given)
     qint64 centesimi = 0;     // the amount in cents, positive for a credit
     QString controparte;      // who paid (a credit) or was paid (a debit)
+    bool nomeDalTesto = false; // the counterparty guessed from the text: the file has no field for it
     QString ibanControparte;
     QString testo;            // the remittance text and the bank's description
     QString riferimentoBanca; // the bank's own reference of the line

@@ -481,8 +481,10 @@ void Informazioni(const QStringList &righe, Riga &r)
         r.testo = (libero + QLatin1Char(' ') + r.testo).simplified();
     else
         r.testo = libero;
-    if (r.controparte.isEmpty())
+    if (r.controparte.isEmpty()) {
         r.controparte = ControparteNelTesto(r.testo);
+        r.nomeDalTesto = true;
+    }
 }
 
 } // namespace

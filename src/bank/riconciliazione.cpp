@@ -742,8 +742,9 @@ std::vector<Abbinamento> Abbina(const std::vector<const Riga *> &righe, const st
                         controparte = &piegato(r.controparte);
                     nome = Simili(*controparte, nomeDi(c));
                 }
-                if (!nome && r.controparte.isEmpty()) {
-                    // No counterparty field: the card's name written whole in the text.
+                if (!nome && (r.controparte.isEmpty() || r.nomeDalTesto)) {
+                    // No counterparty field (or only a guess from the text):
+                    // the card's name written whole in the text.
                     const QStringList &p = nomeDi(c).parole;
                     if (!paroleTesto) {
                         const QStringList l = ParoleNome(r.testo);

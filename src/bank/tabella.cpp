@@ -475,8 +475,10 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         riga.errore = errore.isEmpty() ? QString() : QStringLiteral("riga %1: ").arg(i + 1) + errore;
         riga.testo = testo;
         riga.controparte = Cella(r, col.controparte);
-        if (riga.controparte.isEmpty())
+        if (riga.controparte.isEmpty()) {
             riga.controparte = ControparteNelTesto(testo);
+            riga.nomeDalTesto = true;
+        }
         riga.ibanControparte = Iban(Cella(r, col.iban));
         riga.riferimentoBanca = Cella(r, col.riferimento);
         riga.inAttesa = pendente;

@@ -8,7 +8,7 @@ QString ControparteNelTesto(const QString &testo)
 {
     static const QRegularExpression kInizio(
         QStringLiteral("(?:\\bORDINANTE\\s*:?|\\bORD\\s*[:.]|\\bBENEFICIARIO\\s*:?|\\bBENEF\\s*[:.]|\\bBEN\\s*:"
-                       "|\\bA FAVORE DI\\b|\\bBONIFICO (?:SEPA )?DA\\b|\\bDISPOSTO DA\\b|\\bDA\\s*:|\\bA\\s*:"
+                       "|\\bA FAVORE DI\\b|\\bBONIFICO (?:SEPA )?DA\\b(?!\\s+(?:VOI|NOI|VS|NS)\\b)|\\bDISPOSTO DA\\b|\\bDA\\s*:|\\bA\\s*:"
                        "|\\bMITTENTE\\s*:?|\\bDEBITORE\\s*:?|\\bCREDITORE\\s*:?|\\bSDD (?:CORE |B2B )?)\\s*"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression kFine(
@@ -21,7 +21,15 @@ QString ControparteNelTesto(const QString &testo)
     const QRegularExpressionMatch m = kInizio.match(testo);
     if (!m.hasMatch())
         return {};
-    const QString resto = testo.mid(m.capturedEnd());
+    QString resto = testo.mid(m.capturedEnd());
+    // What stands between the opening words and the name: a direct debit's
+    // SEPA creditor identifier ("da IT97ZZZ0000012345678901"), "fattura a
+    // Vs carico ... da".
+    static const QRegularExpression kPrima(
+        QStringLiteral("^(?:DA\\s+|[A-Z]{2}[0-9]{2}[A-Z0-9]{3}[A-Z0-9]{5,28}\\s+|FATTURA\\s+A\\s+VS\\.?\\s+CARICO\\b(?:.*?\\bDA\\b|\\s*N\\.?\\s*\\S+)?\\s*)+"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch p = kPrima.match(resto); p.hasMatch())
+        resto = resto.mid(p.capturedEnd());
     const QRegularExpressionMatch f = kFine.match(resto);
     QString nome = resto.left(f.hasMatch() ? f.capturedStart() : resto.size()).trimmed();
     while (nome.endsWith(u',') || nome.endsWith(u';') || nome.endsWith(u'-'))

@@ -1,6 +1,7 @@
 // The statement readers: every format into the same neutral statement, from
 // files shaped as banks write them (and one public sample, named below).
 #include "bank/estratto.h"
+#include "bank/testolibero.h"
 #include "archive/valori.h"
 
 #include "estrattidiprova.h"
@@ -701,6 +702,28 @@ private slots:
         QCOMPARE(l.estratti.size(), size_t(1));
         QCOMPARE(l.estratti[0].formato, formato);
         QCOMPARE(Riassunto(l), righe);
+    }
+
+    // The counterparty found in a line's text where the file has no field for it.
+    void controparteNelTesto_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("bonifico ricevuto") << "BONIFICO SEPA DA ROSSI SRL SALDO FT 17/A" << "ROSSI SRL";
+        QTest::newRow("bonifico disposto da voi") << "BONIFICO DA VOI DISPOSTO A FAVORE DI IDRAULICA SUD SRL PER FATTURA 12"
+                                                 << "IDRAULICA SUD SRL";
+        QTest::newRow("addebito diretto con l'identificativo del creditore")
+            << "ADDEBITO SDD CORE da IT97ZZZ0000012345678901 TELECOMITALIA SPA FATTURA 7X123" << "TELECOMITALIA SPA";
+        QTest::newRow("fattura a Vs carico") << "SDD CORE fattura a Vs carico da ENEL ENERGIA SPA MANDATO 123"
+                                            << "ENEL ENERGIA SPA";
+        QTest::newRow("fattura a Vs carico senza nome") << "SDD CORE Fattura a Vs. carico n. 4567" << "";
+        QTest::newRow("nessun nome") << "COMMISSIONI TENUTA CONTO" << "";
+    }
+    void controparteNelTesto()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, nome);
+        QCOMPARE(ControparteNelTesto(testo), nome);
     }
 
     void csvTesti()

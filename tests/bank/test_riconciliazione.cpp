@@ -234,6 +234,16 @@ private slots:
                                                  << QStringList{"saldata"} << QList<Indici>{{0}};
         QTest::newRow("nome nel testo") << Aperte{affitto} << Righe{Linea(-80000, d, "", "BONIFICO A IMMOBILIARE SOLE CANONE")}
                                         << QStringList{"saldata"} << QList<Indici>{{0}};
+        // A name guessed from the text (the file has no field for it) that is
+        // not the card's: the card's name written whole in the text still counts;
+        // a name the file gives in its own field does not give way to the text.
+        Riga indovinata = Linea(-80000, d, "GESTIONE CONDOMINI", "A FAVORE DI GESTIONE CONDOMINI PER IMMOBILIARE SOLE SRL");
+        indovinata.nomeDalTesto = true;
+        QTest::newRow("nome indovinato dal testo, il nome della scheda nel testo")
+            << Aperte{affitto} << Righe{indovinata} << QStringList{"saldata"} << QList<Indici>{{0}};
+        QTest::newRow("nome del file diverso, il nome della scheda nel testo")
+            << Aperte{affitto} << Righe{Linea(-80000, d, "GESTIONE CONDOMINI", "PER IMMOBILIARE SOLE SRL")}
+            << QStringList{"da confermare"} << QList<Indici>{{0}};
         QTest::newRow("scadenza 60 giorni prima")
             << Aperte{Aperta(false, 80000, d.addDays(-60), "Immobiliare Sole")} << Righe{Linea(-80000, d, "IMMOBILIARE SOLE", "")}
             << QStringList{"saldata"} << QList<Indici>{{0}};
