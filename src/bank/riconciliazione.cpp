@@ -880,6 +880,25 @@ QString PerCampo(const QString &t, int capacita)
 
 QString ChiaveNome(const QString &nome) { return ParoleNome(nome).join(QLatin1Char(' ')); }
 
+// How a card made from a statement's line begins its note, and what it
+// names where the line names no counterparty.
+constexpr char kNotaNuova[] = "Estratto conto ";
+constexpr char kSenzaControparte[] = "Controparte non indicata";
+
+// Two texts of one movement as two formats write it: at least half the words
+// of the shorter are in the other (names folded, legal forms left out).
+bool TestiSimili(const QString &a, const QString &b)
+{
+    const QStringList pa = ParoleNome(a), pb = ParoleNome(b);
+    if (pa.isEmpty() || pb.isEmpty())
+        return false;
+    const QSet<QString> sb(pb.begin(), pb.end());
+    qsizetype comuni = 0;
+    for (const QString &p : pa)
+        comuni += sb.contains(p);
+    return comuni > 0 && comuni * 2 >= std::min(pa.size(), pb.size());
+}
+
 struct Letti {
     std::vector<SchedaAperta> aperte;
     // The settled cards, in brief (a year holds tens of thousands): their
@@ -893,6 +912,17 @@ struct Letti {
     std::vector<Saldata> saldate;
     QByteArray testiSaldate;
     QHash<QByteArray, QString> chiavi; // bank key -> "AAAA/N"
+    // The cards made from a statement's line, by booking date (Julian day)
+    // and signed amount, with their causale and counterparty in one buffer:
+    // the same line downloaded in another format has another key, and is
+    // found by these.
+    struct DaEstratto {
+        qint32 testoDa = 0, testoLung = 0;
+        int anno = 0;
+        qint64 numero = 0;
+    };
+    std::multimap<std::pair<qint64, qint64>, DaEstratto> daEstratto;
+    QByteArray testiDaEstratto;
     std::map<QString, std::pair<archivio::ChiaviLette, QSet<QByteArray>>> perAnno;
     // Counterparty folded -> the category of its last card, and that card.
     struct Categoria {
@@ -994,6 +1024,23 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
             const QByteArrayView chiave = ChiaveBancaDellaScheda(nota);
             if (!chiave.isEmpty())
                 chiaviAnno.insert(chiave.toByteArray());
+            if (nota.startsWith(kNotaNuova)) {
+                const auto giorno = valori::GiornoGiuliano(r.Valore(::Campo::Data));
+                const auto segnato = valori::CentesimiSegnati(r.Intero(::Campo::ImportoSegnato));
+                if (giorno && segnato) {
+                    Letti::DaEstratto d;
+                    d.anno = annoScansione;
+                    d.numero = r.numero;
+                    d.testoDa = qint32(l.testiDaEstratto.size());
+                    const QByteArrayView causale = r.Valore(::Campo::Causale), chi = valori::Controparte(r);
+                    l.testiDaEstratto.append(causale.data(), causale.size());
+                    l.testiDaEstratto.append(' ');
+                    if (chi != QByteArrayView(kSenzaControparte))
+                        l.testiDaEstratto.append(chi.data(), chi.size());
+                    d.testoLung = qint32(l.testiDaEstratto.size()) - d.testoDa;
+                    l.daEstratto.emplace(std::pair(*giorno, *segnato), d);
+                }
+            }
         }
         const QByteArrayView nome = valori::Controparte(r);
         if (!nome.isEmpty() && !r.Valore(::Campo::Categoria).isEmpty())
@@ -1094,7 +1141,7 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
     s.Causale = PerCampo(causale, 250);
     // A card names both parties, as the card screen asks: where the line
     // names no counterparty, or the firm has no name yet, the card says so.
-    const QString controparte = testo::Trimmed(r.controparte).isEmpty() ? QStringLiteral("Controparte non indicata")
+    const QString controparte = testo::Trimmed(r.controparte).isEmpty() ? QString::fromLatin1(kSenzaControparte)
                                                                          : r.controparte;
     const QString titolare = testo::Trimmed(ditta).isEmpty() ? QStringLiteral("Titolare del conto") : ditta;
     if (entrata) {
@@ -1108,7 +1155,7 @@ TSchedaMovimento NuovaScheda(const Riga &r, const QString &file, const QByteArra
         s.Pagamento = PerCampo(QStringLiteral("IBAN ") + Iban(r.ibanControparte), 250);
     s.Categoria = PerCampo(categoria, 50);
     const QString k = QString::fromLatin1(chiave);
-    s.Note = importazione::NotaConChiave(QStringLiteral("Estratto conto ") + file, k);
+    s.Note = importazione::NotaConChiave(QString::fromLatin1(kNotaNuova) + file, k);
     return schedalogica::PerLArchivio(std::move(s), entrata, !entrata, true);
 }
 
@@ -1185,6 +1232,52 @@ void AnniNelleDate(const QByteArray &dati, std::set<int> &anni)
 
 } // namespace
 
+// The card made from the same movement read from another format: the same
+// booking date and signed amount, alike texts. "AAAA/N", or empty.
+QString ImportataInAltroFormato(const Letti &l, const Riga &r, const QSet<QString> &prese)
+{
+    if (!r.contabile.isValid())
+        return {};
+    const auto [primo, oltre] = l.daEstratto.equal_range(std::pair(r.contabile.toJulianDay(), r.centesimi));
+    for (auto it = primo; it != oltre; ++it) {
+        const Letti::DaEstratto &d = it->second;
+        const QString dove = QString::number(d.anno) + QLatin1Char('/') + QString::number(d.numero);
+        if (prese.contains(dove))
+            continue;
+        const QString carta = cp1252::Decodifica(l.testiDaEstratto.constData() + d.testoDa, d.testoLung);
+        if (TestiSimili(r.testo + QLatin1Char(' ') + r.controparte, carta))
+            return dove;
+    }
+    return {};
+}
+
+// A line of another file of this import, of another format, that is the
+// same movement (same account where both name one, date, amount, alike
+// texts): its file's name, or nullopt.
+using PerDataImporto = std::map<std::pair<qint64, qint64>, std::vector<size_t>>;
+std::optional<QString> RipetutaInAltroFormato(const Anteprima &a, const PerDataImporto &gia, const VoceRevisione &v,
+                                              std::set<size_t> &reclamate)
+{
+    if (!v.riga.contabile.isValid())
+        return std::nullopt;
+    const auto it = gia.find(std::pair(v.riga.contabile.toJulianDay(), v.riga.centesimi));
+    if (it == gia.end())
+        return std::nullopt;
+    for (size_t q : it->second) {
+        const VoceRevisione &w = a.voci[q];
+        if (w.file == v.file || w.riga.contabile != v.riga.contabile || w.riga.centesimi != v.riga.centesimi)
+            continue;
+        if (!v.iban.isEmpty() && !w.iban.isEmpty() && Iban(v.iban) != Iban(w.iban))
+            continue;
+        if (!reclamate.contains(q)
+            && TestiSimili(v.riga.testo + QLatin1Char(' ') + v.riga.controparte, w.riga.testo + QLatin1Char(' ') + w.riga.controparte)) {
+            reclamate.insert(q);
+            return a.file[size_t(w.file)].origine.section(u'/', -1);
+        }
+    }
+    return std::nullopt;
+}
+
 Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
                     const Profilo *profilo)
 {
@@ -1254,6 +1347,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
     std::vector<const Riga *> daAbbinare;
     std::vector<size_t> quali;
     QSet<QByteArray> inQuesta;
+    PerDataImporto perDataImporto;
+    std::vector<size_t> senzaChiave;
     size_t righe = 0;
     for (const Letto &x : letti)
         for (const Estratto &e : x.estratti)
@@ -1285,12 +1380,38 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                     v.motivo = QStringLiteral("riga ripetuta in un altro file di questa importazione");
                 } else {
                     inQuesta.insert(v.chiave);
-                    quali.push_back(indice);
+                    senzaChiave.push_back(indice);
                 }
             }
         }
     }
     letti.clear();
+    // The lines whose key nothing knows, looked for as another format wrote
+    // them (the same month as camt and as CSV: other keys), once every key
+    // has taken its card: each card, and each line of another file, stands
+    // for one line only.
+    QSet<QString> prese;
+    for (const VoceRevisione &v : a.voci)
+        if (v.stato == Stato::GiaImportata && !v.giaIn.isEmpty())
+            prese.insert(v.giaIn);
+    std::set<size_t> reclamate;
+    for (const size_t indice : senzaChiave) {
+        VoceRevisione &v = a.voci[indice];
+        if (const QString dove = ImportataInAltroFormato(l, v.riga, prese); !dove.isEmpty()) {
+            prese.insert(dove);
+            v.stato = Stato::GiaImportata;
+            v.giaIn = dove;
+            v.motivo = QStringLiteral("riga già importata da un altro file (scheda %1: stessa data, importo e descrizione)")
+                           .arg(dove);
+        } else if (const auto altra = RipetutaInAltroFormato(a, perDataImporto, v, reclamate); altra) {
+            v.stato = Stato::GiaImportata;
+            v.motivo = QStringLiteral("riga ripetuta in un altro file di questa importazione (%1)").arg(*altra);
+        } else {
+            quali.push_back(indice);
+            if (v.riga.contabile.isValid())
+                perDataImporto[std::pair(v.riga.contabile.toJulianDay(), v.riga.centesimi)].push_back(indice);
+        }
+    }
     for (size_t q : quali)
         daAbbinare.push_back(&a.voci[q].riga);
     // The settled cards described in full: those of an amount some line has.

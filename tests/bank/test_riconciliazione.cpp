@@ -470,6 +470,47 @@ private slots:
         QCOMPARE(importazione::PrimaChiave(b, "EC"), QByteArrayView("[EC 1]"));
     }
 
+    // The same month downloaded as camt and then as CSV (other keys): every
+    // movement already made into a card is "già importata", each card standing
+    // for one line only, so a third coffee of the same day is still new; the
+    // two files chosen together make each movement once.
+    void stessoMeseInDueFormati()
+    {
+        QTemporaryDir dir;
+        const CartellaProgramma c(dir.path());
+        prova::Camt x;
+        const auto voce = Movimento;
+        x.voci = {voce("1.20", "DBIT", "2026-01-12", "BAR SPORT", "PAGAMENTO POS BAR SPORT MILANO"),
+                  voce("1.20", "DBIT", "2026-01-12", "BAR SPORT", "PAGAMENTO POS BAR SPORT MILANO"),
+                  voce("150.00", "CRDT", "2026-01-13", "ROSSI MARIO", "RIMBORSO SPESE CONDOMINIO")};
+        const QByteArray csv = "Data;Descrizione;Importo\n"
+                               "12/01/2026;PAGAMENTO POS 12/01 BAR SPORT MILANO CARTA 1234;-1,20\n"
+                               "12/01/2026;PAGAMENTO POS 12/01 BAR SPORT MILANO CARTA 1234;-1,20\n"
+                               "12/01/2026;PAGAMENTO POS 12/01 BAR SPORT MILANO CARTA 1234;-1,20\n"
+                               "13/01/2026;BONIFICO SEPA DA ROSSI MARIO RIMBORSO SPESE CONDOMINIO;150,00\n"
+                               "13/01/2026;PAGAMENTO POS FARMACIA CENTRALE;-150,00\n";
+        {
+            Anteprima insieme = PreparaDa({{QStringLiteral("gennaio.xml"), prova::Xml(x)},
+                                           {QStringLiteral("gennaio.csv"), csv}}, c);
+            QStringList stati;
+            for (const VoceRevisione &v : insieme.voci)
+                stati << TestoStato(v.stato);
+            QCOMPARE(stati, (QStringList{"nuova", "nuova", "nuova", "già importata", "già importata", "nuova",
+                                         "già importata", "nuova"}));
+            QVERIFY(insieme.voci[3].motivo.contains("gennaio.xml"));
+        }
+        Anteprima a = PreparaDa({{QStringLiteral("gennaio.xml"), prova::Xml(x)}}, c);
+        const EsitoRegistrazione e = Registra(a, c, QDateTime(QDate(2026, 2, 1), QTime(9, 0)));
+        QVERIFY2(e.riuscito, qPrintable(e.errori.join(u'|')));
+        QCOMPARE(e.nuove, 3);
+        Anteprima b = PreparaDa({{QStringLiteral("gennaio.csv"), csv}}, c);
+        QCOMPARE(Stati(b), (QStringList{"già importata 2026/1", "già importata 2026/2", "nuova -",
+                                        "già importata 2026/3", "nuova -"}));
+        const EsitoRegistrazione f = Registra(b, c, QDateTime(QDate(2026, 2, 2), QTime(9, 0)));
+        QVERIFY2(f.riuscito, qPrintable(f.errori.join(u'|')));
+        QCOMPARE(f.nuove, 2);
+    }
+
     // A line that pays a card already settled (by hand, or by another
     // statement) is "già saldata": nothing written, never a new card that
     // would count the income twice. A month's rent after is a new payment.
