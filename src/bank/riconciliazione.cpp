@@ -290,18 +290,20 @@ std::vector<QByteArray> ChiaviRighe(const Estratto &e)
                 piegati[i] = Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
         }
     });
+    // Identical lines told apart by their rank: counted by a 64-bit hash of
+    // the date, the amount and the folded text rather than by a copy of them.
     std::vector<int> ranghi(n, 0);
-    QHash<QString, int> uguali;
+    std::unordered_map<quint64, int> uguali;
     QHash<QString, int> riferimenti;
-    uguali.reserve(qsizetype(n));
-    riferimenti.reserve(qsizetype(n));
+    uguali.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const Riga &r = e.righe[i];
-        if (r.riferimentoBanca.isEmpty())
-            ranghi[i] = ++uguali[r.contabile.toString(Qt::ISODate) + QLatin1Char('|') + QString::number(r.centesimi)
-                                 + QLatin1Char('|') + piegati[i]];
-        else
+        if (r.riferimentoBanca.isEmpty()) {
+            const quint64 seme = quint64(r.contabile.toJulianDay()) * 0x9E3779B97F4A7C15ULL ^ quint64(r.centesimi);
+            ranghi[i] = ++uguali[XXH3_64bits_withSeed(piegati[i].constData(), size_t(piegati[i].size()) * sizeof(QChar), seme)];
+        } else {
             ranghi[i] = ++riferimenti[r.riferimentoBanca]; // a reference a bank repeats keeps its lines apart
+        }
     }
     std::vector<QByteArray> k(n);
     InDueMeta(n, [&](size_t da, size_t a) {
@@ -309,8 +311,10 @@ std::vector<QByteArray> ChiaviRighe(const Estratto &e)
         for (size_t i = da; i < a; ++i) {
             const Riga &r = e.righe[i];
             const int rango = ranghi[i];
-            if (r.riferimentoBanca.isEmpty())
+            if (r.riferimentoBanca.isEmpty()) {
                 k[i] = Chiave(conto, r, QStringView(), rango, base, piegati[i]);
+                piegati[i] = QString(); // given back as soon as used
+            }
             else if (rango > 1)
                 k[i] = Chiave(conto, r, QString(r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)), rango,
                               base);

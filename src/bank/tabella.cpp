@@ -314,6 +314,7 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         }
     }
     Estratto e;
+    e.righe.reserve(righe.size() > inizio ? righe.size() - inizio : 0);
     e.formato = formato + (banca.isEmpty() ? QString() : QLatin1Char(' ') + banca);
     e.iban = iban;
     e.divisa = QStringLiteral("EUR");
@@ -584,12 +585,21 @@ std::vector<QStringList> Dividi(const QString &t, QChar sep)
 
 Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo)
 {
-    const QString t = TestoCsv(dati);
-    // The separator that gives the most rows of one width of three fields or more.
-    std::vector<QStringList> migliori;
+    QString t = TestoCsv(dati);
+    // The separator that gives the most rows of one width of three fields or
+    // more, judged on the file's first lines (a few hundred say it as well
+    // as all): the whole text is then split once.
+    qsizetype campione = std::min<qsizetype>(t.size(), 256 * 1024);
+    if (campione < t.size()) {
+        const qsizetype fine = t.lastIndexOf(u'\n', campione);
+        if (fine > 0)
+            campione = fine + 1;
+    }
+    const QString inizio = t.left(campione);
+    QChar separatore = u';';
     int punteggio = -1;
     for (const QChar sep : {u';', u'\t', u','}) {
-        std::vector<QStringList> r = Dividi(t, sep);
+        const std::vector<QStringList> r = Dividi(inizio, sep);
         std::map<qsizetype, int> larghezze;
         for (const QStringList &x : r)
             if (x.size() >= 3)
@@ -599,10 +609,12 @@ Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo)
             meglio = std::max(meglio, n);
         if (meglio > punteggio) {
             punteggio = meglio;
-            migliori = std::move(r);
+            separatore = sep;
         }
     }
-    Lettura l = DaTabella(migliori, QStringLiteral("CSV"), profilo);
+    std::vector<QStringList> righe = Dividi(t, separatore);
+    t = QString(); // the rows hold the text now
+    Lettura l = DaTabella(righe, QStringLiteral("CSV"), profilo);
     if (!l.Letta() && punteggio <= 0)
         l.errore = QStringLiteral("formato del file non riconosciuto");
     return l;
