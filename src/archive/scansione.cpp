@@ -19,6 +19,14 @@ void ScriviCampo(char *dati, Campo c, QStringView valore)
 
 #include <cstring>
 
+namespace {
+thread_local const std::atomic<bool> *g_fermo = nullptr;
+} // namespace
+
+scansione::Fermabile::Fermabile(const std::atomic<bool> *fermo) : m_prima(g_fermo) { g_fermo = fermo; }
+scansione::Fermabile::~Fermabile() { g_fermo = m_prima; }
+bool scansione::Fermabile::Fermata() { return g_fermo && g_fermo->load(std::memory_order_relaxed); }
+
 bool ScandisciArchivio(const QString &percorso, const std::function<bool(const RecordGrezzo &)> &fai,
                        bool creaSeManca, qint64 *totale)
 {
@@ -57,6 +65,10 @@ bool ScandisciArchivio(const QString &percorso, const std::function<bool(const R
             for (qint64 i = 0; i < quante; ++i) {
                 r.numero = ++lette;
                 r.dati = blocco + i * kDim;
+                if ((lette & 0x1FFF) == 0 && scansione::Fermabile::Fermata()) {
+                    a.Chiudi();
+                    return false;
+                }
                 if (!fai(r))
                     return a.Chiudi();
             }

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <span>
 
@@ -52,6 +53,23 @@ inline QByteArrayView Rifila(QByteArrayView v)
         --e;
     return QByteArrayView(b, e - b);
 }
+
+// Work a user may stop, run on a helper thread beside a screen: while one of
+// these lives on a thread, every scan of that thread ends, as a scan that
+// failed, once *fermo is true (it looks every few thousand cards).
+class Fermabile
+{
+public:
+    explicit Fermabile(const std::atomic<bool> *fermo);
+    ~Fermabile();
+    Fermabile(const Fermabile &) = delete;
+    Fermabile &operator=(const Fermabile &) = delete;
+    // True when the work of this thread was asked to stop.
+    static bool Fermata();
+
+private:
+    const std::atomic<bool> *m_prima;
+};
 
 } // namespace scansione
 

@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include "archivi.h"
 
 using namespace archivi;
@@ -138,6 +141,44 @@ private slots:
             return r.numero < 2;
         }));
         QCOMPARE(visti, 2);
+    }
+    // Work beside a screen that the user stopped: the scans of its thread end
+    // as failed within a few thousand cards; other threads' scans and the
+    // thread's scans once the work is over go on.
+    void stopsWhenTheWorkIsStopped()
+    {
+        QTemporaryDir d;
+        const QString p = d.filePath("2024.eur");
+        QByteArray tutto;
+        for (int i = 0; i < 20000; ++i)
+            tutto += Record({});
+        QVERIFY(ScriviFile(p, tutto));
+        std::atomic<bool> fermo{false};
+        qint64 visti = 0;
+        const auto conta = [&](const RecordGrezzo &) {
+            ++visti;
+            return true;
+        };
+        {
+            const scansione::Fermabile f(&fermo);
+            QVERIFY(ScandisciArchivio(p, conta));
+            QCOMPARE(visti, qint64(20000));
+            visti = 0;
+            fermo = true;
+            QVERIFY(scansione::Fermabile::Fermata());
+            QVERIFY(!ScandisciArchivio(p, conta));
+            QVERIFY(visti < 8192);
+            // Another thread's scan is not this work's.
+            qint64 altrove = 0;
+            std::thread([&] {
+                QVERIFY(ScandisciArchivio(p, [&](const RecordGrezzo &) { return ++altrove > 0; }));
+            }).join();
+            QCOMPARE(altrove, qint64(20000));
+        }
+        QVERIFY(!scansione::Fermabile::Fermata());
+        visti = 0;
+        QVERIFY(ScandisciArchivio(p, conta));
+        QCOMPARE(visti, qint64(20000));
     }
     void wholeCardDecodes()
     {

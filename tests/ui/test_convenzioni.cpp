@@ -1,9 +1,16 @@
 #include "banco.h"
 
+#include "ui/attesa.h"
 #include "ui/convenzioni.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPointer>
+
+#include <chrono>
+#include <thread>
 
 // A screen of its own class, as every screen is.
 class SchermoProva : public QWidget
@@ -68,6 +75,37 @@ private slots:
     // The movement card destroyed with the focus in the amount field: the
     // amount is normalised when the field is left while the card lives, and
     // nothing runs once its destruction has begun.
+    // Work beside the screen: a quick one answers at once with nothing shown;
+    // one that lasts shows a window with Annulla, which stops it and gives
+    // nothing.
+    void workBesideTheScreen()
+    {
+        QWidget finestra;
+        finestra.show();
+        std::optional<int> subito = attesa::Esegui<int>(&finestra, "Lettura...", [] { return 7; });
+        QCOMPARE(subito, std::optional<int>(7));
+        QVERIFY(!finestra.findChild<QProgressDialog *>("dlgAttesa"));
+        bool vista = false;
+        QTimer::singleShot(400, &finestra, [&] {
+            auto *d = finestra.findChild<QProgressDialog *>("dlgAttesa");
+            vista = d && d->isVisible() && d->labelText() == "Lettura lunga...";
+            if (d)
+                d->cancel();
+        });
+        QElapsedTimer t;
+        t.start();
+        std::optional<int> fermata = attesa::Esegui<int>(&finestra, "Lettura lunga...", [] {
+            // Stands for a long scan: ends as soon as the user stops it.
+            for (int i = 0; i < 1000 && !scansione::Fermabile::Fermata(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return 1;
+        });
+        QVERIFY(vista);
+        QVERIFY(!fermata);
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!scansione::Fermabile::Fermata());
+    }
+
     void cardDestroyedWithTheFocusInTheAmount()
     {
         auto *card = new TfrmMovimenti(b->app->servizi(), b->schermi());

@@ -103,6 +103,8 @@ Applicazione::Applicazione(Servizi servizi) : m_servizi(std::move(servizi))
     m_schermi.grafici = [this](QWidget *padre, const QString &anno, const QString &causale, const QDate &dal,
                                const QDate &al, std::function<void(int, int)> apriMese) {
         TfrmAndamento frm(m_servizi, padre, RichiestaAndamento{anno, causale, dal, al, std::move(apriMese)});
+        if (frm.Annullato())
+            return true; // the user stopped it: nothing to tell
         if (!frm.Figure().letto)
             return false;
         m_servizi.dialoghi->MostraModale(&frm);

@@ -1,5 +1,6 @@
 #include "balance/schermi/frmbilancio.h"
 
+#include "ui/attesa.h"
 #include "ui/accessibilita.h"
 #include "balance/primanota.h"
 #include "balance/schermi/frmmenubilancio.h"
@@ -10,6 +11,7 @@
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
 
+#include <QTimer>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,8 +117,16 @@ void TfrmBilancio::FormShow()
     lblConta->setText(testo::Trimmed(causale).isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     const auto dal = formato::LeggiData(testo::Trimmed(m_interrogazione->lblDataInizio->text()));
     const auto al = formato::LeggiData(testo::Trimmed(m_interrogazione->lblDataFine->text()));
-    primanota::Risultato r = primanota::Costruisci(causale, testo::Trimmed(m_interrogazione->lblFile->text()),
-                                                   dal.value_or(QDate()), al.value_or(QDate()));
+    const QString archivio = testo::Trimmed(m_interrogazione->lblFile->text());
+    std::optional<primanota::Risultato> costruita = attesa::Esegui<primanota::Risultato>(
+        this, QStringLiteral("Lettura della primanota..."), [causale, archivio, dal, al] {
+            return primanota::Costruisci(causale, archivio, dal.value_or(QDate()), al.value_or(QDate()));
+        });
+    if (!costruita) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    primanota::Risultato &r = *costruita;
     titTipologia->setText(r.tipologia);
     lblTotEntrate->setText(r.totEntrate);
     lblTotUscite->setText(r.totUscite);

@@ -1,5 +1,6 @@
 #include "search/schermi/frmsospesimov.h"
 
+#include "ui/attesa.h"
 #include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "base/testo.h"
@@ -10,6 +11,7 @@
 #include "ui/convenzioni.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,11 +36,25 @@ void TfrmSospesiMov::FormShow()
 {
     ricordata.clear();
     txtTrova->clear();
-    elenco::Righe righe;
-    // A failure ends the building silently; the lines so far stay.
-    valori::Esclusi esclusi;
-    scadenze::Elenco(Archivio(), m_servizi.orologio->Oggi(), righe, true, &esclusi);
-    lstRecords->Modello()->Imposta(std::move(righe));
+    // The year read beside the screen; a failure ends the building silently,
+    // the lines so far stay.
+    struct Letto {
+        elenco::Righe righe;
+        valori::Esclusi esclusi;
+    };
+    const QString archivio = Archivio();
+    const QDate oggi = m_servizi.orologio->Oggi();
+    std::optional<Letto> letto = attesa::Esegui<Letto>(this, QStringLiteral("Lettura dei pagamenti in scadenza..."), [archivio, oggi] {
+        Letto l;
+        scadenze::Elenco(archivio, oggi, l.righe, true, &l.esclusi);
+        return l;
+    });
+    if (!letto) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    valori::Esclusi &esclusi = letto->esclusi;
+    lstRecords->Modello()->Imposta(std::move(letto->righe));
     lstRecords->SelezionaPrima();
     txtTrova->setFocus(Qt::OtherFocusReason);
     // Cards that could not be judged are named, never silently missing.

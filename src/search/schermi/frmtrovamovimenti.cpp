@@ -1,5 +1,6 @@
 #include "search/schermi/frmtrovamovimenti.h"
 
+#include "ui/attesa.h"
 #include "ui/accessibilita.h"
 #include "base/formato.h"
 #include "base/testo.h"
@@ -125,12 +126,22 @@ void TfrmTrovaMovimenti::btnCercaClick()
     for (size_t i = 0; i < campi.size(); ++i)
         filtri[i] = campi[i]->text(); // as typed
     lblConta->setText(QString::number(trova::Conta(filtri)));
-    elenco::Righe righe;
     lstRecords->Modello()->Svuota();
-    if (!trova::Cerca(Archivio(), filtri, righe)) {
+    const QString archivio = Archivio();
+    std::optional<std::optional<elenco::Righe>> cercate =
+        attesa::Esegui<std::optional<elenco::Righe>>(this, QStringLiteral("Ricerca delle schede..."), [archivio, filtri] {
+            elenco::Righe r;
+            return trova::Cerca(archivio, filtri, r) ? std::optional<elenco::Righe>(std::move(r)) : std::nullopt;
+        });
+    if (!cercate) { // Annulla: the search form stays as it was
+        lblAttendere->hide();
+        return;
+    }
+    if (!*cercate) {
         m_servizi.dialoghi->Semplice(this, schedalogica::kMessaggioAccesso);
         return;
     }
+    elenco::Righe righe = std::move(**cercate);
     const qsizetype trovate = qsizetype(righe.size());
     lstRecords->Modello()->Imposta(std::move(righe));
     lstRecords->SelezionaPrima();

@@ -1,5 +1,6 @@
 #include "trend/schermi/frmandamento.h"
 
+#include "ui/attesa.h"
 #include "ui/accessibilita.h"
 #include "trend/schermi/grafici.h"
 #include "ui/convenzioni.h"
@@ -91,9 +92,17 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     const QDate al = m_richiesta.al.isValid() ? m_richiesta.al : QDate(anno, 12, 31);
     const std::optional<QString> archivio = m_servizi.cartella.Archivio(m_richiesta.anno.trimmed());
     m_archivio = archivio.value_or(QString());
+    std::optional<andamento::Figure> calcolate;
     if (archivio)
-        m_figure = andamento::Calcola(*archivio, dal, al, m_richiesta.causale, false);
-    else {
+        calcolate = attesa::Esegui<andamento::Figure>(padre, QStringLiteral("Calcolo dell'andamento..."),
+                                                      [percorso = *archivio, dal, al, causale = m_richiesta.causale] {
+                                                          return andamento::Calcola(percorso, dal, al, causale, false);
+                                                      });
+    if (calcolate) {
+        m_figure = std::move(*calcolate);
+    } else {
+        // No archive (the screen is not shown: its caller says so), or Annulla.
+        m_annullato = archivio.has_value();
         m_figure.dal = dal;
         m_figure.al = al;
         m_figure.letto = false;
@@ -383,6 +392,8 @@ void MostraAndamento(Servizi &servizi, QWidget *padre, const QString &anno, std:
     r.anno = anno;
     r.apriMese = std::move(apriMese);
     TfrmAndamento frm(servizi, padre, r);
+    if (frm.Annullato())
+        return;
     if (!frm.Figure().letto) {
         servizi.dialoghi->Semplice(padre, andamento::kNonLeggibile);
         return;

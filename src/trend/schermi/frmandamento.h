@@ -48,6 +48,8 @@ public:
     QPushButton *btnStampa, *btnSalva, *btnEsci;
 
     const andamento::Figure &Figure() const { return m_figure; }
+    // The user stopped the year's reading (Annulla): nothing to show, nothing to tell.
+    bool Annullato() const { return m_annullato; }
     // The three charts in one picture, as "Salva immagine..." writes it.
     QImage ImmagineGrafici() const;
 
@@ -71,6 +73,7 @@ private:
     RichiestaAndamento m_richiesta;
     QString m_archivio;
     andamento::Figure m_figure;
+    bool m_annullato = false;
 };
 
 // Opens the charts of a whole year modally; a month clicked goes to the
