@@ -1,4 +1,5 @@
 #include "planning/schermi/frmavvisi.h"
+#include "ui/attesa.h"
 #include <QTimer>
 
 #include <memory>
@@ -287,7 +288,13 @@ int ImpostaAttesaAccesso(int ms)
 void MostraAvvisi(Servizi &servizi, QWidget *padre, ApriSchedaDi apri)
 {
     const QDate oggi = servizi.orologio->Oggi();
-    TfrmAvvisi frm(servizi, padre, avvisi::DaMostrare(servizi.cartella, avvisi::RaccogliAvvisi(servizi.cartella, oggi), oggi),
-                   std::move(apri));
+    // Every year read beside the screen; a long reading shows its window with Annulla.
+    const CartellaProgramma cartella = servizi.cartella;
+    std::optional<avvisi::Raccolta> raccolta = attesa::Esegui<avvisi::Raccolta>(
+        padre, QStringLiteral("Lettura delle scadenze di tutti gli anni..."),
+        [cartella, oggi] { return avvisi::RaccogliAvvisi(cartella, oggi); });
+    if (!raccolta)
+        return;
+    TfrmAvvisi frm(servizi, padre, avvisi::DaMostrare(servizi.cartella, *raccolta, oggi), std::move(apri));
     servizi.dialoghi->MostraModale(&frm);
 }
