@@ -6,7 +6,6 @@
 #include "archive/presa.h"
 #include "archive/scrittore.h"
 
-#include "backup/copie.h"
 
 #include "base/cp1252.h"
 #include "archive/scansione.h"

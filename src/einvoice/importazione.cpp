@@ -1,3 +1,4 @@
+#include "import/scrittura.h"
 #include "einvoice/schedeanno.h"
 #include "einvoice/importazione.h"
 #include "archive/valori.h"
@@ -5,7 +6,6 @@
 #include "archive/presa.h"
 #include "archive/scrittore.h"
 
-#include "backup/copie.h"
 
 #include "base/cp1252.h"
 #include "archive/scansione.h"
@@ -351,24 +351,37 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
         return e;
     }
     QStringList errori;
+    // Every year through the one apply of the importers (import/scrittura.h),
+    // each in one change through the writer's door (which takes the day's copy).
+    std::vector<importazione::CambioAnno> cambi;
+    std::vector<const DaScrivere *> daScrivere;
     for (auto &[anno, d] : perAnno) {
-        const auto percorso = cartella.Archivio(anno);
-        if (!percorso) {
+        if (!cartella.Archivio(anno)) {
             errori << QStringLiteral("anno %1 non valido").arg(anno);
             continue;
         }
-        // The day's copy is taken by the writer's door.
-        if (passo)
-            passo(QStringLiteral("Importazione nell'anno %1...").arg(anno));
+        importazione::CambioAnno &c = cambi.emplace_back();
+        c.anno = anno;
+        c.nuove = std::move(d.schede);
+        c.chiavi = std::move(d.chiavi);
         // The keys already in the year are looked for again by the writer,
         // under the year's lock: another import of the same invoices at the
         // same time adds each card once.
         const auto letto = a.anni.find(anno);
-        archivio::ChiaviLette lette = letto != a.anni.end() ? letto->second.identita : archivio::ChiaviLette{};
-        lette.chiavi = letto != a.anni.end() ? &letto->second.chiavi : nullptr;
-        const archivio::Risultato r = archivio::Aggiungi(
-            *percorso, d.schede, d.chiavi, [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); },
-            archivio::kAttesa, lette);
+        c.lette = letto != a.anni.end() ? letto->second.identita : archivio::ChiaviLette{};
+        c.lette.chiavi = letto != a.anni.end() ? &letto->second.chiavi : nullptr;
+        daScrivere.push_back(&d);
+    }
+    const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(
+        cartella, cambi, [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); }, QDateTime(),
+        archivio::kAttesa, [&passo](const QString &anno) {
+            if (passo)
+                passo(QStringLiteral("Importazione nell'anno %1...").arg(anno));
+        });
+    for (size_t i = 0; i < esiti.size(); ++i) {
+        const QString &anno = esiti[i].anno;
+        const DaScrivere &d = *daScrivere[i];
+        const archivio::Risultato &r = esiti[i].risultato;
         if (!r.avviso.isEmpty() && e.avvisoBlocco.isEmpty())
             e.avvisoBlocco = r.avviso;
         if (!r.avvisoCopia.isEmpty() && e.avvisoCopia.isEmpty())

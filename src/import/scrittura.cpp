@@ -5,7 +5,8 @@
 namespace importazione {
 
 std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vector<CambioAnno> &cambi,
-                               archivio::ChiaveDellaScheda chiaveDi, [[maybe_unused]] const QDateTime &adesso, int attesaMs)
+                               archivio::ChiaveDellaScheda chiaveDi, [[maybe_unused]] const QDateTime &adesso, int attesaMs,
+                               const std::function<void(const QString &anno)> &prima)
 {
     std::vector<EsitoAnno> esiti;
     for (const CambioAnno &c : cambi) {
@@ -22,6 +23,8 @@ std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vec
             esiti.push_back(e);
             continue;
         }
+        if (prima)
+            prima(c.anno);
         // The day's copy is the door's (archive/scrittore.h).
         e.risultato = c.ritocchi.numeri.empty()
                           ? archivio::SovrascriviEAggiungi(*percorso, c.sostituzioni, c.nuove, c.chiavi, chiaveDi,

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace importazione {
@@ -34,9 +35,10 @@ struct EsitoAnno {
 };
 
 // One transaction per year, in the order given; a year that fails does not
-// stop the others.
+// stop the others. `prima`, when given, is told each year before it is written.
 std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vector<CambioAnno> &cambi,
                                archivio::ChiaveDellaScheda chiaveDi, const QDateTime &adesso,
-                               int attesaMs = archivio::kAttesa);
+                               int attesaMs = archivio::kAttesa,
+                               const std::function<void(const QString &anno)> &prima = {});
 
 } // namespace importazione
