@@ -77,8 +77,8 @@ private:
     const std::vector<SchedaAperta> &m_aperte;
     const std::vector<SchedaAperta> &m_saldate;
     std::vector<Abbinamento> m_esiti;
-    // The texts upper case (dates, the only thing read in them whole, are
-    // the same so), the tokens pointing into them.
+    // The tokens of each line that may be invoice numbers, upper case, side
+    // by side in one text per line, and pointing into it.
     std::vector<QString> m_testi;
     std::vector<std::vector<Gettone>> m_gettoni;
     std::vector<char> m_usata;
@@ -113,14 +113,6 @@ Abbinatore::Abbinatore(const std::vector<const Riga *> &righe, const std::vector
       m_nomi(aperte.size(), nullptr), m_nomiSaldate(saldate.size(), nullptr), m_contraddette(righe.size()),
       m_numeriContraddetti(righe.size())
 {
-    // The words of each line's text read first, on two threads: the
-    // matching itself goes line after line.
-    InDueMeta(righe.size(), [&](size_t da, size_t a) {
-        for (size_t k = da; k < a; ++k) {
-            m_testi[k] = righe[k]->testo + QLatin1Char(' ') + righe[k]->endToEnd;
-            m_gettoni[k] = Gettoni(m_testi[k]);
-        }
-    });
     const auto indicizza = [&](const std::vector<SchedaAperta> &schede, std::unordered_map<quint64, std::vector<int>> &perNumero,
                                std::vector<std::pair<qint64, int>> &perImporto) {
         perImporto.reserve(schede.size());
@@ -137,6 +129,27 @@ Abbinatore::Abbinatore(const std::vector<const Riga *> &righe, const std::vector
     };
     indicizza(aperte, m_perNumero, m_perImporto);
     indicizza(saldate, m_saldatePerNumero, m_saldatePerImporto);
+    // The words of each line's text that may be invoice numbers, read first
+    // on two threads: the matching itself goes line after line.
+    InDueMeta(righe.size(), [&](size_t da, size_t a) {
+        for (size_t k = da; k < a; ++k) {
+            QString piano = righe[k]->testo + QLatin1Char(' ') + righe[k]->endToEnd;
+            std::vector<Gettone> g = Gettoni(piano, &m_inizi, &m_fini);
+            // Only the tokens kept are kept: copied side by side into the
+            // line's text, which is all the matching reads of it.
+            qsizetype lunghezza = 0;
+            for (const Gettone &x : g)
+                lunghezza += x.testo.size();
+            QString &testo = m_testi[k];
+            testo.reserve(lunghezza);
+            for (Gettone &x : g) {
+                const qsizetype da = testo.size();
+                testo += x.testo;
+                x.testo = QStringView(testo).sliced(da, x.testo.size());
+            }
+            m_gettoni[k] = std::move(g);
+        }
+    });
 }
 
 void Abbinatore::Segna(const Abbinamento &a)
@@ -201,7 +214,8 @@ bool Abbinatore::PerNumeroDiFattura(const Linea &l, bool primaPassata)
         if (!m_inizi[g[i].testo.front().unicode()])
             continue;
         for (int unisci = 0; unisci < 2 && i + unisci < g.size(); ++unisci) {
-            if (!m_fini[g[i + unisci].testo.back().unicode()])
+            if (!m_fini[g[i + unisci].testo.back().unicode()]
+                || (unisci && g[i + 1].posizione != g[i].posizione + 1))
                 continue;
             // Two tokens joined ("17 /A"): hashed as one text, made
             // into one (in a buffer kept between lines) only when an
@@ -243,11 +257,16 @@ bool Abbinatore::PerNumeroDiFattura(const Linea &l, bool primaPassata)
         return false;
     // A number used by several invoices (other years, other parties): those
     // whose date the text names, if any does.
-    const QString &testo = m_testi[l.k];
+    const auto nomina = [&](const QString &d) {
+        for (const QString *t : {&r.testo, &r.endToEnd})
+            if (t->contains(d))
+                return true;
+        return false;
+    };
     std::vector<int> datate;
     for (int c : nominate)
         for (const QString &d : m_aperte[size_t(c)].dateFattura)
-            if (testo.contains(d) || testo.contains(d.left(6) + d.right(2)))
+            if (nomina(d) || nomina(d.left(6) + d.right(2)))
                 datate.push_back(c);
     if (!datate.empty())
         nominate = datate;

@@ -123,48 +123,43 @@ std::vector<QByteArray> ChiaviRighe(const Estratto &e)
 {
     const size_t n = e.righe.size();
     const QString conto = Iban(e.iban);
-    // The texts folded, and then the keys hashed, on two threads; the ranks
-    // of identical lines counted in between, in the statement's order.
-    std::vector<QString> piegati(n);
-    InDueMeta(n, [&](size_t da, size_t a) {
-        for (size_t i = da; i < a; ++i) {
-            const Riga &r = e.righe[i];
-            if (r.riferimentoBanca.isEmpty())
-                piegati[i] = Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
-        }
-    });
-    // Identical lines told apart by their rank: counted by a 64-bit hash of
-    // the date, the amount and the folded text rather than by a copy of them.
-    std::vector<int> ranghi(n, 0);
-    std::unordered_map<quint64, int> uguali;
-    QHash<QString, int> riferimenti;
-    uguali.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Riga &r = e.righe[i];
-        if (r.riferimentoBanca.isEmpty()) {
-            const quint64 seme = quint64(r.contabile.toJulianDay()) * 0x9E3779B97F4A7C15ULL ^ quint64(r.centesimi);
-            ranghi[i] = ++uguali[XXH3_64bits_withSeed(piegati[i].constData(), size_t(piegati[i].size()) * sizeof(QChar), seme)];
-        } else {
-            ranghi[i] = ++riferimenti[r.riferimentoBanca]; // a reference a bank repeats keeps its lines apart
-        }
-    }
+    // Each line's key as the first of its kind, its folded text hashed and
+    // given back at once, on two threads; then the ranks of identical lines
+    // counted in the statement's order, and the few that are not the first
+    // keyed again with their rank. No folded text of a whole statement is
+    // held at once.
     std::vector<QByteArray> k(n);
+    std::vector<quint64> impronte(n, 0);
     InDueMeta(n, [&](size_t da, size_t a) {
         QByteArray base;
         for (size_t i = da; i < a; ++i) {
             const Riga &r = e.righe[i];
-            const int rango = ranghi[i];
             if (r.riferimentoBanca.isEmpty()) {
-                k[i] = Chiave(conto, r, QStringView(), rango, base, piegati[i]);
-                piegati[i] = QString(); // given back as soon as used
+                const QString piegato = Maiuscolo(r.testo + QLatin1Char(' ') + r.controparte);
+                const quint64 seme = quint64(r.contabile.toJulianDay()) * 0x9E3779B97F4A7C15ULL ^ quint64(r.centesimi);
+                impronte[i] = XXH3_64bits_withSeed(piegato.constData(), size_t(piegato.size()) * sizeof(QChar), seme);
+                k[i] = Chiave(conto, r, QStringView(), 1, base, piegato);
+            } else {
+                k[i] = Chiave(conto, r, r.riferimentoBanca, 1, base);
             }
-            else if (rango > 1)
-                k[i] = Chiave(conto, r, QString(r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)), rango,
-                              base);
-            else
-                k[i] = Chiave(conto, r, r.riferimentoBanca, rango, base);
         }
     });
+    // Identical lines told apart by their rank: counted by a 64-bit hash of
+    // the date, the amount and the folded text rather than by a copy of them;
+    // a reference a bank repeats keeps its lines apart.
+    std::unordered_map<quint64, int> uguali;
+    QHash<QString, int> riferimenti;
+    uguali.reserve(n);
+    QByteArray base;
+    for (size_t i = 0; i < n; ++i) {
+        const Riga &r = e.righe[i];
+        if (r.riferimentoBanca.isEmpty()) {
+            if (const int rango = ++uguali[impronte[i]]; rango > 1)
+                k[i] = Chiave(conto, r, QStringView(), rango, base);
+        } else if (const int rango = ++riferimenti[r.riferimentoBanca]; rango > 1) {
+            k[i] = Chiave(conto, r, QString(r.riferimentoBanca + QLatin1Char('#') + QString::number(rango)), rango, base);
+        }
+    }
     return k;
 }
 

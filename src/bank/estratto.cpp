@@ -207,7 +207,7 @@ void Verifica(Lettura &l)
 
 } // namespace
 
-Lettura Leggi(const QByteArray &dati, const QString &nome, const Profilo *profilo)
+Lettura Leggi(QByteArray dati, const QString &nome, const Profilo *profilo)
 {
     Lettura l;
     const QString n = nome.toLower();
@@ -252,7 +252,7 @@ Lettura Leggi(const QByteArray &dati, const QString &nome, const Profilo *profil
     } else if (PareRh(dati)) {
         l = LeggiCbiRh(dati);
     } else {
-        l = LeggiCsv(dati, profilo);
+        l = LeggiCsv(std::move(dati), profilo); // its bytes given back once decoded
     }
     Verifica(l);
     return l;

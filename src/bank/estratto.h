@@ -81,7 +81,7 @@ struct Profilo {
 // opening balance plus the lines against the closing balance is checked and
 // a difference is a warning. `profilo` (may be null) names the columns of a
 // table whose header is not known.
-Lettura Leggi(const QByteArray &dati, const QString &nome, const Profilo *profilo = nullptr);
+Lettura Leggi(QByteArray dati, const QString &nome, const Profilo *profilo = nullptr);
 
 // The readers, each for its own format; Leggi picks among them.
 Lettura LeggiCamt(const QByteArray &dati);      // ISO 20022 camt.052/053/054 and the CBI envelope
@@ -89,7 +89,7 @@ Lettura LeggiCbiRh(const QByteArray &dati);     // CBI "rendicontazione moviment
 Lettura LeggiOfx(const QByteArray &dati);       // OFX 1.x (SGML) and 2.x (XML), QFX
 Lettura LeggiMt940(const QByteArray &dati);     // SWIFT MT940 (and MT942), with or without the SWIFT blocks
 bool PareMt940(const QByteArray &dati);         // a ":20:" line start, then ":25:", ":60F:", ":61:", ...
-Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo = nullptr);
+Lettura LeggiCsv(QByteArray dati, const Profilo *profilo = nullptr);
 // UTF-16 (what Windows programs save as "Unicode text"), little or big
 // endian: told by its byte order mark, or without one by the zero bytes that
 // every character of the Latin alphabet leaves on the same side.

@@ -93,8 +93,9 @@ qsizetype DopoPrefisso(QStringView t)
 
 // The tokens of `piano`, a line's text, which is made upper case and keeps
 // what they point to.
-std::vector<Gettone> Gettoni(QString &piano)
+std::vector<Gettone> Gettoni(QString &piano, const std::vector<bool> *inizi, const std::vector<bool> *fini)
 {
+    quint32 posizione = 0;
     std::vector<Gettone> r;
     int distanza = 99; // words since the last word of invoices
     // "PAG.FATT.N.17/A": a point next to a letter parts words, one between digits does not.
@@ -145,8 +146,11 @@ std::vector<Gettone> Gettoni(QString &piano)
         }
         while (!t.isEmpty() && (t[0] == u'#' || t[0] == QChar(0x00B0) || t[0] == QChar(0x00BA)))
             t = t.sliced(1);
-        if (!t.isEmpty())
-            r.push_back({t, dopo});
+        if (!t.isEmpty()) {
+            ++posizione;
+            if (!inizi || (*inizi)[t.front().unicode()] || (*fini)[t.back().unicode()])
+                r.push_back({t, dopo, posizione});
+        }
         const bool numero = !t.isEmpty() && t[0].isDigit();
         distanza = numero && dopo ? 0 : distanza + 1;
     }

@@ -22,10 +22,15 @@ namespace banca {
 struct Gettone {
     QStringView testo; // in the line's text as Gettoni left it
     bool dopoParola = false;
+    quint32 posizione = 0; // among the text's tokens: two joined must stand side by side
 };
 // The tokens of `piano`, a line's text, which is made upper case and keeps
-// what they point to.
-std::vector<Gettone> Gettoni(QString &piano);
+// what they point to. With `inizi` and `fini` (by a character's code: some
+// invoice number begins, or ends, with it) only the tokens that may begin or
+// end a number are kept: a statement's hundred thousand lines hold millions
+// of words.
+std::vector<Gettone> Gettoni(QString &piano, const std::vector<bool> *inizi = nullptr,
+                             const std::vector<bool> *fini = nullptr);
 // A text's hash, of two texts as of the two joined.
 quint64 HashTesto(QStringView a, QStringView b = {});
 // For the tables of names built and looked up once per line: a faster hash

@@ -123,7 +123,7 @@ std::optional<QString> RipetutaInAltroFormato(const Anteprima &a, const PerDataI
     return std::nullopt;
 }
 
-Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
+Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const CartellaProgramma &cartella,
                     const Profilo *profilo)
 {
     Anteprima a;
@@ -141,7 +141,8 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
         for (size_t i = 0; i < file.size(); ++i) {
             FileLetto &f = a.file[i];
             f.origine = file[i].first;
-            banca::Lettura l = Leggi(file[i].second, f.origine.section(u'/', -1), profilo);
+            // The bytes handed over: given back as soon as the reader is done with them.
+            banca::Lettura l = Leggi(std::move(file[i].second), f.origine.section(u'/', -1), profilo);
             f.errore = l.errore;
             f.avvisi = l.avvisi;
             f.scartati = l.scartati;
@@ -156,11 +157,13 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
                 resti.push_back(std::move(l.resti));
         }
     };
-    xml::PreparaXml();
-    paralleli::Accanto lettore(leggi);
+    // The years the dates suggest, looked for in the bytes (a few places of
+    // each file) before the helper starts reading and giving them back.
     std::set<int> ipotesi;
     for (const auto &[origine, dati] : file)
         AnniNelleDate(dati, ipotesi);
+    xml::PreparaXml();
+    paralleli::Accanto lettore(leggi);
     Letti l;
     std::set<int> scanditi;
     const auto scandisci = [&](int y) {
@@ -331,14 +334,15 @@ Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, con
 
 Anteprima PreparaEstratti(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo)
 {
-    const std::vector<importazione::FileRaccolto> raccolti = importazione::RaccogliFile(percorsi, NomeDiEstratto);
+    std::vector<importazione::FileRaccolto> raccolti = importazione::RaccogliFile(percorsi, NomeDiEstratto);
     std::vector<std::pair<QString, QByteArray>> file;
     std::vector<QString> errori;
-    for (const importazione::FileRaccolto &f : raccolti) {
-        file.emplace_back(f.origine, f.dati);
+    for (importazione::FileRaccolto &f : raccolti) {
+        file.emplace_back(f.origine, std::move(f.dati)); // held once, given back once read
         errori.push_back(f.errore);
     }
-    Anteprima a = PreparaDa(file, cartella, profilo);
+    raccolti.clear();
+    Anteprima a = PreparaDa(std::move(file), cartella, profilo);
     for (size_t i = 0; i < errori.size(); ++i)
         if (!errori[i].isEmpty())
             a.file[i].errore = errori[i];

@@ -154,7 +154,7 @@ bool NomeDiEstratto(const QString &nome);
 // and matches them against the years they need. Writes nothing.
 Anteprima PreparaEstratti(const QStringList &percorsi, const CartellaProgramma &cartella, const Profilo *profilo = nullptr);
 // The same from files already in memory: (origin, bytes) pairs.
-Anteprima PreparaDa(const std::vector<std::pair<QString, QByteArray>> &file, const CartellaProgramma &cartella,
+Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const CartellaProgramma &cartella,
                     const Profilo *profilo = nullptr);
 
 // Accepts the proposal of a line to confirm: candidate `k` settles it.

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -390,9 +391,22 @@ QString TestoCsv(const QByteArray &dati)
 
 std::vector<QStringList> Dividi(const QString &t, QChar sep)
 {
+    // Each cell gathered in one buffer kept between cells and copied out at
+    // its exact size: a large file's million cells hold no room to spare.
     std::vector<QStringList> righe;
     QStringList riga;
     QString campo;
+    qsizetype larghezza = 0;
+    const auto chiudiCampo = [&] {
+        riga << QString(campo.constData(), campo.size());
+        campo.resize(0);
+    };
+    const auto chiudiRiga = [&] {
+        larghezza = std::max(larghezza, riga.size());
+        righe.push_back(std::move(riga));
+        riga = QStringList();
+        riga.reserve(larghezza);
+    };
     bool virgolette = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t[i];
@@ -408,34 +422,32 @@ std::vector<QStringList> Dividi(const QString &t, QChar sep)
                 campo += c;
             }
         } else if (c == u'"' && campo.trimmed().isEmpty()) {
-            campo.clear();
+            campo.resize(0);
             virgolette = true;
         } else if (c == sep) {
-            riga << campo;
-            campo.clear();
+            chiudiCampo();
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
                 ++i;
-            riga << campo;
-            campo.clear();
-            righe.push_back(riga);
-            riga.clear();
+            chiudiCampo();
+            chiudiRiga();
         } else {
             campo += c;
         }
     }
     if (!campo.isEmpty() || !riga.isEmpty()) {
-        riga << campo;
-        righe.push_back(riga);
+        chiudiCampo();
+        chiudiRiga();
     }
     return righe;
 }
 
 } // namespace
 
-Lettura LeggiCsv(const QByteArray &dati, const Profilo *profilo)
+Lettura LeggiCsv(QByteArray dati, const Profilo *profilo)
 {
     QString t = TestoCsv(dati);
+    dati = QByteArray(); // the text holds it now
     // The separator that gives the most rows of one width of three fields or
     // more, judged on the file's first lines (a few hundred say it as well
     // as all): the whole text is then split once.

@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "lists/elenco.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -173,11 +174,18 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
         numeri.emplace_back(s.anno, s.numero);
     paralleli::Accanto liberaAperte = paralleli::LiberaAccanto(std::move(a.aperte));
     paralleli::Accanto liberaSaldate = paralleli::LiberaAccanto(std::move(a.saldate));
-    // The lines gathered and written at once, each field written in place:
-    // ten thousand lines of small strings made and joined one by one cost
-    // more than all the rest of the printing.
+    // The lines gathered and written a megabyte at a time, each field written
+    // in place: ten thousand lines of small strings made and joined one by one
+    // cost more than all the rest of the printing, and the whole output held
+    // at once costs its size twice over.
+    constexpr size_t kBlocco = size_t(1) << 20;
     std::u16string righe;
-    righe.reserve(fissi.testo.size() + a.voci.size() * 60);
+    righe.reserve(std::min(kBlocco + 4096, fissi.testo.size() + a.voci.size() * 60));
+    const auto scrivi = [&] {
+        out << QStringView(righe.data(), qsizetype(righe.size()));
+        out.flush();
+        righe.clear();
+    };
     const auto scheda = [&](const QString &anno, qint64 n, bool &prima) {
         if (!prima)
             righe += u'+';
@@ -216,11 +224,12 @@ int Estratto(const QString &cartella, const QStringList &argomenti, QTextStream 
             Testo(righe, Campo(v.motivo));
         }
         righe += u'\n';
+        if (righe.size() >= kBlocco)
+            scrivi();
     }
     // The lines given back while their text goes out.
     paralleli::Accanto liberaVoci = paralleli::LiberaAccanto(std::move(a.voci));
-    out << QStringView(righe.data(), qsizetype(righe.size()));
-    out.flush();
+    scrivi();
     for (const QString &avv : e.avvisi)
         err << "finorda-cli: " << Una(avv) << "\n";
     if (!e.riuscito) {
