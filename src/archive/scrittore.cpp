@@ -56,6 +56,17 @@ Risultato Fallito(const QString &motivo, Risultato r = {})
     return r;
 }
 
+// The last step of a change written and synced: the journal closed, the hold
+// given back. False (and `r` a failure with its reason) when either fails.
+bool Concludi(Presa &p, const QString &percorso, Risultato &r)
+{
+    Passo(3);
+    if (diario::Concludi(percorso) && p.Chiudi())
+        return true;
+    r = Fallito(fileregolare::Motivo(), std::move(r));
+    return false;
+}
+
 void Avvisa(Risultato &r, const QString &avviso)
 {
     if (avviso.isEmpty() || r.avviso.contains(avviso))
@@ -463,11 +474,8 @@ Risultato AggiungiDentro(const QString &percorso, std::span<const TSchedaMovimen
             togliSeNuovo();
         return Fallito(motivo, r);
     }
-    Passo(3);
-    if (!diario::Concludi(percorso))
-        return Fallito(fileregolare::Motivo(), r);
-    if (!p.Chiudi())
-        return Fallito(fileregolare::Motivo(), r);
+    if (!Concludi(p, percorso, r))
+        return r;
     r.aggiunte = qint64(daScrivere.size());
     r.esito = Esito::Riuscito;
     return r;
@@ -523,9 +531,8 @@ Risultato SovrascriviDentro(const QString &percorso, std::span<const Sostituzion
             diario::Concludi(percorso);
         return Fallito(motivo, r);
     }
-    Passo(3);
-    if (!diario::Concludi(percorso) || !p.Chiudi())
-        return Fallito(fileregolare::Motivo(), r);
+    if (!Concludi(p, percorso, r))
+        return r;
     r.esito = Esito::Riuscito;
     return r;
 }
@@ -639,9 +646,8 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             diario::Concludi(percorso);
         return Fallito(motivo, r);
     }
-    Passo(3);
-    if (!diario::Concludi(percorso) || !p.Chiudi())
-        return Fallito(fileregolare::Motivo(), r);
+    if (!Concludi(p, percorso, r))
+        return r;
     r.aggiunte = qint64(daScrivere.size());
     r.esito = Esito::Riuscito;
     return r;

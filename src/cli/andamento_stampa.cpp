@@ -1,6 +1,7 @@
 #include "cli/andamento_cli.h"
 
 #include "base/salvataggio.h"
+#include "cli/stampapdf.h"
 #include "printing/impaginazione.h"
 #include "trend/schermi/grafici.h"
 
@@ -39,12 +40,5 @@ int DisegnaAndamento(const andamento::Figure &f, const QString &causale, const Q
     const bool scritto = png ? SalvaImmagine(grafici::ImmagineMesi(f), file, motivo)
                              : stampa::StampaSuPdf(grafici::Documento(f, causale), file, QDateTime::currentDateTime(),
                                                    &motivo);
-    if (scritto)
-        return 0;
-    if (motivo.isEmpty())
-        std::fprintf(stderr, "finorda-cli: impossibile scrivere %s\n", qPrintable(file));
-    else
-        std::fprintf(stderr, "finorda-cli: impossibile scrivere %s: %s\n", qPrintable(file), qPrintable(motivo));
-    std::fflush(stderr);
-    return 1;
+    return EsitoStampa(scritto, file, motivo);
 }

@@ -11,9 +11,7 @@
 
 #include <cstdio>
 
-namespace {
-
-int Esito(bool scritto, const QString &file, const QString &motivo)
+int EsitoStampa(bool scritto, const QString &file, const QString &motivo)
 {
     if (scritto)
         return 0;
@@ -25,14 +23,13 @@ int Esito(bool scritto, const QString &file, const QString &motivo)
     return 1;
 }
 
-} // namespace
 
 int StampaPdf(const QString &titolo, const QStringList &righe, const QString &file)
 {
     stampa::Documento documento = stampa::ModelloElenco();
     stampa::PreparaElenco(documento, titolo, righe);
     QString motivo;
-    return Esito(stampa::StampaSuPdf(documento, file, QDateTime::currentDateTime(), &motivo), file, motivo);
+    return EsitoStampa(stampa::StampaSuPdf(documento, file, QDateTime::currentDateTime(), &motivo), file, motivo);
 }
 
 int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file)
@@ -42,7 +39,7 @@ int StampaSchedaPdf(const TSchedaMovimento &scheda, const QString &file)
     const bool saldato = schedalogica::ValoreFlag(scheda.Saldato).value_or(false);
     const QDateTime adesso = QDateTime::currentDateTime();
     QString motivo;
-    return Esito(stampa::StampaSuPdf(stampa::DocumentoScheda(scheda, entrata, saldato, adesso), file, adesso, &motivo),
+    return EsitoStampa(stampa::StampaSuPdf(stampa::DocumentoScheda(scheda, entrata, saldato, adesso), file, adesso, &motivo),
                  file, motivo);
 }
 
@@ -50,7 +47,7 @@ int StampaFatturaPdf(const fatturapa::Fattura &fattura, const QString &file)
 {
     const QDateTime adesso = QDateTime::currentDateTime();
     QString motivo;
-    return Esito(stampa::StampaSuPdf(stampa::DocumentoFattura(vistafattura::DaFattura(fattura), adesso), file, adesso,
+    return EsitoStampa(stampa::StampaSuPdf(stampa::DocumentoFattura(vistafattura::DaFattura(fattura), adesso), file, adesso,
                                      &motivo),
                  file, motivo);
 }
