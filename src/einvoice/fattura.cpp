@@ -91,46 +91,39 @@ void IdFiscale(const Albero &a, int id, Soggetto &s)
     s.idCodice = a.Testo(id, u"IdCodice").toUpper();
 }
 
+// A party from the node of its identifiers (`ids`: IdFiscaleIVA,
+// CodiceFiscale), the node of its name's fields and the node holding its
+// Sede; `ruolo` names it when it has no identifier.
+Soggetto SoggettoDa(const Albero &a, int ids, int anagrafica, int sede, const QString &ruolo, Soggetto s = {})
+{
+    IdFiscale(a, a.Figlio(ids, u"IdFiscaleIVA"), s);
+    s.codiceFiscale = a.Testo(ids, u"CodiceFiscale").toUpper();
+    Anagrafica(a, anagrafica, s);
+    Sede(a, a.Figlio(sede, u"Sede"), s);
+    if (s.Identificativo().isEmpty())
+        throw SenzaIdentificativo(ruolo);
+    return s;
+}
+
 // An ordinary invoice's party: its own identifying data, never those of a
 // fiscal representative.
 Soggetto SoggettoOrdinario(const Albero &a, int soggetto, const QString &nome)
 {
     Soggetto s;
-    const int dati = NodoRichiesto(a, soggetto, QStringLiteral("DatiAnagrafici"));
-    IdFiscale(a, a.Figlio(dati, u"IdFiscaleIVA"), s);
-    s.codiceFiscale = a.Testo(dati, u"CodiceFiscale").toUpper();
-    Anagrafica(a, a.Figlio(dati, u"Anagrafica"), s);
-    Sede(a, a.Figlio(soggetto, u"Sede"), s);
     s.email = a.Testo(soggetto, u"Contatti/Email");
-    if (s.Identificativo().isEmpty())
-        throw SenzaIdentificativo(nome);
-    return s;
+    const int dati = NodoRichiesto(a, soggetto, QStringLiteral("DatiAnagrafici"));
+    return SoggettoDa(a, dati, a.Figlio(dati, u"Anagrafica"), soggetto, nome, std::move(s));
 }
 
 Soggetto CedenteSemplificato(const Albero &a, int c)
 {
-    Soggetto s;
-    IdFiscale(a, a.Figlio(c, u"IdFiscaleIVA"), s);
-    s.codiceFiscale = a.Testo(c, u"CodiceFiscale").toUpper();
-    Anagrafica(a, c, s);
-    Sede(a, a.Figlio(c, u"Sede"), s);
-    if (s.Identificativo().isEmpty())
-        throw SenzaIdentificativo(QStringLiteral("CedentePrestatore"));
-    return s;
+    return SoggettoDa(a, c, c, c, QStringLiteral("CedentePrestatore"));
 }
 
 Soggetto CessionarioSemplificato(const Albero &a, int c)
 {
-    Soggetto s;
-    const int ids = a.Figlio(c, u"IdentificativiFiscali");
-    IdFiscale(a, a.Figlio(ids, u"IdFiscaleIVA"), s);
-    s.codiceFiscale = a.Testo(ids, u"CodiceFiscale").toUpper();
     const int altri = a.Figlio(c, u"AltriDatiIdentificativi");
-    Anagrafica(a, altri, s);
-    Sede(a, a.Figlio(altri, u"Sede"), s);
-    if (s.Identificativo().isEmpty())
-        throw SenzaIdentificativo(QStringLiteral("CessionarioCommittente"));
-    return s;
+    return SoggettoDa(a, a.Figlio(c, u"IdentificativiFiscali"), altri, altri, QStringLiteral("CessionarioCommittente"));
 }
 
 // Each ScontoMaggiorazione of an element: "SC 10.00%" or "MG 5.00" (its per cent, else its amount).
