@@ -4,6 +4,7 @@
 #include "archive/archivio.h"
 #include "register/allegati.h"
 #include "register/schermi/frmallegacartella.h"
+#include "../einvoice/fatturediprova.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -328,6 +329,25 @@ private slots:
         // Apri hands the copy to the desktop.
         QTest::mouseClick(f->btnApri02, Qt::LeftButton);
         QCOMPARE(b->shell.aperti, QStringList{'"' + Allegati() + "/Fattura 12.pdf\""});
+    }
+
+    // An electronic invoice attached is shown as a person reads it (the
+    // program's own view); any other file, an XML that is no invoice among
+    // them, goes to the system.
+    void anInvoiceAttachedOpensItsView()
+    {
+        auto f = Dialogo();
+        QVERIFY(QDir().mkpath(Allegati()));
+        QVERIFY(prova::Scrivi(Allegati() + "/fattura 7.xml", prova::Utf8(prova::Fattura{})));
+        QVERIFY(prova::Scrivi(Allegati() + "/dati.xml", "<dati><nulla/></dati>"));
+        f->txtFile01->setText("fattura 7.xml");
+        f->txtFile02->setText("dati.xml");
+        QTest::mouseClick(f->btnApri01, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmFattura"});
+        QVERIFY(b->shell.aperti.isEmpty());
+        QTest::mouseClick(f->btnApri02, Qt::LeftButton);
+        QCOMPARE(b->dialoghi.modali, QStringList{"frmFattura"});
+        QCOMPARE(b->shell.aperti, QStringList{'"' + Allegati() + "/dati.xml\""});
     }
 
     // The system's open-file dialog with the attachments' filter: one entry,
