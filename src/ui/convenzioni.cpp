@@ -363,6 +363,12 @@ QWidget *Evidenziazione(QWidget *controllo)
     eff->stackUnder(controllo);
     eff->hide();
     SuFuoco(controllo, [eff](bool dentro) { eff->setVisible(dentro); });
+    // The frame follows its control where a screen that grows moves it.
+    Installa(controllo, [eff, controllo](QObject *, QEvent *e) {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
+            eff->setGeometry(controllo->geometry().adjusted(-4, -4, 4, 4));
+        return false;
+    });
     return eff;
 }
 

@@ -98,6 +98,15 @@ private slots:
         QVERIFY(frm.cmdImporta->isEnabled());
         QVERIFY(!QFileInfo::exists(Archivio()));
 
+        // Return on the list, in the fields or after a click elsewhere imports
+        // nothing: only Importa does.
+        frm.grdAnteprima->setFocus();
+        QTest::keyClick(frm.grdAnteprima, Qt::Key_Return);
+        QTest::keyClick(frm.txtPreavviso, Qt::Key_Return);
+        QVERIFY(!frm.cmdImporta->isDefault() && !frm.cmdImporta->autoDefault());
+        QVERIFY(!QFileInfo::exists(Archivio()));
+        QCOMPARE(frm.result(), int(QDialog::Rejected));
+
         frm.txtCategoria->setText("Fornitori");
         frm.txtPreavviso->setText("10");
         QTest::mouseClick(frm.cmdImporta, Qt::LeftButton);

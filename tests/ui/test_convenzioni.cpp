@@ -106,6 +106,21 @@ private slots:
         QVERIFY(!scansione::Fermabile::Fermata());
     }
 
+    // The focus frame of a field follows the field where the screen moves or
+    // widens it (a screen that grows with its window).
+    void focusFrameFollowsItsField()
+    {
+        QWidget finestra;
+        auto *campo = new QLineEdit(&finestra);
+        campo->setObjectName("txtCategoria");
+        campo->setGeometry(20, 30, 100, 24);
+        QWidget *cornice = convenzioni::Evidenziazione(campo);
+        finestra.show();
+        QCOMPARE(cornice->geometry(), QRect(16, 26, 108, 32));
+        campo->setGeometry(20, 130, 160, 24);
+        QCOMPARE(cornice->geometry(), QRect(16, 126, 168, 32));
+    }
+
     void cardDestroyedWithTheFocusInTheAmount()
     {
         auto *card = new TfrmMovimenti(b->app->servizi(), b->schermi());

@@ -1,4 +1,5 @@
 #include "app/schermi/frmstrumenti.h"
+#include "settings/impostazioni.h"
 
 #include "app/schermi/frmanno.h"
 #include "ui/accessibilita.h"
@@ -172,6 +173,11 @@ void TfrmStrumenti::imgEstrattoClick()
 
 void TfrmStrumenti::imgIvaClick()
 {
+    // The firm's data first: without them no year is worth asking.
+    if (!impostazioni::LeggiDitta(m_servizi.cartella).Impostata()) {
+        MostraIva(m_servizi, this, 0);
+        return;
+    }
     if (const auto anno = ChiediAnno())
         MostraIva(m_servizi, this, anno->toInt());
 }

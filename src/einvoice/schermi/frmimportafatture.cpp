@@ -117,6 +117,9 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
         {cmdVisualizza, QStringLiteral("Mostra la fattura della riga scelta come si legge: righe, IVA, totale, pagamenti.")},
     });
     m_basso = {lblCategoria, txtCategoria, lblPreavviso, txtPreavviso, lblRiepilogo, cmdImporta, cmdAnnulla, cmdVisualizza};
+    // Return goes to the field or the list it is pressed in: never an import
+    // the user did not press.
+    NessunPredefinito(this);
 
     const impostazioni::SceltaImportazione scelta = impostazioni::LeggiScelta(m_servizi.cartella);
     txtCategoria->setText(scelta.categoria);
