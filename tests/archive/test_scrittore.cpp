@@ -638,7 +638,9 @@ private slots:
         const QString p = d.filePath("2025.eur");
         const QString blocco = archivio::FileBlocco(p);
         const std::vector<TSchedaMovimento> una{Scheda("una")};
-        QVERIFY(ScriviFile(blocco, "UFFICIO-2\n4242\nfinorda\nanna\n2026-12-13T10:42:00\n"));
+        // Written today at 10:42 (the message names the day only for another day).
+        QVERIFY(ScriviFile(blocco, "UFFICIO-2\n4242\nfinorda\nanna\n"
+                                       + QDate::currentDate().toString(Qt::ISODate).toLatin1() + "T10:42:00\n"));
         archivio::Risultato r = archivio::Aggiungi(p, una, {}, nullptr, 200);
         QCOMPARE(r.esito, archivio::Esito::Occupato);
         QCOMPARE(r.motivo, QString("L'archivio 2025 \u00E8 in uso da UFFICIO-2 dalle 10:42: riprovare tra qualche istante."));
