@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QProgressDialog>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -46,7 +47,11 @@ std::optional<T> Esegui(QWidget *padre, const QString &testo, F &&lavoro)
     if (annullata)
         fermo->store(true);
     T r = f.Prendi();
-    QGuiApplication::restoreOverrideCursor();
+    // The pointer stays busy while the caller lays out what was read (a
+    // list of hundreds of thousands of lines): given back once the event
+    // being handled is over.
+    d.hide();
+    QTimer::singleShot(0, [] { QGuiApplication::restoreOverrideCursor(); });
     if (annullata)
         return std::nullopt;
     return r;

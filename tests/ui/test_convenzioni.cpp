@@ -4,6 +4,7 @@
 #include "ui/convenzioni.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QTimer>
@@ -104,6 +105,8 @@ private slots:
         QVERIFY(!fermata);
         QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!scansione::Fermabile::Fermata());
+        // The busy pointer is given back once the event being handled is over.
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
     }
 
     // The focus frame of a field follows the field where the screen moves or
