@@ -197,7 +197,7 @@ class Ordinamento
 public:
     static constexpr size_t kParole = 4;          // words of eight characters per round
     static constexpr size_t kPerGiro = 8 * kParole;
-    static constexpr size_t kParoleInizio = 8;    // the first 64 characters, ranked once
+    static constexpr size_t kParoleInizio = 12;   // the first 96 characters, ranked once
 
     struct Voce {
         quint64 chiave[kParole];
