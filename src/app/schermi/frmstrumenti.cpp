@@ -1,5 +1,4 @@
 #include "app/schermi/frmstrumenti.h"
-#include "settings/impostazioni.h"
 
 #include "app/schermi/frmanno.h"
 #include "ui/accessibilita.h"
@@ -174,10 +173,8 @@ void TfrmStrumenti::imgEstrattoClick()
 void TfrmStrumenti::imgIvaClick()
 {
     // The firm's data first: without them no year is worth asking.
-    if (!impostazioni::LeggiDitta(m_servizi.cartella).Impostata()) {
-        MostraIva(m_servizi, this, 0);
+    if (!DittaPerIva(m_servizi, this))
         return;
-    }
     if (const auto anno = ChiediAnno())
         MostraIva(m_servizi, this, anno->toInt());
 }

@@ -57,14 +57,20 @@ void Riempi(QStandardItemModel *m, const vistafattura::Sezione &s)
 
 } // namespace
 
-void MostraIva(Servizi &servizi, QWidget *padre, int anno)
+bool DittaPerIva(Servizi &servizi, QWidget *padre)
 {
     // Sales and purchases are told apart by the firm's identifiers.
-    if (!impostazioni::LeggiDitta(servizi.cartella).Impostata()) {
-        servizi.dialoghi->Avviso(padre, QStringLiteral("Attenzione: per i registri IVA \u00E8 necessario indicare prima "
-                                                       "i Dati della ditta (partita IVA o codice fiscale)."));
+    if (impostazioni::LeggiDitta(servizi.cartella).Impostata())
+        return true;
+    servizi.dialoghi->Avviso(padre, QStringLiteral("Attenzione: per i registri IVA \u00E8 necessario indicare prima "
+                                                   "i Dati della ditta (partita IVA o codice fiscale)."));
+    return false;
+}
+
+void MostraIva(Servizi &servizi, QWidget *padre, int anno)
+{
+    if (!DittaPerIva(servizi, padre))
         return;
-    }
     TfrmIva frm(servizi, padre, anno);
     servizi.dialoghi->MostraModale(&frm);
 }

@@ -51,3 +51,6 @@ private:
 
 // The registers of a year asked for, modally.
 void MostraIva(Servizi &servizi, QWidget *padre, int anno);
+// True when the firm's data tell sales from purchases; else the user is told
+// what to fill in first, and false.
+bool DittaPerIva(Servizi &servizi, QWidget *padre);
