@@ -2,25 +2,15 @@
 #include "bank/annoestratti.h"
 #include "bank/nomi.h"
 #include "bank/riconciliazione.h"
-#include "vat/liquidazione.h"
 
 #include "archive/valori.h"
 
-#include "base/xml.h"
 
 #include "base/cp1252.h"
 #include "archive/presa.h"
 #include "archive/scansione.h"
-#include "base/formato.h"
-#include "base/impronte.h"
-#include "base/ini.h"
 #include "base/paralleli.h"
-#include "base/testo.h"
 #include "import/chiavi.h"
-#include "import/raccolta.h"
-#include "import/scrittura.h"
-#include "register/schedalogica.h"
-#include "settings/impostazioni.h"
 
 #include <QRegularExpression>
 #include <QSet>

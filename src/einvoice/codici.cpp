@@ -1,22 +1,9 @@
 // The code tables of electronic invoices (payment methods, kinds of
 // document) and their amounts in cents.
 #include "einvoice/importazione.h"
-#include "archive/valori.h"
-
-#include "archive/presa.h"
-#include "archive/scrittore.h"
 
 
-#include "base/cp1252.h"
-#include "archive/scansione.h"
-#include "base/fileregolare.h"
-#include "base/formato.h"
-#include "base/paralleli.h"
-#include "archive/archivio.h"
-#include "einvoice/firma.h"
-#include "register/importo.h"
-#include "register/schedalogica.h"
-#include "register/schedearchivio.h"
+
 
 #include <QDate>
 #include <QDateTime>
