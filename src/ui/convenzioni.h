@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QLineEdit;
 class QPushButton;
@@ -178,6 +179,15 @@ private:
 
 // The guide's button of a screen: "imgGuida", its picture and its tooltip.
 ImmagineComando *PulsanteGuida(QWidget *padre, const QRect &r);
+
+// Each button's click calls its handler on the screen, in the order given
+// (the handlers take no argument; a dialog's accept or reject serve as well).
+template <class Schermo>
+void AlClic(Schermo *schermo, std::initializer_list<std::pair<QAbstractButton *, void (Schermo::*)()>> voci)
+{
+    for (const auto &[pulsante, gestore] : voci)
+        QObject::connect(pulsante, &QAbstractButton::clicked, schermo, gestore);
+}
 
 // A picture that decorates and does not react.
 class Immagine : public QWidget

@@ -39,8 +39,7 @@ void SchermoConCollegamento::CollegaIcona(ImmagineComando *icona)
     connect(lnkWeb, &Collegamento::cliccato, this, &SchermoConCollegamento::lnkWebClick);
     connect(icona, &QAbstractButton::pressed, this, &SchermoConCollegamento::lnkWebMouseDown);
     connect(icona, &QAbstractButton::released, this, &SchermoConCollegamento::lnkWebMouseUp);
-    connect(icona, &QAbstractButton::clicked, this, &SchermoConCollegamento::lnkWebClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &SchermoConCollegamento::btnChiudiClick);
+    AlClic(this, {{icona, &SchermoConCollegamento::lnkWebClick}, {btnChiudi, &SchermoConCollegamento::btnChiudiClick}});
     // For screen readers the icon is its link.
     icona->setAccessibleName(lnkWeb->text());
     icona->setAccessibleDescription(QStringLiteral("Apre il collegamento ") + lnkWeb->text());

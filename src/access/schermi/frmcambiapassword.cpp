@@ -68,8 +68,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(Servizi &servizi, Schermi &schermi)
         connect(t, &QLineEdit::textChanged, this, &TfrmCambiaPassword::AggiornaOK);
         SuTastoRilasciato(t, [this](QKeyEvent *) { AggiornaOK(); });
     }
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdOKClick);
-    connect(cmdEsci, &QPushButton::clicked, this, &TfrmCambiaPassword::cmdEsciClick);
+    AlClic(this, {{cmdOK, &TfrmCambiaPassword::cmdOKClick}, {cmdEsci, &TfrmCambiaPassword::cmdEsciClick}});
     accessibilita::Prepara(this);
 }
 

@@ -57,9 +57,8 @@ TfrmPassword::TfrmPassword(Servizi &servizi, Schermi &schermi) : SchermoDurevole
         }
         return false;
     });
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
-    connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
-    connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+    AlClic(this, {{cmdOK, &TfrmPassword::cmdOKClick}, {cmdEsci, &TfrmPassword::cmdEsciClick},
+                  {btnCambiaPassword, &TfrmPassword::btnCambiaPasswordClick}});
     accessibilita::Prepara(this);
 }
 

@@ -50,8 +50,7 @@ TfrmAnno::TfrmAnno(Servizi &servizi, QWidget *padre, const QString &proposto) : 
     btnOK->setDefault(true);
     cmbAnno->setAccessibleName(QStringLiteral("Anno dell'archivio"));
     cmbAnno->setAccessibleDescription(lblEsistenti->text());
-    connect(btnOK, &QPushButton::clicked, this, &TfrmAnno::btnOKClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAnno::btnAnnullaClick);
+    AlClic(this, {{btnOK, &TfrmAnno::btnOKClick}, {btnAnnulla, &TfrmAnno::btnAnnullaClick}});
     accessibilita::Prepara(this);
     cmbAnno->setFocus();
     cmbAnno->lineEdit()->selectAll();

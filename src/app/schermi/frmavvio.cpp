@@ -85,17 +85,12 @@ TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servi
     btnStrumenti->setToolTip(imgStrumenti->toolTip());
     imgSito->setToolTip(QStringLiteral("Sito di ") + produttore::kNome);
 
-    connect(imgRegistro, &QAbstractButton::clicked, this, &TfrmAvvio::imgRegistroClick);
-    connect(btnRegistro, &QAbstractButton::clicked, this, &TfrmAvvio::imgRegistroClick);
-    connect(imgPrimanota, &QAbstractButton::clicked, this, &TfrmAvvio::imgPrimanotaClick);
-    connect(btnPrimanota, &QAbstractButton::clicked, this, &TfrmAvvio::imgPrimanotaClick);
-    connect(imgStrumenti, &QAbstractButton::clicked, this, &TfrmAvvio::imgStrumentiClick);
-    connect(btnStrumenti, &QAbstractButton::clicked, this, &TfrmAvvio::imgStrumentiClick);
-    connect(imgInfo, &QAbstractButton::clicked, this, &TfrmAvvio::imgInfoClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAvvio::imgGuidaClick);
-    connect(imgCopyright, &QAbstractButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
-    connect(imgSito, &QAbstractButton::clicked, this, &TfrmAvvio::imgSitoClick);
-    connect(imgEsci, &QAbstractButton::clicked, this, &TfrmAvvio::imgEsciClick);
+    AlClic(this, {{imgRegistro, &TfrmAvvio::imgRegistroClick}, {btnRegistro, &TfrmAvvio::imgRegistroClick},
+                  {imgPrimanota, &TfrmAvvio::imgPrimanotaClick}, {btnPrimanota, &TfrmAvvio::imgPrimanotaClick},
+                  {imgStrumenti, &TfrmAvvio::imgStrumentiClick}, {btnStrumenti, &TfrmAvvio::imgStrumentiClick},
+                  {imgInfo, &TfrmAvvio::imgInfoClick}, {imgGuida, &TfrmAvvio::imgGuidaClick},
+                  {imgCopyright, &TfrmAvvio::imgCopyrightClick}, {imgSito, &TfrmAvvio::imgSitoClick},
+                  {imgEsci, &TfrmAvvio::imgEsciClick}});
     accessibilita::Prepara(this);
 }
 

@@ -84,8 +84,7 @@ TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     imgEsci = new ImmagineComando(m_pannello, QStringLiteral("imgEsci"), QStringLiteral(":/img/esci.svg"),
                                   QRect(852, 572, 48, 48));
     imgEsci->setToolTip(QStringLiteral("Torna al menu iniziale"));
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmStrumenti::imgGuidaClick);
-    connect(imgEsci, &QAbstractButton::clicked, this, &TfrmStrumenti::imgEsciClick);
+    AlClic(this, {{imgGuida, &TfrmStrumenti::imgGuidaClick}, {imgEsci, &TfrmStrumenti::imgEsciClick}});
     accessibilita::Prepara(this);
 }
 

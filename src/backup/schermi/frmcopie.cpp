@@ -75,15 +75,11 @@ TfrmCopie::TfrmCopie(Servizi &servizi, QWidget *padre)
     NessunPredefinito(this);
     btnChiudi->setFont(testo);
 
-    connect(cmdCopia, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaClick);
-    connect(cmdCopiaIn, &QAbstractButton::clicked, this, &TfrmCopie::cmdCopiaInClick);
-    connect(cmdRipristina, &QAbstractButton::clicked, this, &TfrmCopie::cmdRipristinaClick);
-    connect(cmdVerifica, &QAbstractButton::clicked, this, &TfrmCopie::cmdVerificaClick);
-    connect(cmdElimina, &QAbstractButton::clicked, this, &TfrmCopie::cmdEliminaClick);
-    connect(btnCartella, &QPushButton::clicked, this, &TfrmCopie::btnCartellaClick);
-    connect(btnCartellaCopie, &QPushButton::clicked, this, &TfrmCopie::btnCartellaCopieClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmCopie::imgGuidaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    AlClic(this, {{cmdCopia, &TfrmCopie::cmdCopiaClick}, {cmdCopiaIn, &TfrmCopie::cmdCopiaInClick},
+                  {cmdRipristina, &TfrmCopie::cmdRipristinaClick}, {cmdVerifica, &TfrmCopie::cmdVerificaClick},
+                  {cmdElimina, &TfrmCopie::cmdEliminaClick}, {btnCartella, &TfrmCopie::btnCartellaClick},
+                  {btnCartellaCopie, &TfrmCopie::btnCartellaCopieClick}, {imgGuida, &TfrmCopie::imgGuidaClick},
+                  {btnChiudi, &QDialog::accept}});
     Elenca(m_cartella);
 }
 

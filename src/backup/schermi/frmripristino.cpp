@@ -61,8 +61,7 @@ TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : 
         b->setFont(testo);
         b->setAutoDefault(true);
     }
-    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnRipristina, &QPushButton::clicked, this, &QDialog::accept);
+    AlClic(this, {{btnAnnulla, &QDialog::reject}, {btnRipristina, &QDialog::accept}});
     accessibilita::Prepara(this);
 }
 

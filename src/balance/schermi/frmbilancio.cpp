@@ -104,9 +104,8 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     setTabOrder(btnStampa, btnEsci);
 
     CollegaRicerca();
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmBilancio::btnStampaClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBilancio::imgGuidaClick);
-    connect(btnEsci, &QPushButton::clicked, this, &TfrmBilancio::btnEsciClick);
+    AlClic(this, {{btnStampa, &TfrmBilancio::btnStampaClick}, {imgGuida, &TfrmBilancio::imgGuidaClick},
+                  {btnEsci, &TfrmBilancio::btnEsciClick}});
     txtTrova->setAccessibleName(QStringLiteral("Trova nell'elenco"));
     accessibilita::Prepara(this);
 }

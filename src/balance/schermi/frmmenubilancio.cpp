@@ -191,8 +191,7 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     SuFuoco(txtMeseInizio, [this](bool dentro) { if (!dentro) txtMeseExit(txtMeseInizio); });
     SuFuoco(txtMeseFine, [this](bool dentro) { if (!dentro) txtMeseExit(txtMeseFine); });
     connect(btnVisualizza, &QPushButton::pressed, this, &TfrmMenuBilancio::btnVisualizzaMouseDown);
-    connect(btnVisualizza, &QPushButton::clicked, this, &TfrmMenuBilancio::btnVisualizzaClick);
-    connect(btnEsci, &QPushButton::clicked, this, &TfrmMenuBilancio::btnEsciClick);
+    AlClic(this, {{btnVisualizza, &TfrmMenuBilancio::btnVisualizzaClick}, {btnEsci, &TfrmMenuBilancio::btnEsciClick}});
     accessibilita::Prepara(this);
 }
 

@@ -138,16 +138,13 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     });
     lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file degli estratti conto."));
 
-    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdGuidaClick);
-    connect(cmdSvuota, &QAbstractButton::clicked, this, &TfrmEstrattoConto::cmdSvuotaClick);
+    AlClic(this, {{cmdGuida, &TfrmEstrattoConto::cmdGuidaClick}, {cmdSvuota, &TfrmEstrattoConto::cmdSvuotaClick}});
     connect(grdEstratto->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmEstrattoConto::grdEstrattoSelectionChanged);
     connect(m_modello, &QAbstractItemModel::modelReset, this, &TfrmEstrattoConto::grdEstrattoSelectionChanged);
-    connect(cmdAccetta, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAccettaClick);
-    connect(cmdNuova, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdNuovaClick);
-    connect(cmdEscludi, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdEscludiClick);
-    connect(cmdColonne, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdColonneClick);
-    connect(cmdProssima, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdProssimaClick);
+    AlClic(this, {{cmdAccetta, &TfrmEstrattoConto::cmdAccettaClick}, {cmdNuova, &TfrmEstrattoConto::cmdNuovaClick},
+                  {cmdEscludi, &TfrmEstrattoConto::cmdEscludiClick}, {cmdColonne, &TfrmEstrattoConto::cmdColonneClick},
+                  {cmdProssima, &TfrmEstrattoConto::cmdProssimaClick}});
     // A profile changed reads the files again; the focus passing through
     // the field does not, and choices made on the lines are not lost
     // without a question.
@@ -163,8 +160,8 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     // Return goes to the field or the list it is pressed in, never to a
     // button far from it.
     NessunPredefinito(this);
-    connect(cmdRegistra, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdRegistraClick);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmEstrattoConto::cmdAnnullaClick);
+    AlClic(this, {{cmdRegistra, &TfrmEstrattoConto::cmdRegistraClick},
+                  {cmdAnnulla, &TfrmEstrattoConto::cmdAnnullaClick}});
     Completa({{cmdSvuota, QStringLiteral("Svuota elenco")}, {cmdGuida, QStringLiteral("Guida")}});
 }
 

@@ -74,8 +74,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         spnDescrizione->setValue(p->descrizione), spnControparte->setValue(p->controparte);
         spnSegno->setValue(p->segno);
     }
-    connect(cmdSalva, &QPushButton::clicked, this, &TfrmProfiloColonne::cmdSalvaClick);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmProfiloColonne::cmdAnnullaClick);
+    AlClic(this, {{cmdSalva, &TfrmProfiloColonne::cmdSalvaClick}, {cmdAnnulla, &TfrmProfiloColonne::cmdAnnullaClick}});
     accessibilita::Prepara(this);
 }
 

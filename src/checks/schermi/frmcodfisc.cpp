@@ -23,8 +23,7 @@ TfrmCodFisc::TfrmCodFisc(Servizi &servizi, QWidget *padre) : QDialog(padre), m_s
     SfondoSfumato(this, QColor(0x2E, 0x8B, 0x57), Qt::white);
     InvioVerso(txtCodFisc, btnControlla);
     connect(txtCodFisc, &QLineEdit::textEdited, this, &TfrmCodFisc::txtCodFiscTyping);
-    connect(btnControlla, &QPushButton::clicked, this, &TfrmCodFisc::btnControllaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmCodFisc::btnChiudiClick);
+    AlClic(this, {{btnControlla, &TfrmCodFisc::btnControllaClick}, {btnChiudi, &TfrmCodFisc::btnChiudiClick}});
     txtCodFisc->setAccessibleName(QStringLiteral("Codice fiscale"));
     accessibilita::Prepara(this);
 }

@@ -23,8 +23,7 @@ TfrmPartitaIva::TfrmPartitaIva(Servizi &servizi, QWidget *padre) : QDialog(padre
     SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
     // Digits only; Enter moves on to Controlla.
     SoloCifre(txtPartitaIva, btnControlla);
-    connect(btnControlla, &QPushButton::clicked, this, &TfrmPartitaIva::btnControllaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmPartitaIva::btnChiudiClick);
+    AlClic(this, {{btnControlla, &TfrmPartitaIva::btnControllaClick}, {btnChiudi, &TfrmPartitaIva::btnChiudiClick}});
     txtPartitaIva->setAccessibleName(QStringLiteral("Partita IVA"));
     accessibilita::Prepara(this);
 }

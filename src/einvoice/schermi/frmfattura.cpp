@@ -88,10 +88,8 @@ TfrmFattura::TfrmFattura(Servizi &servizi, QWidget *padre, const fatturapa::Fatt
     tutto->addWidget(scrPagine, 1);
     tutto->addLayout(comandi);
 
-    connect(cmdStampa, &QPushButton::clicked, this, &TfrmFattura::cmdStampaClick);
-    connect(cmdPdf, &QPushButton::clicked, this, &TfrmFattura::cmdPdfClick);
-    connect(cmdSalvaAllegato, &QPushButton::clicked, this, &TfrmFattura::cmdSalvaAllegatoClick);
-    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    AlClic(this, {{cmdStampa, &TfrmFattura::cmdStampaClick}, {cmdPdf, &TfrmFattura::cmdPdfClick},
+                  {cmdSalvaAllegato, &TfrmFattura::cmdSalvaAllegatoClick}, {cmdChiudi, &QDialog::accept}});
     accessibilita::Prepara(this);
 }
 

@@ -126,12 +126,10 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
     txtPreavviso->setText(scelta.preavviso);
     lblRiepilogo->setText(QStringLiteral("Scegliere o trascinare qui i file delle fatture."));
 
-    connect(cmdSvuota, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdSvuotaClick);
-    connect(cmdDitta, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdDittaClick);
-    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmImportaFatture::cmdGuidaClick);
-    connect(cmdImporta, &QPushButton::clicked, this, &TfrmImportaFatture::cmdImportaClick);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmImportaFatture::cmdAnnullaClick);
-    connect(cmdVisualizza, &QPushButton::clicked, this, &TfrmImportaFatture::cmdVisualizzaClick);
+    AlClic(this, {{cmdSvuota, &TfrmImportaFatture::cmdSvuotaClick}, {cmdDitta, &TfrmImportaFatture::cmdDittaClick},
+                  {cmdGuida, &TfrmImportaFatture::cmdGuidaClick}, {cmdImporta, &TfrmImportaFatture::cmdImportaClick},
+                  {cmdAnnulla, &TfrmImportaFatture::cmdAnnullaClick},
+                  {cmdVisualizza, &TfrmImportaFatture::cmdVisualizzaClick}});
     connect(grdAnteprima->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
         const auto &voci = m_modello->Anteprima().voci;
         cmdVisualizza->setEnabled(i.isValid() && i.row() < int(voci.size()) && voci[size_t(i.row())].file >= 0);

@@ -64,8 +64,7 @@ TfrmImportazione::TfrmImportazione(Servizi &servizi, QWidget *padre, IScegliDaIm
     cmdFile = new ImmagineComando(m_banda, QStringLiteral("cmdFile"), aspetto.immagineFile, aspetto.postoFile);
     cmdCartella = new ImmagineComando(m_banda, QStringLiteral("cmdCartella"), aspetto.immagineCartella,
                                       aspetto.postoCartella);
-    connect(cmdFile, &QAbstractButton::clicked, this, &TfrmImportazione::cmdFileClick);
-    connect(cmdCartella, &QAbstractButton::clicked, this, &TfrmImportazione::cmdCartellaClick);
+    AlClic(this, {{cmdFile, &TfrmImportazione::cmdFileClick}, {cmdCartella, &TfrmImportazione::cmdCartellaClick}});
 }
 
 QTableView *TfrmImportazione::Elenco(const QString &nome, const QRect &r, QAbstractItemModel *modello,

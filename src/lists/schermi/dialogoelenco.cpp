@@ -33,8 +33,7 @@ PannelloRiepilogo *DialogoElenco::Pannello(const QString &nome, const QString &t
     btnStampa = p->btnStampa;
     CollegaRicerca();
     connect(lstRecords, &ListaRighe::doppioClic, this, &DialogoElenco::lstRecordsDblClick);
-    connect(btnStampa, &QPushButton::clicked, this, &DialogoElenco::btnStampaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &DialogoElenco::btnChiudiClick);
+    AlClic(this, {{btnStampa, &DialogoElenco::btnStampaClick}, {btnChiudi, &DialogoElenco::btnChiudiClick}});
     return p;
 }
 

@@ -79,12 +79,9 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 484, 130, 40));
     btnChiudi->setFont(testo);
 
-    connect(btnApri, &QPushButton::clicked, this, &TfrmAvvisi::btnApriClick);
-    connect(btnSaldata, &QPushButton::clicked, this, &TfrmAvvisi::btnSaldataClick);
-    connect(btnRicorda, &QPushButton::clicked, this, &TfrmAvvisi::btnRicordaClick);
-    connect(chkNonMostrare, &QCheckBox::clicked, this, &TfrmAvvisi::chkNonMostrareClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAvvisi::imgGuidaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmAvvisi::btnChiudiClick);
+    AlClic(this, {{btnApri, &TfrmAvvisi::btnApriClick}, {btnSaldata, &TfrmAvvisi::btnSaldataClick},
+                  {btnRicorda, &TfrmAvvisi::btnRicordaClick}, {chkNonMostrare, &TfrmAvvisi::chkNonMostrareClick},
+                  {imgGuida, &TfrmAvvisi::imgGuidaClick}, {btnChiudi, &TfrmAvvisi::btnChiudiClick}});
     connect(lstAvvisi, &QTableView::doubleClicked, this, &TfrmAvvisi::btnApriClick);
     connect(lstAvvisi->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const bool scelta = Selezionata() >= 0;

@@ -75,8 +75,7 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
     btnChiudi = Pulsante(this, QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QRect(750, 546, 130, 40));
     btnChiudi->setFont(testo);
 
-    connect(btnImposta, &QPushButton::clicked, this, &TfrmBudget::btnImpostaClick);
-    connect(btnTogli, &QPushButton::clicked, this, &TfrmBudget::btnTogliClick);
+    AlClic(this, {{btnImposta, &TfrmBudget::btnImpostaClick}, {btnTogli, &TfrmBudget::btnTogliClick}});
     connect(lstBudget, &QTableView::clicked, this, &TfrmBudget::lstBudgetClick);
     connect(lstBudget, &QTableView::doubleClicked, this, &TfrmBudget::lstBudgetDblClick);
     // Return on a row opens it as a double click does; the fields follow the
@@ -87,8 +86,7 @@ TfrmBudget::TfrmBudget(Servizi &servizi, QWidget *padre, const QString &anno,
     connect(txtCategoria, &QLineEdit::returnPressed, this, &TfrmBudget::btnImpostaClick);
     connect(txtImporto, &QLineEdit::returnPressed, this, &TfrmBudget::btnImpostaClick);
     NessunPredefinito({btnImposta, btnTogli, btnChiudi});
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmBudget::imgGuidaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    AlClic(this, {{imgGuida, &TfrmBudget::imgGuidaClick}, {btnChiudi, &QDialog::accept}});
     Aggiorna();
     accessibilita::Nomina(lstBudget, QStringLiteral("Budget per categoria"),
                           QStringLiteral("Previsto, speso, differenza e per cento di ogni categoria"));

@@ -122,11 +122,9 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
     connect(txtFino, &QLineEdit::textChanged, this, &TfrmRipeti::AnteprimaChange);
     connect(optVolte, &QRadioButton::toggled, this, &TfrmRipeti::AnteprimaChange);
     connect(chkLavorativo, &QCheckBox::toggled, this, &TfrmRipeti::AnteprimaChange);
-    connect(btnCrea, &QPushButton::clicked, this, &TfrmRipeti::btnCreaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmRipeti::btnAnnullaClick);
-    connect(btnAggiorna, &QPushButton::clicked, this, &TfrmRipeti::btnAggiornaClick);
-    connect(btnElimina, &QPushButton::clicked, this, &TfrmRipeti::btnEliminaClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmRipeti::imgGuidaClick);
+    AlClic(this, {{btnCrea, &TfrmRipeti::btnCreaClick}, {btnAnnulla, &TfrmRipeti::btnAnnullaClick},
+                  {btnAggiorna, &TfrmRipeti::btnAggiornaClick}, {btnElimina, &TfrmRipeti::btnEliminaClick},
+                  {imgGuida, &TfrmRipeti::imgGuidaClick}});
     // The two choices of the end side by side for the keyboard: Tab reaches
     // the chosen one and then its field, the arrows move between them.
     setTabOrder(cmbOgni, optVolte);

@@ -112,21 +112,20 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
     for (int i = 0; i + 1 < ordine.size(); ++i)
         setTabOrder(ordine[i], ordine[i + 1]);
 
-    connect(btnSfoglia01, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia01Click);
-    connect(btnSfoglia02, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia02Click);
-    connect(btnSfoglia03, &QPushButton::clicked, this, &TfrmAllegaCartella::btnSfoglia03Click);
-    connect(btnApri01, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri01Click);
-    connect(btnApri02, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri02Click);
-    connect(btnApri03, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApri03Click);
-    connect(imgCancella01, &QAbstractButton::clicked, this, &TfrmAllegaCartella::imgCancella01Click);
-    connect(imgCancella02, &QAbstractButton::clicked, this, &TfrmAllegaCartella::imgCancella02Click);
-    connect(imgCancella03, &QAbstractButton::clicked, this, &TfrmAllegaCartella::imgCancella03Click);
+    AlClic(this, {{btnSfoglia01, &TfrmAllegaCartella::btnSfoglia01Click},
+                  {btnSfoglia02, &TfrmAllegaCartella::btnSfoglia02Click},
+                  {btnSfoglia03, &TfrmAllegaCartella::btnSfoglia03Click},
+                  {btnApri01, &TfrmAllegaCartella::btnApri01Click}, {btnApri02, &TfrmAllegaCartella::btnApri02Click},
+                  {btnApri03, &TfrmAllegaCartella::btnApri03Click},
+                  {imgCancella01, &TfrmAllegaCartella::imgCancella01Click},
+                  {imgCancella02, &TfrmAllegaCartella::imgCancella02Click},
+                  {imgCancella03, &TfrmAllegaCartella::imgCancella03Click}});
     // Also when the program sets the name.
     connect(txtFile01, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile01Change);
     connect(txtFile02, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile02Change);
     connect(txtFile03, &QLineEdit::textChanged, this, &TfrmAllegaCartella::txtFile03Change);
-    connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
+    AlClic(this, {{btnApplica, &TfrmAllegaCartella::btnApplicaClick},
+                  {btnAnnulla, &TfrmAllegaCartella::btnAnnullaClick}});
     txtFile01->setFocus();
     accessibilita::Prepara(this);
 }

@@ -41,8 +41,8 @@ TfrmCalendario::TfrmCalendario(Servizi &servizi, QWidget *padre, TfrmMovimenti *
     setTabOrder(calAppuntamenti, btnImportaData);
     setTabOrder(btnImportaData, btnAnnulla);
     calAppuntamenti->setFocus();
-    connect(btnImportaData, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
+    AlClic(this, {{btnImportaData, &TfrmCalendario::btnImportaDataClick},
+                  {btnAnnulla, &TfrmCalendario::btnAnnullaClick}});
     // A double click on a day imports it, as Importa does.
     connect(calAppuntamenti, &QCalendarWidget::activated, this, &TfrmCalendario::btnImportaDataClick);
     accessibilita::Prepara(this);

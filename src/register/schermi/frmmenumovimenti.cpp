@@ -62,9 +62,8 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     lblMemory = EtichettaNascosta(this, QStringLiteral("lblMemory"), QStringLiteral("avvio"));
 
     SoloCifre(txtAnnoPreventivi, btnApriPreventivi);
-    connect(btnApriPreventivi, &QPushButton::clicked, this, &TfrmMenuMovimenti::btnApriPreventiviClick);
-    connect(imgEsci, &QAbstractButton::clicked, this, &TfrmMenuMovimenti::imgEsciClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmMenuMovimenti::imgGuidaClick);
+    AlClic(this, {{btnApriPreventivi, &TfrmMenuMovimenti::btnApriPreventiviClick},
+                  {imgEsci, &TfrmMenuMovimenti::imgEsciClick}, {imgGuida, &TfrmMenuMovimenti::imgGuidaClick}});
     accessibilita::Prepara(this);
 }
 

@@ -327,34 +327,22 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     tastiData(txtDataSca, QStringLiteral("movimenti_scadenza"));
     connect(txtCodFisc, &QLineEdit::textEdited, this, &TfrmMovimenti::txtCodFiscTyping);
     connect(txtEmail, &QLineEdit::textEdited, this, &TfrmMovimenti::txtEmailTyping);
-    connect(optEntrata, &QRadioButton::clicked, this, &TfrmMovimenti::optEntrataClick);
-    connect(optUscita, &QRadioButton::clicked, this, &TfrmMovimenti::optUscitaClick);
-    connect(btnCents, &QPushButton::clicked, this, &TfrmMovimenti::btnCentsClick);
+    AlClic(this, {{optEntrata, &TfrmMovimenti::optEntrataClick}, {optUscita, &TfrmMovimenti::optUscitaClick},
+                  {btnCents, &TfrmMovimenti::btnCentsClick}});
 
     // Commands.
-    connect(cmdNuovo, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdNuovoClick);
-    connect(cmdDuplica, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdDuplicaClick);
-    connect(cmdSalva, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdSalvaClick);
-    connect(cmdPrimo, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdPrimoClick);
-    connect(cmdIndietro, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdIndietroClick);
-    connect(cmdAvanti, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdAvantiClick);
-    connect(cmdUltimo, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdUltimoClick);
-    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdGuidaClick);
-    connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsciClick);
-    connect(impData, &QAbstractButton::clicked, this, &TfrmMovimenti::impDataClick);
-    connect(impDataSca, &QAbstractButton::clicked, this, &TfrmMovimenti::impDataScaClick);
-    connect(sndEmail, &QAbstractButton::clicked, this, &TfrmMovimenti::sndEmailClick);
-    connect(chkCodFisc, &QAbstractButton::clicked, this, &TfrmMovimenti::chkCodFiscClick);
-    connect(chkIva, &QAbstractButton::clicked, this, &TfrmMovimenti::chkIvaClick);
-    connect(cmdIva, &QPushButton::clicked, this, &TfrmMovimenti::cmdIvaClick);
-    connect(cmdFile, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFileClick);
-    connect(cmdStampa, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdStampaClick);
-    connect(cmdTrova, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdTrovaClick);
-    connect(cmdScadenze, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdScadenzeClick);
-    connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEsportaClick);
-    connect(cmdFatture, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdFattureClick);
-    connect(cmdRipeti, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdRipetiClick);
-    connect(cmdEstratto, &QAbstractButton::clicked, this, &TfrmMovimenti::cmdEstrattoClick);
+    AlClic(this, {{cmdNuovo, &TfrmMovimenti::cmdNuovoClick}, {cmdDuplica, &TfrmMovimenti::cmdDuplicaClick},
+                  {cmdSalva, &TfrmMovimenti::cmdSalvaClick}, {cmdPrimo, &TfrmMovimenti::cmdPrimoClick},
+                  {cmdIndietro, &TfrmMovimenti::cmdIndietroClick}, {cmdAvanti, &TfrmMovimenti::cmdAvantiClick},
+                  {cmdUltimo, &TfrmMovimenti::cmdUltimoClick}, {cmdGuida, &TfrmMovimenti::cmdGuidaClick},
+                  {cmdEsci, &TfrmMovimenti::cmdEsciClick}, {impData, &TfrmMovimenti::impDataClick},
+                  {impDataSca, &TfrmMovimenti::impDataScaClick}, {sndEmail, &TfrmMovimenti::sndEmailClick},
+                  {chkCodFisc, &TfrmMovimenti::chkCodFiscClick}, {chkIva, &TfrmMovimenti::chkIvaClick},
+                  {cmdIva, &TfrmMovimenti::cmdIvaClick}, {cmdFile, &TfrmMovimenti::cmdFileClick},
+                  {cmdStampa, &TfrmMovimenti::cmdStampaClick}, {cmdTrova, &TfrmMovimenti::cmdTrovaClick},
+                  {cmdScadenze, &TfrmMovimenti::cmdScadenzeClick}, {cmdEsporta, &TfrmMovimenti::cmdEsportaClick},
+                  {cmdFatture, &TfrmMovimenti::cmdFattureClick}, {cmdRipeti, &TfrmMovimenti::cmdRipetiClick},
+                  {cmdEstratto, &TfrmMovimenti::cmdEstrattoClick}});
 
     // The hint line.
     m_suggerimenti = new RigaSuggerimenti(panInfo);

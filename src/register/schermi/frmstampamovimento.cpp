@@ -32,8 +32,8 @@ TfrmStampaMovimento::TfrmStampaMovimento(Servizi &servizi, TfrmMovimenti *scheda
     btnAnnulla->setAutoDefault(true);
     btnStampa->setAutoDefault(true);
     setTabOrder(btnAnnulla, btnStampa);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaMovimento::btnStampaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaMovimento::btnAnnullaClick);
+    AlClic(this, {{btnStampa, &TfrmStampaMovimento::btnStampaClick},
+                  {btnAnnulla, &TfrmStampaMovimento::btnAnnullaClick}});
     accessibilita::Prepara(this);
 }
 

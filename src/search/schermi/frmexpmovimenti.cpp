@@ -60,10 +60,9 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
                        grdRecords->viewport(), static_cast<QWidget *>(panInfo)})
         m_suggerimenti->Sfondo(w);
 
-    connect(cmdEsporta, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaClick);
-    connect(cmdEsportaXlsx, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsportaXlsxClick);
-    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdGuidaClick);
-    connect(cmdEsci, &QAbstractButton::clicked, this, &TfrmExpMovimenti::cmdEsciClick);
+    AlClic(this, {{cmdEsporta, &TfrmExpMovimenti::cmdEsportaClick},
+                  {cmdEsportaXlsx, &TfrmExpMovimenti::cmdEsportaXlsxClick},
+                  {cmdGuida, &TfrmExpMovimenti::cmdGuidaClick}, {cmdEsci, &TfrmExpMovimenti::cmdEsciClick}});
     // The commands show no caption: named by a word, described by their hint.
     cmdEsporta->setAccessibleName(QStringLiteral("Esporta"));
     cmdGuida->setAccessibleName(QStringLiteral("Guida"));

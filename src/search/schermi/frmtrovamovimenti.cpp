@@ -99,8 +99,7 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
     panContainer->hide();
 
     connect(btnCerca, &QPushButton::pressed, this, &TfrmTrovaMovimenti::btnCercaMouseDown);
-    connect(btnCerca, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnCercaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaMovimenti::btnAnnullaClick);
+    AlClic(this, {{btnCerca, &TfrmTrovaMovimenti::btnCercaClick}, {btnAnnulla, &TfrmTrovaMovimenti::btnAnnullaClick}});
     accessibilita::Prepara(this);
 }
 

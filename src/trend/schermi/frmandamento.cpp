@@ -261,10 +261,8 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     setTabOrder(btnStampa, btnSalva);
     setTabOrder(btnSalva, btnEsci);
 
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmAndamento::btnStampaClick);
-    connect(btnSalva, &QPushButton::clicked, this, &TfrmAndamento::btnSalvaClick);
-    connect(btnEsci, &QPushButton::clicked, this, &TfrmAndamento::btnEsciClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmAndamento::imgGuidaClick);
+    AlClic(this, {{btnStampa, &TfrmAndamento::btnStampaClick}, {btnSalva, &TfrmAndamento::btnSalvaClick},
+                  {btnEsci, &TfrmAndamento::btnEsciClick}, {imgGuida, &TfrmAndamento::imgGuidaClick}});
     accessibilita::Prepara(this);
 }
 

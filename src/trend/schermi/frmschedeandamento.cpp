@@ -120,8 +120,8 @@ TfrmSchedeAndamento::TfrmSchedeAndamento(Servizi &servizi, QWidget *padre, const
     btnScheda->setEnabled(m_modello->rowCount() > 0);
 
     connect(grdSchede, &QAbstractItemView::doubleClicked, this, &TfrmSchedeAndamento::grdSchedeDblClick);
-    connect(btnScheda, &QPushButton::clicked, this, &TfrmSchedeAndamento::btnSchedaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmSchedeAndamento::btnChiudiClick);
+    AlClic(this, {{btnScheda, &TfrmSchedeAndamento::btnSchedaClick},
+                  {btnChiudi, &TfrmSchedeAndamento::btnChiudiClick}});
     // Enter on a line shows its card, as a double click does.
     SuTastoPremuto(grdSchede, [this](QKeyEvent *e) {
         if (!TastoInvio(e))

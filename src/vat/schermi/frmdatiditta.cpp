@@ -95,9 +95,8 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     // Typing starts in the first field.
     txtDenominazione->setFocus();
 
-    connect(cmdSalva, &QPushButton::clicked, this, &TfrmDatiDitta::cmdSalvaClick);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmDatiDitta::cmdAnnullaClick);
-    connect(cmdGuida, &QAbstractButton::clicked, this, &TfrmDatiDitta::cmdGuidaClick);
+    AlClic(this, {{cmdSalva, &TfrmDatiDitta::cmdSalvaClick}, {cmdAnnulla, &TfrmDatiDitta::cmdAnnullaClick},
+                  {cmdGuida, &TfrmDatiDitta::cmdGuidaClick}});
     cmdGuida->setAccessibleName(QStringLiteral("Guida"));
     accessibilita::Prepara(this);
 }

@@ -144,11 +144,9 @@ TfrmIva::TfrmIva(Servizi &servizi, QWidget *padre, int anno) : QDialog(padre), m
         p->setDefault(false);
     }
     connect(cboPeriodo, &QComboBox::currentIndexChanged, this, &TfrmIva::cboPeriodoChange);
-    connect(cmdStampa, &QPushButton::clicked, this, &TfrmIva::cmdStampaClick);
-    connect(cmdPdf, &QPushButton::clicked, this, &TfrmIva::cmdPdfClick);
-    connect(cmdLipe, &QPushButton::clicked, this, &TfrmIva::cmdLipeClick);
-    connect(imgGuida, &QAbstractButton::clicked, this, &TfrmIva::imgGuidaClick);
-    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    AlClic(this, {{cmdStampa, &TfrmIva::cmdStampaClick}, {cmdPdf, &TfrmIva::cmdPdfClick},
+                  {cmdLipe, &TfrmIva::cmdLipeClick}, {imgGuida, &TfrmIva::imgGuidaClick},
+                  {cmdChiudi, &QDialog::accept}});
 
     // The period of today's date when the year is this one, else the first.
     const QDate oggi = servizi.orologio->Oggi();

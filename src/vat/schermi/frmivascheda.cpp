@@ -86,10 +86,8 @@ TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &no
         cboAliquota->setCurrentIndex(0);
         cmdCalcolaClick();
     }
-    connect(cmdCalcola, &QPushButton::clicked, this, &TfrmIvaScheda::cmdCalcolaClick);
-    connect(cmdTogli, &QPushButton::clicked, this, &TfrmIvaScheda::cmdTogliClick);
-    connect(cmdOK, &QPushButton::clicked, this, &TfrmIvaScheda::cmdOKClick);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    AlClic(this, {{cmdCalcola, &TfrmIvaScheda::cmdCalcolaClick}, {cmdTogli, &TfrmIvaScheda::cmdTogliClick},
+                  {cmdOK, &TfrmIvaScheda::cmdOKClick}, {cmdAnnulla, &QDialog::reject}});
     accessibilita::Prepara(this);
 }
 
