@@ -57,14 +57,16 @@ Risultato Fallito(const QString &motivo, Risultato r = {})
 }
 
 // The last step of a change written and synced: the journal closed, the hold
-// given back. False (and `r` a failure with its reason) when either fails.
-bool Concludi(Presa &p, const QString &percorso, Risultato &r)
+// given back; `r` told a success with the cards added, or a failure with its
+// reason when either step fails.
+Risultato Concludi(Presa &p, const QString &percorso, Risultato r, qint64 aggiunte = 0)
 {
     Passo(3);
-    if (diario::Concludi(percorso) && p.Chiudi())
-        return true;
-    r = Fallito(fileregolare::Motivo(), std::move(r));
-    return false;
+    if (!diario::Concludi(percorso) || !p.Chiudi())
+        return Fallito(fileregolare::Motivo(), std::move(r));
+    r.aggiunte = aggiunte;
+    r.esito = Esito::Riuscito;
+    return r;
 }
 
 void Avvisa(Risultato &r, const QString &avviso)
@@ -474,11 +476,7 @@ Risultato AggiungiDentro(const QString &percorso, std::span<const TSchedaMovimen
             togliSeNuovo();
         return Fallito(motivo, r);
     }
-    if (!Concludi(p, percorso, r))
-        return r;
-    r.aggiunte = qint64(daScrivere.size());
-    r.esito = Esito::Riuscito;
-    return r;
+    return Concludi(p, percorso, std::move(r), qint64(daScrivere.size()));
 }
 
 Risultato SovrascriviDentro(const QString &percorso, std::span<const Sostituzione> sostituzioni, int attesaMs,
@@ -531,10 +529,7 @@ Risultato SovrascriviDentro(const QString &percorso, std::span<const Sostituzion
             diario::Concludi(percorso);
         return Fallito(motivo, r);
     }
-    if (!Concludi(p, percorso, r))
-        return r;
-    r.esito = Esito::Riuscito;
-    return r;
+    return Concludi(p, percorso, std::move(r));
 }
 
 } // namespace
@@ -646,11 +641,7 @@ Risultato ScriviEAggiungi(Presa &p, const QString &percorso, qint64 conta, const
             diario::Concludi(percorso);
         return Fallito(motivo, r);
     }
-    if (!Concludi(p, percorso, r))
-        return r;
-    r.aggiunte = qint64(daScrivere.size());
-    r.esito = Esito::Riuscito;
-    return r;
+    return Concludi(p, percorso, std::move(r), qint64(daScrivere.size()));
 }
 
 } // namespace

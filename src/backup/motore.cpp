@@ -427,13 +427,10 @@ bool ScriviCopia(FileCrescente &file, const QList<FileDaCopiare> &elenco, const 
 // computes each member's SHA-256 and compares them with the checksum member;
 // the read-back of a copy just written takes each member's quick sum and the
 // checksum member's text, which the writer compares with its own.
-class Somme
+// Each member is seen as an extraction sees it, then the checksum member.
+class Somme : public Estrazione
 {
 public:
-    virtual ~Somme() = default;
-    virtual void Inizio(const QString &membro, qint64 byte) = 0;
-    virtual bool Dati(const QString &membro, const char *dati, size_t n) = 0;
-    virtual void Fine(const QString &membro) = 0;
     virtual void Manifesto(const QByteArray &testo, const QHash<QString, QByteArray> &voci) = 0;
     // After the last member, the checksum member read: what is wrong, or nothing.
     virtual QString Verdetto() = 0;

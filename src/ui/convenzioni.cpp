@@ -111,6 +111,15 @@ void NessunPredefinito(QWidget *finestra)
     }
 }
 
+QWidget *Riquadro(QWidget *padre, const QString &nome, const QRect &r, const QColor &colore)
+{
+    auto *w = new QWidget(padre);
+    w->setObjectName(nome);
+    w->setGeometry(r);
+    SfondoPieno(w, colore);
+    return w;
+}
+
 void ColoreTesto(QWidget *w, const QColor &colore)
 {
     QPalette p = w->palette();
@@ -498,10 +507,7 @@ QLabel *RigaInformazioni(QWidget *finestra, const QString &testo, const QRect &r
 
 Testata BandaConTitolo(QWidget *finestra, int larghezza, const QString &svg, int larghezzaTitolo)
 {
-    auto *banda = new QWidget(finestra);
-    banda->setObjectName(QStringLiteral("panIcone"));
-    banda->setGeometry(0, 0, larghezza, 76);
-    SfondoPieno(banda, Qt::white);
+    auto *banda = Riquadro(finestra, QStringLiteral("panIcone"), QRect(0, 0, larghezza, 76), Qt::white);
     return {banda, new Immagine(banda, QStringLiteral("imgLogo"), svg, QRect(0, 6, larghezzaTitolo, 64))};
 }
 

@@ -32,6 +32,8 @@ void RegistraSostituti();
 // A window background shading from one colour at the top to another at the bottom.
 void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso);
 void SfondoPieno(QWidget *w, const QColor &colore);
+// A plain box of one colour on `padre`, named and placed.
+QWidget *Riquadro(QWidget *padre, const QString &nome, const QRect &r, const QColor &colore);
 // A read-only grid of the program's look on `modello`: alternating rows of
 // fixed height, no row headers, one line per cell, one stop of the Tab key.
 QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello);

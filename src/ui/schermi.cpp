@@ -1,5 +1,6 @@
 #include "ui/schermi.h"
 
+#include "base/formato.h"
 #include "ui/convenzioni.h"
 
 #include <QCloseEvent>
@@ -9,6 +10,16 @@
 SchermoDurevole::SchermoDurevole(Servizi &servizi, Schermi &schermi, bool massimizzato)
     : m_servizi(servizi), m_schermi(schermi), m_massimizzato(massimizzato)
 {
+}
+
+QWidget *SchermoDurevole::PannelloCentrato(const QString &nome, const QString &titolo, const QColor &colore,
+                                          int larghezza, int altezza)
+{
+    formato::ImpostaFormatiRegionali();
+    setObjectName(nome);
+    setWindowTitle(titolo);
+    convenzioni::SfondoSfumato(this, colore, Qt::white);
+    return convenzioni::PannelloCentrato(this, larghezza, altezza);
 }
 
 void SchermoDurevole::Mostra()

@@ -74,6 +74,11 @@ public:
     void TerminaProgramma();
 
 protected:
+    // The start of a maximised screen: its object name and title, the
+    // background shaded from `colore` to white, the program's date and amount
+    // format; returns the centred panel of the given size that holds the rest.
+    QWidget *PannelloCentrato(const QString &nome, const QString &titolo, const QColor &colore, int larghezza,
+                              int altezza);
     // What the screen does each time it is shown anew; a window that comes
     // back from being minimised keeps what it showed.
     virtual void FormShow() {}

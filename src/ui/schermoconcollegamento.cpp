@@ -61,9 +61,5 @@ QPushButton *SchermoConCollegamento::Chiudi(QWidget *padre, const QRect &r)
 
 QWidget *SchermoConCollegamento::PannelloBianco(QWidget *padre, const QRect &r)
 {
-    auto *w = new QWidget(padre);
-    w->setObjectName(QStringLiteral("panLogo"));
-    w->setGeometry(r);
-    SfondoPieno(w, Qt::white);
-    return w;
+    return Riquadro(padre, QStringLiteral("panLogo"), r, Qt::white);
 }

@@ -53,12 +53,8 @@ private:
 
 TfrmAvvio::TfrmAvvio(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servizi, schermi, true)
 {
-    // The program-wide date and amount format.
-    formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmAvvio"));
-    setWindowTitle(QStringLiteral(" Finorda"));
-    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
-    QWidget *pan = PannelloCentrato(this, 960, 660);
+    QWidget *pan = PannelloCentrato(QStringLiteral("frmAvvio"), QStringLiteral(" Finorda"), QColor(0x46, 0x82, 0xB4),
+                                    960, 660);
 
     imgInfo = new ImmagineComando(pan, QStringLiteral("imgInfo"), QStringLiteral(":/img/info.svg"), QRect(0, 0, 48, 48));
     imgGuida = PulsanteGuida(pan, QRect(912, 0, 48, 48));

@@ -35,10 +35,8 @@ constexpr int kAltezzaPosto = 200;
 
 TfrmStrumenti::TfrmStrumenti(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servizi, schermi, true)
 {
-    setObjectName(QStringLiteral("frmStrumenti"));
-    setWindowTitle(QStringLiteral(" Finorda - Strumenti"));
-    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
-    m_pannello = PannelloCentrato(this, 900, 620);
+    m_pannello = PannelloCentrato(QStringLiteral("frmStrumenti"), QStringLiteral(" Finorda - Strumenti"),
+                                  QColor(0x46, 0x82, 0xB4), 900, 620);
     imgTitolo = new Immagine(m_pannello, QStringLiteral("imgTitolo"), QStringLiteral(":/img/titolo_strumenti.svg"),
                              QRect(200, 10, 500, 80));
     lblSpiega = Etichetta(m_pannello, QStringLiteral("lblSpiega"),

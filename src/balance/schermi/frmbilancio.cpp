@@ -34,14 +34,13 @@ const QColor kRossoScuro(0x8B, 0x00, 0x00);
 } // namespace
 
 TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
-    : DialogoElenco(servizi, interrogazione, ricordata), m_interrogazione(interrogazione)
+    : DialogoElenco(servizi, interrogazione, ricordata, QStringLiteral("frmBilancio"),
+                    QStringLiteral(" Finorda - Primanota e Bilancio")),
+      m_interrogazione(interrogazione)
 {
     // Maximised, its list built once, at its first showing.
     m_centra = false;
     m_ogniVolta = false;
-    formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmBilancio"));
-    setWindowTitle(QStringLiteral(" Finorda - Primanota e Bilancio"));
     setWindowFlags(Qt::Window);
     setWindowState(Qt::WindowMaximized);
     SfondoSfumato(this, QColor(0x2E, 0x8B, 0x57), Qt::white);
@@ -49,10 +48,7 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
 
     const QFont grassetto = Carattere(QStringLiteral("Verdana"), 16, true);
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
-    auto *barra = new QWidget(pan);
-    barra->setObjectName(QStringLiteral("shpTitolo"));
-    barra->setGeometry(0, 0, 1000, 44);
-    SfondoPieno(barra, QColor(0x2F, 0x4F, 0x4F));
+    auto *barra = Riquadro(pan, QStringLiteral("shpTitolo"), QRect(0, 0, 1000, 44), QColor(0x2F, 0x4F, 0x4F));
     lblTipologia = Etichetta(barra, QStringLiteral("lblTipologia"), primanota::kTitoloIniziale,
                              QRect(16, 0, 380, 44), grassetto);
     Colora(lblTipologia, Qt::white);

@@ -45,11 +45,8 @@ QComboBox *ListaAScelta(QWidget *padre, const QString &nome, const QStringList &
 TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     : SchermoDurevole(servizi, schermi, true)
 {
-    formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmMenuBilancio"));
-    setWindowTitle(interrogazione::kDidascalia);
-    SfondoSfumato(this, QColor(0x2E, 0x8B, 0x57), Qt::white);
-    QWidget *pan = PannelloCentrato(this, 900, 620);
+    QWidget *pan = PannelloCentrato(QStringLiteral("frmMenuBilancio"), interrogazione::kDidascalia,
+                                    QColor(0x2E, 0x8B, 0x57), 900, 620);
     new Immagine(pan, QStringLiteral("imgTitolo"), QStringLiteral(":/img/titolo_bilancio.svg"), QRect(200, 10, 500, 80));
     new Immagine(pan, QStringLiteral("imgDecoro"), QStringLiteral(":/img/primanota.svg"), QRect(40, 110, 72, 72));
 

@@ -1,38 +1,25 @@
 #include "checks/schermi/frmcodfisc.h"
 
-#include "ui/accessibilita.h"
-#include "checks/codicefiscale.h"
 #include "base/testo.h"
-#include "checks/schermi/schermocontrollo.h"
+#include "checks/codicefiscale.h"
+#include "ui/accessibilita.h"
 #include "ui/convenzioni.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 using namespace convenzioni;
-using namespace schermocontrollo;
 
-TfrmCodFisc::TfrmCodFisc(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
+TfrmCodFisc::TfrmCodFisc(Servizi &servizi, QWidget *padre) : SchermoControllo(servizi, padre)
 {
     setObjectName(QStringLiteral("frmCodFisc"));
     setWindowTitle(QStringLiteral(" Controllo codice fiscale"));
-    Componi(this, 478, QStringLiteral(":/img/titolo_codfisc.svg"),
-            QStringLiteral("Immettere il codice fiscale e premere il pulsante di controllo."), lblTitolo, txtCodFisc,
-            QStringLiteral("txtCodFisc"), 16, btnControlla, btnChiudi);
-    SfondoSfumato(this, QColor(0x2E, 0x8B, 0x57), Qt::white);
+    Componi(478, QStringLiteral(":/img/titolo_codfisc.svg"),
+            QStringLiteral("Immettere il codice fiscale e premere il pulsante di controllo."), txtCodFisc,
+            QStringLiteral("txtCodFisc"), 16, QColor(0x2E, 0x8B, 0x57));
     InvioVerso(txtCodFisc, btnControlla);
     connect(txtCodFisc, &QLineEdit::textEdited, this, &TfrmCodFisc::txtCodFiscTyping);
-    AlClic(this, {{btnControlla, &TfrmCodFisc::btnControllaClick}, {btnChiudi, &TfrmCodFisc::btnChiudiClick}});
     txtCodFisc->setAccessibleName(QStringLiteral("Codice fiscale"));
     accessibilita::Prepara(this);
-}
-
-void TfrmCodFisc::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    CentraSulloSchermo(this);
-    txtCodFisc->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmCodFisc::txtCodFiscTyping()
@@ -43,7 +30,5 @@ void TfrmCodFisc::txtCodFiscTyping()
 void TfrmCodFisc::btnControllaClick()
 {
     const QString codice = testo::UpperAscii(txtCodFisc->text());
-    MostraVerdetto(this, m_servizi, codicefiscale::Verdetto(codice), codicefiscale::Definitivo(codice), txtCodFisc);
+    MostraVerdetto(codicefiscale::Verdetto(codice), codicefiscale::Definitivo(codice));
 }
-
-void TfrmCodFisc::btnChiudiClick() { close(); }

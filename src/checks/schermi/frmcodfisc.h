@@ -1,32 +1,16 @@
 #pragma once
 // The codice fiscale check.
-#include "ui/servizi.h"
+#include "checks/schermi/schermocontrollo.h"
 
-#include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TfrmCodFisc : public QDialog
+class TfrmCodFisc : public SchermoControllo
 {
     Q_OBJECT
 public:
     TfrmCodFisc(Servizi &servizi, QWidget *padre);
 
-    QLabel *lblTitolo;
-    QLineEdit *txtCodFisc;
-    QPushButton *btnControlla;
-    QPushButton *btnChiudi;
+    QLineEdit *txtCodFisc = nullptr;
 
 public slots:
     void txtCodFiscTyping();
-    void btnControllaClick();
-    void btnChiudiClick();
-
-protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    Servizi &m_servizi;
+    void btnControllaClick() override;
 };

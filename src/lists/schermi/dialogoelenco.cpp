@@ -1,5 +1,6 @@
 #include "lists/schermi/dialogoelenco.h"
 
+#include "base/formato.h"
 #include "base/testo.h"
 #include "lists/schermi/modelloelenco.h"
 #include "lists/schermi/pannelloriepilogo.h"
@@ -11,11 +12,20 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-DialogoElenco::DialogoElenco(Servizi &servizi, QWidget *padre, QString &ricordata, const QString &archivio,
-                             MostraSchedaDi mostra)
+DialogoElenco::DialogoElenco(Servizi &servizi, QWidget *padre, QString &ricordata, const QString &nome,
+                             const QString &titolo, const QString &archivio, MostraSchedaDi mostra)
     : QDialog(padre), m_servizi(servizi), m_ricordata(ricordata), m_archivio(testo::Trimmed(archivio)),
       m_mostra(std::move(mostra))
 {
+    formato::ImpostaFormatiRegionali();
+    setObjectName(nome);
+    setWindowTitle(titolo);
+}
+
+void DialogoElenco::FinestraDelRiepilogo()
+{
+    convenzioni::FinestraFissa(this, 862, 560);
+    convenzioni::SfondoSfumato(this, Qt::black, Qt::white);
 }
 
 PannelloRiepilogo *DialogoElenco::Pannello(const QString &nome, const QString &titolo)

@@ -4,20 +4,12 @@
 // closes, the list built when the screen is shown; and for the screens on the
 // summary panel, the card behind a line brought to the movement card and the
 // list printed with its title.
-#include "lists/elenco.h"
+#include "lists/schermi/pannelloriepilogo.h"
 #include "ui/schermi.h"
-#include "ui/servizi.h"
 
 #include <QDialog>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class Immagine;
-class ListaRighe;
-class PannelloRiepilogo;
 
 class DialogoElenco : public QDialog
 {
@@ -41,9 +33,15 @@ public slots:
     void btnChiudiClick();
 
 protected:
-    // `ricordata` is the remembered search text of the screen's class.
-    DialogoElenco(Servizi &servizi, QWidget *padre, QString &ricordata, const QString &archivio = {},
-                  MostraSchedaDi mostra = {});
+    // `ricordata` is the remembered search text of the screen's class; `nome`
+    // and `titolo` the screen's object name and window title. The program's
+    // date and amount format is set for every list.
+    DialogoElenco(Servizi &servizi, QWidget *padre, QString &ricordata, const QString &nome, const QString &titolo,
+                  const QString &archivio = {}, MostraSchedaDi mostra = {});
+
+    // The fixed window of the screens with the summary panel, shaded from
+    // black to white.
+    void FinestraDelRiepilogo();
 
     // Puts the summary panel on the screen and wires its commands.
     PannelloRiepilogo *Pannello(const QString &nome, const QString &titolo);

@@ -21,10 +21,7 @@ TfrmCalendario::TfrmCalendario(Servizi &servizi, QWidget *padre, TfrmMovimenti *
     FinestraFissa(this, 253, 294);
     lblCampo001 = Etichetta(this, QStringLiteral("lblCampo001"), QStringLiteral("Importare una data:"),
                             QRect(10, 6, 233, 24), Carattere(QStringLiteral("Verdana"), 14, true));
-    auto *fondo = new QWidget(this);
-    fondo->setObjectName(QStringLiteral("panCalendario"));
-    fondo->setGeometry(6, 34, 241, 206);
-    SfondoPieno(fondo, QColor(0xDD, 0xE4, 0xEE));
+    auto *fondo = Riquadro(this, QStringLiteral("panCalendario"), QRect(6, 34, 241, 206), QColor(0xDD, 0xE4, 0xEE));
     calAppuntamenti = new QCalendarWidget(fondo);
     calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
     calAppuntamenti->setGeometry(4, 4, 233, 198);

@@ -20,11 +20,8 @@ using namespace convenzioni;
 TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     : SchermoDurevole(servizi, schermi, true)
 {
-    formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmMenuMovimenti"));
-    setWindowTitle(QStringLiteral(" Finorda - Registro Movimenti"));
-    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
-    QWidget *pan = PannelloCentrato(this, 900, 620);
+    QWidget *pan = PannelloCentrato(QStringLiteral("frmMenuMovimenti"), QStringLiteral(" Finorda - Registro Movimenti"),
+                                    QColor(0x46, 0x82, 0xB4), 900, 620);
 
     new Immagine(pan, QStringLiteral("imgTitolo"), QStringLiteral(":/img/titolo_registro.svg"), QRect(200, 10, 500, 80));
     new Immagine(pan, QStringLiteral("imgLogo01"), QStringLiteral(":/img/logo01.svg"), QRect(110, 220, 120, 120));
@@ -35,10 +32,7 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
                         QRect(100, 110, 700, 50), Carattere(QStringLiteral("Verdana"), 16), Qt::AlignCenter);
     lblInfo->setWordWrap(true);
 
-    auto *riquadro = new QWidget(pan);
-    riquadro->setObjectName(QStringLiteral("shpAnno"));
-    riquadro->setGeometry(280, 190, 340, 190);
-    SfondoPieno(riquadro, QColor(0xD6, 0xE2, 0xEE));
+    auto *riquadro = Riquadro(pan, QStringLiteral("shpAnno"), QRect(280, 190, 340, 190), QColor(0xD6, 0xE2, 0xEE));
     intAnnoPreventivi = Etichetta(riquadro, QStringLiteral("intAnnoPreventivi"), QStringLiteral("Registrazione entrate e uscite:"),
                                   QRect(0, 0, 340, 36), Carattere(QStringLiteral("Verdana"), 15, true), Qt::AlignCenter);
     SfondoPieno(intAnnoPreventivi, Qt::black);

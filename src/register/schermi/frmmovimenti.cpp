@@ -74,14 +74,8 @@ QLabel *Didascalia(QWidget *padre, const QString &nome, const QString &testo, co
 
 QWidget *Sezione(QWidget *padre, const QString &nome, const QRect &r, const QString &immagine)
 {
-    auto *s = new QWidget(padre);
-    s->setObjectName(nome);
-    s->setGeometry(r);
-    SfondoPieno(s, kSezione);
-    auto *fondo = new QWidget(s);
-    fondo->setObjectName(QStringLiteral("bkg") + nome.mid(3));
-    fondo->setGeometry(6, (r.height() - 72) / 2, 72, 72);
-    SfondoPieno(fondo, Qt::white);
+    auto *s = Riquadro(padre, nome, r, kSezione);
+    auto *fondo = Riquadro(s, QStringLiteral("bkg") + nome.mid(3), QRect(6, (r.height() - 72) / 2, 72, 72), Qt::white);
     new Immagine(fondo, QStringLiteral("ico") + nome.mid(3), immagine, QRect(4, 4, 64, 64));
     return s;
 }
@@ -90,11 +84,8 @@ QWidget *Sezione(QWidget *padre, const QString &nome, const QRect &r, const QStr
 
 TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevole(servizi, schermi, true)
 {
-    formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmMovimenti"));
-    setWindowTitle(QStringLiteral(" Finorda - Registro movimenti"));
-    SfondoSfumato(this, QColor(0x46, 0x82, 0xB4), Qt::white);
-    QWidget *pan = PannelloCentrato(this, 995, 692);
+    QWidget *pan = PannelloCentrato(QStringLiteral("frmMovimenti"), QStringLiteral(" Finorda - Registro movimenti"),
+                                    QColor(0x46, 0x82, 0xB4), 995, 692);
 
     // 1. The row of commands, in white boxes.
     struct Gruppo {
@@ -130,10 +121,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     for (int gi = 0; gi < gruppi.size(); ++gi) {
         const Gruppo &g = gruppi[gi];
         const int larghezza = int(g.comandi.size()) * kPasso + 6 + (g.posizione ? kLarghezzaPosizione : 0);
-        auto *box = new QWidget(pan);
-        box->setObjectName(QStringLiteral("shpComandi%1").arg(gi + 1));
-        box->setGeometry(x, 0, larghezza, 60);
-        SfondoPieno(box, Qt::white);
+        auto *box = Riquadro(pan, QStringLiteral("shpComandi%1").arg(gi + 1), QRect(x, 0, larghezza, 60), Qt::white);
         int cx = 5;
         for (int ci = 0; ci < g.comandi.size(); ++ci) {
             if (g.posizione && ci == 2) {

@@ -21,10 +21,7 @@ TfrmStampaMovimento::TfrmStampaMovimento(Servizi &servizi, TfrmMovimenti *scheda
     setWindowTitle(QStringLiteral(" Stampa scheda corrente"));
     FinestraFissa(this, 364, 287);
     SfondoSfumato(this, QColor(0x74, 0x94, 0xB3), Qt::white);
-    shpSfondo = new QWidget(this);
-    shpSfondo->setObjectName(QStringLiteral("shpSfondo"));
-    shpSfondo->setGeometry(92, 24, 180, 160);
-    SfondoPieno(shpSfondo, Qt::white);
+    shpSfondo = Riquadro(this, QStringLiteral("shpSfondo"), QRect(92, 24, 180, 160), Qt::white);
     imgStampante = new Immagine(shpSfondo, QStringLiteral("imgStampante"), QStringLiteral(":/img/stampante.svg"),
                                 QRect(26, 16, 128, 128));
     btnAnnulla = Pulsante(this, QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), QRect(40, 216, 130, 38));

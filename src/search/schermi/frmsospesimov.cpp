@@ -21,13 +21,10 @@ using namespace convenzioni;
 QString TfrmSospesiMov::ricordata;
 
 TfrmSospesiMov::TfrmSospesiMov(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra)
-    : DialogoElenco(servizi, padre, ricordata, archivio, std::move(mostra))
+    : DialogoElenco(servizi, padre, ricordata, QStringLiteral("frmSospesiMov"),
+                    QStringLiteral(" Riepilogo pagamenti in scadenza o scaduti"), archivio, std::move(mostra))
 {
-    formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmSospesiMov"));
-    setWindowTitle(QStringLiteral(" Riepilogo pagamenti in scadenza o scaduti"));
-    FinestraFissa(this, 862, 560);
-    SfondoSfumato(this, Qt::black, Qt::white);
+    FinestraDelRiepilogo();
     Pannello(QStringLiteral("panContainer"), QStringLiteral(":/img/titolo_scadenze.svg"));
     accessibilita::Prepara(this);
 }

@@ -20,13 +20,10 @@ using namespace convenzioni;
 QString TfrmTrovaMovimenti::ricordata;
 
 TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const QString &archivio, MostraSchedaDi mostra)
-    : DialogoElenco(servizi, padre, ricordata, archivio, std::move(mostra))
+    : DialogoElenco(servizi, padre, ricordata, QStringLiteral("frmTrovaMovimenti"),
+                    QStringLiteral(" Trova movimenti in archivio"), archivio, std::move(mostra))
 {
-    formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmTrovaMovimenti"));
-    setWindowTitle(QStringLiteral(" Trova movimenti in archivio"));
-    FinestraFissa(this, 862, 560);
-    SfondoSfumato(this, Qt::black, Qt::white);
+    FinestraDelRiepilogo();
 
     // The filter panel.
     panAvvio = new QWidget(this);
@@ -46,10 +43,7 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
         ColoreTesto(l, Qt::white);
     }
     // A light panel behind the filters and the buttons, as behind the card's sections.
-    auto *sfondo = new QWidget(panAvvio);
-    sfondo->setObjectName(QStringLiteral("shpFiltri"));
-    sfondo->setGeometry(12, 140, 838, 408);
-    SfondoPieno(sfondo, QColor(0xD6, 0xE2, 0xEE));
+    auto *sfondo = Riquadro(panAvvio, QStringLiteral("shpFiltri"), QRect(12, 140, 838, 408), QColor(0xD6, 0xE2, 0xEE));
     std::array<QLineEdit *, 10> campi{};
     for (int i = 0; i < 10; ++i) {
         const int x = 100 + (i % 2) * 340, y = 146 + (i / 2) * 62;

@@ -4,13 +4,6 @@
 
 #include <array>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class Immagine;
-class ListaRighe;
-class PannelloRiepilogo;
-
 class TfrmTrovaMovimenti : public DialogoElenco
 {
     Q_OBJECT

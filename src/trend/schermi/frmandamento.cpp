@@ -110,10 +110,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
 
     const QFont grassetto = Carattere(QStringLiteral("Verdana"), 15, true);
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
-    auto *barra = new QWidget(pan);
-    barra->setObjectName(QStringLiteral("shpTitolo"));
-    barra->setGeometry(0, 0, 1240, 44);
-    SfondoPieno(barra, QColor(0x2F, 0x4F, 0x4F));
+    auto *barra = Riquadro(pan, QStringLiteral("shpTitolo"), QRect(0, 0, 1240, 44), QColor(0x2F, 0x4F, 0x4F));
     new Immagine(barra, QStringLiteral("imgTitolo"), QStringLiteral(":/img/andamento.svg"), QRect(8, 4, 36, 36));
     const QString tipologia = m_richiesta.causale.trimmed().isEmpty() ? QStringLiteral("- - -") : m_richiesta.causale.trimmed();
     lblTitolo = Etichetta(barra, QStringLiteral("lblTitolo"),
@@ -122,10 +119,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     Colora(lblTitolo, Qt::white);
     imgGuida = PulsanteGuida(barra, QRect(1192, 4, 36, 36));
 
-    auto *riga = new QWidget(pan);
-    riga->setObjectName(QStringLiteral("shpTotali"));
-    riga->setGeometry(0, 46, 1240, 34);
-    SfondoPieno(riga, QColor(0xF5, 0xF5, 0xF5));
+    auto *riga = Riquadro(pan, QStringLiteral("shpTotali"), QRect(0, 46, 1240, 34), QColor(0xF5, 0xF5, 0xF5));
     lblIntervallo = Etichetta(pan, QStringLiteral("lblIntervallo"), andamento::TestoIntervallo(m_figure),
                               QRect(8, 48, 330, 30), grassetto);
     Colora(lblIntervallo, kMarrone);
