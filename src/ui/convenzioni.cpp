@@ -68,9 +68,7 @@ void SfondoPieno(QWidget *w, const QColor &colore)
 
 QTableView *Griglia(QWidget *padre, const QString &nome, const QRect &r, QAbstractItemModel *modello)
 {
-    auto *g = new QTableView(padre);
-    g->setObjectName(nome);
-    g->setGeometry(r);
+    auto *g = Nuovo<QTableView>(padre, nome, r);
     g->setModel(modello);
     g->setAlternatingRowColors(true);
     g->verticalHeader()->hide();
@@ -113,11 +111,17 @@ void NessunPredefinito(QWidget *finestra)
 
 QWidget *Riquadro(QWidget *padre, const QString &nome, const QRect &r, const QColor &colore)
 {
-    auto *w = new QWidget(padre);
-    w->setObjectName(nome);
-    w->setGeometry(r);
+    auto *w = Nuovo<QWidget>(padre, nome, r);
     SfondoPieno(w, colore);
     return w;
+}
+
+void FinestraGrigia(QWidget *w, const QString &nome, const QString &titolo, int larghezza, int altezza)
+{
+    w->setObjectName(nome);
+    w->setWindowTitle(titolo);
+    FinestraFissa(w, larghezza, altezza);
+    SfondoPieno(w, QColor(0xEE, 0xED, 0xED));
 }
 
 void ColoreTesto(QWidget *w, const QColor &colore)

@@ -32,6 +32,17 @@ void RegistraSostituti();
 // A window background shading from one colour at the top to another at the bottom.
 void SfondoSfumato(QWidget *w, const QColor &alto, const QColor &basso);
 void SfondoPieno(QWidget *w, const QColor &colore);
+// A control of type T on `padre`, named and placed.
+template <class T>
+T *Nuovo(QWidget *padre, const QString &nome, const QRect &r)
+{
+    auto *c = new T(padre);
+    c->setObjectName(nome);
+    c->setGeometry(r);
+    return c;
+}
+// A fixed window in the light grey of the program's forms, named and titled.
+void FinestraGrigia(QWidget *w, const QString &nome, const QString &titolo, int larghezza, int altezza);
 // A plain box of one colour on `padre`, named and placed.
 QWidget *Riquadro(QWidget *padre, const QString &nome, const QRect &r, const QColor &colore);
 // A read-only grid of the program's look on `modello`: alternating rows of

@@ -23,9 +23,7 @@ TfrmAnno::TfrmAnno(Servizi &servizi, QWidget *padre, const QString &proposto) : 
     const QFont testo = Carattere(QStringLiteral("Verdana"), 13);
     lblAnno = Etichetta(this, QStringLiteral("lblAnno"), QStringLiteral("Anno dell'archivio (quattro cifre):"),
                         QRect(16, 18, 290, 30), testo);
-    cmbAnno = new QComboBox(this);
-    cmbAnno->setObjectName(QStringLiteral("cmbAnno"));
-    cmbAnno->setGeometry(310, 18, 94, 30);
+    cmbAnno = Nuovo<QComboBox>(this, QStringLiteral("cmbAnno"), QRect(310, 18, 94, 30));
     cmbAnno->setFont(Carattere(QStringLiteral("Verdana"), 13, true));
     cmbAnno->setEditable(true);
     cmbAnno->setInsertPolicy(QComboBox::NoInsert);

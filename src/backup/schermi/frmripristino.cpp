@@ -28,9 +28,7 @@ TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : 
                           QStringLiteral("Anni da ripristinare (gli archivi attuali di questi anni saranno sostituiti):"),
                           QRect(20, 76, 460, 44), testo);
     lblSpiega->setWordWrap(true);
-    lstAnni = new QListWidget(this);
-    lstAnni->setObjectName(QStringLiteral("lstAnni"));
-    lstAnni->setGeometry(20, 126, 460, 196);
+    lstAnni = Nuovo<QListWidget>(this, QStringLiteral("lstAnni"), QRect(20, 126, 460, 196));
     lstAnni->setFont(testo);
     lstAnni->setUniformItemSizes(true);
     for (const copie::AnnoInCopia &a : copia.anni) {
@@ -41,9 +39,8 @@ TfrmRipristino::TfrmRipristino(const copie::InfoCopia &copia, QWidget *padre) : 
         voce->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         voce->setCheckState(Qt::Checked);
     }
-    chkTutto = new QCheckBox(QStringLiteral("Tutto: anche documenti allegati, password e impostazioni"), this);
-    chkTutto->setObjectName(QStringLiteral("chkTutto"));
-    chkTutto->setGeometry(20, 330, 460, 28);
+    chkTutto = Nuovo<QCheckBox>(this, QStringLiteral("chkTutto"), QRect(20, 330, 460, 28));
+    chkTutto->setText(QStringLiteral("Tutto: anche documenti allegati, password e impostazioni"));
     chkTutto->setFont(Carattere(QStringLiteral("Verdana"), 11));
     chkTutto->setToolTip(QStringLiteral("Per spostare i dati in un'altra cartella: rimette tutto quello che la copia "
                                         "completa contiene."));

@@ -66,9 +66,7 @@ TfrmBilancio::TfrmBilancio(Servizi &servizi, TfrmMenuBilancio *interrogazione)
     lblRigo02 = Etichetta(pan, QStringLiteral("lblRigo02"),
                           QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa chiave di ricerca, fare di nuovo clic su Trova."),
                           QRect(16, 140, 968, 20), testo);
-    txtTrova = new QLineEdit(pan);
-    txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    txtTrova->setGeometry(16, 168, 600, 32);
+    txtTrova = Nuovo<QLineEdit>(pan, QStringLiteral("txtTrova"), QRect(16, 168, 600, 32));
     txtTrova->setFont(Carattere(QStringLiteral("Verdana"), 16, true));
     btnTrova = Pulsante(pan, QStringLiteral("btnTrova"), QStringLiteral("Trova"), QRect(626, 167, 110, 34));
     lstRecords = new ListaRighe(pan);

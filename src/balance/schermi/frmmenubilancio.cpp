@@ -57,16 +57,12 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
                            QStringLiteral("Indicare l'anno solare di interesse e una causale."), QRect(130, 112, 700, 24), testo);
     titAnno = Etichetta(pan, QStringLiteral("titAnno"), QStringLiteral("Anno:"), QRect(130, 150, 70, 32), titolo,
                         Qt::AlignRight | Qt::AlignVCenter);
-    txtAnno = new QLineEdit(pan);
-    txtAnno->setObjectName(QStringLiteral("txtAnno"));
-    txtAnno->setGeometry(210, 150, 90, 32);
+    txtAnno = Nuovo<QLineEdit>(pan, QStringLiteral("txtAnno"), QRect(210, 150, 90, 32));
     txtAnno->setFont(campo);
     txtAnno->setMaxLength(4);
     titTipologia = Etichetta(pan, QStringLiteral("titTipologia"), QStringLiteral("Causale:"), QRect(320, 150, 100, 32),
                              titolo, Qt::AlignRight | Qt::AlignVCenter);
-    txtTipologia = new QLineEdit(pan);
-    txtTipologia->setObjectName(QStringLiteral("txtTipologia"));
-    txtTipologia->setGeometry(430, 150, 400, 32);
+    txtTipologia = Nuovo<QLineEdit>(pan, QStringLiteral("txtTipologia"), QRect(430, 150, 400, 32));
     txtTipologia->setFont(campo);
     txtTipologia->setMaxLength(250);
     lblCampo02 = Etichetta(pan, QStringLiteral("lblCampo02"),
@@ -106,9 +102,7 @@ TfrmMenuBilancio::TfrmMenuBilancio(Servizi &servizi, Schermi &schermi)
     // A period in one step: this year, last year or a month.
     titPeriodo = Etichetta(pan, QStringLiteral("titPeriodo"), QStringLiteral("Scelta rapida del periodo:"),
                            QRect(130, 446, 300, 30), testo, Qt::AlignRight | Qt::AlignVCenter);
-    cmbPeriodo = new QComboBox(pan);
-    cmbPeriodo->setObjectName(QStringLiteral("cmbPeriodo"));
-    cmbPeriodo->setGeometry(440, 446, 200, 30);
+    cmbPeriodo = Nuovo<QComboBox>(pan, QStringLiteral("cmbPeriodo"), QRect(440, 446, 200, 30));
     cmbPeriodo->setFont(campo);
     cmbPeriodo->addItems(interrogazione::kPeriodi);
     cmbPeriodo->setMaxVisibleItems(14);

@@ -85,9 +85,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
     lblCandidati = Etichetta(this, QStringLiteral("lblCandidati"), QStringLiteral("Scheda da saldare:"),
                              QRect(14, 468, 170, 28), didascalia);
-    cboCandidati = new QComboBox(this);
-    cboCandidati->setObjectName(QStringLiteral("cboCandidati"));
-    cboCandidati->setGeometry(186, 468, 420, 28);
+    cboCandidati = Nuovo<QComboBox>(this, QStringLiteral("cboCandidati"), QRect(186, 468, 420, 28));
     cboCandidati->setFont(Carattere(QStringLiteral("Verdana"), 12));
     cboCandidati->setAccessibleName(lblCandidati->text());
     cmdAccetta = Pulsante(this, QStringLiteral("cmdAccetta"), QStringLiteral("Accetta"), QRect(616, 466, 110, 32));
@@ -97,9 +95,7 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     RigaRiepilogo(QRect(14, 506, 700, 26));
     lblProfilo = Etichetta(this, QStringLiteral("lblProfilo"), QStringLiteral("Profilo di colonne:"),
                            QRect(14, 542, 170, 28), didascalia);
-    txtProfilo = new QLineEdit(this);
-    txtProfilo->setObjectName(QStringLiteral("txtProfilo"));
-    txtProfilo->setGeometry(186, 542, 250, 28);
+    txtProfilo = Nuovo<QLineEdit>(this, QStringLiteral("txtProfilo"), QRect(186, 542, 250, 28));
     txtProfilo->setFont(Carattere(QStringLiteral("Verdana"), 12));
     txtProfilo->setMaxLength(50);
     txtProfilo->setAccessibleName(lblProfilo->text());

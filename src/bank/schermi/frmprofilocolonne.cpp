@@ -15,19 +15,14 @@ using namespace convenzioni;
 TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const QString &nome, const QString &esempio)
     : QDialog(padre), m_servizi(servizi)
 {
-    setObjectName(QStringLiteral("frmProfiloColonne"));
-    setWindowTitle(QStringLiteral("Colonne dell'estratto conto"));
-    FinestraFissa(this, 760, 520);
-    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
+    FinestraGrigia(this, QStringLiteral("frmProfiloColonne"), QStringLiteral("Colonne dell'estratto conto"), 760, 520);
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
     const QFont campo = Carattere(QStringLiteral("Verdana"), 13);
     Etichetta(this, QStringLiteral("lblSpiega"),
               QStringLiteral("Indicare il numero della colonna (1 la prima, 0 nessuna) che contiene ogni dato."),
               QRect(14, 10, 732, 26), Carattere(QStringLiteral("Verdana"), 13));
     Etichetta(this, QStringLiteral("lblNome"), QStringLiteral("Nome del profilo:"), QRect(14, 46, 200, 28), didascalia);
-    txtNome = new QLineEdit(this);
-    txtNome->setObjectName(QStringLiteral("txtNome"));
-    txtNome->setGeometry(220, 46, 300, 28);
+    txtNome = Nuovo<QLineEdit>(this, QStringLiteral("txtNome"), QRect(220, 46, 300, 28));
     txtNome->setFont(campo);
     txtNome->setMaxLength(50);
     txtNome->setText(nome);
@@ -58,9 +53,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
     }
     Etichetta(this, QStringLiteral("lblEsempio"), QStringLiteral("Le prime righe del file:"), QRect(14, 234, 400, 26),
               didascalia);
-    txtEsempio = new QPlainTextEdit(this);
-    txtEsempio->setObjectName(QStringLiteral("txtEsempio"));
-    txtEsempio->setGeometry(14, 262, 732, 200);
+    txtEsempio = Nuovo<QPlainTextEdit>(this, QStringLiteral("txtEsempio"), QRect(14, 262, 732, 200));
     txtEsempio->setReadOnly(true);
     txtEsempio->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtEsempio->setFont(Carattere(QStringLiteral("Courier New"), 12));

@@ -20,9 +20,7 @@ void SchermoControllo::Componi(int larghezza, const QString &immagine, const QSt
     lblTitolo = Etichetta(this, QStringLiteral("lblTitolo"), istruzione, QRect(16, 70, larghezza - 32, 40),
                           Carattere(QStringLiteral("Arial"), 15));
     lblTitolo->setWordWrap(true);
-    campo = new QLineEdit(this);
-    campo->setObjectName(nomeCampo);
-    campo->setGeometry(16, 120, larghezza - 32, 46);
+    campo = Nuovo<QLineEdit>(this, nomeCampo, QRect(16, 120, larghezza - 32, 46));
     campo->setFont(Carattere(QStringLiteral("Courier New"), 27, true));
     campo->setMaxLength(massimo);
     campo->setAlignment(Qt::AlignCenter);

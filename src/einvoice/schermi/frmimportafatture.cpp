@@ -77,14 +77,10 @@ TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegli
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 13, true);
     const QFont campo = Carattere(QStringLiteral("Verdana"), 13);
     QLabel *lblCategoria = Etichetta(this, QStringLiteral("lblCategoria"), QStringLiteral("Categoria:"), QRect(14, 490, 100, 26), didascalia);
-    txtCategoria = new QLineEdit(this);
-    txtCategoria->setObjectName(QStringLiteral("txtCategoria"));
-    txtCategoria->setGeometry(116, 490, 260, 26);
+    txtCategoria = Nuovo<QLineEdit>(this, QStringLiteral("txtCategoria"), QRect(116, 490, 260, 26));
     txtCategoria->setMaxLength(50);
     QLabel *lblPreavviso = Etichetta(this, QStringLiteral("lblPreavviso"), QStringLiteral("Giorni di preavviso:"), QRect(398, 490, 190, 26), didascalia);
-    txtPreavviso = new QLineEdit(this);
-    txtPreavviso->setObjectName(QStringLiteral("txtPreavviso"));
-    txtPreavviso->setGeometry(590, 490, 60, 26);
+    txtPreavviso = Nuovo<QLineEdit>(this, QStringLiteral("txtPreavviso"), QRect(590, 490, 60, 26));
     txtPreavviso->setMaxLength(3);
     for (QLineEdit *t : {txtCategoria, txtPreavviso}) {
         t->setFont(campo);

@@ -64,9 +64,7 @@ PannelloRiepilogo::PannelloRiepilogo(QWidget *padre, const QString &nome, const 
         ColoreTesto(l, Qt::white);
     }
     imgLente = new Immagine(this, QStringLiteral("imgLente"), QStringLiteral(":/img/cmd_trova.svg"), QRect(20, 122, 34, 34));
-    txtTrova = new QLineEdit(this);
-    txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    txtTrova->setGeometry(62, 124, 560, 30);
+    txtTrova = Nuovo<QLineEdit>(this, QStringLiteral("txtTrova"), QRect(62, 124, 560, 30));
     txtTrova->setFont(Carattere(QStringLiteral("Verdana"), 13, true));
     txtTrova->setAccessibleName(QStringLiteral("Trova nell'elenco"));
     btnTrova = Pulsante(this, QStringLiteral("btnTrova"), QStringLiteral("Trova"), QRect(632, 122, 110, 34));

@@ -57,9 +57,7 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
     btnApri = Pulsante(this, QStringLiteral("btnApri"), QStringLiteral("Apri"), QRect(20, 436, 130, 36));
     btnSaldata = Pulsante(this, QStringLiteral("btnSaldata"), QStringLiteral("Segna saldata"), QRect(160, 436, 160, 36));
     btnRicorda = Pulsante(this, QStringLiteral("btnRicorda"), QStringLiteral("Ricorda tra"), QRect(340, 436, 130, 36));
-    spnGiorni = new QSpinBox(this);
-    spnGiorni->setObjectName(QStringLiteral("spnGiorni"));
-    spnGiorni->setGeometry(476, 438, 70, 32);
+    spnGiorni = Nuovo<QSpinBox>(this, QStringLiteral("spnGiorni"), QRect(476, 438, 70, 32));
     spnGiorni->setRange(1, 365);
     spnGiorni->setValue(7);
     spnGiorni->setAccessibleName(QStringLiteral("Giorni"));
@@ -70,9 +68,8 @@ TfrmAvvisi::TfrmAvvisi(Servizi &servizi, QWidget *padre, std::vector<avvisi::Avv
     btnSaldata->setToolTip(QStringLiteral("Segna la scheda come saldata."));
     btnRicorda->setToolTip(QStringLiteral("Non mostra la scheda all'accesso per il numero di giorni indicato."));
 
-    chkNonMostrare = new QCheckBox(QStringLiteral("Non mostrare le scadenze all'accesso"), this);
-    chkNonMostrare->setObjectName(QStringLiteral("chkNonMostrare"));
-    chkNonMostrare->setGeometry(20, 490, 420, 28);
+    chkNonMostrare = Nuovo<QCheckBox>(this, QStringLiteral("chkNonMostrare"), QRect(20, 490, 420, 28));
+    chkNonMostrare->setText(QStringLiteral("Non mostrare le scadenze all'accesso"));
     chkNonMostrare->setFont(testo);
     chkNonMostrare->setChecked(!avvisi::PannelloAttivo(m_servizi.cartella));
     imgGuida = PulsanteGuida(this, QRect(690, 484, 40, 40));

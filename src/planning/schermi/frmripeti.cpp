@@ -45,46 +45,35 @@ TfrmRipeti::TfrmRipeti(Servizi &servizi, QWidget *padre, const QString &anno, qi
                           QRect(20, 52, 600, 44), testo);
 
     lblOgni = Etichetta(this, QStringLiteral("lblOgni"), QStringLiteral("Copia ogni:"), QRect(20, 106, 150, 30), testo);
-    cmbOgni = new QComboBox(this);
-    cmbOgni->setObjectName(QStringLiteral("cmbOgni"));
-    cmbOgni->setGeometry(180, 106, 180, 30);
+    cmbOgni = Nuovo<QComboBox>(this, QStringLiteral("cmbOgni"), QRect(180, 106, 180, 30));
     cmbOgni->setFont(testo);
     for (int mesi : serie::kIntervalli)
         cmbOgni->addItem(mesi == 1 ? QStringLiteral("1 mese") : QStringLiteral("%1 mesi").arg(mesi), mesi);
     cmbOgni->setAccessibleName(QStringLiteral("Copia ogni"));
 
-    optVolte = new QRadioButton(QStringLiteral("Numero di copie:"), this);
-    optVolte->setObjectName(QStringLiteral("optVolte"));
-    optVolte->setGeometry(20, 146, 160, 30);
-    spnVolte = new QSpinBox(this);
-    spnVolte->setObjectName(QStringLiteral("spnVolte"));
-    spnVolte->setGeometry(180, 146, 90, 30);
+    optVolte = Nuovo<QRadioButton>(this, QStringLiteral("optVolte"), QRect(20, 146, 160, 30));
+    optVolte->setText(QStringLiteral("Numero di copie:"));
+    spnVolte = Nuovo<QSpinBox>(this, QStringLiteral("spnVolte"), QRect(180, 146, 90, 30));
     spnVolte->setRange(1, serie::kMassimoCopie);
     spnVolte->setValue(11);
     spnVolte->setAccessibleName(QStringLiteral("Numero di copie"));
-    optFino = new QRadioButton(QStringLiteral("Fino al giorno:"), this);
-    optFino->setObjectName(QStringLiteral("optFino"));
-    optFino->setGeometry(20, 184, 160, 30);
-    txtFino = new QLineEdit(this);
-    txtFino->setObjectName(QStringLiteral("txtFino"));
-    txtFino->setGeometry(180, 184, 130, 30);
+    optFino = Nuovo<QRadioButton>(this, QStringLiteral("optFino"), QRect(20, 184, 160, 30));
+    optFino->setText(QStringLiteral("Fino al giorno:"));
+    txtFino = Nuovo<QLineEdit>(this, QStringLiteral("txtFino"), QRect(180, 184, 130, 30));
     txtFino->setMaxLength(10);
     txtFino->setPlaceholderText(QStringLiteral("gg/mm/aaaa"));
     txtFino->setAccessibleName(QStringLiteral("Fino al giorno"));
     if (const auto d = formato::LeggiData(testo::Trimmed(scheda.Data)))
         txtFino->setText(formato::TestoData(QDate(d->year() + 1, 12, 31)));
     optVolte->setChecked(true);
-    chkLavorativo = new QCheckBox(QStringLiteral("Scadenza di sabato, domenica o festivo: al primo giorno lavorativo"), this);
-    chkLavorativo->setObjectName(QStringLiteral("chkLavorativo"));
-    chkLavorativo->setGeometry(20, 222, 600, 30);
+    chkLavorativo = Nuovo<QCheckBox>(this, QStringLiteral("chkLavorativo"), QRect(20, 222, 600, 30));
+    chkLavorativo->setText(QStringLiteral("Scadenza di sabato, domenica o festivo: al primo giorno lavorativo"));
     for (QWidget *w : std::initializer_list<QWidget *>{optVolte, spnVolte, optFino, txtFino, chkLavorativo})
         w->setFont(testo);
 
     lblAnteprima = Etichetta(this, QStringLiteral("lblAnteprima"), QString(), QRect(20, 260, 600, 26), testo);
     m_anteprima = new QStringListModel(this);
-    lstAnteprima = new QListView(this);
-    lstAnteprima->setObjectName(QStringLiteral("lstAnteprima"));
-    lstAnteprima->setGeometry(20, 290, 600, 200);
+    lstAnteprima = Nuovo<QListView>(this, QStringLiteral("lstAnteprima"), QRect(20, 290, 600, 200));
     lstAnteprima->setModel(m_anteprima);
     lstAnteprima->setUniformItemSizes(true);
     lstAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);

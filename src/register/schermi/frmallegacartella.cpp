@@ -24,9 +24,7 @@ const QColor kGrigio(0x80, 0x80, 0x80);
 
 QLineEdit *CampoAllegato(QWidget *padre, const QString &nome, const QRect &r)
 {
-    auto *t = new QLineEdit(padre);
-    t->setObjectName(nome);
-    t->setGeometry(r);
+    auto *t = Nuovo<QLineEdit>(padre, nome, r);
     t->setFont(Carattere(QStringLiteral("Verdana"), 16, true));
     return t;
 }
@@ -68,9 +66,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(Servizi &servizi, QWidget *padre, TfrmMov
         const Riquadro &r = riquadri[i];
         const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         const QString ordinale = QString::number(i + 1) + QStringLiteral("\u00B0");
-        auto *cornice = new QFrame(this);
-        cornice->setObjectName(QStringLiteral("shpAllegato") + n);
-        cornice->setGeometry(12, 70 + i * 136, 610, 128);
+        auto *cornice = Nuovo<QFrame>(this, QStringLiteral("shpAllegato") + n, QRect(12, 70 + i * 136, 610, 128));
         cornice->setFrameStyle(QFrame::Box | QFrame::Plain);
         QPalette p = cornice->palette();
         p.setColor(QPalette::Window, kRiquadro);

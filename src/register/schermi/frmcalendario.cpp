@@ -22,9 +22,7 @@ TfrmCalendario::TfrmCalendario(Servizi &servizi, QWidget *padre, TfrmMovimenti *
     lblCampo001 = Etichetta(this, QStringLiteral("lblCampo001"), QStringLiteral("Importare una data:"),
                             QRect(10, 6, 233, 24), Carattere(QStringLiteral("Verdana"), 14, true));
     auto *fondo = Riquadro(this, QStringLiteral("panCalendario"), QRect(6, 34, 241, 206), QColor(0xDD, 0xE4, 0xEE));
-    calAppuntamenti = new QCalendarWidget(fondo);
-    calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
-    calAppuntamenti->setGeometry(4, 4, 233, 198);
+    calAppuntamenti = Nuovo<QCalendarWidget>(fondo, QStringLiteral("calAppuntamenti"), QRect(4, 4, 233, 198));
     calAppuntamenti->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     calAppuntamenti->setFirstDayOfWeek(Qt::Monday);
     calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -40,9 +40,7 @@ TfrmMenuMovimenti::TfrmMenuMovimenti(Servizi &servizi, Schermi &schermi)
     titAnnoPreventivi = Etichetta(riquadro, QStringLiteral("titAnnoPreventivi"), QStringLiteral("Anno:"),
                                   QRect(20, 62, 110, 44), Carattere(QStringLiteral("Verdana"), 27, true),
                                   Qt::AlignRight | Qt::AlignVCenter);
-    txtAnnoPreventivi = new QLineEdit(riquadro);
-    txtAnnoPreventivi->setObjectName(QStringLiteral("txtAnnoPreventivi"));
-    txtAnnoPreventivi->setGeometry(145, 62, 120, 44);
+    txtAnnoPreventivi = Nuovo<QLineEdit>(riquadro, QStringLiteral("txtAnnoPreventivi"), QRect(145, 62, 120, 44));
     txtAnnoPreventivi->setAlignment(Qt::AlignCenter);
     txtAnnoPreventivi->setFont(Carattere(QStringLiteral("Verdana"), 19, true));
     txtAnnoPreventivi->setMaxLength(4);

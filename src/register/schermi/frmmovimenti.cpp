@@ -59,9 +59,7 @@ QString ControlloDi(::Campo campo)
 // what the field holds, or `massimo` characters when the card takes fewer.
 QLineEdit *CampoTesto(QWidget *padre, ::Campo campo, const QRect &r, int massimo = 0)
 {
-    auto *t = new QLineEdit(padre);
-    t->setObjectName(ControlloDi(campo));
-    t->setGeometry(r);
+    auto *t = Nuovo<QLineEdit>(padre, ControlloDi(campo), r);
     t->setFont(FontCampo());
     t->setMaxLength(massimo > 0 ? massimo : kCampiScheda[size_t(campo)].capacita);
     return t;
@@ -140,15 +138,11 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     // 2. Movement.
     QWidget *mov = Sezione(pan, QStringLiteral("shpMovimento"), QRect(0, 68, 995, 152), QStringLiteral(":/img/sez_movimento.svg"));
     Didascalia(mov, QStringLiteral("lblTipoMovimento"), QStringLiteral("Tipo movimento:"), QRect(78, 8, 156, 28));
-    auto *panTipo = new QWidget(mov);
-    panTipo->setObjectName(QStringLiteral("panTipoMovimento"));
-    panTipo->setGeometry(240, 6, 230, 32);
-    optEntrata = new QRadioButton(QStringLiteral("Entrata"), panTipo);
-    optEntrata->setObjectName(QStringLiteral("optEntrata"));
-    optEntrata->setGeometry(4, 4, 100, 24);
-    optUscita = new QRadioButton(QStringLiteral("Uscita"), panTipo);
-    optUscita->setObjectName(QStringLiteral("optUscita"));
-    optUscita->setGeometry(114, 4, 100, 24);
+    auto *panTipo = Nuovo<QWidget>(mov, QStringLiteral("panTipoMovimento"), QRect(240, 6, 230, 32));
+    optEntrata = Nuovo<QRadioButton>(panTipo, QStringLiteral("optEntrata"), QRect(4, 4, 100, 24));
+    optEntrata->setText(QStringLiteral("Entrata"));
+    optUscita = Nuovo<QRadioButton>(panTipo, QStringLiteral("optUscita"), QRect(114, 4, 100, 24));
+    optUscita->setText(QStringLiteral("Uscita"));
     for (QRadioButton *o : {optEntrata, optUscita})
         o->setFont(FontCampo());
     optEntrata->setChecked(true);
@@ -171,9 +165,7 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     txtDataSca->setReadOnly(true);
 
     // 3. The amount band.
-    auto *banda = new QWidget(pan);
-    banda->setObjectName(QStringLiteral("shpImporto"));
-    banda->setGeometry(0, 226, 995, 58);
+    auto *banda = Nuovo<QWidget>(pan, QStringLiteral("shpImporto"), QRect(0, 226, 995, 58));
     {
         QLinearGradient g(0, 0, 1, 0);
         g.setCoordinateMode(QGradient::ObjectMode);
@@ -227,9 +219,8 @@ TfrmMovimenti::TfrmMovimenti(Servizi &servizi, Schermi &schermi) : SchermoDurevo
     Didascalia(chi, QStringLiteral("lblTariffa"), QStringLiteral("Tariffa applicata:"), QRect(78, 44, 156, 28));
     txtTariffa = CampoTesto(chi, ::Campo::Tariffa, QRect(240, 44, 745, 28));
     new Immagine(chi, QStringLiteral("icoSaldato"), QStringLiteral(":/img/saldato.svg"), QRect(240, 82, 24, 24));
-    chkSaldato = new QCheckBox(QStringLiteral("Saldato"), chi);
-    chkSaldato->setObjectName(QStringLiteral("chkSaldato"));
-    chkSaldato->setGeometry(272, 80, 200, 28);
+    chkSaldato = Nuovo<QCheckBox>(chi, QStringLiteral("chkSaldato"), QRect(272, 80, 200, 28));
+    chkSaldato->setText(QStringLiteral("Saldato"));
     chkSaldato->setFont(FontCampo());
     // The VAT of a paper or foreign invoice, given by hand into the note.
     cmdIva = Pulsante(chi, QStringLiteral("cmdIva"), QStringLiteral("IVA..."), QRect(885, 80, 100, 28));

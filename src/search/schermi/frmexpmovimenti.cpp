@@ -25,10 +25,7 @@ TfrmExpMovimenti::TfrmExpMovimenti(Servizi &servizi, QWidget *padre, const QStri
     : QDialog(padre), m_servizi(servizi), m_archivio(testo::Trimmed(archivio)), m_mostra(std::move(mostra)), m_modello(new ModelloGriglia(this))
 {
     formato::ImpostaFormatiRegionali();
-    setObjectName(QStringLiteral("frmExpMovimenti"));
-    setWindowTitle(esporta::kDidascalia);
-    FinestraFissa(this, 862, 560);
-    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
+    FinestraGrigia(this, QStringLiteral("frmExpMovimenti"), esporta::kDidascalia, 862, 560);
 
     const Testata testata = BandaConTitolo(this, 862, QStringLiteral(":/img/titolo_esporta.svg"), 520);
     QWidget *banda = testata.banda;

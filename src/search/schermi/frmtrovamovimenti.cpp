@@ -26,9 +26,7 @@ TfrmTrovaMovimenti::TfrmTrovaMovimenti(Servizi &servizi, QWidget *padre, const Q
     FinestraDelRiepilogo();
 
     // The filter panel.
-    panAvvio = new QWidget(this);
-    panAvvio->setObjectName(QStringLiteral("panAvvio"));
-    panAvvio->setGeometry(0, 0, 862, 560);
+    panAvvio = Nuovo<QWidget>(this, QStringLiteral("panAvvio"), QRect(0, 0, 862, 560));
     imgSpiega = new Immagine(panAvvio, QStringLiteral("imgSpiega"), QStringLiteral(":/img/titolo_trova.svg"), QRect(0, 0, 862, 64));
     const QFont istruzione = Carattere(QStringLiteral("Verdana"), 13);
     lblRigo04 = Etichetta(panAvvio, QStringLiteral("lblRigo04"),

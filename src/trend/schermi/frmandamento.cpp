@@ -143,9 +143,7 @@ TfrmAndamento::TfrmAndamento(Servizi &servizi, QWidget *padre, const RichiestaAn
     azioni.categoria = [this](const QString &c, bool entrate) { ApriCategoria(c, entrate); };
 
     // The charts on one page, the same figures as tables on the other.
-    tabVista = new QTabWidget(pan);
-    tabVista->setObjectName(QStringLiteral("tabVista"));
-    tabVista->setGeometry(0, 82, 1240, 600);
+    tabVista = Nuovo<QTabWidget>(pan, QStringLiteral("tabVista"), QRect(0, 82, 1240, 600));
     tabVista->setFont(Carattere(QStringLiteral("Verdana"), 13));
     auto *pagGrafici = new QWidget;
     pagGrafici->setObjectName(QStringLiteral("pagGrafici"));

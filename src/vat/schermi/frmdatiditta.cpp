@@ -20,10 +20,7 @@ using namespace convenzioni;
 
 TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre), m_servizi(servizi)
 {
-    setObjectName(QStringLiteral("frmDatiDitta"));
-    setWindowTitle(QStringLiteral(" Finorda - Dati della ditta"));
-    FinestraFissa(this, 560, 410);
-    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
+    FinestraGrigia(this, QStringLiteral("frmDatiDitta"), QStringLiteral(" Finorda - Dati della ditta"), 560, 410);
 
     const Testata testata = BandaConTitolo(this, 560, QStringLiteral(":/img/titolo_ditta.svg"), 470);
     QWidget *banda = testata.banda;
@@ -34,9 +31,7 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     const QFont campo = Carattere(QStringLiteral("Verdana"), 13);
     const auto riga = [&](const QString &nome, const QString &testo, int y, int larghezza) {
         Etichetta(this, QStringLiteral("lbl") + nome, testo, QRect(20, y, 170, 26), didascalia);
-        auto *t = new QLineEdit(this);
-        t->setObjectName(QStringLiteral("txt") + nome);
-        t->setGeometry(196, y, larghezza, 26);
+        auto *t = Nuovo<QLineEdit>(this, QStringLiteral("txt") + nome, QRect(196, y, larghezza, 26));
         t->setFont(campo);
         Evidenziazione(t);
         return t;
@@ -57,9 +52,7 @@ TfrmDatiDitta::TfrmDatiDitta(Servizi &servizi, QWidget *padre) : QDialog(padre),
     }
     Etichetta(this, QStringLiteral("lblLiquidazione"), QStringLiteral("Liquidazione IVA:"), QRect(20, 220, 170, 26),
               didascalia);
-    cboLiquidazione = new QComboBox(this);
-    cboLiquidazione->setObjectName(QStringLiteral("cboLiquidazione"));
-    cboLiquidazione->setGeometry(196, 220, 240, 26);
+    cboLiquidazione = Nuovo<QComboBox>(this, QStringLiteral("cboLiquidazione"), QRect(196, 220, 240, 26));
     cboLiquidazione->setFont(campo);
     cboLiquidazione->addItems({QStringLiteral("mensile"), QStringLiteral("trimestrale")});
     txtDichiarante = riga(QStringLiteral("Dichiarante"), QStringLiteral("Dichiarante (C.F.):"), 260, 240);

@@ -87,9 +87,7 @@ TfrmIva::TfrmIva(Servizi &servizi, QWidget *padre, int anno) : QDialog(padre), m
                           QRect(20, 10, 960, 36), Carattere(QStringLiteral("Verdana"), 22, true), Qt::AlignCenter);
     ColoreTesto(lblTitolo, QColor(0x1F, 0x3A, 0x5F));
     lblPeriodo = Etichetta(this, QStringLiteral("lblPeriodo"), QStringLiteral("Periodo:"), QRect(20, 56, 90, 28), testo);
-    cboPeriodo = new QComboBox(this);
-    cboPeriodo->setObjectName(QStringLiteral("cboPeriodo"));
-    cboPeriodo->setGeometry(112, 56, 260, 28);
+    cboPeriodo = Nuovo<QComboBox>(this, QStringLiteral("cboPeriodo"), QRect(112, 56, 260, 28));
     cboPeriodo->setFont(testo);
     lblPeriodo->setBuddy(cboPeriodo);
 
@@ -109,9 +107,7 @@ TfrmIva::TfrmIva(Servizi &servizi, QWidget *padre, int anno) : QDialog(padre), m
     m_vendite = new QStandardItemModel(this);
     m_acquisti = new QStandardItemModel(this);
     m_liquidazione = new QStandardItemModel(this);
-    tabRegistri = new QTabWidget(this);
-    tabRegistri->setObjectName(QStringLiteral("tabRegistri"));
-    tabRegistri->setGeometry(20, 92, 960, 400);
+    tabRegistri = Nuovo<QTabWidget>(this, QStringLiteral("tabRegistri"), QRect(20, 92, 960, 400));
     tabRegistri->setFont(testo);
     lstVendite = Tabella(tabRegistri, QStringLiteral("lstVendite"), m_vendite);
     lstAcquisti = Tabella(tabRegistri, QStringLiteral("lstAcquisti"), m_acquisti);

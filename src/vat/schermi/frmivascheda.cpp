@@ -18,10 +18,7 @@ using namespace convenzioni;
 TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &nota, const QString &importo)
     : QDialog(padre), m_servizi(servizi), m_nota(nota), m_importo(importo)
 {
-    setObjectName(QStringLiteral("frmIvaScheda"));
-    setWindowTitle(QStringLiteral(" Finorda - IVA della scheda"));
-    FinestraFissa(this, 460, 266);
-    SfondoPieno(this, QColor(0xEE, 0xED, 0xED));
+    FinestraGrigia(this, QStringLiteral("frmIvaScheda"), QStringLiteral(" Finorda - IVA della scheda"), 460, 266);
     const QFont didascalia = Carattere(QStringLiteral("Verdana"), 12, true);
     const QFont campo = Carattere(QStringLiteral("Verdana"), 12);
     lblSpiega = Etichetta(this, QStringLiteral("lblSpiega"),
@@ -31,9 +28,7 @@ TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &no
     lblSpiega->setWordWrap(true);
     auto *lblAliquota = Etichetta(this, QStringLiteral("lblAliquota"), QStringLiteral("Aliquota o natura:"),
                                   QRect(16, 62, 170, 28), didascalia);
-    cboAliquota = new QComboBox(this);
-    cboAliquota->setObjectName(QStringLiteral("cboAliquota"));
-    cboAliquota->setGeometry(190, 62, 120, 28);
+    cboAliquota = Nuovo<QComboBox>(this, QStringLiteral("cboAliquota"), QRect(190, 62, 120, 28));
     cboAliquota->setFont(campo);
     cboAliquota->setEditable(true);
     cboAliquota->addItems({QStringLiteral("22,00"), QStringLiteral("10,00"), QStringLiteral("5,00"), QStringLiteral("4,00"),
@@ -46,9 +41,7 @@ TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &no
     lblAliquota->setBuddy(cboAliquota);
     auto *lblImposta = Etichetta(this, QStringLiteral("lblImposta"), QStringLiteral("Imposta:"), QRect(16, 102, 170, 28),
                                  didascalia);
-    txtImposta = new QLineEdit(this);
-    txtImposta->setObjectName(QStringLiteral("txtImposta"));
-    txtImposta->setGeometry(190, 102, 120, 28);
+    txtImposta = Nuovo<QLineEdit>(this, QStringLiteral("txtImposta"), QRect(190, 102, 120, 28));
     txtImposta->setFont(campo);
     txtImposta->setMaxLength(16);
     lblImposta->setBuddy(txtImposta);
@@ -56,9 +49,7 @@ TfrmIvaScheda::TfrmIvaScheda(Servizi &servizi, QWidget *padre, const QString &no
     cmdCalcola->setToolTip(QStringLiteral("L'imposta compresa nell'importo della scheda, all'aliquota scelta."));
     auto *lblPagata = Etichetta(this, QStringLiteral("lblPagata"), QStringLiteral("Pagata il:"), QRect(16, 142, 170, 28),
                                 didascalia);
-    txtPagata = new QLineEdit(this);
-    txtPagata->setObjectName(QStringLiteral("txtPagata"));
-    txtPagata->setGeometry(190, 142, 120, 28);
+    txtPagata = Nuovo<QLineEdit>(this, QStringLiteral("txtPagata"), QRect(190, 142, 120, 28));
     txtPagata->setFont(campo);
     txtPagata->setMaxLength(10);
     txtPagata->setPlaceholderText(QStringLiteral("GG/MM/AAAA"));
