@@ -1,4 +1,5 @@
 #include "archive/scrittore.h"
+#include "base/gancio.h"
 #include "base/paralleli.h"
 
 #include "archive/diario.h"
@@ -78,33 +79,19 @@ void Avvisa(Risultato &r, const QString &avviso)
 
 // The door's hooks, made on first use: a program may set them from any
 // static initialiser.
-std::mutex &Porta()
+Gancio<CopiaDelGiorno> &GancioCopia()
 {
-    static std::mutex m;
-    return m;
+    static Gancio<CopiaDelGiorno> g;
+    return g;
 }
-CopiaDelGiorno &CopiaImpostata()
+Gancio<ControlloScheda> &GancioControllo()
 {
-    static CopiaDelGiorno c;
-    return c;
-}
-ControlloScheda &ControlloImpostato()
-{
-    static ControlloScheda c;
-    return c;
+    static Gancio<ControlloScheda> g;
+    return g;
 }
 
-CopiaDelGiorno Copia()
-{
-    std::lock_guard<std::mutex> l(Porta());
-    return CopiaImpostata();
-}
-
-ControlloScheda Controllo()
-{
-    std::lock_guard<std::mutex> l(Porta());
-    return ControlloImpostato();
-}
+CopiaDelGiorno Copia() { return GancioCopia().Attuale(); }
+ControlloScheda Controllo() { return GancioControllo().Attuale(); }
 
 // The reason the first of `schede` that the card's rules refuse cannot be
 // written into the year (empty: none is refused).
@@ -294,18 +281,11 @@ bool ChiaviDellAnno(int fd, bool mappabile, qint64 schede, ChiaveDellaScheda chi
 
 void MuoriAlPasso(int passo) { g_passoFatale = passo; }
 
-CopiaDelGiorno ImpostaCopiaDelGiorno(CopiaDelGiorno copia)
-{
-    std::lock_guard<std::mutex> l(Porta());
-    std::swap(copia, CopiaImpostata());
-    return copia;
-}
+CopiaDelGiorno ImpostaCopiaDelGiorno(CopiaDelGiorno copia) { return GancioCopia().Imposta(std::move(copia)); }
 
 ControlloScheda ImpostaControlloSchede(ControlloScheda controllo)
 {
-    std::lock_guard<std::mutex> l(Porta());
-    std::swap(controllo, ControlloImpostato());
-    return controllo;
+    return GancioControllo().Imposta(std::move(controllo));
 }
 
 namespace {

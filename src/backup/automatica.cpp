@@ -1,4 +1,5 @@
 #include "backup/automatica.h"
+#include "base/gancio.h"
 
 #include "backup/filecopie.h"
 #include "backup/rotazione.h"
@@ -31,31 +32,17 @@ QSet<QString> &GiaTentate()
     return tentate;
 }
 
-std::mutex &MutexEsecutore()
+Gancio<Esecutore> &GancioEsecutore()
 {
-    static std::mutex m;
-    return m;
-}
-
-Esecutore &EsecutoreImpostato()
-{
-    static Esecutore e;
-    return e;
-}
-
-Esecutore EsecutoreAttuale()
-{
-    std::lock_guard<std::mutex> l(MutexEsecutore());
-    return EsecutoreImpostato();
+    static Gancio<Esecutore> g;
+    return g;
 }
 
 } // namespace
 
 Esecutore ImpostaEsecutore(Esecutore esecutore)
 {
-    std::lock_guard<std::mutex> l(MutexEsecutore());
-    std::swap(EsecutoreImpostato(), esecutore);
-    return esecutore;
+    return GancioEsecutore().Imposta(std::move(esecutore));
 }
 
 archivio::CopiaDelGiorno CopiaPerLaPorta(std::function<QDateTime()> adesso)
@@ -97,7 +84,7 @@ EsitoAutomatica PrimaDellaModifica(const CartellaProgramma &cartella, const QStr
             if (e.riuscito)
                 Ruota(cartella.Copie(), adesso.date());
         };
-        const Esecutore esecutore = EsecutoreAttuale();
+        const Esecutore esecutore = GancioEsecutore().Attuale();
         if (esecutore)
             esecutore(QStringLiteral("Copia di sicurezza dell'anno %1...").arg(anno), lavoro);
         else

@@ -1,4 +1,5 @@
 #include "backup/motore.h"
+#include "base/gancio.h"
 #include "base/paralleli.h"
 
 #include "archive/avanzi.h"
@@ -35,25 +36,16 @@ namespace copie {
 
 namespace {
 
-std::mutex &MutexOrologio()
+Gancio<std::function<QDateTime()>> &OrologioControlli()
 {
-    static std::mutex m;
-    return m;
-}
-std::function<QDateTime()> &OrologioControlli()
-{
-    static std::function<QDateTime()> o;
-    return o;
+    static Gancio<std::function<QDateTime()>> g;
+    return g;
 }
 
 // Now, to the second, by the checks' clock.
 QDateTime OraDelControllo()
 {
-    std::function<QDateTime()> o;
-    {
-        std::lock_guard<std::mutex> l(MutexOrologio());
-        o = OrologioControlli();
-    }
+    const std::function<QDateTime()> o = OrologioControlli().Attuale();
     return o ? o() : QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
 }
 
@@ -61,9 +53,7 @@ QDateTime OraDelControllo()
 
 std::function<QDateTime()> ImpostaOrologioControlli(std::function<QDateTime()> orologio)
 {
-    std::lock_guard<std::mutex> l(MutexOrologio());
-    std::swap(orologio, OrologioControlli());
-    return orologio;
+    return OrologioControlli().Imposta(std::move(orologio));
 }
 
 

@@ -9,30 +9,39 @@
 
 namespace copie {
 
+namespace {
+
+// Each kind of copy: the word of its file name, then its name on the screens.
+struct NomiDelTipo
+{
+    Tipo tipo;
+    const char *suffisso;
+    const char *descrizione;
+};
+constexpr NomiDelTipo kTipi[] = {{Tipo::Completa, "completa", "Completa"},
+                                 {Tipo::Automatica, "automatica", "Automatica"},
+                                 {Tipo::PrimaDelRipristino, "prima-del-ripristino", "Prima del ripristino"}};
+
+const NomiDelTipo *NomiDi(Tipo tipo)
+{
+    for (const NomiDelTipo &n : kTipi)
+        if (n.tipo == tipo)
+            return &n;
+    return nullptr;
+}
+
+} // namespace
+
 QString Suffisso(Tipo tipo)
 {
-    switch (tipo) {
-    case Tipo::Completa:
-        return QStringLiteral("completa");
-    case Tipo::Automatica:
-        return QStringLiteral("automatica");
-    case Tipo::PrimaDelRipristino:
-        return QStringLiteral("prima-del-ripristino");
-    }
-    return {};
+    const NomiDelTipo *n = NomiDi(tipo);
+    return n ? QString::fromLatin1(n->suffisso) : QString();
 }
 
 QString Descrizione(Tipo tipo)
 {
-    switch (tipo) {
-    case Tipo::Completa:
-        return QStringLiteral("Completa");
-    case Tipo::Automatica:
-        return QStringLiteral("Automatica");
-    case Tipo::PrimaDelRipristino:
-        return QStringLiteral("Prima del ripristino");
-    }
-    return {};
+    const NomiDelTipo *n = NomiDi(tipo);
+    return n ? QString::fromLatin1(n->descrizione) : QString();
 }
 
 QString ComponiNome(const QDateTime &quando, Tipo tipo, int progressivo, const QString &anno)
@@ -59,10 +68,9 @@ std::optional<Nome> LeggiNome(const QString &nomeFile)
     if (!n.quando.isValid())
         return std::nullopt;
     n.progressivo = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
-    const QString t = m.captured(3);
-    n.tipo = t == QLatin1String("completa")     ? Tipo::Completa
-             : t == QLatin1String("automatica") ? Tipo::Automatica
-                                                : Tipo::PrimaDelRipristino;
+    for (const NomiDelTipo &t : kTipi)
+        if (m.captured(3) == QLatin1String(t.suffisso))
+            n.tipo = t.tipo;
     n.anno = m.captured(4);
     // Only the day's automatic copy of a year carries one.
     if (!n.anno.isEmpty() && n.tipo != Tipo::Automatica)

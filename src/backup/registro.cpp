@@ -26,6 +26,13 @@ QByteArray Campo(const QString &s)
     return t.toUtf8();
 }
 
+// Takes out of `h` every copy not named in `tenere`; how many went.
+template <class Tabella>
+qsizetype TogliAltri(Tabella &h, const QSet<QString> &tenere)
+{
+    return h.removeIf([&](typename Tabella::iterator i) { return !tenere.contains(i.key()); });
+}
+
 } // namespace
 
 std::optional<Impronta> ImprontaDi(const QString &percorso)
@@ -174,30 +181,9 @@ void Registro::SegnaVista(const QString &nome, const QDate &giorno)
 void Registro::Limita(const QStringList &nomi)
 {
     const QSet<QString> tenere(nomi.cbegin(), nomi.cend());
-    for (auto i = m_voci.begin(); i != m_voci.end();) {
-        if (tenere.contains(i.key())) {
-            ++i;
-        } else {
-            i = m_voci.erase(i);
-            m_cambiato = true;
-        }
-    }
-    for (auto i = m_anni.begin(); i != m_anni.end();) {
-        if (tenere.contains(i.key())) {
-            ++i;
-        } else {
-            i = m_anni.erase(i);
-            m_cambiato = true;
-        }
-    }
-    for (auto i = m_viste.begin(); i != m_viste.end();) {
-        if (tenere.contains(i.key())) {
-            ++i;
-        } else {
-            i = m_viste.erase(i);
-            m_cambiato = true;
-        }
-    }
+    const qsizetype tolte = TogliAltri(m_voci, tenere) + TogliAltri(m_anni, tenere) + TogliAltri(m_viste, tenere);
+    if (tolte > 0)
+        m_cambiato = true;
 }
 
 bool Registro::Scrivi()

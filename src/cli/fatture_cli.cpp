@@ -121,29 +121,14 @@ int Importa(const QString &cartella, const QStringList &argomenti, QTextStream &
     for (const fatture::RigaAnteprima &v : p.voci) {
         const QString riga = elenco::Visibile(fatture::Descrizione(v.scheda)) + QStringLiteral(" [") + v.origine
                              + QStringLiteral("]\n");
-        switch (v.stato) {
-        case fatture::Stato::Nuova:
-            out << "nuova: " << riga;
-            break;
-        case fatture::Stato::GiaImportata:
-            out << "gi\u00E0 importata: " << riga;
-            break;
-        case fatture::Stato::Doppione:
-            out << "doppione nella selezione: " << riga;
-            break;
-        case fatture::Stato::ImportoDiverso:
-            out << "gi\u00E0 importata con importo diverso: " << riga;
-            break;
-        case fatture::Stato::AltroAnno:
-            out << "altro anno: " << riga;
-            break;
-        case fatture::Stato::Nessuna:
-            out << "nessuna scheda: " << v.origine << ": " << v.motivo << "\n";
-            break;
-        case fatture::Stato::Errore:
+        // The state in the preview's own words; a file that gives no card
+        // names its reason, an error goes to standard error.
+        if (v.stato == fatture::Stato::Errore)
             err << "finorda-cli: " << v.origine << ": " << v.motivo << "\n";
-            break;
-        }
+        else if (v.stato == fatture::Stato::Nessuna)
+            out << "nessuna scheda: " << v.origine << ": " << v.motivo << "\n";
+        else
+            out << fatture::TestoStato(v) << ": " << riga;
     }
     out.flush();
     if (!anteprima) {

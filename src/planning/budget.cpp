@@ -42,6 +42,17 @@ bool ScriviTutte(const CartellaProgramma &cartella, const QString &anno, const s
     return impostazioni::Scrivi(cartella.FileImpostazioni(), Sezione(anno), valori);
 }
 
+// The category's line replaced by `v`, or `v` added after the others.
+void Metti(std::vector<Previsione> &voci, const Previsione &v)
+{
+    const auto gia = std::find_if(voci.begin(), voci.end(),
+                                  [&](const Previsione &p) { return p.categoria == v.categoria; });
+    if (gia == voci.end())
+        voci.push_back(v);
+    else
+        *gia = v;
+}
+
 } // namespace
 
 std::vector<Previsione> Leggi(const CartellaProgramma &cartella, const QString &anno)
@@ -64,14 +75,7 @@ std::vector<Previsione> Leggi(const CartellaProgramma &cartella, const QString &
         v.periodo = impostazioni::Leggi(file, sezione, QStringLiteral("Periodo") + n) == QLatin1String("mese")
                         ? Periodo::Mese
                         : Periodo::Anno;
-        bool doppia = false;
-        for (Previsione &gia : voci)
-            if (gia.categoria == v.categoria) {
-                gia = v;
-                doppia = true;
-            }
-        if (!doppia)
-            voci.push_back(v);
+        Metti(voci, v);
     }
     return voci;
 }
@@ -84,14 +88,7 @@ bool Imposta(const CartellaProgramma &cartella, const QString &anno, const Previ
     nuova.categoria = testo::Trimmed(nuova.categoria);
     if (nuova.categoria.isEmpty() || nuova.centesimi < 0)
         return false;
-    bool trovata = false;
-    for (Previsione &v : voci)
-        if (v.categoria == nuova.categoria) {
-            v = nuova;
-            trovata = true;
-        }
-    if (!trovata)
-        voci.push_back(nuova);
+    Metti(voci, nuova);
     return ScriviTutte(cartella, anno, voci, erano);
 }
 

@@ -132,7 +132,7 @@ private slots:
         QVERIFY(prova::Scrivi(d.filePath("b/fattura.xml"), prova::Utf8(corretta)));
         Esito e = Esegui({"--cartella", d.path(), "importa", d.filePath("b/fattura.xml")});
         QCOMPARE(e.stato, 1);
-        QVERIFY2(e.out.startsWith(QString::fromUtf8("già importata con importo diverso: ")), qPrintable(e.out));
+        QVERIFY2(e.out.startsWith(QString::fromUtf8("fattura già importata con importo diverso: ")), qPrintable(e.out));
         QVERIFY2(e.err.contains("--anche-importo-diverso"), qPrintable(e.err));
         QCOMPARE(Esegui({"--cartella", d.path(), "conta", "2024"}).out, QString("1\n"));
         // The very same file again is only "già importata".

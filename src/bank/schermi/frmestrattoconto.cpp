@@ -294,38 +294,38 @@ void TfrmEstrattoConto::grdEstrattoSelectionChanged()
 
 void TfrmEstrattoConto::cmdAccettaClick()
 {
-    const int r = RigaScelta();
-    if (r < 0 || cboCandidati->currentIndex() < 0)
+    if (cboCandidati->currentIndex() < 0)
         return;
-    if (!banca::Conferma(m_modello->Anteprima(), size_t(r), cboCandidati->currentData().toInt())) {
+    CambiaRiga([this](banca::Anteprima &a, size_t r) {
+        if (banca::Conferma(a, r, cboCandidati->currentData().toInt()))
+            return true;
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: la scheda scelta è già saldata da un altro movimento "
                                                         "dell'elenco."));
-        return;
-    }
-    m_scelte = true;
-    m_modello->RigaCambiata(r);
-    Riepilogo();
-    grdEstrattoSelectionChanged();
+        return false;
+    });
 }
 
 void TfrmEstrattoConto::cmdNuovaClick()
 {
-    const int r = RigaScelta();
-    if (r < 0)
-        return;
-    banca::RendiNuova(m_modello->Anteprima(), size_t(r), impostazioni::LeggiDitta(m_servizi.cartella).denominazione);
-    m_scelte = true;
-    m_modello->RigaCambiata(r);
-    Riepilogo();
-    grdEstrattoSelectionChanged();
+    CambiaRiga([this](banca::Anteprima &a, size_t r) {
+        banca::RendiNuova(a, r, impostazioni::LeggiDitta(m_servizi.cartella).denominazione);
+        return true;
+    });
 }
 
 void TfrmEstrattoConto::cmdEscludiClick()
 {
+    CambiaRiga([](banca::Anteprima &a, size_t r) {
+        banca::Escludi(a, r);
+        return true;
+    });
+}
+
+void TfrmEstrattoConto::CambiaRiga(const std::function<bool(banca::Anteprima &, size_t)> &cambio)
+{
     const int r = RigaScelta();
-    if (r < 0)
+    if (r < 0 || !cambio(m_modello->Anteprima(), size_t(r)))
         return;
-    banca::Escludi(m_modello->Anteprima(), size_t(r));
     m_scelte = true;
     m_modello->RigaCambiata(r);
     Riepilogo();

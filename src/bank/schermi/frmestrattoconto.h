@@ -60,6 +60,9 @@ private:
     void Rileggi() override;
     void Riepilogo();
     int RigaScelta() const;
+    // The user's choice `cambio` applied to the chosen line (false: nothing
+    // changed), then the line, the count and the buttons shown again.
+    void CambiaRiga(const std::function<bool(banca::Anteprima &, size_t)> &cambio);
     // The user's choices on the lines would be lost by a new reading: asked
     // (No by default) when there are some; true to read again.
     bool RileggereComunque();
