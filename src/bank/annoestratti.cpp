@@ -10,6 +10,7 @@
 #include "archive/presa.h"
 #include "archive/scansione.h"
 #include "base/paralleli.h"
+#include "import/anno.h"
 #include "import/chiavi.h"
 
 #include <QRegularExpression>
@@ -150,11 +151,7 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     auto &perAnno = l.perAnno[anno];
     archivio::ChiaviLette &identita = perAnno.first;
     QSet<QByteArray> &chiaviAnno = perAnno.second;
-    // The year's identity before and after the scan: the same both times,
-    // the keys read stand for the year as it was then.
-    const archivio::ChiaviLette prima = archivio::Identita(*percorso);
-    qint64 schede = -1;
-    const bool ok = ScandisciArchivio(*percorso, [&](const RecordGrezzo &r) {
+    const auto carta = [&](const RecordGrezzo &r) {
         const QByteArrayView nota = r.Valore(::Campo::Note);
         if (nota.contains("[EC ")) {
             importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
@@ -236,11 +233,10 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
         s.impronta = Impronta(r);
         l.aperte.push_back(std::move(s));
         return true;
-    }, false, &schede);
-    const archivio::ChiaviLette dopo = archivio::Identita(*percorso);
-    if (ok && prima.lunghezza == schede * TSchedaMovimento::kDimensione && archivio::StessaIdentita(prima, dopo))
-        identita = dopo;
-    if (ok && !ultime.empty()) {
+    };
+    const importazione::AnnoScandito letto = importazione::ScandisciAnno(cartella, anno, carta);
+    identita = letto.identita;
+    if (letto.letto && !ultime.empty()) {
         std::vector<qint64> numeri;
         numeri.reserve(ultime.size());
         for (const auto &[h, n] : ultime)
@@ -259,10 +255,10 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
             return true;
         }, false);
     }
-    if (!ok && l.letto) {
+    if (!letto.letto && l.letto) {
         l.letto = false;
-        l.motivo = archivio::PercheNonLetto(*percorso, archivio::UltimoMotivo(), archivio::UltimoOccupato());
-        l.occupato = archivio::UltimoOccupato();
+        l.motivo = archivio::PercheNonLetto(*percorso, letto.motivo, letto.occupato);
+        l.occupato = letto.occupato;
     }
 }
 // The years of the dates a file holds, from its bytes: the years its lines

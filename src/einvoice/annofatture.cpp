@@ -2,32 +2,9 @@
 #include "einvoice/schedeanno.h"
 #include "einvoice/importazione.h"
 
-#include "archive/presa.h"
+#include "import/anno.h"
 
-
-#include "archive/scansione.h"
-
-#include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSet>
-
-#include <cerrno>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <set>
-#include <unordered_map>
-#include <unordered_set>
-#include <thread>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QByteArrayView>
 
 namespace fatture {
 
@@ -51,22 +28,8 @@ size_t HashId(QByteArrayView id)
 AnnoLetto ScandisciAnno(const CartellaProgramma &cartella, const QString &anno)
 {
     AnnoLetto l;
-    const auto percorso = cartella.Archivio(anno);
-    if (!percorso) {
-        l.letto = false;
-        l.motivo = QStringLiteral("anno non valido");
-        return l;
-    }
-    l.esiste = QFileInfo::exists(*percorso);
-    if (!l.esiste)
-        return l;
-    // The year's identity before and after the scan: the same both times,
-    // the keys read stand for the year as it was then.
-    const archivio::ChiaviLette prima = archivio::Identita(*percorso);
-    qint64 schede = -1;
     qint64 numero = 0;
-    l.conCategoria.reserve(size_t(std::max<qint64>(prima.lunghezza, 0) / TSchedaMovimento::kDimensione) * 2);
-    l.letto = ScandisciArchivio(*percorso, [&l, &numero](const RecordGrezzo &r) {
+    const auto carta = [&l, &numero](const RecordGrezzo &r) {
         ++numero;
         const QByteArrayView k = ChiaveNellaNota(r.Valore(::Campo::Note));
         if (!k.isEmpty())
@@ -79,15 +42,8 @@ AnnoLetto ScandisciAnno(const CartellaProgramma &cartella, const QString &anno)
             }
         }
         return true;
-    }, false, &schede);
-    if (!l.letto) {
-        l.motivo = archivio::UltimoMotivo();
-        l.occupato = archivio::UltimoOccupato();
-        return l;
-    }
-    const archivio::ChiaviLette dopo = archivio::Identita(*percorso);
-    if (prima.lunghezza == schede * TSchedaMovimento::kDimensione && archivio::StessaIdentita(prima, dopo))
-        l.identita = dopo;
+    };
+    static_cast<importazione::AnnoScandito &>(l) = importazione::ScandisciAnno(cartella, anno, carta);
     return l;
 }
 

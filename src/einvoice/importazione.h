@@ -10,6 +10,7 @@
 #include "base/cartella.h"
 #include "einvoice/fattura.h"
 #include "einvoice/raccolta.h"
+#include "import/anno.h"
 #include "settings/impostazioni.h"
 
 #include <QByteArray>
@@ -93,16 +94,12 @@ struct RigaAnteprima {
     bool categoriaPropria = false;
 };
 
-// What the scan of one year found.
-struct AnnoLetto {
-    bool letto = true;
-    bool esiste = false;
-    QString motivo;                 // why the year could not be read
-    bool occupato = false;          // another program held it
-    // The keys read from the year, and the year's identity then: the writer
-    // reads the year again only when it changed since.
+// What the scan of one year found: the year (importazione::AnnoScandito),
+// and of its cards what the invoice import needs.
+struct AnnoLetto : importazione::AnnoScandito {
+    // The keys read from the year: the writer reads the year again only when
+    // it changed since (identita).
     QSet<QByteArray> chiavi;
-    archivio::ChiaviLette identita;
     // The same keys without their installment and amount: seller, number, date.
     QSet<QByteArray> fatture;
     // The cards with a category, in order: the hash of their partita IVA or
