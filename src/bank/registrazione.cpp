@@ -149,6 +149,23 @@ void Escludi(Anteprima &a, size_t voce)
     v.motivo = QStringLiteral("esclusa dalla registrazione");
 }
 
+importazione::Proposta Anteprima::Proposta(const VoceRevisione &v) const
+{
+    importazione::Proposta p;
+    if (v.stato == Stato::Nuova) {
+        p.azione = importazione::Azione::Nuova;
+        p.anno = v.annoNuova;
+        p.chiave = v.chiave;
+    } else if (v.stato == Stato::Saldata) {
+        p.azione = importazione::Azione::Salda;
+        for (int c : v.schede)
+            p.salda.emplace_back(aperte[size_t(c)].anno, aperte[size_t(c)].numero);
+    } else {
+        p.motivo = v.motivo.isEmpty() ? TestoStato(v.stato) : v.motivo;
+    }
+    return p;
+}
+
 EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, const QDateTime &adesso)
 {
     EsitoRegistrazione e;
@@ -158,17 +175,23 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     for (const VoceRevisione &v : a.voci)
         if (v.stato == Stato::Esclusa && !v.chiave.isEmpty())
             escluse << qMakePair(ChiaveEsclusa(v.chiave), adesso.date().toString(QStringLiteral("dd/MM/yyyy")));
-    // What each year gets: cards to settle (card number -> the line) and new cards.
-    std::map<QString, std::map<qint64, std::pair<int, size_t>>> saldare; // anno -> numero -> (aperta, voce)
-    std::map<QString, std::vector<size_t>> nuove;
-    for (size_t i = 0; i < a.voci.size(); ++i) {
-        const VoceRevisione &v = a.voci[i];
-        if (v.stato == Stato::Saldata)
-            for (int c : v.schede)
-                saldare[a.aperte[size_t(c)].anno][a.aperte[size_t(c)].numero] = {c, i};
-        else if (v.stato == Stato::Nuova)
-            nuove[v.annoNuova].push_back(i);
-    }
+    // What each year gets, through the importers' one plan: cards to settle
+    // and new cards.
+    std::vector<importazione::Proposta> proposte;
+    proposte.reserve(a.voci.size());
+    for (const VoceRevisione &v : a.voci)
+        proposte.push_back(a.Proposta(v));
+    importazione::Piano piano = importazione::Pianifica(proposte, cartella);
+    for (const auto &[anno, i] : piano.fuori)
+        e.errori << QStringLiteral("anno %1 non valido").arg(anno);
+    e.riuscito = piano.fuori.empty();
+    // The open card (index in a.aperte) a line settles in a year.
+    const auto apertaDi = [&a](size_t voce, const QString &anno, qint64 numero) {
+        for (int c : a.voci[voce].schede)
+            if (a.aperte[size_t(c)].anno == anno && a.aperte[size_t(c)].numero == numero)
+                return c;
+        return -1;
+    };
     // A line that pays part of one card (an advance accepted on the review)
     // splits it: the card becomes the part paid, settled; what is still owed
     // becomes a card of its own, open, with the same due date, reference and
@@ -185,39 +208,33 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     }
     // The cards split, as the writer found them, for the cards of their rest.
     std::map<QString, std::map<qint64, QByteArray>> originali;
-    std::set<QString> anni;
-    for (const auto &[y, _] : saldare)
-        anni.insert(y);
-    for (const auto &[y, _] : nuove)
-        anni.insert(y);
-    std::vector<importazione::CambioAnno> cambi;
-    std::vector<std::vector<size_t>> vociNuove;
-    for (const QString &anno : anni) {
-        importazione::CambioAnno c;
-        c.anno = anno;
-        if (const auto s = saldare.find(anno); s != saldare.end()) {
+    std::vector<importazione::CambioAnno> &cambi = piano.cambi;
+    const std::vector<std::vector<size_t>> &vociNuove = piano.nuove;
+    for (size_t k = 0; k < cambi.size(); ++k) {
+        importazione::CambioAnno &c = cambi[k];
+        const QString &anno = c.anno;
+        if (!c.ritocchi.numeri.empty()) {
             // The cards to settle are read again by the writer under its
             // lock, each of them still as the matching saw it (else nothing
             // is written, and everything is read and matched again), settled
             // and its note extended: two fields written into its bytes, the
             // rest left as it is then.
-            const std::map<qint64, std::pair<int, size_t>> &perNumero = s->second;
-            c.ritocchi.numeri.reserve(perNumero.size());
-            for (const auto &[n, _] : perNumero)
-                c.ritocchi.numeri.push_back(n);
+            const std::map<qint64, size_t> &perNumero = piano.saldate[k];
             const std::map<qint64, qint64> &parzialiAnno = parziali[anno];
             std::map<qint64, QByteArray> &originaliAnno = originali[anno];
-            c.ritocchi.ritocca = [&a, &perNumero, &parzialiAnno, &originaliAnno](qint64 numero, char *dati) {
+            c.ritocchi.ritocca = [&a, &perNumero, &parzialiAnno, &originaliAnno, apertaDi, anno](qint64 numero,
+                                                                                                char *dati) {
                 const auto it = perNumero.find(numero);
                 RecordGrezzo r;
                 r.numero = numero;
                 r.dati = dati;
-                if (it == perNumero.end() || Impronta(r) != a.aperte[size_t(it->second.first)].impronta)
+                const int aperta = it == perNumero.end() ? -1 : apertaDi(it->second, anno, numero);
+                if (aperta < 0 || Impronta(r) != a.aperte[size_t(aperta)].impronta)
                     return false;
-                const VoceRevisione &v = a.voci[it->second.second];
+                const VoceRevisione &v = a.voci[it->second];
                 if (const auto p = parzialiAnno.find(numero); p != parzialiAnno.end()) {
                     originaliAnno[numero] = QByteArray(dati, TSchedaMovimento::kDimensione);
-                    const bool entrata = a.aperte[size_t(it->second.first)].entrata;
+                    const bool entrata = a.aperte[size_t(aperta)].entrata;
                     ScriviCampo(dati, ::Campo::Importo, valori::TestoSenzaSegno(p->second));
                     ScriviCampo(dati, ::Campo::ImportoSegnato,
                                 (entrata ? QStringLiteral("+") : QStringLiteral("-")) + valori::TestoSenzaSegno(p->second));
@@ -232,23 +249,13 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 return true;
             };
         }
-        if (const auto k = a.chiaviAnni.find(anno); k != a.chiaviAnni.end() && k->second.first.lunghezza >= 0) {
-            c.lette = k->second.first;
-            c.lette.chiavi = &k->second.second;
-        }
-        std::vector<size_t> quali;
-        if (const auto n = nuove.find(anno); n != nuove.end()) {
-            quali = n->second;
-            c.nuove.resize(quali.size());
-            c.chiavi.reserve(quali.size());
-            for (size_t i : quali)
-                c.chiavi.push_back(a.voci[i].chiave);
+        if (const auto l = a.chiaviAnni.find(anno); l != a.chiaviAnni.end() && l->second.first.lunghezza >= 0) {
+            c.lette = l->second.first;
+            c.lette.chiavi = &l->second.second;
         }
         // The rests of the cards split, after the new cards: no key of their own.
-        c.nuove.resize(quali.size() + parziali[anno].size());
+        c.nuove.resize(vociNuove[k].size() + parziali[anno].size());
         c.chiavi.resize(c.nuove.size());
-        cambi.push_back(std::move(c));
-        vociNuove.push_back(std::move(quali));
     }
     // The new cards, made on two threads: beside the writer, once the cards
     // it settles are on their way to the disk, in a year where it settles

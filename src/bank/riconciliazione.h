@@ -28,6 +28,7 @@
 #include "archive/scrittore.h"
 #include "bank/estratto.h"
 #include "base/cartella.h"
+#include "import/proposta.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -145,6 +146,9 @@ struct Anteprima {
     TSchedaMovimento SchedaNuova(const VoceRevisione &v) const;
     // "2025/12+2025/14", or "-".
     QString Schede(const VoceRevisione &v) const;
+    // What the line writes, as every importer proposes it: a new card with
+    // its key, the open cards it settles, or nothing (its state says why).
+    importazione::Proposta Proposta(const VoceRevisione &v) const;
 };
 
 // The file names a folder search takes as statements.

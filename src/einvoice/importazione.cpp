@@ -297,24 +297,17 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
 {
     EsitoImportazione e;
     // The new cards of each year, in the preview's order.
-    struct DaScrivere {
-        std::vector<TSchedaMovimento> schede;
-        std::vector<QByteArray> chiavi;
-        std::vector<size_t> voci;
-    };
-    std::map<QString, DaScrivere> perAnno;
+    // Each line's proposal, gathered by the importers' one plan into a change per year.
+    std::vector<importazione::Proposta> proposte;
+    proposte.reserve(a.voci.size());
     std::vector<bool> scrivere(a.file.size(), false);
-    for (size_t i = 0; i < a.voci.size(); ++i) {
-        const RigaAnteprima &v = a.voci[i];
-        if (v.stato != Stato::Nuova)
-            continue;
-        DaScrivere &d = perAnno[v.anno];
-        d.schede.push_back(v.scheda);
-        d.chiavi.push_back(v.chiave);
-        d.voci.push_back(i);
-        scrivere[static_cast<size_t>(v.file)] = true;
+    for (const RigaAnteprima &v : a.voci) {
+        proposte.push_back(Proposta(v));
+        if (v.stato == Stato::Nuova)
+            scrivere[static_cast<size_t>(v.file)] = true;
     }
-    if (perAnno.empty()) {
+    importazione::Piano piano = importazione::Pianifica(proposte, cartella);
+    if (piano.cambi.empty() && piano.fuori.empty()) {
         e.riuscito = true;
         return e;
     }
@@ -351,36 +344,31 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
         return e;
     }
     QStringList errori;
+    for (const auto &[anno, i] : piano.fuori)
+        if (!errori.contains(QStringLiteral("anno %1 non valido").arg(anno)))
+            errori << QStringLiteral("anno %1 non valido").arg(anno);
     // Every year through the one apply of the importers (import/scrittura.h),
     // each in one change through the writer's door (which takes the day's copy).
-    std::vector<importazione::CambioAnno> cambi;
-    std::vector<const DaScrivere *> daScrivere;
-    for (auto &[anno, d] : perAnno) {
-        if (!cartella.Archivio(anno)) {
-            errori << QStringLiteral("anno %1 non valido").arg(anno);
-            continue;
-        }
-        importazione::CambioAnno &c = cambi.emplace_back();
-        c.anno = anno;
-        c.nuove = std::move(d.schede);
-        c.chiavi = std::move(d.chiavi);
+    for (size_t k = 0; k < piano.cambi.size(); ++k) {
+        importazione::CambioAnno &c = piano.cambi[k];
+        for (size_t j = 0; j < piano.nuove[k].size(); ++j)
+            c.nuove[j] = a.voci[piano.nuove[k][j]].scheda;
         // The keys already in the year are looked for again by the writer,
         // under the year's lock: another import of the same invoices at the
         // same time adds each card once.
-        const auto letto = a.anni.find(anno);
+        const auto letto = a.anni.find(c.anno);
         c.lette = letto != a.anni.end() ? letto->second.identita : archivio::ChiaviLette{};
         c.lette.chiavi = letto != a.anni.end() ? &letto->second.chiavi : nullptr;
-        daScrivere.push_back(&d);
     }
     const std::vector<importazione::EsitoAnno> esiti = importazione::Applica(
-        cartella, cambi, [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); }, QDateTime(),
+        cartella, piano.cambi, [](const RecordGrezzo &g) { return ChiaveNellaNota(g.Valore(::Campo::Note)); }, QDateTime(),
         archivio::kAttesa, [&passo](const QString &anno) {
             if (passo)
                 passo(QStringLiteral("Importazione nell'anno %1...").arg(anno));
         });
     for (size_t i = 0; i < esiti.size(); ++i) {
         const QString &anno = esiti[i].anno;
-        const DaScrivere &d = *daScrivere[i];
+        const std::vector<size_t> &voci = piano.nuove[i];
         const archivio::Risultato &r = esiti[i].risultato;
         if (!r.avviso.isEmpty() && e.avvisoBlocco.isEmpty())
             e.avvisoBlocco = r.avviso;
@@ -400,7 +388,7 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
                                           : QStringLiteral("impossibile scrivere l'archivio %1: %2").arg(anno, r.motivo));
             errori << perche;
             // The cards of this year were not written: their lines say why.
-            for (size_t k : d.voci) {
+            for (size_t k : voci) {
                 a.voci[k].stato = Stato::Errore;
                 a.voci[k].motivo = perche;
             }
@@ -408,7 +396,7 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
         }
         }
         for (size_t k : r.giaPresenti)
-            a.voci[d.voci[k]].stato = Stato::GiaImportata;
+            a.voci[voci[k]].stato = Stato::GiaImportata;
         if (r.aggiunte > 0)
             e.prime[anno] = r.primo;
         e.anniScritti << anno;
@@ -418,6 +406,19 @@ EsitoImportazione Importa(Anteprima &a, const CartellaProgramma &cartella, const
     e.errore = errori.join(QLatin1Char('\n'));
     e.riuscito = errori.isEmpty();
     return e;
+}
+
+importazione::Proposta Proposta(const RigaAnteprima &v)
+{
+    importazione::Proposta p;
+    if (v.stato == Stato::Nuova) {
+        p.azione = importazione::Azione::Nuova;
+        p.anno = v.anno;
+        p.chiave = v.chiave;
+    } else {
+        p.motivo = TestoStato(v);
+    }
+    return p;
 }
 
 bool ApplicaScelta(Anteprima &a, const Scelta &scelta)

@@ -11,6 +11,7 @@
 #include "einvoice/fattura.h"
 #include "einvoice/raccolta.h"
 #include "import/anno.h"
+#include "import/proposta.h"
 #include "settings/impostazioni.h"
 
 #include <QByteArray>
@@ -168,6 +169,9 @@ bool ApplicaScelta(Anteprima &a, const Scelta &scelta);
 bool ScegliCategoria(RigaAnteprima &v, const QString &categoria);
 // The state of a line as the preview shows it.
 QString TestoStato(const RigaAnteprima &v);
+// What the line writes, as every importer proposes it: a new card with its
+// key, or nothing (its state says why).
+importazione::Proposta Proposta(const RigaAnteprima &v);
 // The party that is not the firm: who pays an income, who is paid an expense.
 QString Controparte(const TSchedaMovimento &s);
 
