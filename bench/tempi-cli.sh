@@ -25,6 +25,9 @@ trap 'rm -rf "$cartella"' EXIT
 archivio=$("$genera" "$cartella")
 anno=$(basename "$archivio" .eur)
 
+# The base each command is set against: the plain scan, or (for the export
+# into a file) a shell command given in $base.
+base=""
 riga() { # name, target, command...
     nome=$1
     obiettivo=$2
@@ -33,7 +36,11 @@ riga() { # name, target, command...
         i=0
         while [ "$i" -lt "$giri" ]; do
             echo "op $("$genera" --tempo "$@")"
-            echo "base $("$genera" --tempo "$genera" --scansione "$archivio")"
+            if [ -n "$base" ]; then
+                echo "base $("$genera" --tempo sh -c "$base")"
+            else
+                echo "base $("$genera" --tempo "$genera" --scansione "$archivio")"
+            fi
             i=$((i + 1))
         done
     )
@@ -53,6 +60,11 @@ riga "trova (due filtri)" 1.5 "$cli" --cartella "$cartella" trova "$anno" --caus
 riga "trova (nessun filtro)" 3 "$cli" --cartella "$cartella" trova "$anno"
 riga "esporta (standard output)" 2.5 "$cli" --cartella "$cartella" esporta "$anno" -
 riga "esporta (file)" 2.5 "$cli" --cartella "$cartella" esporta "$anno" "$cartella/Movimenti.xls"
+# The export into a file beside what any program pays for the same work: the
+# year read (cat) and a file of the export's size written and synced (dd).
+base="cat '$archivio' >/dev/null && dd if='$cartella/Movimenti.xls' of='$cartella/copia.xls' bs=1M conv=fsync status=none"
+riga "esporta (file, vs copia)" 1.5 "$cli" --cartella "$cartella" esporta "$anno" "$cartella/Movimenti.xls"
+base=""
 riga "primanota (tre mesi)" 1.5 "$cli" --cartella "$cartella" primanota "$anno" --dal 01/03/"$anno" --al 31/05/"$anno"
 riga "andamento (anno)" 1.5 "$cli" --cartella "$cartella" andamento "$anno"
 riga "avvisi (ogni anno)" 1.5 "$cli" --cartella "$cartella" avvisi --oggi 15/06/"$anno"

@@ -18,17 +18,15 @@ QString Unisci(const QString &sorgente)
     return paragrafi.join(QStringLiteral("\r\n\r\n"));
 }
 
-namespace {
-QString Leggi(const QString &risorsa)
+QString DaRisorsa(const QString &risorsa)
 {
     QFile f(risorsa);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return Unisci(QString::fromUtf8(f.readAll()));
 }
-} // namespace
 
-QString Generale() { return Leggi(QStringLiteral(":/help/generale.txt")); }
-QString Registro() { return Leggi(QStringLiteral(":/help/registro.txt")); }
+QString Generale() { return DaRisorsa(QStringLiteral(":/help/generale.txt")); }
+QString Registro() { return DaRisorsa(QStringLiteral(":/help/registro.txt")); }
 
 } // namespace testiguida

@@ -9,6 +9,9 @@ inline const QString kTitoloRegistro = QStringLiteral("Applicazione Registro Mov
 
 // Paragraphs of a help text kept one per block, blocks parted by empty lines.
 QString Unisci(const QString &sorgente);
+// The help text kept in the resource `risorsa` (":/help/...txt"), its
+// paragraphs joined; empty when there is none.
+QString DaRisorsa(const QString &risorsa);
 QString Generale();
 QString Registro();
 

@@ -178,9 +178,7 @@ void TfrmStrumenti::imgIvaClick()
 
 void TfrmStrumenti::imgGuidaClick()
 {
-    QFile f(QStringLiteral(":/help/strumenti.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Strumenti."), testo);
+    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Strumenti."), testiguida::DaRisorsa(QStringLiteral(":/help/strumenti.txt")));
 }
 
 void TfrmStrumenti::imgEsciClick() { PassaA(m_schermi.frmAvvio); }

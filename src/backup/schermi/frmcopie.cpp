@@ -300,7 +300,5 @@ void TfrmCopie::cmdRipristinaClick()
 
 void TfrmCopie::imgGuidaClick()
 {
-    QFile f(QStringLiteral(":/help/copie.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Copie di sicurezza."), testo);
+    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Copie di sicurezza."), testiguida::DaRisorsa(QStringLiteral(":/help/copie.txt")));
 }

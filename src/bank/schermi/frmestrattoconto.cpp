@@ -53,13 +53,6 @@ TfrmImportazione::Aspetto AspettoEstratto()
 
 } // namespace
 
-void MostraGuidaEstratto(Servizi &servizi, QWidget *padre)
-{
-    QFile f(QStringLiteral(":/help/estratto.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(servizi, padre, QStringLiteral("Estratto conto."), testo);
-}
-
 TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEstratti *scegli)
     : TfrmImportazione(servizi, padre, scegli, AspettoEstratto()), m_modello(new ModelloEstratto(this))
 {
@@ -161,7 +154,11 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     Completa({{cmdSvuota, QStringLiteral("Svuota elenco")}, {cmdGuida, QStringLiteral("Guida")}});
 }
 
-void TfrmEstrattoConto::cmdGuidaClick() { MostraGuidaEstratto(m_servizi, this); }
+void TfrmEstrattoConto::cmdGuidaClick()
+{
+    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Estratto conto."),
+                      testiguida::DaRisorsa(QStringLiteral(":/help/estratto.txt")));
+}
 
 bool TfrmEstrattoConto::RileggereComunque()
 {

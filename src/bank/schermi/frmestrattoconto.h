@@ -15,9 +15,6 @@ class ModelloEstratto;
 // The choice of statement files: several files at once, or a folder.
 using IScegliEstratti = IScegliDaImportare;
 
-// The help page of the review.
-void MostraGuidaEstratto(Servizi &servizi, QWidget *padre);
-
 // The window, the choice of files and folders, the list and the count line
 // are those of every import (TfrmImportazione).
 class TfrmEstrattoConto : public TfrmImportazione

@@ -51,9 +51,7 @@ TfrmImportazione::Aspetto AspettoFatture()
 
 void MostraGuidaFatture(Servizi &servizi, QWidget *padre)
 {
-    QFile f(QStringLiteral(":/help/fatture.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(servizi, padre, QStringLiteral("Importazione delle fatture elettroniche."), testo);
+    TfrmGuida::Mostra(servizi, padre, QStringLiteral("Importazione delle fatture elettroniche."), testiguida::DaRisorsa(QStringLiteral(":/help/fatture.txt")));
 }
 
 TfrmImportaFatture::TfrmImportaFatture(Servizi &servizi, QWidget *padre, IScegliFatture *scegli)

@@ -16,11 +16,11 @@ class ModelloAnteprima;
 // The choice of invoice files: several files at once, or a folder.
 using IScegliFatture = IScegliDaImportare;
 
-// The window, the choice of files and folders, the list and the count line
-// are those of every import (TfrmImportazione).
 // The help on the import of electronic invoices, shown from its screens.
 void MostraGuidaFatture(Servizi &servizi, QWidget *padre);
 
+// The window, the choice of files and folders, the list and the count line
+// are those of every import (TfrmImportazione).
 class TfrmImportaFatture : public TfrmImportazione
 {
     Q_OBJECT

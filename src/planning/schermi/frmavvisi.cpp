@@ -26,8 +26,7 @@ namespace {
 
 QString GuidaScadenze()
 {
-    QFile f(QStringLiteral(":/help/avvisi.txt"));
-    return f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
+    return testiguida::DaRisorsa(QStringLiteral(":/help/avvisi.txt"));
 }
 
 } // namespace

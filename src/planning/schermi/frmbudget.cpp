@@ -183,9 +183,7 @@ void TfrmBudget::lstBudgetDblClick()
 
 void TfrmBudget::imgGuidaClick()
 {
-    QFile f(QStringLiteral(":/help/budget.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(m_servizi, this, budget::kTitoloGuida, testo);
+    TfrmGuida::Mostra(m_servizi, this, budget::kTitoloGuida, testiguida::DaRisorsa(QStringLiteral(":/help/budget.txt")));
 }
 
 void MostraBudget(Servizi &servizi, QWidget *padre, const QString &anno,

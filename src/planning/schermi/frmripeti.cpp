@@ -249,7 +249,5 @@ void TfrmRipeti::btnAnnullaClick() { reject(); }
 
 void TfrmRipeti::imgGuidaClick()
 {
-    QFile f(QStringLiteral(":/help/ripeti.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(m_servizi, this, serie::kTitoloGuida, testo);
+    TfrmGuida::Mostra(m_servizi, this, serie::kTitoloGuida, testiguida::DaRisorsa(QStringLiteral(":/help/ripeti.txt")));
 }

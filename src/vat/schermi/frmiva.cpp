@@ -267,7 +267,5 @@ void TfrmIva::cmdLipeClick()
 
 void TfrmIva::imgGuidaClick()
 {
-    QFile f(QStringLiteral(":/help/iva.txt"));
-    const QString testo = f.open(QIODevice::ReadOnly) ? testiguida::Unisci(QString::fromUtf8(f.readAll())) : QString();
-    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Registri IVA e liquidazione."), testo);
+    TfrmGuida::Mostra(m_servizi, this, QStringLiteral("Registri IVA e liquidazione."), testiguida::DaRisorsa(QStringLiteral(":/help/iva.txt")));
 }
