@@ -372,14 +372,16 @@ QWidget *Evidenziazione(QWidget *controllo)
     if (nome.startsWith(QLatin1String("txt")))
         nome = nome.mid(3);
     eff->setObjectName(QStringLiteral("eff") + nome);
-    eff->setGeometry(controllo->geometry().adjusted(-4, -4, 4, 4));
+    // Placed from where its field is, wherever that is: where a window's
+    // caption strip moves the field down, the field's move brings the frame.
+    cornice::Colloca(eff, controllo->geometry().adjusted(-4, -4, 4, 4));
     eff->stackUnder(controllo);
     eff->hide();
     SuFuoco(controllo, [eff](bool dentro) { eff->setVisible(dentro); });
     // The frame follows its control where a screen that grows moves it.
     Installa(controllo, [eff, controllo](QObject *, QEvent *e) {
         if (e->type() == QEvent::Move || e->type() == QEvent::Resize)
-            eff->setGeometry(controllo->geometry().adjusted(-4, -4, 4, 4));
+            cornice::Colloca(eff, controllo->geometry().adjusted(-4, -4, 4, 4));
         return false;
     });
     return eff;

@@ -218,6 +218,12 @@ void ConDidascalia(QWidget *w, int larghezza, int altezza)
     w->installEventFilter(c);
 }
 
+void Colloca(QWidget *c, const QRect &r)
+{
+    c->setProperty(kPosto, r.topLeft());
+    c->setGeometry(r);
+}
+
 QWidget *Didascalia(const QWidget *w)
 {
     return w ? w->findChild<QWidget *>(QLatin1String(kNomeDidascalia), Qt::FindDirectChildrenOnly) : nullptr;

@@ -8,6 +8,7 @@
 // sits above the client area, which keeps its size and its coordinates: the
 // window's own controls are placed as if the strip were not there and are
 // moved down by its height as they are placed.
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -27,6 +28,12 @@ void ConDidascalia(QWidget *w, int larghezza, int altezza);
 QSize SpazioDisponibile(const QWidget *w);
 // For tests: the room every window finds from now on (invalid: the real one).
 void SimulaSchermo(QSize disponibile);
+
+// Places `c`, a control of a window, at `r` in the window's own coordinates
+// (below the strip already, where the window has one): the strip does not
+// move it down again. For what is placed after another control that the
+// strip has moved, such as a field's focus frame.
+void Colloca(QWidget *c, const QRect &r);
 
 // The caption strip of a window that has one, else nullptr.
 QWidget *Didascalia(const QWidget *w);

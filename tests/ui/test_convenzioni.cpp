@@ -2,6 +2,7 @@
 
 #include "ui/attesa.h"
 #include "ui/convenzioni.h"
+#include "ui/cornice.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -120,8 +121,36 @@ private slots:
         QWidget *cornice = convenzioni::Evidenziazione(campo);
         finestra.show();
         QCOMPARE(cornice->geometry(), QRect(16, 26, 108, 32));
+        // Placed by a window manager (its frame and title bar around the
+        // window), the window moves: its field does not, nor its frame.
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        finestra.move(finestra.pos() + QPoint(37, 41));
+        QTest::qWait(100);
+        QCOMPARE(campo->geometry(), QRect(20, 30, 100, 24));
+        QCOMPARE(cornice->geometry(), QRect(16, 26, 108, 32));
         campo->setGeometry(20, 130, 160, 24);
         QCOMPARE(cornice->geometry(), QRect(16, 126, 168, 32));
+    }
+
+    // On a fixed window with the program's own caption strip, which moves
+    // every control down by its height as it is placed, the frame stands
+    // around its field, not a strip's height below it.
+    void focusFrameOnAWindowWithACaptionStrip()
+    {
+        QWidget finestra;
+        convenzioni::FinestraFissa(&finestra, 300, 200);
+        auto *campo = new QLineEdit(&finestra);
+        campo->setObjectName("txtPassword");
+        campo->setGeometry(24, 60, 200, 30);
+        QWidget *bordo = convenzioni::Evidenziazione(campo);
+        finestra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&finestra));
+        QTest::qWait(50);
+        QCOMPARE(campo->geometry(), QRect(24, 60 + cornice::kAltezzaDidascalia, 200, 30));
+        QCOMPARE(bordo->geometry(), campo->geometry().adjusted(-4, -4, 4, 4));
+        campo->setFocus();
+        QTRY_VERIFY(bordo->isVisible());
+        QCOMPARE(bordo->geometry(), campo->geometry().adjusted(-4, -4, 4, 4));
     }
 
     void cardDestroyedWithTheFocusInTheAmount()
