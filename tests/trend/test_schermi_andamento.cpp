@@ -433,6 +433,27 @@ private slots:
         QCOMPARE(liste[1].righe.size(), 1);
     }
 
+    // Return in the year box takes the year it shows: the proposed one among
+    // other years with an archive (newest first), or one typed.
+    void theYearBoxTakesItsYearOnReturn()
+    {
+        for (const char *nome : {"2025.eur", "2026.eur", "2027.eur"})
+            QVERIFY(archivi::ScriviFile(b->File(nome), QByteArray()));
+        for (const QString &dato : {QString(), QStringLiteral("2025"), QStringLiteral("2031")}) {
+            TfrmAnno a(b->app->servizi(), nullptr, QStringLiteral("2026"));
+            a.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&a));
+            a.activateWindow();
+            QTRY_VERIFY(a.cmbAnno->lineEdit()->hasFocus());
+            if (!dato.isEmpty())
+                QTest::keyClicks(a.cmbAnno->lineEdit(), dato);
+            QTest::keyClick(a.cmbAnno->lineEdit(), Qt::Key_Return);
+            const QString atteso = dato.isEmpty() ? QStringLiteral("2026") : dato;
+            QCOMPARE(a.result(), int(QDialog::Accepted));
+            QCOMPARE(a.Anno(), atteso);
+        }
+    }
+
     // Annulla in the year box opens nothing.
     void theToolsYearBoxCancelled()
     {

@@ -32,6 +32,10 @@ TfrmAnno::TfrmAnno(Servizi &servizi, QWidget *padre, const QString &proposto) : 
     std::reverse(anni.begin(), anni.end());
     cmbAnno->addItems(anni);
     cmbAnno->lineEdit()->setMaxLength(4);
+    // The proposed year is the item chosen where it has an archive, so that
+    // the list and the field agree.
+    if (const int i = cmbAnno->findText(proposto); i >= 0)
+        cmbAnno->setCurrentIndex(i);
     cmbAnno->setEditText(proposto);
     AmmettiSolo(cmbAnno->lineEdit(), [](const QString &t) {
         return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
@@ -49,6 +53,14 @@ TfrmAnno::TfrmAnno(Servizi &servizi, QWidget *padre, const QString &proposto) : 
     cmbAnno->setAccessibleName(QStringLiteral("Anno dell'archivio"));
     cmbAnno->setAccessibleDescription(lblEsistenti->text());
     AlClic(this, {{btnOK, &TfrmAnno::btnOKClick}, {btnAnnulla, &TfrmAnno::btnAnnullaClick}});
+    // Return in the field takes the year it shows, as OK does (the drop-down
+    // would keep the key for itself, and choose another item).
+    SuTastoPremuto(cmbAnno->lineEdit(), [this](QKeyEvent *e) {
+        if (!TastoInvio(e))
+            return false;
+        btnOKClick();
+        return true;
+    });
     accessibilita::Prepara(this);
     cmbAnno->setFocus();
     cmbAnno->lineEdit()->selectAll();
