@@ -19,12 +19,7 @@ ModelloImportazione::Colonne ColonneEstratto()
 
 } // namespace
 
-ModelloEstratto::ModelloEstratto(QObject *padre) : ModelloImportazione(ColonneEstratto(), padre) {}
-
-void ModelloEstratto::Imposta(banca::Anteprima a)
-{
-    Reimposta([&] { m_anteprima = std::move(a); });
-}
+ModelloEstratto::ModelloEstratto(QObject *padre) : ModelloDiAnteprima(ColonneEstratto(), padre) {}
 
 QString ModelloEstratto::Candidato(int i) const
 {

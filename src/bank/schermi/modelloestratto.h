@@ -5,7 +5,7 @@
 #include "bank/riconciliazione.h"
 #include "import/schermi/modelloimportazione.h"
 
-class ModelloEstratto : public ModelloImportazione
+class ModelloEstratto : public ModelloDiAnteprima<banca::Anteprima>
 {
     Q_OBJECT
 public:
@@ -13,14 +13,10 @@ public:
 
     explicit ModelloEstratto(QObject *padre = nullptr);
 
-    void Imposta(banca::Anteprima a);
-    const banca::Anteprima &Anteprima() const { return m_anteprima; }
-    banca::Anteprima &Anteprima() { return m_anteprima; }
     // "2026/3 Ferramenta Gialli 45,99 scad. 20/01/2026"
     QString Candidato(int aperta) const;
 
 protected:
-    int Righe() const override { return int(m_anteprima.voci.size()); }
     QString Testo(int riga, int colonna) const override;
     // The lines to confirm first when sorted by state; dates and amounts as such.
     QVariant ValoreOrdine(int riga, int colonna) const override;
@@ -30,7 +26,4 @@ protected:
     bool RigaInColore(int riga) const override;
     QString Spiegazione(int riga) const override;
     QString Origine(int riga) const override;
-
-private:
-    banca::Anteprima m_anteprima;
 };

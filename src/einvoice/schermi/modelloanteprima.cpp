@@ -24,12 +24,7 @@ ModelloImportazione::Colonne ColonneAnteprima()
 
 } // namespace
 
-ModelloAnteprima::ModelloAnteprima(QObject *padre) : ModelloImportazione(ColonneAnteprima(), padre) {}
-
-void ModelloAnteprima::Imposta(fatture::Anteprima a)
-{
-    Reimposta([&] { m_anteprima = std::move(a); });
-}
+ModelloAnteprima::ModelloAnteprima(QObject *padre) : ModelloDiAnteprima(ColonneAnteprima(), padre) {}
 
 QColor ModelloAnteprima::Colore(int riga) const
 {

@@ -6,7 +6,7 @@
 #include "einvoice/importazione.h"
 #include "import/schermi/modelloimportazione.h"
 
-class ModelloAnteprima : public ModelloImportazione
+class ModelloAnteprima : public ModelloDiAnteprima<fatture::Anteprima>
 {
     Q_OBJECT
 public:
@@ -14,16 +14,11 @@ public:
 
     explicit ModelloAnteprima(QObject *padre = nullptr);
 
-    void Imposta(fatture::Anteprima a);
-    const fatture::Anteprima &Anteprima() const { return m_anteprima; }
-    fatture::Anteprima &Anteprima() { return m_anteprima; }
-
     // The category of a card to be made can be changed on its row.
     Qt::ItemFlags flags(const QModelIndex &indice) const override;
     bool setData(const QModelIndex &indice, const QVariant &valore, int ruolo = Qt::EditRole) override;
 
 protected:
-    int Righe() const override { return int(m_anteprima.voci.size()); }
     QString Testo(int riga, int colonna) const override;
     // Refused files in red, what will not be written in grey; a card to be
     // made keeps the text's colour, its "Uscita" in red.
@@ -32,7 +27,4 @@ protected:
     QVariant PrimoPiano(int riga, int colonna) const override;
     QString Spiegazione(int riga) const override;
     QString Origine(int riga) const override { return m_anteprima.voci[size_t(riga)].origine; }
-
-private:
-    fatture::Anteprima m_anteprima;
 };

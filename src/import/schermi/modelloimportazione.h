@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QStringList>
 
+#include <utility>
+
 class ModelloImportazione : public QAbstractTableModel
 {
     Q_OBJECT
@@ -64,4 +66,26 @@ protected:
 
 private:
     Colonne m_colonne;
+};
+
+// The list of one importer's preview: its rows are the preview's lines
+// (`voci`), held here; the importer's model says how each is shown.
+template <class Anteprima_>
+class ModelloDiAnteprima : public ModelloImportazione
+{
+public:
+    using ModelloImportazione::ModelloImportazione;
+
+    // Shows a new preview, every row at once.
+    void Imposta(Anteprima_ a)
+    {
+        Reimposta([&] { m_anteprima = std::move(a); });
+    }
+    const Anteprima_ &Anteprima() const { return m_anteprima; }
+    Anteprima_ &Anteprima() { return m_anteprima; }
+
+protected:
+    int Righe() const override { return int(m_anteprima.voci.size()); }
+
+    Anteprima_ m_anteprima;
 };
