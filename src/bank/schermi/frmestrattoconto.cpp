@@ -25,7 +25,7 @@ using namespace convenzioni;
 
 namespace {
 
-const QString kTitolo = QStringLiteral("Estratto conto");
+const QString kTitolo = QStringLiteral(" Finorda - Estratto conto");
 const QString kSuggerimentoIniziale =
     QStringLiteral("Ogni riga è un movimento della banca: nulla viene scritto fino a «Registra».");
 

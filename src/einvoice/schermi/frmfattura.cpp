@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kTitolo = QStringLiteral("Finorda - Fattura elettronica");
+const QString kTitolo = QStringLiteral(" Finorda - Fattura elettronica");
 
 } // namespace
 

@@ -24,7 +24,7 @@ using namespace convenzioni;
 
 namespace {
 
-const QString kTitolo = QStringLiteral("Importa fatture elettroniche");
+const QString kTitolo = QStringLiteral(" Finorda - Importa fatture elettroniche");
 const QString kSuggerimentoIniziale = QStringLiteral("Le righe dell'elenco sono le schede che l'importazione inserir\u00E0 in archivio.");
 
 TfrmImportazione::Aspetto AspettoFatture()
