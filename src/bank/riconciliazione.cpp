@@ -1,6 +1,7 @@
 #include "bank/riconciliazione.h"
 
 
+#include "base/memoria.h"
 #include "base/paralleli.h"
 #include "base/xml.h"
 
@@ -151,8 +152,11 @@ Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const Cart
     // The years the dates suggest, looked for in the bytes (a few places of
     // each file) before the helper starts reading and giving them back.
     std::set<int> ipotesi;
-    for (const auto &[origine, dati] : file)
+    qint64 byte = 0;
+    for (const auto &[origine, dati] : file) {
         AnniNelleDate(dati, ipotesi);
+        byte += dati.size();
+    }
     xml::PreparaXml();
     paralleli::Accanto lettore(leggi);
     Letti l;
@@ -168,6 +172,11 @@ Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const Cart
             scandisci(y - 1);
         }
     lettore.Attendi();
+    // The reader's helper thread made and let go of the file's bytes, text
+    // and cells in its own part of the heap, which the lines made next do not
+    // reuse: a large statement gives that back to the system first.
+    if (byte > memoria::kGrandeLettura)
+        memoria::RestituisciLiberata();
     // What the reading kept is freed beside the matching.
     paralleli::Accanto liberatore([r = std::move(resti)]() mutable { r.clear(); });
     // The years the lines fall in, and the years before them (December's
@@ -276,6 +285,18 @@ Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const Cart
             a.saldate.push_back(std::move(s));
         }
     }
+    // What the keys and the other formats needed is let go before the
+    // matching, which builds its own: the review's peak of memory is there.
+    inQuesta = QSet<QByteArray>();
+    PerDataImporto().swap(perDataImporto);
+    std::vector<size_t>().swap(senzaChiave);
+    std::set<size_t>().swap(reclamate);
+    prese = QSet<QString>();
+    std::vector<Letti::Saldata>().swap(l.saldate);
+    l.testiSaldate = QByteArray();
+    l.chiavi = QHash<QByteArray, QString>();
+    decltype(l.daEstratto)().swap(l.daEstratto);
+    l.testiDaEstratto = QByteArray();
     std::vector<Abbinamento> esiti = Abbina(daAbbinare, a.aperte, a.saldate);
     for (size_t j = 0; j < quali.size(); ++j) {
         VoceRevisione &v = a.voci[quali[j]];
