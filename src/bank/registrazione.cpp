@@ -182,8 +182,10 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     for (const VoceRevisione &v : a.voci)
         proposte.push_back(a.Proposta(v));
     importazione::Piano piano = importazione::Pianifica(proposte, cartella);
+    // A year the folder cannot hold, told once (as the writer tells it).
     for (const auto &[anno, i] : piano.fuori)
-        e.errori << QStringLiteral("anno %1 non valido").arg(anno);
+        if (const QString t = QStringLiteral("anno %1: anno non valido: %1").arg(anno); !e.errori.contains(t))
+            e.errori << t;
     e.riuscito = piano.fuori.empty();
     // The open card (index in a.aperte) a line settles in a year.
     const auto apertaDi = [&a](size_t voce, const QString &anno, qint64 numero) {
