@@ -178,7 +178,8 @@ void TfrmIva::Mostra()
     Riempi(m_acquisti, v.sezioni[1]);
     Riempi(m_liquidazione, v.sezioni[2]);
     for (QTableView *t : {lstVendite, lstAcquisti}) {
-        const int larghezze[] = {90, 80, 290, 140, 90, 120};
+        // The number column holds "scheda 2026/123" for a VAT entered by hand.
+        const int larghezze[] = {90, 115, 255, 140, 90, 120};
         for (int c = 0; c < 6; ++c)
             t->setColumnWidth(c, larghezze[c]);
     }
