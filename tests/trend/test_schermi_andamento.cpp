@@ -14,6 +14,7 @@
 #include "app/schermi/frmstrumenti.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -444,10 +445,13 @@ private slots:
             a.show();
             QVERIFY(QTest::qWaitForWindowExposed(&a));
             a.activateWindow();
-            QTRY_VERIFY(a.cmbAnno->lineEdit()->hasFocus());
+            QTRY_VERIFY(a.cmbAnno->hasFocus());
+            // The keys go where the system sends them: to the widget with the focus.
+            QWidget *fuoco = QApplication::focusWidget();
+            QVERIFY(fuoco);
             if (!dato.isEmpty())
-                QTest::keyClicks(a.cmbAnno->lineEdit(), dato);
-            QTest::keyClick(a.cmbAnno->lineEdit(), Qt::Key_Return);
+                QTest::keyClicks(fuoco, dato);
+            QTest::keyClick(fuoco, Qt::Key_Return);
             const QString atteso = dato.isEmpty() ? QStringLiteral("2026") : dato;
             QCOMPARE(a.result(), int(QDialog::Accepted));
             QCOMPARE(a.Anno(), atteso);

@@ -54,8 +54,9 @@ TfrmAnno::TfrmAnno(Servizi &servizi, QWidget *padre, const QString &proposto) : 
     cmbAnno->setAccessibleDescription(lblEsistenti->text());
     AlClic(this, {{btnOK, &TfrmAnno::btnOKClick}, {btnAnnulla, &TfrmAnno::btnAnnullaClick}});
     // Return in the field takes the year it shows, as OK does (the drop-down
-    // would keep the key for itself, and choose another item).
-    SuTastoPremuto(cmbAnno->lineEdit(), [this](QKeyEvent *e) {
+    // would keep the key for itself, and choose another item). The keys
+    // reach the drop-down, which has the focus and hands them to its field.
+    SuTastoPremuto(cmbAnno, [this](QKeyEvent *e) {
         if (!TastoInvio(e))
             return false;
         btnOKClick();
