@@ -231,6 +231,8 @@ Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const Cart
                     senzaChiave.push_back(indice);
                 }
             }
+            // The statement's lines are the review's now: their husks go at once.
+            std::vector<Riga>().swap(e.righe);
         }
     }
     letti.clear();
