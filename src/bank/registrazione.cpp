@@ -182,9 +182,10 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
     for (const VoceRevisione &v : a.voci)
         proposte.push_back(a.Proposta(v));
     importazione::Piano piano = importazione::Pianifica(proposte, cartella);
-    // A year the folder cannot hold, told once (as the writer tells it).
+    // A year the folder cannot hold, told once, as a year not written is.
     for (const auto &[anno, i] : piano.fuori)
-        if (const QString t = QStringLiteral("anno %1: anno non valido: %1").arg(anno); !e.errori.contains(t))
+        if (const QString t = QStringLiteral("anno %1: %2").arg(anno, importazione::AnnoNonValido(anno));
+            !e.errori.contains(t))
             e.errori << t;
     e.riuscito = piano.fuori.empty();
     // The open card (index in a.aperte) a line settles in a year.

@@ -2,11 +2,6 @@
 
 #include "archive/presa.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <sys/stat.h>
-
 namespace importazione {
 
 AnnoScandito ScandisciAnno(const CartellaProgramma &cartella, const QString &anno,
@@ -19,12 +14,6 @@ AnnoScandito ScandisciAnno(const CartellaProgramma &cartella, const QString &ann
         a.motivo = QStringLiteral("anno non valido");
         return a;
     }
-    // Only a year whose archive is not there is read empty: one that cannot
-    // be looked at (permissions, a disk error) is read, and its reason told.
-    struct stat st;
-    if (::stat(QFile::encodeName(*percorso).constData(), &st) != 0 && errno == ENOENT)
-        return a;
-    a.esiste = true;
     // The year's identity before and after the scan: the same both times,
     // the cards read stand for the year as it was then.
     const archivio::ChiaviLette prima = archivio::Identita(*percorso);

@@ -14,7 +14,6 @@
 namespace importazione {
 
 struct AnnoScandito {
-    bool esiste = false;   // the year has an archive (a year without one is read empty)
     bool letto = true;
     QString motivo;        // why it could not be read
     bool occupato = false; // another program held it
@@ -25,7 +24,8 @@ struct AnnoScandito {
 
 // Scans year `anno` of `cartella`, each card to `scheda` (false stops the
 // scan, as a failure). A year that is not a year is not read ("anno non
-// valido"); a year without an archive is read empty.
+// valido"); a year without an archive is read empty, one whose archive
+// cannot be opened is not read (as ScandisciArchivio decides).
 AnnoScandito ScandisciAnno(const CartellaProgramma &cartella, const QString &anno,
                            const std::function<bool(const RecordGrezzo &)> &scheda);
 

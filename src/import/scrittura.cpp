@@ -4,6 +4,8 @@
 
 namespace importazione {
 
+QString AnnoNonValido(const QString &anno) { return QStringLiteral("anno non valido: %1").arg(anno); }
+
 std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vector<CambioAnno> &cambi,
                                archivio::ChiaveDellaScheda chiaveDi, [[maybe_unused]] const QDateTime &adesso, int attesaMs,
                                const std::function<void(const QString &anno)> &prima)
@@ -14,7 +16,7 @@ std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vec
         e.anno = c.anno;
         const auto percorso = cartella.Archivio(c.anno);
         if (!percorso) {
-            e.risultato.motivo = QStringLiteral("anno non valido: %1").arg(c.anno);
+            e.risultato.motivo = AnnoNonValido(c.anno);
             esiti.push_back(e);
             continue;
         }

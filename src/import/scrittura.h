@@ -34,6 +34,9 @@ struct EsitoAnno {
     QString avvisoCopia; // the day's automatic copy could not be made
 };
 
+// Why a year the program folder cannot hold is not written.
+QString AnnoNonValido(const QString &anno);
+
 // One transaction per year, in the order given; a year that fails does not
 // stop the others. `prima`, when given, is told each year before it is written.
 std::vector<EsitoAnno> Applica(const CartellaProgramma &cartella, const std::vector<CambioAnno> &cambi,

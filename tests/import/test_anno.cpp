@@ -31,16 +31,16 @@ private slots:
 
         struct Caso {
             const char *anno;
-            bool esiste, letto;
+            bool letto;
             int schede;
             bool identita;
         };
         const Caso casi[] = {
-            {"2025", true, true, 2, true},
-            {"2026", false, true, 0, false},
-            {"2024", true, false, 0, false},
-            {"2023", true, false, 0, false},
-            {"20x5", false, false, 0, false},
+            {"2025", true, 2, true},
+            {"2026", true, 0, false},
+            {"2024", false, 0, false},
+            {"2023", false, 0, false},
+            {"20x5", false, 0, false},
         };
         for (const Caso &c : casi) {
             int schede = 0;
@@ -50,7 +50,6 @@ private slots:
                 causali << QString::fromLatin1(r.Valore(Campo::Causale));
                 return true;
             });
-            QVERIFY2(a.esiste == c.esiste, c.anno);
             QVERIFY2(a.letto == c.letto, c.anno);
             QVERIFY2(schede == c.schede, c.anno);
             QVERIFY2((a.identita.lunghezza >= 0) == c.identita, c.anno);
