@@ -119,6 +119,10 @@ Ruolo RuoloDi(const QString &intestazione)
         {QStringLiteral("importo totale"), Ruolo::ImportoLordo},
         {QStringLiteral("importo lordo"), Ruolo::ImportoLordo},
         {QStringLiteral("oggetto"), Ruolo::Descrizione},
+        {QStringLiteral("paid in"), Ruolo::Accrediti},
+        {QStringLiteral("paid out"), Ruolo::Addebiti},
+        {QStringLiteral("money in"), Ruolo::Accrediti},
+        {QStringLiteral("money out"), Ruolo::Addebiti},
         {QStringLiteral("tipo"), Ruolo::Descrizione},
     };
     const QString f = PiegaIntestazione(intestazione);
@@ -145,11 +149,24 @@ Ruolo RuoloDi(const QString &intestazione)
             QStringLiteral("commissione"), QStringLiteral("commissioni"), QStringLiteral("tariffa"), QStringLiteral("imposta"),
             QStringLiteral("iva"), QStringLiteral("sconto"), QStringLiteral("fee"), QStringLiteral("fees"), QStringLiteral("tip"),
             QStringLiteral("shipping"), QStringLiteral("insurance"), QStringLiteral("tax")};
+        // "Importo in entrata" / "Importo in uscita" (a payment service's
+        // account): one direction each, never the line's signed amount.
+        static const QStringList kEntrata = {QStringLiteral("entrata"), QStringLiteral("entrate"),
+            QStringLiteral("ricevuto"), QStringLiteral("ricevuti"), QStringLiteral("incassato"), QStringLiteral("accreditato"),
+            QStringLiteral("incoming"), QStringLiteral("received")};
+        static const QStringList kUscita = {QStringLiteral("uscita"), QStringLiteral("uscite"),
+            QStringLiteral("pagato"), QStringLiteral("pagati"), QStringLiteral("speso"), QStringLiteral("addebitato"),
+            QStringLiteral("outgoing"), QStringLiteral("spent")};
+        const bool segnato = r == Ruolo::Importo || r == Ruolo::ImportoLordo;
         for (const QString &parola : f.mid(lunghezza).split(u' ', Qt::SkipEmptyParts)) {
             if (kEstero.contains(parola))
                 return Ruolo::ImportoEstero;
             if (kAltri.contains(parola))
                 return Ruolo::Nessuno;
+            if (segnato && kEntrata.contains(parola))
+                return Ruolo::Accrediti;
+            if (segnato && kUscita.contains(parola))
+                return Ruolo::Addebiti;
         }
     }
     return r;

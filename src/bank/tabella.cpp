@@ -52,7 +52,8 @@ Colonne DaIntestazione(const QStringList &h)
         case Ruolo::Nessuno: break;
         }
     }
-    if (c.importo < 0)
+    // The gross before the fee only where nothing says what the account moved.
+    if (c.importo < 0 && c.addebiti < 0 && c.accrediti < 0)
         c.importo = lordo;
     if (c.estero)
         c.divisa = -1;
@@ -288,6 +289,8 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
                 const auto a = avere.isEmpty() ? std::optional<qint64>(0) : CentesimiDaTesto(avere, virgola);
                 if (!d || !a)
                     errore = QStringLiteral("importo non valido: \"%1\"").arg(!d ? dare : avere);
+                else if (col.addebiti < 0 && *a < 0)
+                    importo = *a; // the one column of what came in, a refund taken back
                 else
                     importo = (*a < 0 ? -*a : *a) - (*d < 0 ? -*d : *d);
             }

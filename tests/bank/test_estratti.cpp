@@ -642,6 +642,24 @@ private slots:
             "\"03/01/2026\",\"09:00:00\",\"CET\",\"Negozio Srl\",\"Pagamento Express Checkout\",\"Completata\",\"EUR\",\"-45,00\","
             "\"0,00\",\"-45,00\",\"\",\"2CD\",\"5,00\",\"\",\"51,26\"\n")
                                     << "CSV" << "02/01/2026 +96,26; 03/01/2026 -45,00";
+        // A payment service's account: one column for what came in, one for
+        // what went out, both unsigned; a column of the same words for money in.
+        QTest::newRow("importo in entrata e in uscita") << QByteArray(
+            "Data;Tipo di transazione;Riferimento;Importo in entrata;Importo in uscita;Saldo\n"
+            "02/03/2026;Accredito vendite;Pagamenti con carta;152,40;0,00;152,40\n"
+            "03/03/2026;Pagamento;ENEL ENERGIA SPA;0,00;61,20;91,20\n")
+                                    << "CSV" << "02/03/2026 +152,40; 03/03/2026 -61,20";
+        QTest::newRow("paid in, paid out") << QByteArray(
+            "Date,Description,Paid out,Paid in,Balance\n"
+            "2026-03-02,Card sales,,152.40,152.40\n"
+            "2026-03-03,Rent,600.00,,-447.60\n")
+                                    << "CSV" << "02/03/2026 +152,40; 03/03/2026 -600,00";
+        // A sales report: only what was credited, a refund taken back with its minus.
+        QTest::newRow("importo accreditato con storni") << QByteArray(
+            "Data;ID transazione;Descrizione;Importo totale;Commissione;Importo accreditato\n"
+            "02/03/2026;TX1;Vendita;100,00;1,95;98,05\n"
+            "04/03/2026;TX2;Rimborso;-20,00;0,00;-20,00\n")
+                                    << "CSV" << "02/03/2026 +98,05; 04/03/2026 -20,00";
         QTest::newRow("BancoPosta") << QByteArray(
             "Data Contabile,Data Valuta,Addebiti,Accrediti,Descrizione operazioni\r\n"
             "\"10/01/2026\",\"10/01/2026\",\"\",\"1.500,00\",\"BONIFICO DA VERDI MARIO\"\r\n"
