@@ -100,6 +100,21 @@ QString Banca(const QStringList &h)
 
 QString Cella(const QStringList &r, int i) { return i >= 0 && i < r.size() ? r[i].trimmed() : QString(); }
 
+// A payment refused, failed or cancelled (a payment service's or an online
+// account's list keeps them): no money moved.
+bool NonEseguita(const QString &t)
+{
+    static const QStringList kParole = {QStringLiteral("fallit"), QStringLiteral("rifiutat"), QStringLiteral("negat"),
+        QStringLiteral("annullat"), QStringLiteral("non riuscit"), QStringLiteral("non eseguit"), QStringLiteral("failed"),
+        QStringLiteral("declined"), QStringLiteral("cancelled"), QStringLiteral("canceled"), QStringLiteral("reverted"),
+        QStringLiteral("rejected")};
+    const QString f = PiegaIntestazione(t);
+    for (const QString &p : kParole)
+        if (f.startsWith(p) || f.contains(u' ' + p))
+            return true;
+    return false;
+}
+
 bool Pendente(const QString &t)
 {
     const QString f = PiegaIntestazione(t);
@@ -306,6 +321,10 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         // Totals and other balances, without a date of their own.
         if (!data.isValid() && cellaInizia({"totale", "saldo"}))
             continue;
+        if (NonEseguita(Cella(r, col.stato))) {
+            l.avvisi << QStringLiteral("riga %1: operazione non eseguita (\"%2\"), non è letta").arg(i + 1).arg(Cella(r, col.stato));
+            continue;
+        }
         const bool pendente = sezioneInAttesa || Pendente(Cella(r, col.stato));
         // A line not yet booked may have no booking date: it writes nothing anyway.
         if (!data.isValid() && !(pendente && dataTesto.isEmpty() && importo)) {

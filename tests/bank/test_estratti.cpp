@@ -660,6 +660,14 @@ private slots:
             "02/03/2026;TX1;Vendita;100,00;1,95;98,05\n"
             "04/03/2026;TX2;Rimborso;-20,00;0,00;-20,00\n")
                                     << "CSV" << "02/03/2026 +98,05; 04/03/2026 -20,00";
+        // Payments refused or failed moved no money.
+        QTest::newRow("operazioni non eseguite") << QByteArray(
+            "Data;Descrizione;Stato;Importo\n"
+            "02/03/2026;Vendita;Riuscita;30,00\n"
+            "02/03/2026;Vendita;Fallita;30,00\n"
+            "03/03/2026;Vendita;Annullata;12,00\n"
+            "04/03/2026;Card payment;DECLINED;-5,00\n")
+                                    << "CSV" << "02/03/2026 +30,00";
         QTest::newRow("BancoPosta") << QByteArray(
             "Data Contabile,Data Valuta,Addebiti,Accrediti,Descrizione operazioni\r\n"
             "\"10/01/2026\",\"10/01/2026\",\"\",\"1.500,00\",\"BONIFICO DA VERDI MARIO\"\r\n"
