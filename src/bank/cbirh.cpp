@@ -59,8 +59,11 @@ void Descrizione63(const QString &r, Riga &m, QStringList &testo)
     } else if (flag == QLatin1String("ZZ1") || flag == QLatin1String("KKK")) {
         // Foreign amounts and rates; the cash pooling account.
     } else if (flag == QLatin1String("ZZ2")) {
+        // A foreign transfer's ordering party 17-66; what follows is its own
+        // field, never part of the name.
         if (m.controparte.isEmpty())
-            m.controparte = Campo(r, 17, 120);
+            m.controparte = Campo(r, 17, 66);
+        testo << Campo(r, 67, 120);
     } else if (flag == QLatin1String("ZZ3")) {
         // Beneficiary 17-66, reason of the payment 67-120.
         if (m.controparte.isEmpty() && m.centesimi < 0)
@@ -90,11 +93,15 @@ Lettura LeggiCbiRh(const QByteArray &dati)
     const auto chiudiMovimento = [&] {
         if (!movimento)
             return;
-        movimento->testo = (movimento->testo + QLatin1Char(' ') + descrizione.join(QLatin1Char(' '))).simplified();
+        // Each record's text is a field of its own: a name read in the text
+        // ends with its record (two blanks end it), never glued to the
+        // remittance the next record holds.
+        const QString campi = movimento->testo + QLatin1String("  ") + descrizione.join(QLatin1String("  "));
         if (movimento->controparte.isEmpty()) {
-            movimento->controparte = ControparteNelTesto(movimento->testo);
+            movimento->controparte = ControparteNelTesto(campi);
             movimento->nomeDalTesto = true;
         }
+        movimento->testo = campi.simplified();
         descrizione.clear();
         movimento = nullptr;
     };

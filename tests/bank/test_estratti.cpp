@@ -593,6 +593,43 @@ private slots:
         QCOMPARE(e.righe[1].testo, QStringLiteral("PAGAMENTO POS"));
     }
 
+    // The counterparty read from a movement's records ends with the record
+    // that holds it: the remittance of the next record is not part of it.
+    void cbiRhNomeNonIncollato_data()
+    {
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<QStringList>("altre");
+        QTest::addColumn<QString>("controparte");
+        QTest::addColumn<QString>("testo");
+        QString zz2(104, u' ');
+        zz2.replace(0, 3, QStringLiteral("ZZ2")).replace(3, 19, QStringLiteral("GLOBAL TRADING LTD."))
+            .replace(53, 17, QStringLiteral("INVOICE 2026/0031"));
+        QTest::newRow("testo libero su due record") << "BONIFICO A VOSTRO FAVORE"
+            << QStringList{QStringLiteral("BONIFICO DA IDRAULICA SUD SRL"), QStringLiteral("FORNITURA MATERIALE ELETTRICO")}
+            << "IDRAULICA SUD SRL" << "BONIFICO A VOSTRO FAVORE BONIFICO DA IDRAULICA SUD SRL FORNITURA MATERIALE ELETTRICO";
+        QTest::newRow("nome nella descrizione del movimento") << "BONIFICO DA VERDI LUCA"
+            << QStringList{QStringLiteral("RIMB. SPESE CONDOMINIALI")} << "VERDI LUCA"
+            << "BONIFICO DA VERDI LUCA RIMB. SPESE CONDOMINIALI";
+        QTest::newRow("ordinante di un bonifico estero") << "BONIFICO DALL'ESTERO" << QStringList{zz2}
+            << "GLOBAL TRADING LTD." << "BONIFICO DALL'ESTERO INVOICE 2026/0031";
+    }
+    void cbiRhNomeNonIncollato()
+    {
+        QFETCH(QString, descrizione);
+        QFETCH(QStringList, altre);
+        QFETCH(QString, controparte);
+        QFETCH(QString, testo);
+        prova::MovimentoCbi m;
+        m.descrizione = descrizione;
+        m.altre = altre;
+        const Lettura l = Leggi(prova::Rh({m}), QStringLiteral("MOV.TXT"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.estratti.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe.size(), size_t(1));
+        QCOMPARE(l.estratti[0].righe[0].controparte, controparte);
+        QCOMPARE(l.estratti[0].righe[0].testo, testo);
+    }
+
     void cbiRhSaldoSbagliato()
     {
         const Lettura l = Leggi(prova::Rh({prova::MovimentoCbi{}}, 100000, QStringLiteral("EUR"), false, "\r\n", 100001),
