@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -94,15 +95,25 @@ CopiaDelGiorno Copia() { return GancioCopia().Attuale(); }
 ControlloScheda Controllo() { return GancioControllo().Attuale(); }
 
 // The reason the first of `schede` that the card's rules refuse cannot be
-// written into the year (empty: none is refused).
+// written into the year (empty: none is refused). Thousands of cards are
+// checked in two halves at once; the first refused is told all the same.
 QString Rifiuto(const ControlloScheda &controllo, const QString &percorso, std::span<const TSchedaMovimento> schede)
 {
-    if (controllo)
-        for (const TSchedaMovimento &s : schede)
-            if (const QString perche = controllo(s); !perche.isEmpty())
-                return QStringLiteral("la scheda \u00AB%1\u00BB non pu\u00F2 essere salvata nell'archivio %2: %3")
-                    .arg(s.Causale.trimmed(), QFileInfo(percorso).completeBaseName(), perche);
-    return {};
+    if (!controllo)
+        return {};
+    std::array<std::pair<size_t, QString>, 2> primo{std::pair(schede.size(), QString()), std::pair(schede.size(), QString())};
+    paralleli::InDueMeta(schede.size(), [&](size_t da, size_t a) {
+        for (size_t i = da; i < a; ++i)
+            if (QString perche = controllo(schede[i]); !perche.isEmpty()) {
+                primo[da == 0 ? 0 : 1] = {i, std::move(perche)};
+                return;
+            }
+    });
+    const auto &[i, perche] = primo[0].first < schede.size() ? primo[0] : primo[1];
+    if (i >= schede.size())
+        return {};
+    return QStringLiteral("la scheda \u00AB%1\u00BB non pu\u00F2 essere salvata nell'archivio %2: %3")
+        .arg(schede[i].Causale.trimmed(), QFileInfo(percorso).completeBaseName(), perche);
 }
 
 // The year held alone, for the writer, and its length in bytes: the result

@@ -65,7 +65,8 @@ namespace archivio {
 // torn card that the change will cut). Returns what to tell the user once
 // (empty: nothing). Set once by each program (ImpostaCopiaDelGiorno).
 using CopiaDelGiorno = std::function<QString(const QString &percorso, bool forza)>;
-// Why a card may not be written (empty: it may), by the card's rules.
+// Why a card may not be written (empty: it may), by the card's rules; asked
+// from two threads at once for a change of many cards.
 using ControlloScheda = std::function<QString(const TSchedaMovimento &scheda)>;
 // Set the door's copy and check; each returns the one there before.
 CopiaDelGiorno ImpostaCopiaDelGiorno(CopiaDelGiorno copia);

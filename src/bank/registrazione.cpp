@@ -260,21 +260,31 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
         c.nuove.resize(vociNuove[k].size() + parziali[anno].size());
         c.chiavi.resize(c.nuove.size());
     }
-    // The new cards, made on two threads: beside the writer, once the cards
-    // it settles are on their way to the disk, in a year where it settles
-    // some; else now.
+    // The new cards of the lines: in a year where the writer settles cards,
+    // made by a helper while it reads and writes them, waited for before it
+    // appends; else now, on two threads. The rests of the cards split are
+    // made from the cards as the writer found them, after it settled them.
     std::vector<QString> nomiFile;
     for (const FileLetto &f : a.file)
         nomiFile.push_back(f.origine.section(u'/', -1));
+    std::vector<paralleli::Accanto> aiuti;
+    aiuti.reserve(cambi.size());
     for (size_t k = 0; k < cambi.size(); ++k) {
-        const auto fai = [&a, &nomiFile, &c = cambi[k], &quali = vociNuove[k], &parzialiAnno = parziali[cambi[k].anno],
+        const auto delleRighe = [&a, &nomiFile, &c = cambi[k], &quali = vociNuove[k]](size_t da, size_t fino) {
+            for (size_t j = da; j < fino; ++j) {
+                const VoceRevisione &v = a.voci[quali[j]];
+                c.nuove[j] = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, a.ditta, v.categoriaNuova);
+            }
+        };
+        paralleli::Accanto *aiuto = nullptr;
+        if (cambi[k].ritocchi.numeri.empty())
+            InDueMeta(vociNuove[k].size(), delleRighe);
+        else
+            aiuto = &aiuti.emplace_back([delleRighe, n = vociNuove[k].size()] { delleRighe(0, n); });
+        const auto fai = [aiuto, &c = cambi[k], &quali = vociNuove[k], &parzialiAnno = parziali[cambi[k].anno],
                           &originaliAnno = originali[cambi[k].anno]] {
-            InDueMeta(quali.size(), [&](size_t da, size_t fino) {
-                for (size_t j = da; j < fino; ++j) {
-                    const VoceRevisione &v = a.voci[quali[j]];
-                    c.nuove[j] = NuovaScheda(v.riga, nomiFile[size_t(v.file)], v.chiave, a.ditta, v.categoriaNuova);
-                }
-            });
+            if (aiuto)
+                aiuto->Attendi();
             size_t j = quali.size();
             for (const auto &[numero, pagato] : parzialiAnno) {
                 const auto o = originaliAnno.find(numero);

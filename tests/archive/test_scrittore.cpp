@@ -882,6 +882,18 @@ private slots:
         QVERIFY2(r.motivo.contains("cattiva") && r.motivo.contains("manca il beneficiario"), qPrintable(r.motivo));
         QVERIFY(!QFile::exists(p)); // nothing written, no empty year left
         QVERIFY(s_copie.isEmpty());
+        // Many cards are checked in two halves: the first refused is the one told.
+        for (const auto &[uno, due] : {std::pair(100, 700), std::pair(700, 900), std::pair(-1, 900)}) {
+            std::vector<TSchedaMovimento> molte(1000, buona);
+            if (uno >= 0)
+                molte[size_t(uno)] = Scheda(QStringLiteral("cattiva %1").arg(uno));
+            molte[size_t(due)] = Scheda(QStringLiteral("cattiva %1").arg(due));
+            r = archivio::Aggiungi(p, molte);
+            QCOMPARE(r.esito, archivio::Esito::Errore);
+            const int primo = uno >= 0 ? uno : due;
+            QVERIFY2(r.motivo.contains(QStringLiteral("\u00ABcattiva %1\u00BB").arg(primo)), qPrintable(r.motivo));
+            QVERIFY(!QFile::exists(p));
+        }
         QVERIFY(archivio::Aggiungi(p, std::vector<TSchedaMovimento>{buona}).Riuscito());
         QCOMPARE(s_copie, QStringList{"2025.eur"});
         // A torn tail: copied (forced) before it is cut by the next append.
