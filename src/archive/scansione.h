@@ -95,6 +95,23 @@ public:
     TSchedaMovimento Scheda() const { return TSchedaMovimento::Decodifica(dati); }
 };
 
+namespace scansione {
+
+// Asks the memory now for the start of the `campi` of the card `avanti`
+// places after `r` in the scan: a card's fields lie far apart, and a reader
+// that looks at a few of each card otherwise waits for every one of them.
+// Only a hint: past the last card it asks for nothing that is read (a
+// prefetch never faults).
+template <size_t N>
+inline void Anticipa(const RecordGrezzo &r, const std::array<Campo, N> &campi, int avanti = 3)
+{
+    const char *dopo = r.dati + qint64(avanti) * TSchedaMovimento::kDimensione;
+    for (const Campo c : campi)
+        __builtin_prefetch(dopo + kOffset[static_cast<size_t>(c)]);
+}
+
+} // namespace scansione
+
 // Field `c` of the record at `dati` made `valore`, as a card encodes it: the
 // length, the text in Windows-1252 cut to the field, zeros after it.
 void ScriviCampo(char *dati, Campo c, QStringView valore);

@@ -151,7 +151,11 @@ void LeggiAnno(const CartellaProgramma &cartella, const QString &anno, bool aper
     auto &perAnno = l.perAnno[anno];
     archivio::ChiaviLette &identita = perAnno.first;
     QSet<QByteArray> &chiaviAnno = perAnno.second;
+    static constexpr std::array kLetti = {::Campo::Entrata, ::Campo::Causale, ::Campo::DataSca, ::Campo::Importo,
+                                          ::Campo::Pagatore, ::Campo::Categoria, ::Campo::Pagamento,
+                                          ::Campo::Beneficiario, ::Campo::Note, ::Campo::Saldato};
     const auto carta = [&](const RecordGrezzo &r) {
+        scansione::Anticipa(r, kLetti);
         const QByteArrayView nota = r.Valore(::Campo::Note);
         if (nota.contains("[EC ")) {
             importazione::ChiaviNellaNota(nota, "EC", [&](QByteArrayView k) {
