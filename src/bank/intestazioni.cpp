@@ -3,17 +3,26 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 
 namespace banca {
 
 QString PiegaIntestazione(const QString &t)
 {
+    // Called for cells of every line (a state, a section's title): plain
+    // ASCII, the most of them, skips the decomposition.
+    const bool ascii = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 128; });
+    const QString n = ascii ? t : t.normalized(QString::NormalizationForm_D);
     QString r;
-    for (const QChar c : t.normalized(QString::NormalizationForm_D)) {
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            r += c.toLower();
-        else if (c.category() != QChar::Mark_NonSpacing)
+    r.reserve(n.size());
+    for (const QChar c : n) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+            r += c;
+        else if (u >= u'A' && u <= u'Z')
+            r += QChar(char16_t(u - u'A' + u'a'));
+        else if (u < 128 || c.category() != QChar::Mark_NonSpacing)
             r += u' ';
     }
     return r.simplified();

@@ -172,13 +172,15 @@ Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const Cart
             scandisci(y - 1);
         }
     lettore.Attendi();
-    // The reader's helper thread made and let go of the file's bytes, text
-    // and cells in its own part of the heap, which the lines made next do not
-    // reuse: a large statement gives that back to the system first.
-    if (byte > memoria::kGrandeLettura)
-        memoria::RestituisciLiberata();
-    // What the reading kept is freed beside the matching.
-    paralleli::Accanto liberatore([r = std::move(resti)]() mutable { r.clear(); });
+    // What the reading kept is freed beside the matching. The reader's
+    // helper thread made and let go of the file's bytes, text and cells in
+    // its own part of the heap, which the lines made next do not reuse: the
+    // heap freed is then given back to the system, beside the matching too.
+    paralleli::Accanto liberatore([r = std::move(resti), grande = byte > memoria::kGrandeLettura]() mutable {
+        r.clear();
+        if (grande)
+            memoria::RestituisciLiberata();
+    });
     // The years the lines fall in, and the years before them (December's
     // invoices are paid in January), each scanned once.
     for (int y : anni) {
@@ -331,11 +333,16 @@ Anteprima PreparaDa(std::vector<std::pair<QString, QByteArray>> file, const Cart
     // The category of each new card: its counterparty's, looked up once
     // however many of its lines are new.
     std::unordered_map<QString, QString, HashQString> categorie;
+    std::map<int, QString> nomiAnni; // one string for each year, shared by its lines
     for (const size_t q : quali) {
         VoceRevisione &v = a.voci[q];
         if (v.stato != Stato::Nuova)
             continue;
-        v.annoNuova = QString::number(v.riga.contabile.year());
+        const int anno = v.riga.contabile.year();
+        auto nomeAnno = nomiAnni.find(anno);
+        if (nomeAnno == nomiAnni.end())
+            nomeAnno = nomiAnni.emplace(anno, QString::number(anno)).first;
+        v.annoNuova = nomeAnno->second;
         auto categoria = categorie.find(v.riga.controparte);
         if (categoria == categorie.end())
             categoria = categorie.emplace(v.riga.controparte, l.categorie.value(ChiaveNome(v.riga.controparte)).nome)

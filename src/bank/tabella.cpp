@@ -104,19 +104,24 @@ QString Cella(const QStringList &r, int i) { return i >= 0 && i < r.size() ? r[i
 // account's list keeps them): no money moved.
 bool NonEseguita(const QString &t)
 {
-    static const QStringList kParole = {QStringLiteral("fallit"), QStringLiteral("rifiutat"), QStringLiteral("negat"),
-        QStringLiteral("annullat"), QStringLiteral("non riuscit"), QStringLiteral("non eseguit"), QStringLiteral("failed"),
-        QStringLiteral("declined"), QStringLiteral("cancelled"), QStringLiteral("canceled"), QStringLiteral("reverted"),
-        QStringLiteral("rejected")};
-    const QString f = PiegaIntestazione(t);
+    if (t.isEmpty())
+        return false;
+    // Each word where a word begins.
+    static const QStringList kParole = {QStringLiteral(" fallit"), QStringLiteral(" rifiutat"), QStringLiteral(" negat"),
+        QStringLiteral(" annullat"), QStringLiteral(" non riuscit"), QStringLiteral(" non eseguit"), QStringLiteral(" failed"),
+        QStringLiteral(" declined"), QStringLiteral(" cancelled"), QStringLiteral(" canceled"), QStringLiteral(" reverted"),
+        QStringLiteral(" rejected")};
+    const QString f = u' ' + PiegaIntestazione(t);
     for (const QString &p : kParole)
-        if (f.startsWith(p) || f.contains(u' ' + p))
+        if (f.contains(p))
             return true;
     return false;
 }
 
 bool Pendente(const QString &t)
 {
+    if (t.isEmpty())
+        return false;
     const QString f = PiegaIntestazione(t);
     return f.contains(QLatin1String("non contabilizzat")) || f.contains(QLatin1String("autorizzat"))
            || f.contains(QLatin1String("in attesa")) || f.contains(QLatin1String("da contabilizzare"))
@@ -264,13 +269,19 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         // Balance rows.
         // Balance rows: a cell that begins with the words, never a movement's
         // description that only holds them ("BONIFICO SALDO FINALE LAVORI").
+        // The cells folded once, only those that may begin with one of the
+        // words looked for below ("saldo", "totale").
+        QStringList candidate;
+        for (const QString &c : r) {
+            const auto prima = std::find_if(c.cbegin(), c.cend(), [](QChar x) { return x.isLetterOrNumber(); });
+            if (prima != c.cend() && (prima->toLower() == u's' || prima->toLower() == u't'))
+                candidate << PiegaIntestazione(c);
+        }
         const auto cellaInizia = [&](std::initializer_list<const char *> parole) {
-            for (const QString &c : r) {
-                const QString f = PiegaIntestazione(c);
+            for (const QString &f : candidate)
                 for (const char *p : parole)
                     if (f.startsWith(QLatin1String(p)))
                         return true;
-            }
             return false;
         };
         const bool iniziale = cellaInizia({"saldo iniziale", "saldo contabile iniziale", "saldo di apertura"});

@@ -11,8 +11,8 @@ namespace memoria {
 inline void Prepara() { ::mallopt(M_MXFAST, 0); }
 
 // Reading a file above this size on a helper thread leaves its text freed in
-// that thread's part of the heap.
-inline constexpr long long kGrandeLettura = 16LL << 20;
+// that thread's part of the heap: some times the file, worth giving back.
+inline constexpr long long kGrandeLettura = 1LL << 20;
 // Gives the memory freed in every part of the heap back to the system.
 inline void RestituisciLiberata() { ::malloc_trim(0); }
 
