@@ -172,7 +172,12 @@ void Verifica(Lettura &l)
     std::vector<Estratto> inEuro;
     QStringList altre;
     for (Estratto &e : l.estratti) {
-        if (!e.divisa.isEmpty() && e.divisa.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
+        if (e.divisaIgnota)
+            altre << QStringLiteral("l'estratto conto %1 non dice in quale valuta sono gli importi e il conto non è di "
+                                    "un paese dell'euro: sono accettati solo estratti in euro (un profilo di colonne "
+                                    "può indicare la colonna della valuta)")
+                         .arg(e.iban);
+        else if (!e.divisa.isEmpty() && e.divisa.compare(QLatin1String("EUR"), Qt::CaseInsensitive) != 0)
             altre << QStringLiteral("l'estratto conto %1 è in %2: sono accettati solo estratti in euro")
                          .arg(e.iban.isEmpty() ? QString() : e.iban + QLatin1Char(' '), e.divisa)
                          .replace(QStringLiteral("  "), QStringLiteral(" "));

@@ -45,6 +45,8 @@ struct Estratto {
     QString formato;   // "camt.053.001.02", "CBI RH", "CSV Fineco", "OFX", ...
     QString iban;      // the account
     QString divisa = QStringLiteral("EUR");
+    // A table of an account outside the euro that does not say its currency.
+    bool divisaIgnota = false;
     Saldo iniziale, finale;
     std::vector<Riga> righe;
 };
@@ -73,6 +75,9 @@ struct Profilo {
     // The column that tells a debit from a credit when the amount has no sign of its own ("Af"/"Bij", "D"/"C",
     // "Addebito"/"Accredito", "-"/"+").
     int segno = 0;
+    // The column of each line's currency ("EUR", "CHF"): a line in another
+    // currency leaves its statement out, as a header that names one does.
+    int divisa = 0;
     bool Valido() const { return data > 0 && (importo > 0 || addebiti > 0 || accrediti > 0); }
 };
 

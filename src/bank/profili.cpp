@@ -37,7 +37,8 @@ constexpr ColonnaProfilo kColonne[] = {
     {"data", &Profilo::data},           {"valuta", &Profilo::valuta},
     {"importo", &Profilo::importo},     {"addebiti", &Profilo::addebiti},
     {"accrediti", &Profilo::accrediti}, {"descrizione", &Profilo::descrizione},
-    {"controparte", &Profilo::controparte}, {"stato", &Profilo::stato}, {"segno", &Profilo::segno}};
+    {"controparte", &Profilo::controparte}, {"stato", &Profilo::stato}, {"segno", &Profilo::segno},
+    {"divisa", &Profilo::divisa}};
 
 } // namespace
 

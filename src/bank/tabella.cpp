@@ -73,6 +73,7 @@ Colonne DaProfilo(const Profilo &p)
     c.controparte = p.controparte - 1;
     c.stato = p.stato - 1;
     c.segno = p.segno - 1;
+    c.divisa = p.divisa - 1;
     return c;
 }
 
@@ -102,6 +103,25 @@ QString Cella(const QStringList &r, int i) { return i >= 0 && i < r.size() ? r[i
 
 // A payment refused, failed or cancelled (a payment service's or an online
 // account's list keeps them): no money moved.
+// A text that names the euro: "EUR", "Euro", "€" as a word of its own
+// ("Importo (EUR)", "Importo in euro", "Divisa: EUR").
+bool NominaEuro(const QString &t)
+{
+    if (t.contains(QChar(0x20AC)))
+        return true;
+    const QString f = u' ' + PiegaIntestazione(t) + u' ';
+    return f.contains(QLatin1String(" eur ")) || f.contains(QLatin1String(" euro "));
+}
+
+// The IBAN's country pays in euro (the euro area, and the states that use it
+// by agreement or on their own).
+bool IbanDellEuro(const QString &iban)
+{
+    static const QStringList kPaesi = {"AT", "BE", "CY", "DE", "EE", "ES", "FI", "FR", "GR", "HR", "IE", "IT", "LT",
+                                       "LU", "LV", "MT", "NL", "PT", "SI", "SK", "MC", "SM", "VA", "AD", "ME", "XK"};
+    return kPaesi.contains(iban.left(2).toUpper());
+}
+
 bool NonEseguita(const QString &t)
 {
     if (t.isEmpty())
@@ -154,6 +174,8 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
     size_t inizio = 0;
     QString banca;
     QString iban;
+    // The file says in which currency it is (a header, a column, the preamble).
+    bool divisaDetta = false;
     static const QRegularExpression kIban(QStringLiteral("\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]){11,30})\\b"));
     if (profilo && profilo->Valido()) {
         col = DaProfilo(*profilo);
@@ -171,11 +193,12 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
                 banca = Banca(righe[i]);
                 inizio = i + 1;
             } else {
-                // The preamble may name the account.
+                // The preamble may name the account, and its currency.
                 for (const QString &c : righe[i]) {
                     const QRegularExpressionMatch m = kIban.match(c.toUpper());
                     if (m.hasMatch() && iban.isEmpty())
                         iban = Iban(m.captured(1));
+                    divisaDetta = divisaDetta || NominaEuro(c);
                 }
             }
         }
@@ -199,11 +222,14 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         for (int c : {col.importo, col.addebiti, col.accrediti}) {
             if (c < 0)
                 continue;
+            divisaDetta = divisaDetta || NominaEuro(Cella(righe[inizio - 1], c));
             QRegularExpressionMatchIterator it = kDivisa.globalMatch(Cella(righe[inizio - 1], c).toUpper());
             while (it.hasNext()) {
                 const QString codice = it.next().captured(1);
-                if (kDivise.contains(codice))
+                if (kDivise.contains(codice)) {
                     e.divisa = codice;
+                    divisaDetta = true;
+                }
             }
         }
     }
@@ -368,11 +394,16 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
         riga.riferimentoBanca = Cella(r, col.riferimento);
         riga.inAttesa = pendente;
         const QString divisa = Cella(r, col.divisa).toUpper();
+        divisaDetta = divisaDetta || !divisa.isEmpty();
         if (!divisa.isEmpty() && divisa != QLatin1String("EUR") && divisa != QStringLiteral("\u20AC")
             && divisa != QLatin1String("EURO"))
             e.divisa = divisa;
         e.righe.push_back(riga);
     }
+    // An account of a country outside the euro, and nothing in the file that
+    // says in which currency its amounts are: never taken as euro.
+    if (!divisaDetta && !iban.isEmpty() && !IbanDellEuro(iban))
+        e.divisaIgnota = true;
     l.estratti.push_back(std::move(e));
     return l;
 }

@@ -139,7 +139,7 @@ constexpr std::array kComandi = {
                true, false, 0, 0, Verifica},
     ComandoCli{"profilo",
                "NOME [--data N] [--valuta N] [--importo N] [--addebiti N] [--accrediti N] [--descrizione N] "
-               "[--controparte N] [--stato N] [--segno N] [--csv]",
+               "[--controparte N] [--stato N] [--segno N] [--divisa N] [--csv]",
                "il profilo di colonne NOME per i CSV, XLSX e XLS di una banca (colonne da 1), o lo imposta", true,
                false, 1, 1, ProfiloColonne},
 };

@@ -261,7 +261,7 @@ constexpr ColonnaCli kColonneCli[] = {
     {"--importo", &banca::Profilo::importo},     {"--addebiti", &banca::Profilo::addebiti},
     {"--accrediti", &banca::Profilo::accrediti}, {"--descrizione", &banca::Profilo::descrizione},
     {"--controparte", &banca::Profilo::controparte}, {"--stato", &banca::Profilo::stato},
-    {"--segno", &banca::Profilo::segno}};
+    {"--segno", &banca::Profilo::segno}, {"--divisa", &banca::Profilo::divisa}};
 
 } // namespace
 

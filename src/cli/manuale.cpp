@@ -110,6 +110,11 @@ const QMap<QString, Testo> &SignificatoOpzioni()
           "segno (\"D\"/\"C\", \"Addebito\"/\"Accredito\", \"Af\"/\"Bij\", \"-\"/\"+\").",
           "In profilo: the column that tells a debit from a credit when the amount has no sign (\"D\"/\"C\", "
           "\"Addebito\"/\"Accredito\", \"Af\"/\"Bij\", \"-\"/\"+\")."}},
+        {QStringLiteral("--divisa"),
+         {"In profilo: la colonna della valuta di ogni movimento (\"EUR\"); un estratto con movimenti in un'altra "
+          "valuta viene lasciato fuori.",
+          "In profilo: the column of each line's currency (\"EUR\"); a statement with lines in another currency is "
+          "left out."}},
         {QStringLiteral("--verifica"),
          {"Controlla anche il contenuto di ogni copia.", "Checks each copy's content too."}},
         {QStringLiteral("--profilo"),

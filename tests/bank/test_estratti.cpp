@@ -859,6 +859,54 @@ private slots:
         QVERIFY(r[4].errore.contains(QStringLiteral("segno non riconosciuto")));
     }
 
+    // The currency of a table: an account outside the euro is never taken as
+    // euro unless the file says so (a header, a column, the preamble); a
+    // profile may name the column of each line's currency.
+    void divisaDellaTabella_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<bool>("profilo");
+        QTest::addColumn<bool>("letta");
+        QTest::addColumn<QString>("motivo");
+        const QByteArray svizzero("Conto: CH93 0076 2011 6238 5295 7\n");
+        const QByteArray righe("02/03/2026;BONIFICO DA ROSSI;100,00\n03/03/2026;POS;-20,00\n");
+        QTest::newRow("conto svizzero, nessuna valuta") << svizzero + "Data;Descrizione;Importo\n" + righe << false
+                                                        << false << "non dice in quale valuta";
+        QTest::newRow("conto svizzero, importo in euro") << svizzero + "Data;Descrizione;Importo (EUR)\n" + righe
+                                                         << false << true << "";
+        QTest::newRow("conto svizzero, importo in franchi") << svizzero + "Data;Descrizione;Importo (CHF)\n" + righe
+                                                            << false << false << "in CHF";
+        QTest::newRow("conto svizzero, valuta nel preambolo")
+            << svizzero + "Divisa del conto: EUR\nData;Descrizione;Importo\n" + righe << false << true << "";
+        QTest::newRow("conto svizzero, colonna della valuta")
+            << svizzero + "Data;Descrizione;Importo;Divisa\n02/03/2026;BONIFICO;100,00;EUR\n" << false << true << "";
+        QTest::newRow("conto italiano, nessuna valuta")
+            << "Conto: IT02 L123 4512 3451 2345 6789 012\nData;Descrizione;Importo\n" + righe << false << true << "";
+        QTest::newRow("nessun conto, nessuna valuta") << "Data;Descrizione;Importo\n" + righe << false << true << "";
+        QTest::newRow("profilo, valuta in franchi") << QByteArray("02/03/2026;A;10,00;CHF\n03/03/2026;B;5,00;CHF\n")
+                                                    << true << false << "in CHF";
+        QTest::newRow("profilo, valuta in euro") << QByteArray("02/03/2026;A;10,00;EUR\n") << true << true << "";
+    }
+    void divisaDellaTabella()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(bool, profilo);
+        QFETCH(bool, letta);
+        QFETCH(QString, motivo);
+        Profilo p;
+        p.nome = QStringLiteral("Banca");
+        p.data = 1;
+        p.descrizione = 2;
+        p.importo = 3;
+        p.divisa = 4;
+        const Lettura l = Leggi(dati, QStringLiteral("movimenti.csv"), profilo ? &p : nullptr);
+        QCOMPARE(l.Letta() && !l.estratti.empty(), letta);
+        if (!letta)
+            QVERIFY2((l.errore + l.scartati.join(u'|')).contains(motivo), qPrintable(l.errore));
+        else
+            QVERIFY(!l.estratti[0].righe.empty() && l.estratti[0].righe[0].centesimi > 0);
+    }
+
     void xlsx()
     {
         const QByteArray x = Xlsx({{QStringLiteral("Lista movimenti")},

@@ -298,6 +298,18 @@ private slots:
         e = Cli({"--cartella", d.path(), "estratto", file, "--profilo", "Paese", "--anteprima"});
         QCOMPARE(e.stato, 0);
         QCOMPARE(e.out, QStringLiteral("nuova\t15/01/2026\t-7,00\t-\t-\tnessuna scheda aperta corrisponde\n"));
+        // A profile with the column of each line's currency: a statement in francs is left out.
+        const QString franchi = d.filePath(QStringLiteral("franchi.csv"));
+        QVERIFY(Scrivi(franchi, "15/01/2026;Pagamento;-7,00;CHF\n"));
+        e = Cli({"--cartella", d.path(), "profilo", "Svizzera", "--data", "1", "--descrizione", "2", "--importo", "3",
+                 "--divisa", "4"});
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Svizzera"}).out,
+                 QStringLiteral("data\t1\nimporto\t3\ndescrizione\t2\ndivisa\t4\n"));
+        e = Cli({"--cartella", d.path(), "estratto", franchi, "--profilo", "Svizzera", "--anteprima"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.err.contains(QStringLiteral("in CHF")), qPrintable(e.err));
+        QCOMPARE(e.out, QString());
         // A profile without an amount column is refused, a missing one told.
         QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Vuoto", "--data", "1"}).stato, 2);
         QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Nessuno"}).stato, 1);

@@ -37,6 +37,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         {&spnImporto, "spnImporto", "Importo con segno:"}, {&spnAddebiti, "spnAddebiti", "Addebiti:"},
         {&spnAccrediti, "spnAccrediti", "Accrediti:"}, {&spnDescrizione, "spnDescrizione", "Descrizione:"},
         {&spnControparte, "spnControparte", "Controparte:"}, {&spnSegno, "spnSegno", "Segno (D/C):"},
+        {&spnDivisa, "spnDivisa", "Divisa (EUR):"},
     };
     int i = 0;
     for (const Riga &r : righe) {
@@ -51,9 +52,9 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         (*r.spin)->setAccessibleName(l->text());
         ++i;
     }
-    Etichetta(this, QStringLiteral("lblEsempio"), QStringLiteral("Le prime righe del file:"), QRect(14, 234, 400, 26),
+    Etichetta(this, QStringLiteral("lblEsempio"), QStringLiteral("Le prime righe del file:"), QRect(14, 270, 400, 26),
               didascalia);
-    txtEsempio = Nuovo<QPlainTextEdit>(this, QStringLiteral("txtEsempio"), QRect(14, 262, 732, 200));
+    txtEsempio = Nuovo<QPlainTextEdit>(this, QStringLiteral("txtEsempio"), QRect(14, 298, 732, 164));
     txtEsempio->setReadOnly(true);
     txtEsempio->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtEsempio->setFont(Carattere(QStringLiteral("Courier New"), 12));
@@ -66,6 +67,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         spnAddebiti->setValue(p->addebiti), spnAccrediti->setValue(p->accrediti);
         spnDescrizione->setValue(p->descrizione), spnControparte->setValue(p->controparte);
         spnSegno->setValue(p->segno);
+        spnDivisa->setValue(p->divisa);
     }
     AlClic(this, {{cmdSalva, &TfrmProfiloColonne::cmdSalvaClick}, {cmdAnnulla, &TfrmProfiloColonne::cmdAnnullaClick}});
     accessibilita::Prepara(this);
@@ -83,6 +85,7 @@ void TfrmProfiloColonne::cmdSalvaClick()
     p.descrizione = spnDescrizione->value();
     p.controparte = spnControparte->value();
     p.segno = spnSegno->value();
+    p.divisa = spnDivisa->value();
     if (p.nome.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare il nome del profilo."));
         txtNome->setFocus(Qt::OtherFocusReason);

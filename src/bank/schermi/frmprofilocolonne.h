@@ -24,6 +24,7 @@ public:
     QLineEdit *txtNome;
     QSpinBox *spnData, *spnValuta, *spnImporto, *spnAddebiti, *spnAccrediti, *spnDescrizione, *spnControparte;
     QSpinBox *spnSegno; // the column of a sign of its own ("D"/"C"), with Importo
+    QSpinBox *spnDivisa; // the column of each line's currency
     QPlainTextEdit *txtEsempio;
     QPushButton *cmdSalva, *cmdAnnulla;
 
