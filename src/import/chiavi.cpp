@@ -36,25 +36,39 @@ QByteArrayView PrimaChiave(QByteArrayView nota, QByteArrayView prefisso)
     return {};
 }
 
+namespace {
+
+// Where the key that ends `t` begins ("[EC 2025...]": two to four capital
+// letters, a blank, no bracket up to the closing one at the very end), or -1.
+qsizetype InizioChiaveFinale(const QString &t)
+{
+    if (!t.endsWith(u']'))
+        return -1;
+    const qsizetype i = t.lastIndexOf(u'[');
+    if (i < 0 || QStringView(t).sliced(i + 1, t.size() - i - 2).contains(u']'))
+        return -1;
+    qsizetype k = i + 1;
+    while (k < t.size() && k - i - 1 < 4 && t[k] >= u'A' && t[k] <= u'Z')
+        ++k;
+    return k - i - 1 >= 2 && k < t.size() - 1 && t[k] == u' ' ? i : -1;
+}
+
+} // namespace
+
 QString NotaConChiave(const QString &nota, const QString &aggiunta, int capacita)
 {
-    static const QRegularExpression kChiaveFinale(QStringLiteral("\\[[A-Z]{2,4} [^\\[\\]]*\\]$"));
     QString testo = nota.trimmed();
     QString coda;
-    // Only a note ending with "]" can end with a key.
-    const QRegularExpressionMatch m =
-        testo.endsWith(u']') ? kChiaveFinale.match(testo) : QRegularExpressionMatch();
-    if (m.hasMatch()) {
-        coda = m.captured(0);
-        testo = testo.left(m.capturedStart()).trimmed();
+    if (const qsizetype i = InizioChiaveFinale(testo); i >= 0) {
+        coda = testo.mid(i);
+        testo = testo.left(i).trimmed();
     }
     // The words of the addition apart from its key.
     QString parole = aggiunta.trimmed();
     QString chiave;
-    if (const QRegularExpressionMatch k = parole.endsWith(u']') ? kChiaveFinale.match(parole) : QRegularExpressionMatch();
-        k.hasMatch()) {
-        chiave = k.captured(0);
-        parole = parole.left(k.capturedStart()).trimmed();
+    if (const qsizetype i = InizioChiaveFinale(parole); i >= 0) {
+        chiave = parole.mid(i);
+        parole = parole.left(i).trimmed();
     }
     QString chiavi = chiave;
     if (!coda.isEmpty())

@@ -449,6 +449,13 @@ private slots:
         QTest::newRow("testo") << "nota" << "nota Saldata [EC 1]";
         QTest::newRow("prima della chiave della fattura") << "Fattura elettronica a.xml [FE IT1|17|2026-01-05|1]"
                                                           << "Fattura elettronica a.xml Saldata [EC 1] [FE IT1|17|2026-01-05|1]";
+        // What ends a note is a key only as the keys are written: capitals, a blank, no bracket inside.
+        QTest::newRow("chiave vuota") << "nota [EC ]" << "nota Saldata [EC 1] [EC ]";
+        QTest::newRow("parentesi dell'utente") << "vedi [allegato 2]" << "vedi [allegato 2] Saldata [EC 1]";
+        QTest::newRow("cinque lettere") << "nota [ABCDE 1]" << "nota [ABCDE 1] Saldata [EC 1]";
+        QTest::newRow("parentesi dentro") << "nota [FE a]b]" << "nota [FE a]b] Saldata [EC 1]";
+        QTest::newRow("non alla fine") << "[FE 1] nota" << "[FE 1] nota Saldata [EC 1]";
+        QTest::newRow("una lettera") << "nota [E 1]" << "nota [E 1] Saldata [EC 1]";
         // The user's words are never cut while the key fits: the settlement's words give way.
         QTest::newRow("nota quasi piena") << QString(240, u'x') << QString(240, u'x') + QStringLiteral(" [EC 1]");
         QTest::newRow("spazio per una parola") << QString(235, u'x') << QString(235, u'x') + QStringLiteral(" Saldata [EC 1]");
