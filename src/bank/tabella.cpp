@@ -148,9 +148,28 @@ bool Pendente(const QString &t)
            || f.contains(QLatin1String("prenotat")) || f == QLatin1String("pending") || f.contains(QLatin1String("in sospeso"));
 }
 
+// The rows of a table: held (a sheet's), or split out of a CSV file's text
+// each time one is asked for, so that the cells of a whole file are never
+// all held at once beside its lines.
+class Righe
+{
+public:
+    explicit Righe(const std::vector<QStringList> &tenute) : m_tenute(&tenute) {}
+    Righe(const QString &testo, QChar separatore);
+    size_t size() const { return m_tenute ? m_tenute->size() : m_inizi.size(); }
+    QStringList operator[](size_t i) const;
+
+private:
+    const std::vector<QStringList> *m_tenute = nullptr;
+    const QString *m_testo = nullptr;
+    QChar m_separatore;
+    std::vector<qsizetype> m_inizi; // where each row of the text begins
+    mutable QString m_campo;
+};
+
 // True when the amounts of the column read a lone comma as the decimal
 // separator (Italian), false when a point is (a spreadsheet's numbers).
-bool Virgola(const std::vector<QStringList> &righe, size_t da, const std::vector<int> &colonne)
+bool Virgola(const Righe &righe, size_t da, const std::vector<int> &colonne)
 {
     static const QRegularExpression kPunto(QStringLiteral("\\.\\d{1,2}$|,\\d{3}\\.\\d+$"));
     static const QRegularExpression kVirgola(QStringLiteral(",\\d{1,2}$|\\.\\d{3},\\d+$"));
@@ -166,7 +185,9 @@ bool Virgola(const std::vector<QStringList> &righe, size_t da, const std::vector
 
 } // namespace
 
-Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato, const Profilo *profilo)
+namespace {
+
+Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profilo)
 {
     Lettura l;
     const bool seriali = formato.startsWith(QLatin1String("XLS"));
@@ -408,6 +429,13 @@ Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato,
     return l;
 }
 
+} // namespace
+
+Lettura DaTabella(const std::vector<QStringList> &righe, const QString &formato, const Profilo *profilo)
+{
+    return DaRighe(Righe(righe), formato, profilo);
+}
+
 std::optional<QStringDecoder::Encoding> CodificaUtf16(const QByteArray &dati)
 {
     if (dati.startsWith("\xFF\xFE"))
@@ -453,40 +481,48 @@ QString TestoCsv(const QByteArray &dati)
     return t;
 }
 
-std::vector<QStringList> Dividi(const QString &t, QChar sep)
+// One row of a CSV text from `i`: its cells into `riga` (when given), the
+// place after its end into `dopo`. False when no row is left (only an opened
+// quote at the end). A quote opens a cell only at its start (blanks before
+// it aside); "" inside quotes is one quote; CR, LF and CR LF end a row.
+template <bool kCelle>
+bool UnaRiga(const QString &t, qsizetype i, QChar sep, QStringList *riga, QString &campo, qsizetype &dopo)
 {
-    // Each cell gathered in one buffer kept between cells and copied out at
-    // its exact size: a large file's million cells hold no room to spare.
-    std::vector<QStringList> righe;
-    QStringList riga;
-    QString campo;
-    qsizetype larghezza = 0;
-    const auto chiudiCampo = [&] {
-        riga << QString(campo.constData(), campo.size());
-        campo.resize(0);
+    bool vuoto = true;     // the cell holds nothing so far
+    bool soloSpazi = true; // what it holds is blanks only
+    bool celle = false;    // a cell of the row was closed
+    const auto aggiungi = [&](QChar c) {
+        if constexpr (kCelle)
+            campo += c;
+        vuoto = false;
+        soloSpazi = soloSpazi && c.isSpace();
     };
-    const auto chiudiRiga = [&] {
-        larghezza = std::max(larghezza, riga.size());
-        righe.push_back(std::move(riga));
-        riga = QStringList();
-        riga.reserve(larghezza);
+    const auto svuota = [&] {
+        campo.resize(0);
+        vuoto = soloSpazi = true;
+    };
+    const auto chiudiCampo = [&] {
+        if constexpr (kCelle)
+            *riga << QString(campo.constData(), campo.size());
+        svuota();
+        celle = true;
     };
     bool virgolette = false;
-    for (qsizetype i = 0; i < t.size(); ++i) {
+    for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (virgolette) {
             if (c == u'"') {
                 if (i + 1 < t.size() && t[i + 1] == u'"') {
-                    campo += u'"';
+                    aggiungi(u'"');
                     ++i;
                 } else {
                     virgolette = false;
                 }
             } else {
-                campo += c;
+                aggiungi(c);
             }
-        } else if (c == u'"' && campo.trimmed().isEmpty()) {
-            campo.resize(0);
+        } else if (c == u'"' && soloSpazi) {
+            svuota();
             virgolette = true;
         } else if (c == sep) {
             chiudiCampo();
@@ -494,14 +530,55 @@ std::vector<QStringList> Dividi(const QString &t, QChar sep)
             if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n')
                 ++i;
             chiudiCampo();
-            chiudiRiga();
+            dopo = i + 1;
+            return true;
         } else {
-            campo += c;
+            aggiungi(c);
         }
     }
-    if (!campo.isEmpty() || !riga.isEmpty()) {
-        chiudiCampo();
-        chiudiRiga();
+    dopo = t.size();
+    // The end of the text: a row only if it holds something.
+    if (vuoto && !celle)
+        return false;
+    chiudiCampo();
+    return true;
+}
+
+Righe::Righe(const QString &testo, QChar separatore) : m_testo(&testo), m_separatore(separatore)
+{
+    QString campo;
+    for (qsizetype i = 0; i < testo.size();) {
+        const qsizetype inizio = i;
+        if (!UnaRiga<false>(testo, i, separatore, nullptr, campo, i))
+            break;
+        m_inizi.push_back(inizio);
+    }
+}
+
+QStringList Righe::operator[](size_t i) const
+{
+    if (m_tenute)
+        return (*m_tenute)[i];
+    QStringList riga;
+    qsizetype dopo = 0;
+    UnaRiga<true>(*m_testo, m_inizi[i], m_separatore, &riga, m_campo, dopo);
+    return riga;
+}
+
+std::vector<QStringList> Dividi(const QString &t, QChar sep)
+{
+    // Each cell gathered in one buffer kept between cells and copied out at
+    // its exact size: a large file's million cells hold no room to spare.
+    std::vector<QStringList> righe;
+    QString campo;
+    qsizetype larghezza = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        QStringList riga;
+        riga.reserve(larghezza);
+        if (!UnaRiga<true>(t, i, sep, &riga, campo, i))
+            break;
+        larghezza = std::max(larghezza, riga.size());
+        righe.push_back(std::move(riga));
     }
     return righe;
 }
@@ -538,9 +615,10 @@ Lettura LeggiCsv(QByteArray dati, const Profilo *profilo)
             separatore = sep;
         }
     }
-    std::vector<QStringList> righe = Dividi(t, separatore);
-    t = QString(); // the rows hold the text now
-    Lettura l = DaTabella(righe, QStringLiteral("CSV"), profilo);
+    // The rows split out of the text as they are read: the text is held
+    // until the lines are made, the cells of one row at a time.
+    const Righe righe(t, separatore);
+    Lettura l = DaRighe(righe, QStringLiteral("CSV"), profilo);
     if (!l.Letta() && punteggio <= 0)
         l.errore = QStringLiteral("formato del file non riconosciuto");
     return l;

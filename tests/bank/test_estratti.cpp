@@ -859,6 +859,39 @@ private slots:
         QVERIFY(r[4].errore.contains(QStringLiteral("segno non riconosciuto")));
     }
 
+    // The rows of a CSV text as its reader splits them, one at a time:
+    // quotes that hold separators, line ends and doubled quotes; every kind
+    // of line end; blank lines; a last line with no end; an unclosed quote.
+    void righeCsv_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QString>("testi");
+        QTest::newRow("virgolette") << QByteArray("Data;Descrizione;Importo\n"
+                                                  "01/03/2026;\"A;B\nC \"\"D\"\"\";1,00\n"
+                                                  "02/03/2026;  \"E\";2,00\n")
+                                    << "A;B C \"D\" | E";
+        QTest::newRow("fine riga CR, CR LF, LF") << QByteArray("Data;Descrizione;Importo\r01/03/2026;A;1,00\r\n"
+                                                               "02/03/2026;B;2,00\n03/03/2026;C;3,00")
+                                                 << "A | B | C";
+        QTest::newRow("righe vuote") << QByteArray("Data;Descrizione;Importo\n\n01/03/2026;A;1,00\n\n\n02/03/2026;B;2,00\n\n")
+                                     << "A | B";
+        QTest::newRow("virgolette non chiuse") << QByteArray("Data;Descrizione;Importo\n01/03/2026;A;1,00\n\"")
+                                               << "A";
+        QTest::newRow("virgolette a metà cella") << QByteArray("Data;Descrizione;Importo\n01/03/2026;A \"x\" B;1,00\n")
+                                                 << "A \"x\" B";
+    }
+    void righeCsv()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QString, testi);
+        const Lettura l = Leggi(dati, QStringLiteral("movimenti.csv"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QStringList t;
+        for (const Riga &r : l.estratti[0].righe)
+            t << r.testo;
+        QCOMPARE(t.join(QStringLiteral(" | ")), testi);
+    }
+
     // The currency of a table: an account outside the euro is never taken as
     // euro unless the file says so (a header, a column, the preamble); a
     // profile may name the column of each line's currency.
