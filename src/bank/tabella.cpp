@@ -274,6 +274,8 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
         }
     }
     bool sezioneInAttesa = false;
+    QString estera; // the first other currency a line is in
+    size_t inEuro = 0;
     for (size_t i = inizio; i < righe.size(); ++i) {
         const QStringList &r = righe[i];
         int piene = 0;
@@ -417,10 +419,23 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
         const QString divisa = Cella(r, col.divisa).toUpper();
         divisaDetta = divisaDetta || !divisa.isEmpty();
         if (!divisa.isEmpty() && divisa != QLatin1String("EUR") && divisa != QStringLiteral("\u20AC")
-            && divisa != QLatin1String("EURO"))
-            e.divisa = divisa;
+            && divisa != QLatin1String("EURO")) {
+            if (estera.isEmpty())
+                estera = divisa;
+            if (riga.errore.isEmpty())
+                riga.errore = QStringLiteral("riga %1: movimento in %2: sono accettati solo movimenti in euro")
+                                  .arg(i + 1)
+                                  .arg(divisa);
+        } else if (!divisa.isEmpty()) {
+            ++inEuro;
+        }
         e.righe.push_back(riga);
     }
+    // Lines in another currency: the statement is in it when no line is in
+    // euro; else (a payment service's account that converts) each of them is
+    // refused alone, the lines in euro read.
+    if (!estera.isEmpty() && inEuro == 0)
+        e.divisa = estera;
     // An account of a country outside the euro, and nothing in the file that
     // says in which currency its amounts are: never taken as euro.
     if (!divisaDetta && !iban.isEmpty() && !IbanDellEuro(iban))

@@ -920,6 +920,23 @@ private slots:
                                                     << true << false << "in CHF";
         QTest::newRow("profilo, valuta in euro") << QByteArray("02/03/2026;A;10,00;EUR\n") << true << true << "";
     }
+    // A payment service's account that converts: its lines in euro are read,
+    // each line in another currency refused alone with why.
+    void righeInAltraValuta()
+    {
+        const QByteArray dati("\"Data\",\"Nome\",\"Tipo\",\"Stato\",\"Valuta\",\"Lordo\",\"Tariffa\",\"Netto\"\n"
+                              "\"02/03/2026\",\"Negozio USA\",\"Pagamento\",\"Completata\",\"USD\",\"-10,00\",\"0,00\",\"-10,00\"\n"
+                              "\"02/03/2026\",\"\",\"Conversione di valuta\",\"Completata\",\"USD\",\"10,00\",\"0,00\",\"10,00\"\n"
+                              "\"02/03/2026\",\"\",\"Conversione di valuta\",\"Completata\",\"EUR\",\"-9,20\",\"0,00\",\"-9,20\"\n"
+                              "\"03/03/2026\",\"Rossi Mario\",\"Pagamento ricevuto\",\"Completata\",\"EUR\",\"50,00\",\"-1,95\",\"48,05\"\n");
+        const Lettura l = Leggi(dati, QStringLiteral("paypal.csv"));
+        QVERIFY2(l.Letta(), qPrintable(l.errore));
+        QCOMPARE(l.scartati, QStringList());
+        QCOMPARE(Riassunto(l), QStringLiteral("02/03/2026 -10,00 errore; 02/03/2026 +10,00 errore; 02/03/2026 -9,20; "
+                                              "03/03/2026 +48,05"));
+        QVERIFY2(l.estratti[0].righe[0].errore.contains(QStringLiteral("movimento in USD")),
+                 qPrintable(l.estratti[0].righe[0].errore));
+    }
     void divisaDellaTabella()
     {
         QFETCH(QByteArray, dati);
