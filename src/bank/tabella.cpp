@@ -7,6 +7,7 @@
 #include "bank/estratto.h"
 #include "bank/intestazioni.h"
 #include "bank/righe.h"
+#include "search/esporta.h"
 #include "bank/testolibero.h"
 
 #include <QRegularExpression>
@@ -178,6 +179,15 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
     // The file says in which currency it is (a header, a column, the preamble).
     bool divisaDetta = false;
     static const QRegularExpression kIban(QStringLiteral("\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]){11,30})\\b"));
+    // A year exported by the program (its Movimenti.xls, .xlsx, .csv) holds
+    // cards already in the archive: read as a statement, every card would be
+    // made again.
+    for (size_t i = 0; i < righe.size() && i < 200; ++i)
+        if (esporta::IntestazioneDellEsportazione(righe[i])) {
+            l.errore = QStringLiteral("il file è un riepilogo dei movimenti esportato da Finorda, non un estratto "
+                                      "conto della banca");
+            return l;
+        }
     if (profilo && profilo->Valido()) {
         col = DaProfilo(*profilo);
         banca = profilo->nome;

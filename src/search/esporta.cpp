@@ -1,4 +1,6 @@
 #include "search/esporta.h"
+
+#include <QSet>
 #include "search/csv.h"
 
 #include "base/cp1252.h"
@@ -463,6 +465,17 @@ bool DaArchivio(const QString &percorso, QIODevice &out, bool creaSeManca)
 EsitoEsportazione Documento(const QString &percorso, QIODevice &out, bool creaSeManca)
 {
     return Esporta(percorso, out, creaSeManca, true);
+}
+
+bool IntestazioneDellEsportazione(const QStringList &riga)
+{
+    QSet<QString> celle;
+    for (const QString &c : riga)
+        celle.insert(c.trimmed().toLower());
+    for (size_t i = kColonnaTipo; i < kColonne.size(); ++i)
+        if (!celle.contains(kColonne[i].intestazione.toLower()))
+            return false;
+    return true;
 }
 
 QByteArray Csv(const Griglia &g)

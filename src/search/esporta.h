@@ -75,6 +75,11 @@ bool Carica(const QString &percorso, Griglia &g, bool creaSeManca = true);
 // The grid as RFC 4180 CSV in UTF-8: the headers of the columns from the
 // type on (the card's number first), then a line per card; empty rows left out.
 QByteArray Csv(const Griglia &g);
+
+// True when a table's row holds every header of the export (from the type
+// on, in any order and case): the row that heads a year exported by the
+// program, which no bank writes.
+bool IntestazioneDellEsportazione(const QStringList &riga);
 // A target that asks for CSV by its name (".csv").
 bool NomeCsv(const QString &file);
 

@@ -3,10 +3,13 @@
 #include "bank/estratto.h"
 #include "bank/testolibero.h"
 #include "archive/valori.h"
+#include "search/esporta.h"
 
 #include "estrattidiprova.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <archive.h>
@@ -857,6 +860,42 @@ private slots:
         QCOMPARE(r[2].centesimi, -200);
         QCOMPARE(r[3].centesimi, 300);
         QVERIFY(r[4].errore.contains(QStringLiteral("segno non riconosciuto")));
+    }
+
+    // A year exported by the program (its spreadsheet or its CSV) is not a
+    // statement: read as one, every card would be made again.
+    void esportazioneDelProgramma()
+    {
+        QTemporaryDir d;
+        const QString archivio = d.filePath(QStringLiteral("2026.eur"));
+        TSchedaMovimento s;
+        s.Entrata = kSi;
+        s.Uscita = kNo;
+        s.Data = QStringLiteral("15/01/2026");
+        s.DataSca = QStringLiteral("15/01/2026");
+        s.Causale = QStringLiteral("Vendita merce");
+        s.Importo = QStringLiteral("100,00");
+        s.ImportoSegnato = QStringLiteral("+100,00");
+        s.Pagatore = QStringLiteral("Rossi");
+        s.Beneficiario = QStringLiteral("Ditta");
+        s.Saldato = kSi;
+        QFile f(archivio);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(s.Codifica());
+        f.close();
+        QBuffer documento;
+        QVERIFY(documento.open(QIODevice::WriteOnly));
+        QCOMPARE(esporta::Documento(archivio, documento, false), esporta::EsitoEsportazione::Scritto);
+        QStringList titoli;
+        for (const esporta::Colonna &c : esporta::kColonne)
+            titoli << c.intestazione;
+        const QByteArray csv = titoli.join(u';').toUtf8() + "\n1;Entrata;15/01/2026;Vendita merce;;15/01/2026;0;100,00\n";
+        for (const auto &[dati, nome] : {std::pair(documento.data(), QStringLiteral("Movimenti.xls")),
+                                         std::pair(csv, QStringLiteral("Movimenti.csv"))}) {
+            const Lettura l = Leggi(dati, nome);
+            QVERIFY2(!l.Letta(), qPrintable(nome));
+            QVERIFY2(l.errore.contains(QStringLiteral("esportato da Finorda")), qPrintable(l.errore));
+        }
     }
 
     // The rows of a CSV text as its reader splits them, one at a time:
