@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,6 +80,16 @@ struct Profilo {
     // currency leaves its statement out, as a header that names one does.
     int divisa = 0;
     bool Valido() const { return data > 0 && (importo > 0 || addebiti > 0 || accrediti > 0); }
+    // No column named for two of the dates, the amounts, the sign and the currency.
+    bool ColonneDistinte() const
+    {
+        const int c[] = {data, valuta, importo, addebiti, accrediti, segno, divisa};
+        for (size_t i = 0; i < std::size(c); ++i)
+            for (size_t j = i + 1; j < std::size(c); ++j)
+                if (c[i] > 0 && c[i] == c[j])
+                    return false;
+        return true;
+    }
 };
 
 // Reads a statement file of any known format, told by its content (the name

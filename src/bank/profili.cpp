@@ -56,9 +56,14 @@ std::optional<Profilo> LeggiProfilo(const CartellaProgramma &cartella, const QSt
     return p;
 }
 
+bool NomeProfiloValido(const QString &nome)
+{
+    return !nome.trimmed().isEmpty() && !nome.contains(u']') && !nome.contains(u'\n') && !nome.contains(u'\r');
+}
+
 bool ScriviProfilo(const CartellaProgramma &cartella, const Profilo &p)
 {
-    if (p.nome.trimmed().isEmpty() || !p.Valido())
+    if (!NomeProfiloValido(p.nome) || !p.Valido() || !p.ColonneDistinte())
         return false;
     QList<std::pair<QString, QString>> valori;
     for (const ColonnaProfilo &c : kColonne)

@@ -184,5 +184,8 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
 // A user's column profile saved in the settings file, by name.
 std::optional<Profilo> LeggiProfilo(const CartellaProgramma &cartella, const QString &nome);
 bool ScriviProfilo(const CartellaProgramma &cartella, const Profilo &p);
+// A profile's name the settings file can hold as a section's: not empty, no
+// "]" and no line end. ScriviProfilo writes no other.
+bool NomeProfiloValido(const QString &nome);
 
 } // namespace banca

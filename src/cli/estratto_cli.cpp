@@ -268,7 +268,7 @@ constexpr ColonnaCli kColonneCli[] = {
 int ProfiloColonne(Contesto &c, const QStringList &a)
 {
     const QString nome = a.value(0).trimmed();
-    if (nome.isEmpty() || nome.contains(QLatin1Char(']')) || nome.contains(QLatin1Char('\n')))
+    if (!banca::NomeProfiloValido(nome))
         return Uso(c, QStringLiteral("nome di profilo non valido: %1").arg(a.value(0)));
     const CartellaProgramma cartella(c.cartella);
     bool scrivi = false;
@@ -298,6 +298,9 @@ int ProfiloColonne(Contesto &c, const QStringList &a)
     }
     if (!p.Valido())
         return Uso(c, QStringLiteral("un profilo vuole --data e --importo, oppure --data con --addebiti e --accrediti"));
+    if (!p.ColonneDistinte())
+        return Uso(c, QStringLiteral("la stessa colonna \u00E8 indicata per due dati tra data, valuta, importi, segno e "
+                                     "divisa"));
     if (!banca::ScriviProfilo(cartella, p)) {
         c.err << "finorda-cli: impossibile scrivere il profilo in " << cartella.FileImpostazioni() << "\n";
         return 1;

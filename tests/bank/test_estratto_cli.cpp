@@ -310,8 +310,10 @@ private slots:
         QCOMPARE(e.stato, 1);
         QVERIFY2(e.err.contains(QStringLiteral("in CHF")), qPrintable(e.err));
         QCOMPARE(e.out, QString());
-        // A profile without an amount column is refused, a missing one told.
+        // A profile without an amount column is refused, a missing one told; so is one column named twice.
         QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Vuoto", "--data", "1"}).stato, 2);
+        QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Doppia", "--data", "1", "--importo", "1"}).stato, 2);
+        QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Doppia"}).stato, 1);
         QCOMPARE(Cli({"--cartella", d.path(), "profilo", "Nessuno"}).stato, 1);
     }
 

@@ -388,9 +388,25 @@ private slots:
             QVERIFY(p);
             esempio = p->txtEsempio->toPlainText();
             QTest::mouseClick(p->cmdSalva, Qt::LeftButton); // no name yet: refused
+            // A name the settings file cannot hold as a section's: refused.
+            p->txtNome->setText(QStringLiteral("Banca]x"));
+            p->spnData->setValue(1);
+            p->spnImporto->setValue(4);
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton);
+            QCOMPARE(p->result(), 0);
+            QVERIFY2(b->dialoghi.Ultimo().testo.contains(u']'), qPrintable(b->dialoghi.Ultimo().testo));
+            p->spnData->setValue(0);
+            p->spnImporto->setValue(0);
             p->txtNome->setText(QStringLiteral("Banca del paese"));
             QTest::mouseClick(p->cmdSalva, Qt::LeftButton); // no columns yet: refused
             QCOMPARE(p->result(), 0);
+            // One column for the date and the amount: refused.
+            p->spnData->setValue(4);
+            p->spnImporto->setValue(4);
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton);
+            QCOMPARE(p->result(), 0);
+            QVERIFY2(b->dialoghi.Ultimo().testo.contains(QStringLiteral("stessa colonna")),
+                     qPrintable(b->dialoghi.Ultimo().testo));
             p->spnData->setValue(1);
             p->spnDescrizione->setValue(2);
             p->spnControparte->setValue(3);

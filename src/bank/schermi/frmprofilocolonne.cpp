@@ -37,7 +37,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         {&spnImporto, "spnImporto", "Importo con segno:"}, {&spnAddebiti, "spnAddebiti", "Addebiti:"},
         {&spnAccrediti, "spnAccrediti", "Accrediti:"}, {&spnDescrizione, "spnDescrizione", "Descrizione:"},
         {&spnControparte, "spnControparte", "Controparte:"}, {&spnSegno, "spnSegno", "Segno (D/C):"},
-        {&spnDivisa, "spnDivisa", "Divisa (EUR):"},
+        {&spnDivisa, "spnDivisa", "Divisa (EUR):"}, {&spnStato, "spnStato", "Stato:"},
     };
     int i = 0;
     for (const Riga &r : righe) {
@@ -68,6 +68,7 @@ TfrmProfiloColonne::TfrmProfiloColonne(Servizi &servizi, QWidget *padre, const Q
         spnDescrizione->setValue(p->descrizione), spnControparte->setValue(p->controparte);
         spnSegno->setValue(p->segno);
         spnDivisa->setValue(p->divisa);
+        spnStato->setValue(p->stato);
     }
     AlClic(this, {{cmdSalva, &TfrmProfiloColonne::cmdSalvaClick}, {cmdAnnulla, &TfrmProfiloColonne::cmdAnnullaClick}});
     accessibilita::Prepara(this);
@@ -86,14 +87,27 @@ void TfrmProfiloColonne::cmdSalvaClick()
     p.controparte = spnControparte->value();
     p.segno = spnSegno->value();
     p.divisa = spnDivisa->value();
+    p.stato = spnStato->value();
     if (p.nome.isEmpty()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare il nome del profilo."));
+        txtNome->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!banca::NomeProfiloValido(p.nome)) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: il nome del profilo non pu\u00F2 contenere il "
+                                                        "carattere ]."));
         txtNome->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!p.Valido()) {
         m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: indicare almeno la colonna della data e quella "
                                                         "dell'importo (o degli addebiti e degli accrediti)."));
+        spnData->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!p.ColonneDistinte()) {
+        m_servizi.dialoghi->Avviso(this, QStringLiteral("Attenzione: la stessa colonna \u00E8 indicata per due dati "
+                                                        "tra date, importi, segno e divisa."));
         spnData->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -25,6 +25,7 @@ public:
     QSpinBox *spnData, *spnValuta, *spnImporto, *spnAddebiti, *spnAccrediti, *spnDescrizione, *spnControparte;
     QSpinBox *spnSegno; // the column of a sign of its own ("D"/"C"), with Importo
     QSpinBox *spnDivisa; // the column of each line's currency
+    QSpinBox *spnStato;  // the column of a line's state (booked, pending, failed)
     QPlainTextEdit *txtEsempio;
     QPushButton *cmdSalva, *cmdAnnulla;
 
