@@ -4,6 +4,7 @@
 #include "bank/chiavibanca.h"
 #include "bank/nomi.h"
 #include "bank/riconciliazione.h"
+#include "planning/avvisi.h"
 #include "vat/liquidazione.h"
 
 #include "archive/valori.h"
@@ -282,7 +283,7 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
         else
             aiuto = &aiuti.emplace_back([delleRighe, n = vociNuove[k].size()] { delleRighe(0, n); });
         const auto fai = [aiuto, &c = cambi[k], &quali = vociNuove[k], &parzialiAnno = parziali[cambi[k].anno],
-                          &originaliAnno = originali[cambi[k].anno]] {
+                          &originaliAnno = originali[cambi[k].anno], anno = cambi[k].anno] {
             if (aiuto)
                 aiuto->Attendi();
             size_t j = quali.size();
@@ -299,6 +300,12 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                 s.Importo = valori::TestoSenzaSegno(resto);
                 s.ImportoSegnato = (intero < 0 ? QStringLiteral("-") : QStringLiteral("+")) + s.Importo;
                 s.Saldato = kNo;
+                // The user's note kept whole, the words saying where the rest comes from shortened first.
+                s.Note = importazione::NotaConChiave(
+                    s.Note, QStringLiteral("Resto della scheda %1/%2 dopo un pagamento parziale di %3")
+                                .arg(anno)
+                                .arg(numero)
+                                .arg(valori::TestoSenzaSegno(pagato)));
                 c.nuove[j++] = std::move(s);
             }
         };
@@ -346,6 +353,11 @@ EsitoRegistrazione Registra(Anteprima &a, const CartellaProgramma &cartella, con
                     v.motivo = QStringLiteral("pagamento parziale: la scheda %1/%2 \u00E8 saldata per %3, il resto \u00E8 "
                                               "aperto nella scheda %1/%4")
                                    .arg(cambi[k].anno).arg(n).arg(valori::TestoSenzaSegno(pagato)).arg(resto);
+            // The card put off on the reminders' panel: its rest stays put off as long.
+            if (!avvisi::PortaRinvio(cartella, cambi[k].anno, n, resto))
+                e.avvisi << QStringLiteral("Il rinvio dell'avviso della scheda %1/%2 non si \u00E8 potuto portare sulla "
+                                           "scheda %1/%3 del resto.")
+                                .arg(cambi[k].anno).arg(n).arg(resto);
             ++e.parziali;
         }
     }

@@ -119,6 +119,13 @@ QDate RinviataFino(const CartellaProgramma &cartella, const QString &anno, qint6
     return formato::LeggiData(v).value_or(QDate());
 }
 
+bool PortaRinvio(const CartellaProgramma &cartella, const QString &anno, qint64 da, qint64 a)
+{
+    const QDate fino = RinviataFino(cartella, anno, da);
+    return !fino.isValid()
+           || impostazioni::Scrivi(cartella.FileImpostazioni(), kSezioneRinvii, {{Chiave(anno, a), formato::TestoData(fino)}});
+}
+
 bool Rinvia(const CartellaProgramma &cartella, const Avviso &a, const QDate &oggi, int giorni)
 {
     if (giorni < 1)

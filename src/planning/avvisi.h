@@ -57,6 +57,9 @@ bool PannelloAttivo(const CartellaProgramma &cartella);
 bool ImpostaPannello(const CartellaProgramma &cartella, bool attivo);
 // The day until which card `numero` of `anno` is put off (invalid: none).
 QDate RinviataFino(const CartellaProgramma &cartella, const QString &anno, qint64 numero);
+// Card `a` of `anno` put off as long as card `da` is (the rest of a card
+// split by a partial payment); true when nothing had to be written.
+bool PortaRinvio(const CartellaProgramma &cartella, const QString &anno, qint64 da, qint64 a);
 // Puts the card off: the panel shows it again from `oggi` + `giorni` on.
 bool Rinvia(const CartellaProgramma &cartella, const Avviso &a, const QDate &oggi, int giorni);
 // The reminders the panel shows on `oggi`: those not put off beyond it.

@@ -370,6 +370,33 @@ private slots:
         QCOMPARE(Leggi(b->File("2026.eur"))[0].Promemoria, QStringLiteral("chiamare il cliente"));
     }
 
+    // Choices not registered are not lost without a question (Esc, Annulla,
+    // the window's closing), and the keys stay on the list after a choice.
+    void scelteNonPerseChiudendo()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        scegli.file << QStringList{f};
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.show();
+        QTRY_COMPARE(scegli.chiesti, 1);
+        frm.grdEstratto->selectRow(2);
+        QTest::mouseClick(frm.cmdEscludi, Qt::LeftButton);
+        QCOMPARE(Cella(frm.Modello(), 2, ModelloEstratto::Stato), QStringLiteral("esclusa"));
+        QCOMPARE(frm.focusWidget(), static_cast<QWidget *>(frm.grdEstratto));
+        const auto chieste = b->dialoghi.detti.size();
+        b->dialoghi.risposte = {false};
+        QTest::keyClick(frm.grdEstratto, Qt::Key_Escape);
+        QCOMPARE(b->dialoghi.detti.size(), chieste + 1);
+        QVERIFY(b->dialoghi.Ultimo().testo.contains(QStringLiteral("non sono state registrate")));
+        QVERIFY(frm.isVisible());
+        b->dialoghi.risposte = {true};
+        QTest::mouseClick(frm.cmdAnnulla, Qt::LeftButton);
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(frm.result(), int(QDialog::Rejected));
+        QCOMPARE(Leggi(b->File("2026.eur"))[0].Saldato, kNo); // nothing written
+    }
+
     // A bank the program does not know: its columns said once, kept as a named profile.
     void profiloDiColonne()
     {
@@ -413,6 +440,16 @@ private slots:
             p->spnImporto->setValue(4);
             QTest::mouseClick(p->cmdSalva, Qt::LeftButton);
         };
+        // A name typed, then "Colonne...": the dialog opens for that name, no
+        // reading again nor warning that such a profile does not exist yet.
+        frm.show();
+        frm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        const auto dette = b->dialoghi.detti.size();
+        frm.txtProfilo->setFocus();
+        frm.txtProfilo->setText(QStringLiteral("Banca nuova"));
+        frm.cmdColonne->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(b->dialoghi.detti.size(), dette);
         QTest::mouseClick(frm.cmdColonne, Qt::LeftButton);
         // The file named first, then its lines as they are.
         QVERIFY2(esempio.startsWith(QStringLiteral("banca.csv\n\nGiorno|Cosa|Chi|Euro\n15/01/2026;Pagamento")),

@@ -6,6 +6,7 @@
 #include "archive/valori.h"
 #include "archive/scrittore.h"
 #include "bank/riconciliazione.h"
+#include "planning/avvisi.h"
 #include "search/scadenze.h"
 #include "base/cartella.h"
 #include "import/chiavi.h"
@@ -608,6 +609,11 @@ private slots:
         v.controparte = QStringLiteral("ROSSI SRL");
         v.testo = QStringLiteral("ACCONTO FATTURA 21");
         x.voci = {v};
+        // The card put off on the reminders' panel until 10/02.
+        avvisi::Avviso rinviata;
+        rinviata.anno = QStringLiteral("2026");
+        rinviata.numero = 1;
+        QVERIFY(avvisi::Rinvia(c, rinviata, QDate(2026, 2, 3), 7));
         Anteprima a = PreparaDa({{QStringLiteral("e.xml"), prova::Xml(x)}}, c);
         QCOMPARE(Stati(a), QStringList{"da confermare -"});
         QVERIFY(Conferma(a, 0, a.voci[0].candidati.at(0)));
@@ -628,6 +634,10 @@ private slots:
         QCOMPARE(dopo[1].Pagatore, QStringLiteral("Rossi Srl"));
         QVERIFY(dopo[1].Note.contains("[FE IT01|21|2026-01-05|1]"));
         QVERIFY(dopo[0].Note.startsWith("referente Anna"));
+        // The rest says where it comes from, keeps the user's note, and stays put off as the card was.
+        QVERIFY2(dopo[1].Note.startsWith("referente Anna Resto della scheda 2026/1 dopo un pagamento parziale di 500,00"),
+                 qPrintable(dopo[1].Note));
+        QCOMPARE(avvisi::RinviataFino(c, QStringLiteral("2026"), 2), QDate(2026, 2, 10));
         // The due list shows the rest alone.
         elenco::Righe righe;
         QVERIFY(scadenze::Elenco(p, QDate(2026, 2, 10), righe, false));

@@ -140,6 +140,9 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     connect(txtProfilo, &QLineEdit::editingFinished, this, [this] {
         if (m_percorsi.isEmpty() || txtProfilo->text().trimmed() == m_profiloLetto)
             return;
+        // On the way to "Colonne...", which makes the profile of the name typed.
+        if (cmdColonne->hasFocus())
+            return;
         if (!RileggereComunque()) {
             txtProfilo->setText(m_profiloLetto);
             return;
@@ -327,6 +330,8 @@ void TfrmEstrattoConto::CambiaRiga(const std::function<bool(banca::Anteprima &, 
     m_modello->RigaCambiata(r);
     Riepilogo();
     grdEstrattoSelectionChanged();
+    // The button pressed may now be off: the keys stay on the list.
+    grdEstratto->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmEstrattoConto::cmdColonneClick()
@@ -415,6 +420,7 @@ void TfrmEstrattoConto::cmdRegistraClick()
             const auto s = scelte.constFind(b.voci[i].chiave);
             if (s == scelte.constEnd() || s->stato == b.voci[i].stato)
                 continue;
+            m_scelte = true; // still not registered
             if (s->stato == banca::Stato::Esclusa) {
                 banca::Escludi(b, i);
             } else if (s->stato == banca::Stato::Nuova) {
@@ -438,11 +444,28 @@ void TfrmEstrattoConto::cmdRegistraClick()
         Riepilogo();
         return;
     }
-    m_servizi.dialoghi->Informazione(this, QStringLiteral("Schede saldate: %1. Nuove schede: %2.")
-                                               .arg(e.saldate)
-                                               .arg(e.nuove));
+    QString esito = QStringLiteral("Schede saldate: %1. Nuove schede: %2.").arg(e.saldate).arg(e.nuove);
+    if (e.parziali > 0)
+        esito += QStringLiteral("\r\n\r\nPagamenti parziali: %1 (la parte pagata \u00E8 saldata, il resto \u00E8 in una "
+                                "nuova scheda aperta con la stessa scadenza).")
+                     .arg(e.parziali);
+    if (const int lasciate = a.Conta(banca::Stato::DaConfermare); lasciate > 0)
+        esito += QStringLiteral("\r\n\r\nRighe da confermare non registrate: %1.").arg(lasciate);
+    m_servizi.dialoghi->Informazione(this, esito);
     accept();
 }
 
 void TfrmEstrattoConto::cmdAnnullaClick() { reject(); }
+
+void TfrmEstrattoConto::reject()
+{
+    // Annulla, Esc and the window's closing: the choices made on the lines
+    // are not lost without a question (No by default).
+    if (m_scelte
+        && !m_servizi.dialoghi->ConfermaNo(this, QStringLiteral("Le scelte fatte sulle righe (accettate, nuove, escluse) "
+                                                                "non sono state registrate e vanno perse.\r\n\r\n"
+                                                                "Chiudere comunque?")))
+        return;
+    TfrmImportazione::reject();
+}
 

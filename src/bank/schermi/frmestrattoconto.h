@@ -48,6 +48,7 @@ public slots:
     void cmdProssimaClick();
     void cmdRegistraClick();
     void cmdAnnullaClick();
+    void reject() override;
 
 private:
     // Chooses the line of item `voce` of the preview, wherever the sorting shows it.
