@@ -8,12 +8,18 @@ QString ControparteNelTesto(const QString &testo)
 {
     static const QRegularExpression kInizio(
         QStringLiteral("(?:\\bORDINANTE\\s*:?|\\bORD\\s*[:.]|\\bBENEFICIARIO\\s*:?|\\bBENEF\\s*[:.]|\\bBEN\\s*:"
-                       "|\\bA FAVORE DI\\b|\\bBONIFICO (?:SEPA )?DA\\b(?!\\s+(?:VOI|NOI|VS|NS)\\b)|\\bDISPOSTO DA\\b|\\bDA\\s*:|\\bA\\s*:"
-                       "|\\bMITTENTE\\s*:?|\\bDEBITORE\\s*:?|\\bCREDITORE\\s*:?|\\bSDD (?:CORE |B2B )?)\\s*"),
+                       "|\\bA FAVORE DI\\b|\\bA (?:VOSTRO|VS\\.?) FAVORE DA\\b"
+                       "|\\bBONIFICO (?:SEPA )?(?:RICEVUTO |IN ENTRATA |ISTANTANEO )?DA\\b(?!\\s+(?:VOI|NOI|VS|NS)\\b)"
+                       "|\\bBON\\.\\s*DA\\b|\\bPRESSO\\b|\\bDISPOSTO DA\\b|\\bDA\\s*:|\\bA\\s*:"
+                       "|\\bMITTENTE\\s*:?|\\bDEBITORE\\s*:?|\\bCREDITORE\\s*:?|\\bSDD (?:CORE |B2B )?"
+                       // A card's payment: the shop after the day, the hour and the card.
+                       "|\\bPAGAMENTO POS\\b(?:\\s+(?:\\d{1,2}[/.]\\d{1,2}(?:[/.]\\d{2,4})?|\\d{1,2}[:.]\\d{2}|ORE|DEL|IL|CARTA|N\\.?"
+                       "|\\**\\d{4,}|\\*+))*)\\s*"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression kFine(
         QStringLiteral("\\s+(?:[A-Z]{2,12}\\s*:|CAUS\\b|CAUSALE\\b|RIF\\b|IBAN\\b|CRO\\b|TRN\\b|INFO\\b|DATA\\b|"
                        "PER\\b|NOTE\\b|ID\\b|BIC\\b|COMM\\b|COMMISSIONI\\b|SALDO\\b|ACCONTO\\b|PAGAMENTO\\b|PAG\\b|FATT|FT\\b|N\\.|/|"
+                       "CARTA\\b|"
                        "CANONE\\b|AFFITTO\\b|BOLLETTA\\b|RATA\\b|STIPENDIO\\b|RIMBORSO\\b|COMPENSO\\b|ORDINE\\b|"
                        "CONTRATTO\\b|MANDATO\\b|MESE\\b|GENNAIO\\b|FEBBRAIO\\b|MARZO\\b|APRILE\\b|MAGGIO\\b|GIUGNO\\b|"
                        "LUGLIO\\b|AGOSTO\\b|SETTEMBRE\\b|OTTOBRE\\b|NOVEMBRE\\b|DICEMBRE\\b)|\\s{2,}|$"),

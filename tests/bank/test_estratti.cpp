@@ -784,6 +784,15 @@ private slots:
                                             << "ENEL ENERGIA SPA";
         QTest::newRow("fattura a Vs carico senza nome") << "SDD CORE Fattura a Vs. carico n. 4567" << "";
         QTest::newRow("nessun nome") << "COMMISSIONI TENUTA CONTO" << "";
+        QTest::newRow("a vostro favore da") << "BONIFICO A VOSTRO FAVORE DA ROSSI MARIO CAUS: FATTURA 12" << "ROSSI MARIO";
+        QTest::newRow("a vs. favore da") << "BONIFICO A VS. FAVORE DA BIANCHI SRL RIF. 123" << "BIANCHI SRL";
+        QTest::newRow("bonifico ricevuto da") << "Bonifico ricevuto da Neri Luca" << "Neri Luca";
+        QTest::newRow("bon. da") << "BON.DA GRIGI ANNA" << "GRIGI ANNA";
+        QTest::newRow("presso") << "PAGAMENTO CARTA DI DEBITO PRESSO AMAZON EU" << "AMAZON EU";
+        QTest::newRow("pos con data, ora e carta")
+            << "PAGAMENTO POS 12/01/2026 ORE 10:15 CARTA ****1234 ESSELUNGA SPA" << "ESSELUNGA SPA";
+        QTest::newRow("pos") << "PAGAMENTO POS ESSELUNGA CARTA 1234" << "ESSELUNGA";
+        QTest::newRow("pos senza esercente") << "PAGAMENTO POS 12/01/2026 CARTA 1234" << "";
     }
     void controparteNelTesto()
     {
