@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstdint>
 #include <atomic>
 #include <functional>
 #include <span>
@@ -105,9 +106,11 @@ namespace scansione {
 template <size_t N>
 inline void Anticipa(const RecordGrezzo &r, const std::array<Campo, N> &campi, int avanti = 3)
 {
-    const char *dopo = r.dati + qint64(avanti) * TSchedaMovimento::kDimensione;
+    // An address, never a pointer past the cards read: it is only asked for.
+    const std::uintptr_t dopo =
+        reinterpret_cast<std::uintptr_t>(r.dati) + std::uintptr_t(avanti) * TSchedaMovimento::kDimensione;
     for (const Campo c : campi)
-        __builtin_prefetch(dopo + kOffset[static_cast<size_t>(c)]);
+        __builtin_prefetch(reinterpret_cast<const void *>(dopo + std::uintptr_t(kOffset[static_cast<size_t>(c)])));
 }
 
 } // namespace scansione

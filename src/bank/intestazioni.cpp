@@ -166,17 +166,19 @@ Ruolo RuoloDi(const QString &intestazione)
         static const QStringList kUscita = {QStringLiteral("uscita"), QStringLiteral("uscite"),
             QStringLiteral("pagato"), QStringLiteral("pagati"), QStringLiteral("speso"), QStringLiteral("addebitato"),
             QStringLiteral("outgoing"), QStringLiteral("spent")};
-        const bool segnato = r == Ruolo::Importo || r == Ruolo::ImportoLordo;
+        // Another currency or another amount wins over a direction; a
+        // heading that names both directions ("uscite/entrate") keeps its sign.
+        bool entrata = false, uscita = false;
         for (const QString &parola : f.mid(lunghezza).split(u' ', Qt::SkipEmptyParts)) {
             if (kEstero.contains(parola))
                 return Ruolo::ImportoEstero;
             if (kAltri.contains(parola))
                 return Ruolo::Nessuno;
-            if (segnato && kEntrata.contains(parola))
-                return Ruolo::Accrediti;
-            if (segnato && kUscita.contains(parola))
-                return Ruolo::Addebiti;
+            entrata = entrata || kEntrata.contains(parola);
+            uscita = uscita || kUscita.contains(parola);
         }
+        if ((r == Ruolo::Importo || r == Ruolo::ImportoLordo) && entrata != uscita)
+            return entrata ? Ruolo::Accrediti : Ruolo::Addebiti;
     }
     return r;
 }

@@ -5,6 +5,7 @@
 // apart. Known layouts are named by their header.
 #include "base/cp1252.h"
 #include "bank/estratto.h"
+#include "bank/iban.h"
 #include "bank/intestazioni.h"
 #include "bank/righe.h"
 #include "search/esporta.h"
@@ -119,7 +120,7 @@ bool NominaEuro(const QString &t)
 // by agreement or on their own).
 bool IbanDellEuro(const QString &iban)
 {
-    static const QStringList kPaesi = {"AT", "BE", "CY", "DE", "EE", "ES", "FI", "FR", "GR", "HR", "IE", "IT", "LT",
+    static const QStringList kPaesi = {"AT", "BE", "BG", "CY", "DE", "EE", "ES", "FI", "FR", "GR", "HR", "IE", "IT", "LT",
                                        "LU", "LV", "MT", "NL", "PT", "SI", "SK", "MC", "SM", "VA", "AD", "ME", "XK"};
     return kPaesi.contains(iban.left(2).toUpper());
 }
@@ -179,6 +180,13 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
     // The file says in which currency it is (a header, a column, the preamble).
     bool divisaDetta = false;
     static const QRegularExpression kIban(QStringLiteral("\\b([A-Z]{2}\\d{2}(?:\\s?[A-Z0-9]){11,30})\\b"));
+    // A cell before the lines: the account's IBAN, words that name the euro.
+    const auto preambolo = [&](const QString &c) {
+        const QRegularExpressionMatch m = kIban.match(c.toUpper());
+        if (m.hasMatch() && iban.isEmpty())
+            iban = Iban(m.captured(1));
+        divisaDetta = divisaDetta || NominaEuro(c);
+    };
     // A year exported by the program (its Movimenti.xls, .xlsx, .csv) holds
     // cards already in the archive: read as a statement, every card would be
     // made again.
@@ -195,6 +203,10 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
         for (inizio = 0; inizio < righe.size(); ++inizio)
             if (DataDaTesto(Cella(righe[inizio], col.data), seriali).isValid())
                 break;
+        // The rows before the lines may name the account and its currency.
+        for (size_t i = 0; i < inizio && i < 200; ++i)
+            for (const QString &c : righe[i])
+                preambolo(c);
     } else {
         bool trovata = false;
         for (size_t i = 0; i < righe.size() && i < 200 && !trovata; ++i) {
@@ -205,12 +217,8 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
                 inizio = i + 1;
             } else {
                 // The preamble may name the account, and its currency.
-                for (const QString &c : righe[i]) {
-                    const QRegularExpressionMatch m = kIban.match(c.toUpper());
-                    if (m.hasMatch() && iban.isEmpty())
-                        iban = Iban(m.captured(1));
-                    divisaDetta = divisaDetta || NominaEuro(c);
-                }
+                for (const QString &c : righe[i])
+                    preambolo(c);
             }
         }
         if (!trovata) {
@@ -262,6 +270,20 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
             }
             break;
         }
+    }
+    // A column of one direction alone (credits, or debits): +1 or -1, and
+    // whether most of its amounts are written with a minus.
+    const int direzione = col.importo >= 0 || (col.addebiti >= 0) == (col.accrediti >= 0) ? 0
+                          : col.accrediti >= 0                                          ? 1
+                                                                                        : -1;
+    bool negativi = false;
+    if (direzione) {
+        const int c = direzione > 0 ? col.accrediti : col.addebiti;
+        qsizetype meno = 0, piu = 0;
+        for (size_t i = inizio; i < righe.size(); ++i)
+            if (const auto v = CentesimiDaTesto(Cella(righe[i], c), virgola); v && *v != 0)
+                ++(*v < 0 ? meno : piu);
+        negativi = meno > piu;
     }
     bool sezioneInAttesa = false;
     QString estera; // the first other currency a line is in
@@ -354,8 +376,11 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
                 const auto a = avere.isEmpty() ? std::optional<qint64>(0) : CentesimiDaTesto(avere, virgola);
                 if (!d || !a)
                     errore = QStringLiteral("importo non valido: \"%1\"").arg(!d ? dare : avere);
-                else if (col.addebiti < 0 && *a < 0)
-                    importo = *a; // the one column of what came in, a refund taken back
+                else if (direzione)
+                    // The one column of a direction: its lines of the sign most of
+                    // them have go that way, the others (a refund, a payment taken
+                    // back) the other way.
+                    importo = direzione * (((*a + *d < 0) == negativi) ? 1 : -1) * (*a + *d < 0 ? -(*a + *d) : *a + *d);
                 else
                     importo = (*a < 0 ? -*a : *a) - (*d < 0 ? -*d : *d);
             }
@@ -427,7 +452,7 @@ Lettura DaRighe(const Righe &righe, const QString &formato, const Profilo *profi
         e.divisa = estera;
     // An account of a country outside the euro, and nothing in the file that
     // says in which currency its amounts are: never taken as euro.
-    if (!divisaDetta && !iban.isEmpty() && !IbanDellEuro(iban))
+    if (!divisaDetta && IbanValido(iban) && !IbanDellEuro(iban))
         e.divisaIgnota = true;
     l.estratti.push_back(std::move(e));
     return l;

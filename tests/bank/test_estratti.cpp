@@ -1,6 +1,7 @@
 // The statement readers: every format into the same neutral statement, from
 // files shaped as banks write them (and one public sample, named below).
 #include "bank/estratto.h"
+#include "bank/intestazioni.h"
 #include "bank/testolibero.h"
 #include "archive/valori.h"
 #include "search/esporta.h"
@@ -610,6 +611,10 @@ private slots:
         QTest::newRow("testo libero su due record") << "BONIFICO A VOSTRO FAVORE"
             << QStringList{QStringLiteral("BONIFICO DA IDRAULICA SUD SRL"), QStringLiteral("FORNITURA MATERIALE ELETTRICO")}
             << "IDRAULICA SUD SRL" << "BONIFICO A VOSTRO FAVORE BONIFICO DA IDRAULICA SUD SRL FORNITURA MATERIALE ELETTRICO";
+        // The words that open a name may end one record and the name begin the next.
+        QTest::newRow("parole d'inizio su due record") << "BONIFICO A VOSTRO FAVORE"
+            << QStringList{QStringLiteral("DA MARIO ROSSI"), QStringLiteral("SALDO FATTURA 12")} << "MARIO ROSSI"
+            << "BONIFICO A VOSTRO FAVORE DA MARIO ROSSI SALDO FATTURA 12";
         QTest::newRow("nome nella descrizione del movimento") << "BONIFICO DA VERDI LUCA"
             << QStringList{QStringLiteral("RIMB. SPESE CONDOMINIALI")} << "VERDI LUCA"
             << "BONIFICO DA VERDI LUCA RIMB. SPESE CONDOMINIALI";
@@ -700,6 +705,14 @@ private slots:
             "02/03/2026;TX1;Vendita;100,00;1,95;98,05\n"
             "04/03/2026;TX2;Rimborso;-20,00;0,00;-20,00\n")
                                     << "CSV" << "02/03/2026 +98,05; 04/03/2026 -20,00";
+        // One column of debits alone: the sign most lines have is a debit's,
+        // the other a refund's, whichever way the bank writes them.
+        QTest::newRow("solo addebiti, positivi") << QByteArray(
+            "Data;Descrizione;Importo addebitato\n01/03/2026;A;45,99\n02/03/2026;B;12,00\n03/03/2026;Storno;-20,00\n")
+                                    << "CSV" << "01/03/2026 -45,99; 02/03/2026 -12,00; 03/03/2026 +20,00";
+        QTest::newRow("solo uscite, negative") << QByteArray(
+            "Data;Descrizione;Uscite\n01/03/2026;A;-45,99\n02/03/2026;B;-9,90\n03/03/2026;Rimborso;5,00\n")
+                                    << "CSV" << "01/03/2026 -45,99; 02/03/2026 -9,90; 03/03/2026 +5,00";
         // Payments refused or failed moved no money.
         QTest::newRow("operazioni non eseguite") << QByteArray(
             "Data;Descrizione;Stato;Importo\n"
@@ -793,6 +806,19 @@ private slots:
             << "PAGAMENTO POS 12/01/2026 ORE 10:15 CARTA ****1234 ESSELUNGA SPA" << "ESSELUNGA SPA";
         QTest::newRow("pos") << "PAGAMENTO POS ESSELUNGA CARTA 1234" << "ESSELUNGA";
         QTest::newRow("pos senza esercente") << "PAGAMENTO POS 12/01/2026 CARTA 1234" << "";
+        // The words before a shop are words of their own, never the start of its name.
+        QTest::newRow("pos, nome che inizia come una parola") << "PAGAMENTO POS NETFLIX.COM" << "NETFLIX.COM";
+        QTest::newRow("pos, iliad") << "PAGAMENTO POS ILIAD" << "ILIAD";
+        QTest::newRow("pos, deliveroo") << "PAGAMENTO POS DELIVEROO" << "DELIVEROO";
+        QTest::newRow("pos, oreficeria") << "PAGAMENTO POS OREFICERIA X" << "OREFICERIA X";
+        QTest::newRow("pos, il giardino") << "PAGAMENTO POS IL GIARDINO" << "IL GIARDINO";
+        QTest::newRow("pos, del giorno e alle ore")
+            << "PAGAMENTO POS DEL 12/03/2025 ALLE 10:15 CARTA 5355XXXXXXXX1234 BAR ROSSI" << "BAR ROSSI";
+        QTest::newRow("pos, x nel nome") << "PAGAMENTO POS X FACTOR" << "X FACTOR";
+        QTest::newRow("presso dopo la carta") << "PAGAMENTO POS CARTA ****1234 PRESSO BAR ROSSI" << "BAR ROSSI";
+        // "presso" gives way to the words that open a name elsewhere, and ends a name.
+        QTest::newRow("presso e creditore") << "ADDEBITO DIRETTO PRESSO BANCA XYZ CREDITORE: ENEL ENERGIA" << "ENEL ENERGIA";
+        QTest::newRow("presso dopo il nome") << "DISPOSTO DA MARIO ROSSI PRESSO UNICREDIT" << "MARIO ROSSI";
     }
     void controparteNelTesto()
     {
@@ -907,6 +933,28 @@ private slots:
         }
     }
 
+    // An amount's heading read by its words: one direction named makes it
+    // credits or debits; another currency or another amount wins over it;
+    // both directions named keep the signed amount.
+    void ruoloDellIntestazione_data()
+    {
+        QTest::addColumn<QString>("intestazione");
+        QTest::addColumn<int>("ruolo");
+        QTest::newRow("entrata") << "Importo in entrata" << int(banca::Ruolo::Accrediti);
+        QTest::newRow("uscita") << "Importo in uscita" << int(banca::Ruolo::Addebiti);
+        QTest::newRow("entrambe") << "Importo uscite/entrate" << int(banca::Ruolo::Importo);
+        QTest::newRow("addebitato o accreditato") << "Importo addebitato/accreditato" << int(banca::Ruolo::Importo);
+        QTest::newRow("in valuta dopo la direzione") << "Importo pagato in valuta" << int(banca::Ruolo::ImportoEstero);
+        QTest::newRow("commissioni dopo la direzione") << "Importo in uscita commissioni" << int(banca::Ruolo::Nessuno);
+        QTest::newRow("importo") << "Importo (EUR)" << int(banca::Ruolo::Importo);
+    }
+    void ruoloDellIntestazione()
+    {
+        QFETCH(QString, intestazione);
+        QFETCH(int, ruolo);
+        QCOMPARE(int(banca::RuoloDi(intestazione)), ruolo);
+    }
+
     // The rows of a CSV text as its reader splits them, one at a time:
     // quotes that hold separators, line ends and doubled quotes; every kind
     // of line end; blank lines; a last line with no end; an unclosed quote.
@@ -964,6 +1012,10 @@ private slots:
         QTest::newRow("conto italiano, nessuna valuta")
             << "Conto: IT02 L123 4512 3451 2345 6789 012\nData;Descrizione;Importo\n" + righe << false << true << "";
         QTest::newRow("nessun conto, nessuna valuta") << "Data;Descrizione;Importo\n" + righe << false << true << "";
+        QTest::newRow("un codice che pare un IBAN svizzero ma non lo è")
+            << "Conto: CH00 0076 2011 6238 5295 7\nData;Descrizione;Importo\n" + righe << false << true << "";
+        QTest::newRow("profilo, conto svizzero, nessuna valuta") << svizzero + righe << true << false
+                                                                 << "non dice in quale valuta";
         QTest::newRow("profilo, valuta in franchi") << QByteArray("02/03/2026;A;10,00;CHF\n03/03/2026;B;5,00;CHF\n")
                                                     << true << false << "in CHF";
         QTest::newRow("profilo, valuta in euro") << QByteArray("02/03/2026;A;10,00;EUR\n") << true << true << "";

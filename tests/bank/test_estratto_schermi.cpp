@@ -384,6 +384,21 @@ private slots:
         QTest::mouseClick(frm.cmdEscludi, Qt::LeftButton);
         QCOMPARE(Cella(frm.Modello(), 2, ModelloEstratto::Stato), QStringLiteral("esclusa"));
         QCOMPARE(frm.focusWidget(), static_cast<QWidget *>(frm.grdEstratto));
+        // A profile saved from "Colonne..." asks before reading again: No keeps the choice.
+        b->dialoghi.suModale = [&](QDialog *d) {
+            auto *p = qobject_cast<TfrmProfiloColonne *>(d);
+            QVERIFY(p);
+            p->txtNome->setText(QStringLiteral("Altra"));
+            p->spnData->setValue(1);
+            p->spnImporto->setValue(2);
+            QTest::mouseClick(p->cmdSalva, Qt::LeftButton);
+        };
+        b->dialoghi.risposte = {false};
+        QTest::mouseClick(frm.cmdColonne, Qt::LeftButton);
+        QVERIFY(b->dialoghi.Ultimo().testo.startsWith(QStringLiteral("Rileggendo gli estratti")));
+        QCOMPARE(Cella(frm.Modello(), 2, ModelloEstratto::Stato), QStringLiteral("esclusa"));
+        QCOMPARE(frm.txtProfilo->text(), QString());
+        b->dialoghi.suModale = nullptr;
         const auto chieste = b->dialoghi.detti.size();
         b->dialoghi.risposte = {false};
         QTest::keyClick(frm.grdEstratto, Qt::Key_Escape);

@@ -376,11 +376,19 @@ void TfrmEstrattoConto::cmdColonneClick()
     }
     TfrmProfiloColonne frm(m_servizi, this, txtProfilo->text().trimmed(), esempio);
     m_servizi.dialoghi->MostraModale(&frm);
-    if (frm.Profilo().nome.isEmpty())
+    if (frm.Profilo().nome.isEmpty()) {
+        // Nothing saved: the field shows the profile the lines were read with.
+        txtProfilo->setText(m_profiloLetto);
         return;
+    }
     txtProfilo->setText(frm.Profilo().nome);
-    if (!m_percorsi.isEmpty())
-        Rileggi();
+    if (m_percorsi.isEmpty())
+        return;
+    if (!RileggereComunque()) {
+        txtProfilo->setText(m_profiloLetto);
+        return;
+    }
+    Rileggi();
 }
 
 void TfrmEstrattoConto::cmdRegistraClick()
