@@ -157,7 +157,11 @@ Ruolo RuoloDi(const QString &intestazione)
             QStringLiteral("imballaggio"), QStringLiteral("assicurazione"), QStringLiteral("mancia"),
             QStringLiteral("commissione"), QStringLiteral("commissioni"), QStringLiteral("tariffa"), QStringLiteral("imposta"),
             QStringLiteral("iva"), QStringLiteral("sconto"), QStringLiteral("fee"), QStringLiteral("fees"), QStringLiteral("tip"),
-            QStringLiteral("shipping"), QStringLiteral("insurance"), QStringLiteral("tax")};
+            QStringLiteral("shipping"), QStringLiteral("insurance"), QStringLiteral("tax"),
+            // What was refunded of a sale: its own amount, zero on most lines.
+            QStringLiteral("rimborsato"), QStringLiteral("rimborsata"), QStringLiteral("rimborsati"),
+            QStringLiteral("rimborso"), QStringLiteral("rimborsi"), QStringLiteral("stornato"), QStringLiteral("storno"),
+            QStringLiteral("refunded"), QStringLiteral("refund")};
         // "Importo in entrata" / "Importo in uscita" (a payment service's
         // account): one direction each, never the line's signed amount.
         static const QStringList kEntrata = {QStringLiteral("entrata"), QStringLiteral("entrate"),

@@ -713,6 +713,13 @@ private slots:
         QTest::newRow("solo uscite, negative") << QByteArray(
             "Data;Descrizione;Uscite\n01/03/2026;A;-45,99\n02/03/2026;B;-9,90\n03/03/2026;Rimborso;5,00\n")
                                     << "CSV" << "01/03/2026 -45,99; 02/03/2026 -9,90; 03/03/2026 +5,00";
+        // A sales report whose refunded amount, zero on most lines, stands
+        // before what the sale moved: never read as the line's amount.
+        QTest::newRow("importo rimborsato prima del netto") << QByteArray(
+            "Data;ID transazione;Stato;Importo rimborsato;Importo totale;Commissione;Importo netto\n"
+            "02/03/2026;TX1;Riuscita;0,00;100,00;1,95;98,05\n"
+            "03/03/2026;TX2;Rimborsata;20,00;20,00;0,00;20,00\n")
+                                    << "CSV" << "02/03/2026 +98,05; 03/03/2026 +20,00";
         // Payments refused or failed moved no money.
         QTest::newRow("operazioni non eseguite") << QByteArray(
             "Data;Descrizione;Stato;Importo\n"
@@ -947,6 +954,8 @@ private slots:
         QTest::newRow("in valuta dopo la direzione") << "Importo pagato in valuta" << int(banca::Ruolo::ImportoEstero);
         QTest::newRow("commissioni dopo la direzione") << "Importo in uscita commissioni" << int(banca::Ruolo::Nessuno);
         QTest::newRow("importo") << "Importo (EUR)" << int(banca::Ruolo::Importo);
+        QTest::newRow("importo rimborsato") << "Importo rimborsato" << int(banca::Ruolo::Nessuno);
+        QTest::newRow("amount refunded") << "Amount refunded" << int(banca::Ruolo::Nessuno);
     }
     void ruoloDellIntestazione()
     {
