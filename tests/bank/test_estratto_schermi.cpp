@@ -370,6 +370,39 @@ private slots:
         QCOMPARE(Leggi(b->File("2026.eur"))[0].Promemoria, QStringLiteral("chiamare il cliente"));
     }
 
+    // A double click or Return on a line shows, read only, the card it is
+    // about: the one it settles, the candidate chosen, the new card it would make.
+    void schedaDellaRiga()
+    {
+        const QString f = Prepara();
+        ScegliEstrattiFinto scegli;
+        scegli.file << QStringList{f};
+        QList<qint64> viste;
+        QStringList causali;
+        servizi().vediScheda = [&](QWidget *, const TSchedaMovimento &s, qint64 n) {
+            viste << n;
+            causali << s.Causale;
+        };
+        TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
+        frm.show();
+        QTRY_COMPARE(scegli.chiesti, 1);
+        const auto cella = [&](int riga) {
+            return frm.grdEstratto->visualRect(frm.grdEstratto->model()->index(riga, 1)).center();
+        };
+        frm.grdEstratto->selectRow(0); // settles 2026/1
+        QTest::mouseClick(frm.grdEstratto->viewport(), Qt::LeftButton, {}, cella(0));
+        QTest::mouseDClick(frm.grdEstratto->viewport(), Qt::LeftButton, {}, cella(0));
+        frm.grdEstratto->selectRow(1); // to confirm: the second candidate chosen
+        frm.cboCandidati->setCurrentIndex(1);
+        QTest::keyClick(frm.grdEstratto, Qt::Key_Return);
+        frm.grdEstratto->selectRow(2); // new: the card it would make
+        QTest::keyClick(frm.grdEstratto, Qt::Key_Return);
+        QCOMPARE(viste, (QList<qint64>{1, 3, 0}));
+        QVERIFY2(causali.value(2).contains(QStringLiteral("COMMISSIONI")), qPrintable(causali.value(2)));
+        QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Stato), QStringLiteral("da confermare")); // nothing chosen so
+        servizi().vediScheda = nullptr;
+    }
+
     // Choices not registered are not lost without a question (Esc, Annulla,
     // the window's closing), and the keys stay on the list after a choice.
     void scelteNonPerseChiudendo()

@@ -4,6 +4,7 @@
 #include "bank/schermi/frmprofilocolonne.h"
 #include "bank/schermi/modelloestratto.h"
 #include "import/raccolta.h"
+#include "register/schedearchivio.h"
 #include "settings/impostazioni.h"
 #include "ui/convenzioni.h"
 #include "ui/frmguida.h"
@@ -149,6 +150,16 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
         }
         Rileggi();
     });
+    // A double click, or Return, on a line shows the card it is about: the
+    // one it settles or the candidate chosen, the one that already holds it,
+    // or the new card it would make. Read only: nothing is chosen so.
+    connect(grdEstratto, &QAbstractItemView::doubleClicked, this, [this] { VediScheda(); });
+    SuTastoPremuto(grdEstratto, [this](QKeyEvent *e) {
+        if (!TastoInvio(e))
+            return false;
+        VediScheda();
+        return true;
+    });
     // Return goes to the field or the list it is pressed in, never to a
     // button far from it.
     NessunPredefinito(this);
@@ -290,6 +301,40 @@ void TfrmEstrattoConto::grdEstrattoSelectionChanged()
     cmdAccetta->setEnabled(modificabile && cboCandidati->count() > 0);
     cmdNuova->setEnabled(modificabile && v->stato != banca::Stato::Nuova);
     cmdEscludi->setEnabled(modificabile && v->stato != banca::Stato::Esclusa);
+}
+
+void TfrmEstrattoConto::VediScheda()
+{
+    const int r = RigaScelta();
+    const banca::Anteprima &a = m_modello->Anteprima();
+    if (r < 0 || size_t(r) >= a.voci.size() || !m_servizi.vediScheda)
+        return;
+    const banca::VoceRevisione &v = a.voci[size_t(r)];
+    QString anno;
+    qint64 numero = 0;
+    if (cboCandidati->currentIndex() >= 0) {
+        const banca::SchedaAperta &s = a.aperte[size_t(cboCandidati->currentData().toInt())];
+        anno = s.anno;
+        numero = s.numero;
+    } else if (v.stato == banca::Stato::Saldata && !v.schede.empty()) {
+        anno = a.aperte[size_t(v.schede.front())].anno;
+        numero = a.aperte[size_t(v.schede.front())].numero;
+    } else if (!v.giaIn.isEmpty()) {
+        anno = v.giaIn.section(u'/', 0, 0);
+        numero = v.giaIn.section(u'/', 1, 1).toLongLong();
+    } else if (v.stato == banca::Stato::Nuova) {
+        m_servizi.vediScheda(this, a.SchedaNuova(v), 0); // the card the line would make
+        return;
+    }
+    const auto archivio = m_servizi.cartella.Archivio(anno);
+    if (numero <= 0 || !archivio)
+        return;
+    const std::optional<TSchedaMovimento> scheda = schedalogica::LeggiScheda(*archivio, numero);
+    if (!scheda) {
+        m_servizi.dialoghi->Semplice(this, QStringLiteral("La scheda %1/%2 non si pu\u00F2 leggere.").arg(anno).arg(numero));
+        return;
+    }
+    m_servizi.vediScheda(this, *scheda, numero);
 }
 
 void TfrmEstrattoConto::cmdAccettaClick()

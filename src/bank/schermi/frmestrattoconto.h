@@ -53,6 +53,8 @@ public slots:
 private:
     // Chooses the line of item `voce` of the preview, wherever the sorting shows it.
     void SelezionaRiga(int voce);
+    // The card the chosen line is about, shown read only.
+    void VediScheda();
     class QSortFilterProxyModel *m_ordine = nullptr;
 
     void Rileggi() override;
