@@ -10,6 +10,7 @@
 #include "archive/scansione.h"
 #include "archive/scrittore.h"
 #include "bank/schermi/frmestrattoconto.h"
+#include "register/schermi/frmvedischeda.h"
 #include "bank/schermi/frmprofilocolonne.h"
 #include "bank/schermi/modelloestratto.h"
 
@@ -401,6 +402,11 @@ private slots:
         QVERIFY2(causali.value(2).contains(QStringLiteral("COMMISSIONI")), qPrintable(causali.value(2)));
         QCOMPARE(Cella(frm.Modello(), 1, ModelloEstratto::Stato), QStringLiteral("da confermare")); // nothing chosen so
         servizi().vediScheda = nullptr;
+        // The card not written yet is shown without a number.
+        const TfrmVediScheda nuova(servizi(), nullptr, TSchedaMovimento{}, 0);
+        QCOMPARE(nuova.windowTitle(), QStringLiteral(" Finorda - Nuova scheda (non ancora registrata)"));
+        const TfrmVediScheda scritta(servizi(), nullptr, TSchedaMovimento{}, 3);
+        QCOMPARE(scritta.windowTitle(), QStringLiteral(" Finorda - Scheda n. 3"));
     }
 
     // Choices not registered are not lost without a question (Esc, Annulla,

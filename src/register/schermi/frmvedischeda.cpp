@@ -13,7 +13,9 @@ TfrmVediScheda::TfrmVediScheda(Servizi &servizi, QWidget *padre, const TSchedaMo
     : QDialog(padre), m_servizi(servizi)
 {
     setObjectName(QStringLiteral("frmVediScheda"));
-    setWindowTitle(QStringLiteral(" Finorda - Scheda n. %1").arg(numero));
+    // A card not written yet (a statement line's new card) has no number.
+    setWindowTitle(numero > 0 ? QStringLiteral(" Finorda - Scheda n. %1").arg(numero)
+                              : QStringLiteral(" Finorda - Nuova scheda (non ancora registrata)"));
     FinestraFissa(this, 760, 600);
     SfondoSfumato(this, QColor(0xD6, 0xE2, 0xEE), Qt::white);
     const QString tipo = s.Entrata == kSi ? QStringLiteral("Entrata") : (s.Uscita == kSi ? QStringLiteral("Uscita") : QString());
