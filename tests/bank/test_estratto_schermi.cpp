@@ -419,6 +419,12 @@ private slots:
         TfrmEstrattoConto frm(servizi(), nullptr, &scegli);
         frm.show();
         QTRY_COMPARE(scegli.chiesti, 1);
+        // The band's commands are tabbed through in the order they stand.
+        QCOMPARE(frm.cmdFile->x() < frm.cmdCartella->x() && frm.cmdCartella->x() < frm.cmdSvuota->x()
+                     && frm.cmdSvuota->x() < frm.cmdGuida->x(),
+                 true);
+        QCOMPARE(frm.cmdCartella->nextInFocusChain(), static_cast<QWidget *>(frm.cmdSvuota));
+        QCOMPARE(frm.cmdSvuota->nextInFocusChain(), static_cast<QWidget *>(frm.cmdGuida));
         frm.grdEstratto->selectRow(2);
         QTest::mouseClick(frm.cmdEscludi, Qt::LeftButton);
         QCOMPARE(Cella(frm.Modello(), 2, ModelloEstratto::Stato), QStringLiteral("esclusa"));

@@ -62,6 +62,9 @@ TfrmEstrattoConto::TfrmEstrattoConto(Servizi &servizi, QWidget *padre, IScegliEs
     cmdSvuota = new ImmagineComando(Banda(), QStringLiteral("cmdSvuota"), QStringLiteral(":/img/cancella.svg"),
                                     QRect(820, 14, 48, 48));
     cmdSvuota->setToolTip(QStringLiteral("Svuota l'elenco"));
+    // The band's commands in the order they stand, left to right.
+    QWidget::setTabOrder(cmdCartella, cmdSvuota);
+    QWidget::setTabOrder(cmdSvuota, cmdGuida);
     cmdFile->setToolTip(QStringLiteral("Scegli gli estratti conto"));
     cmdCartella->setToolTip(QStringLiteral("Scegli una cartella di estratti conto"));
     cmdGuida->setToolTip(QStringLiteral("Guida"));
