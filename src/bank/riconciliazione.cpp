@@ -55,6 +55,17 @@ int Anteprima::Conta(Stato s) const
     return int(std::count_if(voci.begin(), voci.end(), [s](const VoceRevisione &v) { return v.stato == s; }));
 }
 
+std::pair<QString, qint64> Anteprima::SchedaDellaVoce(const VoceRevisione &v, int candidato) const
+{
+    if (candidato >= 0 && size_t(candidato) < aperte.size())
+        return {aperte[size_t(candidato)].anno, aperte[size_t(candidato)].numero};
+    if (v.stato == Stato::Saldata && !v.schede.empty())
+        return {aperte[size_t(v.schede.front())].anno, aperte[size_t(v.schede.front())].numero};
+    if (!v.giaIn.isEmpty())
+        return {v.giaIn.section(u'/', 0, 0), v.giaIn.section(u'/', 1, 1).toLongLong()};
+    return {};
+}
+
 QString Anteprima::Schede(const VoceRevisione &v) const
 {
     QString r;

@@ -38,6 +38,7 @@
 #include <QStringList>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace banca {
@@ -146,6 +147,11 @@ struct Anteprima {
     TSchedaMovimento SchedaNuova(const VoceRevisione &v) const;
     // "2025/12+2025/14", or "-".
     QString Schede(const VoceRevisione &v) const;
+    // The written card a line is about, as year and number: the candidate
+    // `candidato` (an index in aperte, -1: none chosen), else the card it
+    // settles, else the card already holding it. Empty year: none (a new
+    // line's card is SchedaNuova).
+    std::pair<QString, qint64> SchedaDellaVoce(const VoceRevisione &v, int candidato) const;
     // What the line writes, as every importer proposes it: a new card with
     // its key, the open cards it settles, or nothing (its state says why).
     importazione::Proposta Proposta(const VoceRevisione &v) const;

@@ -12,10 +12,8 @@
 #include "bank/testolibero.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 namespace banca {

@@ -1,6 +1,5 @@
 #include "import/chiavi.h"
 
-#include <QRegularExpression>
 
 namespace importazione {
 

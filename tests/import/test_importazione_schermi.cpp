@@ -223,7 +223,7 @@ private slots:
         QFETCH(QColor, colore);
         QFETCH(bool, rigaIntera);
         banca::Anteprima a;
-        a.file.push_back({QStringLiteral("/dati/gennaio.xml"), {}, {}, {}});
+        a.file.push_back({QStringLiteral("/dati/gennaio.xml"), {}, {}, {}, {}});
         banca::VoceRevisione v;
         v.stato = banca::Stato(stato);
         v.file = 0;

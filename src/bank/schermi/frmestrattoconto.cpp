@@ -313,19 +313,9 @@ void TfrmEstrattoConto::VediScheda()
     if (r < 0 || size_t(r) >= a.voci.size() || !m_servizi.vediScheda)
         return;
     const banca::VoceRevisione &v = a.voci[size_t(r)];
-    QString anno;
-    qint64 numero = 0;
-    if (cboCandidati->currentIndex() >= 0) {
-        const banca::SchedaAperta &s = a.aperte[size_t(cboCandidati->currentData().toInt())];
-        anno = s.anno;
-        numero = s.numero;
-    } else if (v.stato == banca::Stato::Saldata && !v.schede.empty()) {
-        anno = a.aperte[size_t(v.schede.front())].anno;
-        numero = a.aperte[size_t(v.schede.front())].numero;
-    } else if (!v.giaIn.isEmpty()) {
-        anno = v.giaIn.section(u'/', 0, 0);
-        numero = v.giaIn.section(u'/', 1, 1).toLongLong();
-    } else if (v.stato == banca::Stato::Nuova) {
+    const auto [anno, numero] =
+        a.SchedaDellaVoce(v, cboCandidati->currentIndex() >= 0 ? cboCandidati->currentData().toInt() : -1);
+    if (anno.isEmpty() && v.stato == banca::Stato::Nuova) {
         m_servizi.vediScheda(this, a.SchedaNuova(v), 0); // the card the line would make
         return;
     }
